@@ -1,0 +1,58 @@
+# Helpers every subsystem folder uses, so that all targets get the same flags.
+
+# Core code is 32-bit float on purpose: report silent promotions and conversions,
+# and never fuse a*b+c (the worked examples depend on separate roundings).
+function(vx_core_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wdouble-promotion -Wfloat-conversion
+                                           -ffp-contract=off)
+endfunction()
+
+# vx_core_test(name src...): a GoogleTest program over the core; runs natively and,
+# in the cross build, under Wine.
+function(vx_core_test name)
+  if(VX_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE vxcore GTest::gtest_main GTest::gmock)
+  vx_core_flags(${name})
+  target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# vx_win_test(name src...): a GoogleTest program that links the Win32 halves and
+# creates real windows; cross build only, run under Wine.
+function(vx_win_test name)
+  if(NOT WIN32)
+    return()
+  endif()
+  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/resources/Veldrimax.rc)
+  target_link_libraries(${name} PRIVATE vxgui GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# vx_bench(name src...): Google Benchmark program, native only, outside ctest.
+function(vx_bench name)
+  if(CMAKE_CROSSCOMPILING OR VX_FUZZ OR NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE vxcore benchmark::benchmark_main)
+  vx_core_flags(${name})
+  target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# vx_fuzz(name src...): libFuzzer target, only in the clang fuzz build.
+function(vx_fuzz name)
+  if(NOT VX_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE vxcore)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_property(GLOBAL APPEND PROPERTY VX_FUZZERS ${name})
+endfunction()

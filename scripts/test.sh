@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the native and the Windows configurations and runs
+# every test: native, native under AddressSanitizer + UBSan, the fuzzers for a short
+# while, and the Windows tests under Wine in Xvfb. Exits non-zero on any failure.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$VX_ROOT"
+JOBS=$(nproc)
+set -e
+vx_install_packages
+set +e
+
+declare -a SUMMARY=()
+FAILED=0
+record() {   # record NAME RC
+  if [ "$2" -eq 0 ]; then SUMMARY+=("PASS  $1"); else SUMMARY+=("FAIL  $1"); FAILED=1; fi
+}
+
+echo "== native build + tests"
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build/native -j"$JOBS" \
+  && (cd build/native && ctest --output-on-failure -j"$JOBS")
+record "native tests" $?
+
+echo "== native tests under AddressSanitizer + UBSan"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVX_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null \
+  && cmake --build build/asan -j"$JOBS" \
+  && (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$JOBS")
+record "sanitizer tests" $?
+
+echo "== fuzzers (clang libFuzzer, a few seconds each)"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null \
+  && cmake --build build/fuzz -j"$JOBS"
+rc=$?
+if [ $rc -eq 0 ]; then
+  for f in build/fuzz/bin/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    corpus="build/fuzz/corpus/$name"; mkdir -p "$corpus"
+    seeds=$(find . -path ./build -prune -o -type d -name "fuzz-seeds-${name#fuzz_}" -print | head -1)
+    if "$f" -max_total_time="${VX_FUZZ_SECONDS:-8}" -rss_limit_mb=2048 "$corpus" ${seeds:+"$seeds"} \
+         >"build/fuzz/$name.log" 2>&1; then
+      echo "$name: $(grep -E '^(Done|#[0-9]+ +DONE)' "build/fuzz/$name.log" | tail -1)"
+    else
+      echo "$name FAILED:"; tail -30 "build/fuzz/$name.log"; rc=1
+    fi
+  done
+fi
+record "fuzzers" $rc
+
+echo "== Windows build (mingw-w64)"
+vx_build_win
+rc=$?
+record "windows build" $rc
+if [ $rc -eq 0 ]; then
+  echo "== Windows tests under Wine + Xvfb"
+  vx_wine_prefix_init
+  cupsd_pid=
+  if command -v cupsd >/dev/null; then
+    cupsd -f >/dev/null 2>&1 & cupsd_pid=$!
+    for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+    lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null || true
+    lpadmin -d PDF >/dev/null 2>&1 || true
+  fi
+  # One wineserver for the whole run: otherwise every test waits ~3 s for its own.
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    (cd build/win && ctest --output-on-failure -j'"$JOBS"' --timeout 300)
+    rc=$?
+    wineserver -k
+    exit $rc'
+  rc=$?
+  [ -n "$cupsd_pid" ] && { kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null; }
+  record "windows tests under wine" $rc
+fi
+
+echo "== summary"
+for line in "${SUMMARY[@]}"; do echo "$line"; done
+exit $FAILED

@@ -1,0 +1,174 @@
+#include "shell/TextFiles.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(s).str();
+}
+
+std::vector<std::string> SPLIT_LINES(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines) {
+    auto bytes = READ_FILE_BYTES(path);
+    if (!bytes) return false;
+    lines = SPLIT_LINES(*bytes);
+    return true;
+}
+
+bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);   // the old file goes only now, whole for whole
+    if (ec) std::filesystem::remove(tmp, ec);
+    return !ec;
+}
+
+bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return WRITE_FILE_BYTES(path, bytes);
+}
+
+static bool IS_BLANK(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string TRIM_RIGHT(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string TRIM(std::string_view text) {
+    std::size_t a = 0, b = text.size();
+    while (a < b && IS_BLANK(text[a])) ++a;
+    while (b > a && (IS_BLANK(text[b - 1]) || text[b - 1] == '\0')) --b;
+    return std::string(text.substr(a, b - a));
+}
+
+// Normalises a number's text for from_chars: drops blanks and a leading "+",
+// turns a Fortran D exponent into E.
+static bool NUMBER_TEXT(std::string_view text, std::string& s) {
+    s = TRIM(text);
+    if (s.empty()) return false;
+    if (s[0] == '+') s.erase(0, 1);
+    if (s.empty() || s[0] == '+' || s[0] == ' ') return false;
+    for (char& c : s)
+        if (c == 'd' || c == 'D') c = 'E';
+    return true;
+}
+
+std::optional<float> PARSE_REAL(std::string_view text) {
+    std::string s;
+    if (!NUMBER_TEXT(text, s)) return std::nullopt;
+    float v = 0.0f;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves v unchanged: give the saturated or underflowed value
+        double d = 0.0;
+        auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+        return static_cast<float>(d);
+    }
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> PARSE_REAL64(std::string_view text) {
+    std::string s;
+    if (!NUMBER_TEXT(text, s)) return std::nullopt;
+    double v = 0.0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<int> PARSE_INT(std::string_view text) {
+    std::string s = TRIM(text);
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    if (s.empty()) return std::nullopt;
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::vector<std::string_view> SPLIT_FREE_FORM(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n) {
+        while (i < n && IS_BLANK(line[i])) ++i;
+        if (i >= n) break;
+        std::size_t j = i;
+        while (j < n && !IS_BLANK(line[j]) && line[j] != ',') ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+        while (i < n && IS_BLANK(line[i])) ++i;
+        if (i < n && line[i] == ',') ++i;   // one comma separates like blanks do
+    }
+    return out;
+}
+
+int READ_FREE_FORM_REALS(std::string_view line, float* out, int n) {
+    int k = 0;
+    for (std::string_view field : SPLIT_FREE_FORM(line)) {
+        if (k >= n) break;
+        auto v = PARSE_REAL(field);
+        if (!v) break;
+        out[k++] = *v;
+    }
+    return k;
+}
+
+std::string PAD_FIELD(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, std::min(text.size(), width)));
+    s.resize(width, ' ');
+    return s;
+}
+
+static char LOWER(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool EQUALS_NOCASE(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LOWER(a[i]) != LOWER(b[i])) return false;
+    return true;
+}
+
+bool STARTS_WITH_NOCASE(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EQUALS_NOCASE(text.substr(0, prefix.size()), prefix);
+}

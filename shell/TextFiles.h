@@ -1,0 +1,48 @@
+// Text files and numbers in text: the one reader and writer of lines, the one number
+// reader and the fixed-width field helper. Portable core (no windows.h).
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads a whole file as bytes; nullopt when it cannot be opened.
+std::optional<std::string> READ_FILE_BYTES(const std::string& path);
+
+// Splits bytes into lines at "\n", dropping one trailing "\r" per line, so CR LF and LF
+// files read alike. A last line without a line end counts; an empty tail does not.
+std::vector<std::string> SPLIT_LINES(std::string_view bytes);
+
+// Reads a text file into lines; false when it cannot be opened.
+bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines);
+
+// Writes lines, each ended by CR LF, to path.new and then renames it over path, so a
+// failed write never leaves a half-written file in place of a good one.
+bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines);
+
+// Same for raw bytes (binary record files).
+bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes);
+
+// Reads one real from the whole of text (blanks around it allowed). Accepts a leading
+// "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise.
+std::optional<float> PARSE_REAL(std::string_view text);
+std::optional<double> PARSE_REAL64(std::string_view text);
+std::optional<int> PARSE_INT(std::string_view text);
+
+// Free-form reading: the values of a line separated by blanks, tabs or one comma.
+std::vector<std::string_view> SPLIT_FREE_FORM(std::string_view line);
+
+// Reads up to n reals in free form from a line; returns how many were read before the
+// first one that fails.
+int READ_FREE_FORM_REALS(std::string_view line, float* out, int n);
+
+// Pads with blanks or cuts text to exactly width characters.
+std::string PAD_FIELD(std::string_view text, std::size_t width);
+
+// Text without trailing blanks (fixed fields compare and go to the system this way).
+std::string TRIM_RIGHT(std::string_view text);
+std::string TRIM(std::string_view text);
+
+// Case-insensitive comparison of ASCII texts.
+bool EQUALS_NOCASE(std::string_view a, std::string_view b);
+bool STARTS_WITH_NOCASE(std::string_view text, std::string_view prefix);

@@ -1,0 +1,53 @@
+#include "shell/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(TextFiles, LinesRoundTripWithCrLfAndReadLfToo) {
+    const auto dir = std::filesystem::temp_directory_path() / "vx_textfiles_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "a.txt").string();
+    ASSERT_TRUE(WRITE_TEXT_LINES(path, {"x", "", "y z"}));
+    EXPECT_EQ(*READ_FILE_BYTES(path), "x\r\n\r\ny z\r\n");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(READ_TEXT_LINES(path, lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"x", "", "y z"}));
+    EXPECT_EQ(SPLIT_LINES("a\nb\r\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_FALSE(READ_TEXT_LINES((dir / "missing.txt").string(), lines));
+    // a folder that does not exist: the write fails and reports it
+    EXPECT_FALSE(WRITE_TEXT_LINES((dir / "no" / "such" / "b.txt").string(), {"x"}));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TextFiles, ParseReal) {
+    const struct { const char* text; bool ok; float v; } cases[] = {
+        {"1.5", true, 1.5f},   {" +1.5 ", true, 1.5f}, {"-2e3", true, -2000.0f},
+        {"1.0D2", true, 100.0f}, {"", false, 0.0f},    {"1.5x", false, 0.0f},
+        {"abc", false, 0.0f},  {"++1", false, 0.0f},   {".5", true, 0.5f},
+    };
+    for (const auto& c : cases) {
+        auto v = PARSE_REAL(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        if (v && c.ok) { EXPECT_EQ(*v, c.v) << c.text; }
+    }
+    EXPECT_EQ(PARSE_INT(" 12 "), 12);
+    EXPECT_FALSE(PARSE_INT("1.5").has_value());
+}
+
+TEST(TextFiles, FreeFormSplitsOnBlanksAndOneComma) {
+    auto f = SPLIT_FREE_FORM("  1.5, 2.5\t3 ,4");
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(f[0], "1.5");
+    EXPECT_EQ(f[3], "4");
+    float v[3];
+    EXPECT_EQ(READ_FREE_FORM_REALS("1 2 x 3", v, 3), 2);
+    EXPECT_EQ(PAD_FIELD("abc", 5), "abc  ");
+    EXPECT_EQ(PAD_FIELD("abcdef", 3), "abc");
+    EXPECT_EQ(TRIM_RIGHT("ab  "), "ab");
+}
+
+}  // namespace

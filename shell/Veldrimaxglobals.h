@@ -1,0 +1,118 @@
+// The program's shared state: every record here is known under this one name in every
+// subsystem. Portable records only (no handles); records that hold Win32 handles live
+// in shell/VeldrimaxglobalsWin.h. Each record names the subsystem that changes it.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Slots, points and list positions handed between subsystems count from 1.
+constexpr std::size_t SLOT(int k) { return static_cast<std::size_t>(k - 1); }
+
+// ---- Spectrum collection (spectra/) ---------------------------------------------------
+enum : int { DTYPE_UNTYPED = 0, DTYPE_RAMAN = 1, DTYPE_XRAY_ANGLE = 2, DTYPE_XRAY_ENERGY = 3 };
+
+struct SPECDATA_RECORD {                        // parallel arrays, one element per slot
+    std::vector<std::string> NAME, PATH;         // file name without folder/extension; full path
+    std::vector<std::vector<float>> X, Y;        // points of each slot
+    std::vector<std::array<float, 2>> Y_EXTREMES;   // minimum and maximum of Y
+    std::vector<float> STACK_BUFF, SCALE_FACT, ABS_SCALE, WAVE_INFO;
+    std::vector<int> NUMDATA, DTYPE;
+    std::vector<char> ACTIVE;                    // visible; not vector<bool>: elements need addresses
+};
+inline SPECDATA_RECORD SPECDATA;
+inline int NUM_SPECTRA = 0;
+inline int MAX_SPECTRA = 10;                     // capacities of SPECDATA
+inline int MAX_POINTS = 10000;
+inline int PRIMARY_SPEC = 0;                     // slot of the primary spectrum (0: none)
+inline std::string WORK_FILE;                    // file to be opened or saved next
+
+struct HEADER_TEXTS_RECORD {                     // header keys of the last spectrum file read
+    std::string NAMES, ZIRVOID, LOCALITY, CHEMISTRY;
+};
+inline HEADER_TEXTS_RECORD HEADER_TEXTS;
+
+// ---- Main view (plot/) -----------------------------------------------------------------
+struct VIEW_WINDOW { float XMIN = 0.0f, XMAX = 0.0f, YMIN = 0.0f, YMAX = 0.0f; };
+constexpr int MAX_ZOOM_DEPTH = 20;
+
+struct MAIN_VIEW_STATE_RECORD {
+    int X_DIRECTION = 1;                         // 1: x grows to the right, 2: to the left
+    bool STACK_MODE = true;
+    bool VERT_AUTOSCALE = true;
+    bool ZOOMED_OUT = true;
+    float DATA_XMIN = 0.0f, DATA_XMAX = 0.0f;
+    float PILE_YMIN = 0.0f, PILE_YMAX = 0.0f, STACK_YMIN = 0.0f, STACK_YMAX = 0.0f;
+    std::array<VIEW_WINDOW, MAX_ZOOM_DEPTH> ZOOM_RGN{};
+    int ZOOM_DEPTH = 0;
+    int SPEC_UNDER_MOUSE = -1;
+    bool MOUSE_ON_SPEC = false;
+    bool CROSSHAIR_ON = false;
+    float CROSS_X = 0.0f;
+    int CROSS_SPEC = 0, CROSS_POINT = 0;
+};
+inline MAIN_VIEW_STATE_RECORD MAIN_VIEW_STATE;
+
+// World windows of the plot regions (their handles are in VeldrimaxglobalsWin.h).
+inline VIEW_WINDOW MAIN_RGN_WINDOW, SEC_RGN_WINDOW;
+
+// ---- Preferences (shell/, file "VX.ini") --------------------------------------------
+struct PREFERENCES_RECORD {                      // the sixteen values, in file order
+    bool PREF_REPLACE_ON_OPEN = true;
+    int X_DIRECTION = 1;
+    bool SCALE_ON_ZOOM = true;
+    bool SCALE_TO_PRIMARY = true;
+    bool KEEP_ALL_IN_VIEW = false;
+    int PREF_6 = 1;
+    int PREF_7 = 20;
+    float WAVELENGTH1 = 1.540562f;               // Cu K-alpha-1, angstrom
+    float WAVELENGTH2 = 1.544390f;               // Cu K-alpha-2
+    int WAVE_CHOICE = 1;
+    int HKL_PEN_SIZE = 1;
+    int PEAK_PEN_SIZE = 2;
+    int DOUBLET_MODE = 2;
+    int PEAK_SHAPE = 100;
+    bool PEAK_ACCEPT_ASK = true;
+    bool PANEL_DOCKED = true;
+};
+inline PREFERENCES_RECORD PREFERENCES;
+
+// ---- Colour table (shell/) ---------------------------------------------------------
+struct RGB_FRACTIONS { float R = 0.0f, G = 0.0f, B = 0.0f; };
+inline std::array<RGB_FRACTIONS, 50> RAND_BRUSH{};   // entry k at RAND_BRUSH[k - 1]
+
+// ---- Modes of the main panel (shell/) -------------------------------------------------
+enum : int {
+    PANEL_MODE_FILE_MANAGER = 1000, PANEL_MODE_SPECEDIT = 1, PANEL_MODE_RAMAN_SEARCH = 69,
+    PANEL_MODE_RAMAN_LIST = 70, PANEL_MODE_XRAY = 99, PANEL_MODE_MANCRE = 3, PANEL_MODE_AUTOCRE = 0,
+    PANEL_OPEN_VALUE = 9999,
+};
+struct MODE_FLAGS_RECORD {
+    int PANEL_MODE = 0;
+    int PANEL_OPEN = 0;                          // 9999 while the panel exists
+    bool SCALE_DLG_OPEN = false;
+    bool MANCRE_LEFT_SET = false, MANCRE_RIGHT_SET = false;
+    bool STARTUP_FILE = false;                   // a start-up file waits for the first paint
+};
+inline MODE_FLAGS_RECORD MODE_FLAGS;
+
+// ---- X-ray options shared by xray/, xray-peaks/ and refine-tab/ --------------------
+enum : int { PEAK_SHAPE_GAUSS = 100, PEAK_SHAPE_LORENTZ = 1000, PEAK_SHAPE_PSEUDO_VOIGT = 10000 };
+enum : int { DOUBLET_SINGLET = 1, DOUBLET_KALPHA = 2 };
+inline float HKL_TOL = 1.0f;
+inline float PEAK_SEARCH_TOL = 0.0f;
+
+// ---- Diffraction file store (xray/): DIFF_FILE_ARRAYS and its counts go here ----------
+
+// ---- X-ray peak store (xray-peaks/): X_RAY_PEAK_STORE goes here ------------------------
+
+// ---- Raman search results (raman-search/): SEARCH_RESULTS goes here --------------------
+
+// ---- Refinement engine results (refine-engine/) ----------------------------------------
+inline double REFINE_MACH_ERR = 0.0;             // zero shift of the last run (64-bit)
+inline std::string REFINE_OUT_PATH;              // listing of the last run
+
+// The folder of the running program, with a trailing separator; set at start-up
+// (tests set it to a scratch folder). Paths beside the program are built from it.
+inline std::string PROGRAM_FOLDER;
