@@ -1,0 +1,208 @@
+#include "refine-tab/XrayRefineRoutines.h"
+
+#include <cmath>
+#include <limits>
+
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
+#include "shell/Veldrimaxglobals.h"
+
+namespace {
+
+constexpr float RAD_PER_DEG = 0.017453292f;   // 32-bit on purpose: positions are 32-bit values
+constexpr float HC_KEV_ANGSTROM = 12.39842f;  // Planck constant times speed of light
+constexpr float MIN_DENOMINATOR = 1.0e-6f;
+constexpr float NOT_A_POSITION = std::numeric_limits<float>::quiet_NaN();
+
+// Inverse of a 3 x 3 matrix (column by column) through LU factors without row exchanges,
+// sums rounded to 32 bits after every term; false when a pivot is exactly zero or the
+// determinant's magnitude is at most 1e-9, and then inv is not written.
+bool INVERT_MATRIX(const float* a, float* inv, int n, float& det) {
+    if (n != 3) return false;
+    auto A = [&](int i, int j) { return a[j * 3 + i]; };
+    float lu[9];
+    auto LU = [&](int i, int j) -> float& { return lu[j * 3 + i]; };
+    for (int j = 0; j < 3; ++j) {
+        LU(0, j) = A(0, j);
+        for (int i = 1; i <= j; ++i) {
+            float s = 0.0f;
+            for (int k = 0; k < i; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(LU(i, k)) * static_cast<double>(LU(k, j)));
+            LU(i, j) = static_cast<float>(static_cast<double>(A(i, j)) - static_cast<double>(s));
+        }
+        for (int i = j + 1; i < 3; ++i) {
+            if (LU(j, j) == 0.0f) return false;
+            float s = 0.0f;
+            for (int k = 0; k < j; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(LU(i, k)) * static_cast<double>(LU(k, j)));
+            const double diff = static_cast<double>(A(i, j)) - static_cast<double>(s);
+            LU(i, j) = static_cast<float>(diff * static_cast<double>(1.0f / LU(j, j)));
+        }
+    }
+    float d = 1.0f;
+    for (int i = 0; i < 3; ++i) d *= LU(i, i);
+    det = d;
+    if (!(std::fabs(d) > 1.0e-9f)) return false;
+    for (int t = 0; t < 3; ++t) {
+        float y[3], x[3];
+        for (int i = 0; i < 3; ++i) {
+            float s = 0.0f;
+            for (int k = 0; k < i; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(y[k]) * static_cast<double>(LU(i, k)));
+            y[i] = (i == t ? 1.0f : 0.0f) - s;
+        }
+        x[2] = y[2] / LU(2, 2);
+        for (int i = 1; i >= 0; --i) {
+            float s = 0.0f;
+            for (int k = i + 1; k < 3; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(x[k]) * static_cast<double>(LU(i, k)));
+            x[i] = (y[i] - s) * (1.0f / LU(i, i));
+        }
+        for (int i = 0; i < 3; ++i) inv[t * 3 + i] = x[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- d-spacing of a measured position -------------------------------------------------
+
+bool D_FROM_TWO_THETA(float two_theta, float wavelength, float& d) {
+    if (!(wavelength > 0.0f)) return false;
+    const float denominator = 2.0f * std::sin(0.5f * two_theta * RAD_PER_DEG);
+    d = wavelength / std::fmax(denominator, MIN_DENOMINATOR);
+    return true;
+}
+
+bool D_FROM_ENERGY(float energy_kev, float detector_two_theta, float& d) {
+    if (!(detector_two_theta > 0.0f)) return false;
+    const float denominator = 2.0f * std::sin(0.5f * detector_two_theta * RAD_PER_DEG) * energy_kev;
+    d = HC_KEV_ANGSTROM / std::fmax(denominator, MIN_DENOMINATOR);
+    return true;
+}
+
+bool D_SPACING_OF_POSITION(float x, int dtype, float wave_info, float& d) {
+    if (dtype == DTYPE_XRAY_ENERGY) return D_FROM_ENERGY(x, wave_info, d);
+    return D_FROM_TWO_THETA(x, wave_info, d);
+}
+
+// ---- d-spacings and expected positions ------------------------------------------------
+
+bool CALUATE_D_AND_TT(const std::array<float, 6>& cell, float zero_shift,
+                      const std::vector<std::array<int, 3>>& hkl, const D_AND_TT_SETTINGS& settings,
+                      std::vector<float>& dspace, std::vector<std::array<float, 2>>& ttheta) {
+    const float a = cell[0], b = cell[1], c = cell[2];
+    const float cos_alpha = std::cos(cell[3] * RAD_PER_DEG);
+    const float cos_beta = std::cos(cell[4] * RAD_PER_DEG);
+    const float cos_gamma = std::cos(cell[5] * RAD_PER_DEG);
+    // metric, column by column (symmetric, so the layout does not matter for G itself)
+    std::array<float, 9> g{};
+    g[0] = a * a;
+    g[4] = b * b;
+    g[8] = c * c;
+    g[3] = g[1] = a * b * cos_gamma;
+    g[6] = g[2] = a * c * cos_beta;
+    g[7] = g[5] = b * c * cos_alpha;
+    std::array<float, 9> ginv{};
+    float det = 0.0f;
+    if (!INVERT_MATRIX(g.data(), ginv.data(), 3, det)) return false;
+
+    const std::size_t n = hkl.size();
+    if (dspace.size() < n) dspace.resize(n, 0.0f);
+    if (ttheta.size() < n) ttheta.resize(n, std::array<float, 2>{0.0f, 0.0f});
+    const bool energy = settings.dtype == DTYPE_XRAY_ENERGY;
+    const float sin_theta_detector = std::sin(0.5f * settings.detector_angle * RAD_PER_DEG);
+
+    for (std::size_t j = 0; j < n; ++j) {
+        const float h[3] = {static_cast<float>(hkl[j][0]), static_cast<float>(hkl[j][1]),
+                            static_cast<float>(hkl[j][2])};
+        float q = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            for (int m = 0; m < 3; ++m) q += h[i] * ginv[static_cast<std::size_t>(3 * m + i)] * h[m];
+        // q must be a positive finite length; anything else (0 0 0, a cell that cannot close)
+        // has no d-spacing and no position
+        const float d = (q > 0.0f && std::isfinite(q)) ? 1.0f / std::sqrt(q) : NOT_A_POSITION;
+        dspace[j] = d;
+        if (energy) {
+            float e = HC_KEV_ANGSTROM / (2.0f * d * sin_theta_detector);
+            if (!std::isfinite(e)) e = NOT_A_POSITION;
+            ttheta[j][0] = ttheta[j][1] = e;
+            continue;
+        }
+        // asin of a ratio beyond 1 gives NaN: the reflection cannot diffract at that wavelength
+        ttheta[j][0] = 2.0f * std::asin(settings.wavelength1 / (2.0f * d)) / RAD_PER_DEG - zero_shift;
+        if (settings.doublet_mode == DOUBLET_KALPHA)
+            ttheta[j][1] = 2.0f * std::asin(settings.wavelength2 / (2.0f * d)) / RAD_PER_DEG - zero_shift;
+        else if (settings.doublet_mode == DOUBLET_SINGLET)
+            ttheta[j][1] = ttheta[j][0];
+    }
+    return true;
+}
+
+// ---- value(error) text ----------------------------------------------------------------
+
+namespace {
+
+// 10^k as a 32-bit real: products of 10 for k >= 0, their reciprocal below.
+float POW10F(int k) {
+    float r = 1.0f;
+    for (int i = 0; i < (k < 0 ? -k : k) && std::isfinite(r); ++i) r *= 10.0f;
+    return k < 0 ? 1.0f / r : r;
+}
+
+// The power of ten at which the leading digit of a positive x is taken; an exact power
+// of ten belongs to the lower place (1.0 has place -1, 10 has place 0).
+int PLACE_OF(float x) {
+    if (x < 0.1f) {
+        int k = 2;
+        while (!(x >= POW10F(-k)) && k < 60) ++k;
+        return -k;
+    }
+    int k = 0;
+    while (!(x <= POW10F(k)) && k < 60) ++k;
+    return k - 1;
+}
+
+float HALF_UNIT(int place) { return 5.0f * POW10F(place - 1); }
+
+// The fixed-point text of the value with all its free-form decimals.
+std::string FIXED_TEXT(float value) {
+    const std::string s = FLOAT_TEXT(value, -1);
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+std::string INTEGER_PART(const std::string& text) { return text.substr(0, text.find('.')); }
+
+}  // namespace
+
+std::string CREATE_ROUND_ERROR(float value, float error) {
+    constexpr std::size_t WIDTH = 20;
+    const std::string bad = PAD_FIELD("ERROR", WIDTH);
+    if (!std::isfinite(value) || !std::isfinite(error) || error < 0.0f || error > value) return bad;
+
+    if (error == 0.0f) {
+        std::string t = FIXED_TEXT(value);
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        if (t.size() > 1 && t.back() == '.') t.pop_back();
+        return PAD_FIELD(t, WIDTH);
+    }
+
+    const float rounded_error = error + HALF_UNIT(PLACE_OF(error));
+    if (rounded_error > value) return bad;
+    const int place = PLACE_OF(rounded_error);
+    const float rounded_value = value + HALF_UNIT(place);
+
+    const std::string value_text = FIXED_TEXT(rounded_value);
+    std::string value_part;
+    if (place < 0) {
+        const std::size_t dot = value_text.find('.');
+        const std::size_t keep = dot + 1 + static_cast<std::size_t>(-place);
+        value_part = dot == std::string::npos ? value_text : value_text.substr(0, std::min(keep, value_text.size()));
+    } else {
+        value_part = INTEGER_PART(value_text);
+        const std::size_t zeros = static_cast<std::size_t>(place);
+        if (value_part.size() > zeros) value_part.resize(value_part.size() - zeros);
+        else value_part.clear();
+        value_part.append(zeros, '0');
+    }
+    std::string error_part = INTEGER_PART(FIXED_TEXT(rounded_error / POW10F(place)));
+    if (place > 0) error_part.append(static_cast<std::size_t>(place), '0');
+    return PAD_FIELD(value_part + "(" + error_part + ")", WIDTH);
+}
