@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shell/MatrixFncts.h"
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
@@ -13,51 +14,6 @@ constexpr float RAD_PER_DEG = 0.017453292f;   // 32-bit on purpose: positions ar
 constexpr float HC_KEV_ANGSTROM = 12.39842f;  // Planck constant times speed of light
 constexpr float MIN_DENOMINATOR = 1.0e-6f;
 constexpr float NOT_A_POSITION = std::numeric_limits<float>::quiet_NaN();
-
-// Inverse of a 3 x 3 matrix (column by column) through LU factors without row exchanges,
-// sums rounded to 32 bits after every term; false when a pivot is exactly zero or the
-// determinant's magnitude is at most 1e-9, and then inv is not written.
-bool INVERT_MATRIX(const float* a, float* inv, int n, float& det) {
-    if (n != 3) return false;
-    auto A = [&](int i, int j) { return a[j * 3 + i]; };
-    float lu[9];
-    auto LU = [&](int i, int j) -> float& { return lu[j * 3 + i]; };
-    for (int j = 0; j < 3; ++j) {
-        LU(0, j) = A(0, j);
-        for (int i = 1; i <= j; ++i) {
-            float s = 0.0f;
-            for (int k = 0; k < i; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(LU(i, k)) * static_cast<double>(LU(k, j)));
-            LU(i, j) = static_cast<float>(static_cast<double>(A(i, j)) - static_cast<double>(s));
-        }
-        for (int i = j + 1; i < 3; ++i) {
-            if (LU(j, j) == 0.0f) return false;
-            float s = 0.0f;
-            for (int k = 0; k < j; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(LU(i, k)) * static_cast<double>(LU(k, j)));
-            const double diff = static_cast<double>(A(i, j)) - static_cast<double>(s);
-            LU(i, j) = static_cast<float>(diff * static_cast<double>(1.0f / LU(j, j)));
-        }
-    }
-    float d = 1.0f;
-    for (int i = 0; i < 3; ++i) d *= LU(i, i);
-    det = d;
-    if (!(std::fabs(d) > 1.0e-9f)) return false;
-    for (int t = 0; t < 3; ++t) {
-        float y[3], x[3];
-        for (int i = 0; i < 3; ++i) {
-            float s = 0.0f;
-            for (int k = 0; k < i; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(y[k]) * static_cast<double>(LU(i, k)));
-            y[i] = (i == t ? 1.0f : 0.0f) - s;
-        }
-        x[2] = y[2] / LU(2, 2);
-        for (int i = 1; i >= 0; --i) {
-            float s = 0.0f;
-            for (int k = i + 1; k < 3; ++k) s = static_cast<float>(static_cast<double>(s) + static_cast<double>(x[k]) * static_cast<double>(LU(i, k)));
-            x[i] = (y[i] - s) * (1.0f / LU(i, i));
-        }
-        for (int i = 0; i < 3; ++i) inv[t * 3 + i] = x[i];
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -101,7 +57,9 @@ bool CALUATE_D_AND_TT(const std::array<float, 6>& cell, float zero_shift,
     g[7] = g[5] = b * c * cos_alpha;
     std::array<float, 9> ginv{};
     float det = 0.0f;
-    if (!INVERT_MATRIX(g.data(), ginv.data(), 3, det)) return false;
+    bool inverted = false;
+    INVERT_MATRIX(g.data(), ginv.data(), 3, det, inverted);
+    if (!inverted) return false;
 
     const std::size_t n = hkl.size();
     if (dspace.size() < n) dspace.resize(n, 0.0f);
