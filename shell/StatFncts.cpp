@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <vector>
+
+#include "shell/Veldrimaxglobals.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ void ROUND_DIGITS(DECIMAL& d, int n) {
         } else {
             d.digits[static_cast<std::size_t>(i)]++;
         }
-        if (n == 0) { d.digits = "1"; }
+        if (n == 0) d.digits.assign(1, '1');   // not = "1": GCC 12 warns falsely on it
     }
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
 }
@@ -147,4 +151,90 @@ std::string FLOAT_TEXT(float value, int max_decimals) {
     const FLOAT_SIZE f = GET_FLOAT_SIZE(value, max_decimals);
     if (!std::isfinite(value)) return FREE_FORM_TEXT(value);
     return FORMAT_FIXED(value, f.width, f.decimals);
+}
+
+// ---- Statistics and the noise level ----------------------------------------------------
+
+void GET_AVG_AND_STDDEV(const float* values, int n, float& mean, float& stddev) {
+    if (n < 1) return;
+    const float count = static_cast<float>(n);
+    float s1 = 0.0f, s2 = 0.0f;
+    for (int i = 0; i < n; ++i) s1 += values[i];
+    const float avg = s1 / count;
+    for (int i = 0; i < n; ++i) s2 = std::fma(values[i], values[i], s2);
+    const float m2 = s2 / count;
+    mean = avg;
+    stddev = std::sqrt(std::fabs(m2 - avg * avg));
+}
+
+void CALCULATE_LST_SQRS(const float* points, int n, float& slope, float& intercept) {
+    if (n < 1) return;
+    const float* x = points;
+    const float* y = points + n;
+    float sx = 0.0f, sy = 0.0f, sxy = 0.0f, sxx = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxy = std::fma(x[i], y[i], sxy);
+        sxx = std::fma(x[i], x[i], sxx);
+    }
+    // Each expression is formed from exact products and rounded to 32 bits once.
+    const double dn = static_cast<double>(n);
+    const float d = static_cast<float>(dn * static_cast<double>(sxx) - static_cast<double>(sx) * static_cast<double>(sx));
+    if (d == 0.0f) return;
+    const float num_slope =
+        static_cast<float>(dn * static_cast<double>(sxy) - static_cast<double>(sx) * static_cast<double>(sy));
+    const float num_icpt = static_cast<float>(static_cast<double>(sy) * static_cast<double>(sxx) -
+                                              static_cast<double>(sx) * static_cast<double>(sxy));
+    slope = num_slope / d;
+    intercept = num_icpt / d;
+}
+
+void FIND_NOISE_STDDEV(float& noise, float& mean_intensity) {
+    if (NUM_SPECTRA < 1 || PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) return;
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    const auto& S = SPECDATA;
+    if (p >= S.X.size() || p >= S.Y.size() || p >= S.NUMDATA.size()) return;
+    // Never trust the count beyond the points that are really there.
+    const std::size_t have = std::min(S.X[p].size(), S.Y[p].size());
+    const int n = static_cast<int>(std::min<std::size_t>(have, static_cast<std::size_t>(std::max(S.NUMDATA[p], 0))));
+    // With 2 points or fewer no segment length above 2 exists: halving would never end.
+    if (n <= 2) return;
+    const float* xs = S.X[p].data();
+    const float* ys = S.Y[p].data();
+
+    auto seg_len = [n] { return static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(NOISE_SEGMENTS))); };
+    int len = seg_len();
+    while (len <= 2) {
+        NOISE_SEGMENTS = static_cast<int>(std::lround(static_cast<float>(NOISE_SEGMENTS) / 2.0f));
+        len = seg_len();
+    }
+
+    std::vector<float> table(2 * static_cast<std::size_t>(len));
+    float sum = 0.0f;
+    for (int s = 0; s < NOISE_SEGMENTS; ++s) {
+        const int first = len * s;
+        const int count = std::min(len, n - first);   // the last segments are cut at point n
+        if (count <= 0) continue;
+        float* tx = table.data();
+        float* ty = table.data() + count;
+        for (int k = 0; k < count; ++k) {
+            tx[k] = xs[first + k];
+            ty[k] = ys[first + k];
+        }
+        float slope = 0.0f, intercept = 0.0f;
+        CALCULATE_LST_SQRS(table.data(), count, slope, intercept);
+        for (int k = 0; k < count; ++k) {
+            const float fitted = static_cast<float>(static_cast<double>(intercept) +
+                                                    static_cast<double>(tx[k]) * static_cast<double>(slope));
+            ty[k] = ty[k] - fitted;
+        }
+        float avg = 0.0f, sd = 0.0f;
+        GET_AVG_AND_STDDEV(ty, count, avg, sd);
+        sum += sd;
+    }
+    float total = 0.0f;
+    for (int i = 0; i < n; ++i) total += ys[i];
+    mean_intensity = total / static_cast<float>(n);
+    noise = sum / static_cast<float>(NOISE_SEGMENTS);
 }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "shell/Veldrimaxglobals.h"
 
 namespace {
 
@@ -58,6 +61,150 @@ TEST(FloatSize, FixedRoundsHalvesAwayAndPadsLeft) {
     EXPECT_EQ(FORMAT_FIXED(0.125f, 6, 2), "  0.13");
     EXPECT_EQ(FORMAT_FIXED(0.0006f, 5, 3), "0.001");
     EXPECT_EQ(FORMAT_FIXED(std::nanf(""), 4, 1), "****");
+}
+
+TEST(Statistics, MeanAndPopulationDeviation) {
+    const float v[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    float mean = 0.0f, sd = 0.0f;
+    GET_AVG_AND_STDDEV(v, 4, mean, sd);
+    EXPECT_EQ(mean, 2.5f);
+    EXPECT_FLOAT_EQ(sd, std::sqrt(1.25f));   // divided by n, not n - 1
+    mean = sd = -1.0f;
+    GET_AVG_AND_STDDEV(v, 0, mean, sd);
+    EXPECT_EQ(mean, -1.0f);
+    EXPECT_EQ(sd, -1.0f);
+}
+
+TEST(Statistics, StraightLineFit) {
+    float pts[20];   // y = 3 + 2x at x = 0..9, x values first
+    for (int i = 0; i < 10; ++i) {
+        pts[i] = static_cast<float>(i);
+        pts[10 + i] = 3.0f + 2.0f * static_cast<float>(i);
+    }
+    float slope = 0.0f, icpt = 0.0f;
+    CALCULATE_LST_SQRS(pts, 10, slope, icpt);
+    EXPECT_EQ(slope, 2.0f);
+    EXPECT_EQ(icpt, 3.0f);
+    const float vertical[6] = {1.0f, 1.0f, 1.0f, 5.0f, -2.0f, 7.0f};   // every x is 1
+    slope = icpt = -9.0f;
+    CALCULATE_LST_SQRS(vertical, 3, slope, icpt);
+    EXPECT_EQ(slope, -9.0f);
+    EXPECT_EQ(icpt, -9.0f);
+}
+
+// The spectrum collection and the segment count are shared state: each test starts
+// from a fresh run's values and puts the old ones back.
+class NoiseLevel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_data_ = SPECDATA;
+        saved_num_ = NUM_SPECTRA;
+        saved_primary_ = PRIMARY_SPEC;
+        saved_segments_ = NOISE_SEGMENTS;
+        NOISE_SEGMENTS = 32;
+        SPECDATA = SPECDATA_RECORD{};
+        NUM_SPECTRA = PRIMARY_SPEC = 0;
+    }
+    void TearDown() override {
+        SPECDATA = saved_data_;
+        NUM_SPECTRA = saved_num_;
+        PRIMARY_SPEC = saved_primary_;
+        NOISE_SEGMENTS = saved_segments_;
+    }
+    // One spectrum in slot 1: a sloped baseline with a wobble as noise.
+    static void LOAD(int n, int numdata) {
+        std::vector<float> x(static_cast<std::size_t>(n)), y(x.size());
+        for (int i = 0; i < n; ++i) {
+            x[static_cast<std::size_t>(i)] = 100.0f + 0.5f * static_cast<float>(i);
+            y[static_cast<std::size_t>(i)] = 500.0f + 0.75f * static_cast<float>(i) +
+                                             10.0f * std::sin(1.7f * static_cast<float>(i));
+        }
+        SPECDATA.X = {x};
+        SPECDATA.Y = {y};
+        SPECDATA.NUMDATA = {numdata};
+        NUM_SPECTRA = PRIMARY_SPEC = 1;
+    }
+    // Independent reference in 64 bits: centred least squares over the given segments.
+    static double REFERENCE(const std::vector<std::pair<int, int>>& segments, int divisor) {
+        const std::vector<double> x(SPECDATA.X[0].begin(), SPECDATA.X[0].end());
+        const std::vector<double> y(SPECDATA.Y[0].begin(), SPECDATA.Y[0].end());
+        double total = 0.0;
+        for (auto [first, count] : segments) {
+            const auto b0 = static_cast<std::size_t>(first), e0 = b0 + static_cast<std::size_t>(count);
+            double mx = 0.0, my = 0.0;
+            for (std::size_t k = b0; k < e0; ++k) mx += x[k], my += y[k];
+            mx /= count;
+            my /= count;
+            double sxy = 0.0, sxx = 0.0;
+            for (std::size_t k = b0; k < e0; ++k) {
+                sxy += (x[k] - mx) * (y[k] - my);
+                sxx += (x[k] - mx) * (x[k] - mx);
+            }
+            const double b = sxy / sxx, a = my - b * mx;
+            double ss = 0.0;
+            for (std::size_t k = b0; k < e0; ++k) ss += (y[k] - (a + b * x[k])) * (y[k] - (a + b * x[k]));
+            total += std::sqrt(ss / count);   // residuals of a least-squares line have mean 0
+        }
+        return total / divisor;
+    }
+    SPECDATA_RECORD saved_data_;
+    int saved_num_ = 0, saved_primary_ = 0, saved_segments_ = 32;
+};
+
+TEST_F(NoiseLevel, ThirtyTwoSegmentsLeaveTheTailOutOfTheNoiseButNotTheMean) {
+    LOAD(1000, 1000);
+    for (int i = 992; i < 1000; ++i) SPECDATA.Y[0][static_cast<std::size_t>(i)] = 90000.0f;   // points 993..1000
+    std::vector<std::pair<int, int>> segs;
+    for (int s = 0; s < 32; ++s) segs.push_back({31 * s, 31});
+    float noise = -1.0f, mean = -1.0f;
+    FIND_NOISE_STDDEV(noise, mean);
+    EXPECT_EQ(NOISE_SEGMENTS, 32);
+    EXPECT_NEAR(noise, REFERENCE(segs, 32), 1e-3);
+    double sum = 0.0;
+    for (float v : SPECDATA.Y[0]) sum += static_cast<double>(v);
+    EXPECT_NEAR(mean, sum / 1000.0, 0.05);
+}
+
+TEST_F(NoiseLevel, ShortSpectrumHalvesTheSegmentCountForTheRestOfTheRun) {
+    LOAD(60, 60);   // L = 2 at 32 segments, so 16 segments of 4, the last one empty
+    float noise = -1.0f, mean = -1.0f;
+    FIND_NOISE_STDDEV(noise, mean);
+    EXPECT_EQ(NOISE_SEGMENTS, 16);
+    std::vector<std::pair<int, int>> segs;
+    for (int s = 0; s < 15; ++s) segs.push_back({4 * s, 4});
+    EXPECT_NEAR(noise, REFERENCE(segs, 16), 1e-3);
+
+    LOAD(1000, 1000);   // now L = 63: segments 0..14 of 63, segment 15 of points 946..1000
+    FIND_NOISE_STDDEV(noise, mean);
+    EXPECT_EQ(NOISE_SEGMENTS, 16);
+    segs.clear();
+    for (int s = 0; s < 15; ++s) segs.push_back({63 * s, 63});
+    segs.push_back({945, 55});
+    EXPECT_NEAR(noise, REFERENCE(segs, 16), 1e-3);
+}
+
+TEST_F(NoiseLevel, UnusableSpectraLeaveTheOutputsAlone) {
+    float noise = 7.0f, mean = 8.0f;
+    FIND_NOISE_STDDEV(noise, mean);   // nothing loaded
+    for (int n : {0, 1, 2}) {          // too short for any segment: must return, not spin
+        LOAD(n, n);
+        FIND_NOISE_STDDEV(noise, mean);
+    }
+    LOAD(100, 100);
+    PRIMARY_SPEC = 2;                  // beyond NUM_SPECTRA
+    FIND_NOISE_STDDEV(noise, mean);
+    EXPECT_EQ(noise, 7.0f);
+    EXPECT_EQ(mean, 8.0f);
+    EXPECT_EQ(NOISE_SEGMENTS, 32);
+}
+
+TEST_F(NoiseLevel, CountBeyondTheStoredPointsIsCut) {
+    LOAD(100, 5000);   // NUMDATA claims more points than the arrays hold
+    float noise = -1.0f, mean = -1.0f;
+    FIND_NOISE_STDDEV(noise, mean);
+    std::vector<std::pair<int, int>> segs;
+    for (int s = 0; s < 32; ++s) segs.push_back({3 * s, 3});   // 100 / 32 rounds to 3
+    EXPECT_NEAR(noise, REFERENCE(segs, 32), 1e-3);
 }
 
 }  // namespace
