@@ -38,15 +38,16 @@ struct VIEW_WINDOW { float XMIN = 0.0f, XMAX = 0.0f, YMIN = 0.0f, YMAX = 0.0f; }
 constexpr int MAX_ZOOM_DEPTH = 20;
 
 struct MAIN_VIEW_STATE_RECORD {
-    int X_DIRECTION = 1;                         // 1: x grows to the right, 2: to the left
-    bool STACK_MODE = true;
+    // The x direction is the preference PREFERENCES.X_DIRECTION (one copy only).
+    bool STACK_MODE = false;                     // piled display at every start
     bool VERT_AUTOSCALE = true;
     bool ZOOMED_OUT = true;
     float DATA_XMIN = 0.0f, DATA_XMAX = 0.0f;
-    float PILE_YMIN = 0.0f, PILE_YMAX = 0.0f, STACK_YMIN = 0.0f, STACK_YMAX = 0.0f;
+    float PILE_YMIN = 0.0f, PILE_YMAX = 0.0f, STACK_YMIN = 0.0f, STACK_YMAX = 9999.0f;
     std::array<VIEW_WINDOW, MAX_ZOOM_DEPTH> ZOOM_RGN{};
     int ZOOM_DEPTH = 0;
     int SPEC_UNDER_MOUSE = -1;
+    int SPEC_RGN_HIT = 0;                        // slot of the band last hit in the stacked display
     bool MOUSE_ON_SPEC = false;
     bool CROSSHAIR_ON = false;
     float CROSS_X = 0.0f;

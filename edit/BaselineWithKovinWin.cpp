@@ -1,0 +1,5 @@
+// Empty bodies with their final signatures: the main window already calls them,
+// and the subsystem fills them in place.
+#include "edit/BaselineWithKovinWin.h"
+
+void PERFORM_KOVIN() {}

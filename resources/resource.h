@@ -1,0 +1,67 @@
+// Resource and command identifiers of the main program. The numbers are fixed: menus,
+// accelerators, tool bar and dialogs refer to them, and tests send them as commands.
+#pragma once
+
+// ---- Commands of the menu bar, the popup menus, the accelerators and the tool bar ----
+#define IDM_EXIT                30001
+#define IDM_OPEN                30003
+#define IDM_SAVE                30004
+#define IDM_SAVE_AS             30005
+#define IDM_PRINT               30006
+#define IDM_PRINT_SETUP         30007
+#define IDM_UNDO                30008
+#define IDM_HELP_CONTENTS       30012
+#define IDM_HELP_SEARCH         30013
+#define IDM_HELP_ON_HELP        30014
+#define IDM_ABOUT               30015
+#define IDM_AUTO_BACKGROUND     30016
+#define IDM_MODE_XRAY           30017
+#define IDM_REVERSE_X           30018
+#define IDM_OPEN_ANOTHER        30019
+#define IDM_TRIM_LEFT           30028
+#define IDM_TRIM_RIGHT          30029
+#define IDM_ZOOM_FULL           30031
+#define IDM_REDO                30032
+#define IDM_MODE_FILE_MANAGER   30033
+#define IDM_MODE_RAMAN_SEARCH   30034
+#define IDM_AUTO_CRE            30035
+#define IDM_SCROLL_RIGHT        30036
+#define IDM_SCROLL_LEFT         30037
+#define IDM_RECENT_FIRST        30039   // recent-file entries 1 to 10: 30039 to 30048
+#define IDM_RECENT_LAST         30048
+#define IDM_RECENT_SEPARATOR    30049
+#define IDM_MODE_EDIT_SPECTRUM  30050
+#define IDM_MODE_RAMAN_LIBRARY  30051   // tool bar only
+#define IDM_CONSISTENCY_EXAM    30052   // F8 only
+#define IDM_MAKE_INVISIBLE      30054
+#define IDM_MAKE_PRIMARY        30055
+#define IDM_ADJUST_SCALE        30056
+#define IDM_EDIT_DATA_FILE      30057
+#define IDM_DELETE_SPECTRUM     30058
+#define IDM_SPECTRUM_NAME       30059
+#define IDM_ADJUST_DATA_TYPE    30060
+#define IDM_PREFERENCES         30062
+
+// ---- Menus, bitmaps and tool bar -----------------------------------------------------
+#define IDR_PLOT_MENU           109     // popup menu of the plot area
+#define IDR_SPECTRUM_MENU       118     // popup menu of a spectrum band
+#define IDB_TOOLBAR             103     // strip of 17 images of 16 by 16 pixels
+#define IDC_TOOLBAR             103     // control id of the tool bar
+#define IDC_STATUS_BAR          0
+
+// ---- Dialog templates (each subsystem adds its template to Veldrimax.rc) -----------
+#define IDD_XRAY_PAGE           101
+#define IDD_MAIN_PANEL          112
+#define IDD_SEARCH_PAGE         113
+#define IDD_SPECEDIT_PAGE       114
+#define IDD_LOADING             116
+#define IDD_SCALE               120
+#define IDD_ADJUST_DATA_TYPE    122
+#define IDD_PREFERENCES         124
+#define IDD_FILE_MANAGER_PAGE   126
+
+// ---- Loading window ------------------------------------------------------------------
+#define IDC_LOADING_NAME        1059
+#define IDC_LOADING_TEXT        1060
+
+// ---- Controls of the other dialogs: each subsystem adds its block below --------------

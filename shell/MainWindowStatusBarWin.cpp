@@ -1,0 +1,45 @@
+#include "shell/MainWindowStatusBarWin.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <string>
+
+#include "resources/resource.h"
+#include "shell/TextFiles.h"
+
+static constexpr const char* SB_PROGRAM_NAME = "Veldrimax";
+
+void SET_UP_STATUS_BAR() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    HSTATUS_BAR = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
+                                  0, 0, 0, 0, main, reinterpret_cast<HMENU>(IDC_STATUS_BAR),
+                                  WINDOW_HANDLES.HINSTANCE_MAIN, nullptr);
+    if (!HSTATUS_BAR) return;
+    RECT r{};
+    GetWindowRect(main, &r);
+    const float w = static_cast<float>(r.right - r.left);
+    // Edges fixed at creation: the parts do not follow later size changes.
+    int edges[4] = {static_cast<int>(std::lround(0.15f * w)), static_cast<int>(std::lround(0.4f * w)),
+                    static_cast<int>(std::lround(0.7f * w)), static_cast<int>(w)};
+    SendMessageA(HSTATUS_BAR, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+    ShowWindow(HSTATUS_BAR, SW_SHOW);
+    DISPLAY_SBMSG(1, SB_PROGRAM_NAME);
+}
+
+void RESIZE_SB() {
+    if (!HSTATUS_BAR) return;
+    SendMessageA(HSTATUS_BAR, WM_SIZE, 0, 0);   // the bar places itself at its parent's bottom
+    DISPLAY_SBMSG(1, SB_PROGRAM_NAME);
+}
+
+void DISPLAY_SBMSG(int part, std::string_view text) {
+    if (!HSTATUS_BAR || part < 1 || part > 4) return;
+    const std::string t = TRIM_RIGHT(text.substr(0, std::min<std::size_t>(text.size(), 100)));
+    SendMessageA(HSTATUS_BAR, SB_SETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+void DISPLAY_SBMOUSE(const PIXEL_POINT&) {}
+void DISPLAY_SBXRAY(const PIXEL_POINT&) {}
+bool CLOSEHKL(const PIXEL_POINT&, int&, int) { return false; }
+void DISPLAY_SBCROSS() {}

@@ -1,0 +1,34 @@
+// Set-up and clean-up services of the program (Win32 half): the program folder, the
+// working folders, the colour table, the citation file and the preferences file.
+#pragma once
+#include <string>
+
+#include "shell/VeldrimaxglobalsWin.h"
+
+// The folder of the running program's own file, with a trailing backslash.
+std::string GET_PROGRAM_FOLDER();
+
+// Makes every missing working folder beside the program, in this order: UndoRecords,
+// SearchRecords, SearchRecords\RamanLib, SearchRecords\XrayLib, RecentFiles, TempFold.
+// A folder that cannot be made is passed over without a message.
+void SET_UP_FOLDERS();
+// Fills the colour table RAND_BRUSH (the same colours at every start).
+void SET_UP_RAND_BRUSHES();
+
+enum : int { REF_FILE_WRITE = 1, REF_FILE_SHOW = 2 };
+// 1 rewrites "ForReference.txt" beside the program; 2 shows it in Notepad.
+void SET_UP_REF_FILE(int action);
+
+enum : int { PREF_SAVE = 1, PREF_LOAD = 2 };
+// 2 reads "VX.ini" beside the program into PREFERENCES; 1 writes PREFERENCES into it.
+void INI_PREF_SETUP(int action);
+
+// Releases the spectrum collection at shut-down.
+void FREE_SPECDATA_POINTERS();
+
+// The working folders, relative to the program folder, in the order they are made.
+inline constexpr const char* WORKING_FOLDERS[] = {"UndoRecords\\", "SearchRecords\\",
+                                                  "SearchRecords\\RamanLib\\", "SearchRecords\\XrayLib\\",
+                                                  "RecentFiles\\", "TempFold\\"};
+inline constexpr const char* REF_FILE_NAME = "ForReference.txt";
+inline constexpr const char* PREF_FILE_NAME = "VX.ini";

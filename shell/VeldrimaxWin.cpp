@@ -1,0 +1,410 @@
+#include "shell/VeldrimaxWin.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "edit/BaselineWithKovinWin.h"
+#include "edit/CREfuncsWin.h"
+#include "edit/SpecEditTrimFuncsWin.h"
+#include "edit/SpecUNDOWin.h"
+#include "plot/CrossHairsWin.h"
+#include "plot/MainRgnViewerWin.h"
+#include "plot/MouseSpecDataZoomWin.h"
+#include "plot/PaintingWin.h"
+#include "plot/PrintingWin.h"
+#include "plot/SpecRgnArraysWin.h"
+#include "plot/SpecRgnFunctsWin.h"
+#include "plot/ZoomOrganizerWin.h"
+#include "raman-search/CreateLibraryFileWin.h"
+#include "resources/resource.h"
+#include "shell/MainDialogWin.h"
+#include "shell/MainWindowArrangementWin.h"
+#include "shell/MainWindowMenuWin.h"
+#include "shell/MainWindowScrollingWin.h"
+#include "shell/MainWindowStatusBarWin.h"
+#include "shell/MainWindowToolBarWin.h"
+#include "shell/PreferencesDialogWin.h"
+#include "shell/ProgramSetupAndCleanUpWin.h"
+#include "shell/SpecRecentFilesWin.h"
+#include "shell/WindowsFunctionsWin.h"
+#include "spectra/DataTypeFuncsWin.h"
+#include "spectra/FileManagerDialogWin.h"
+#include "spectra/SpecDataFileExportWin.h"
+#include "spectra/SpecDataManagerWin.h"
+#include "spectra/SpecDataScaleDialogWin.h"
+#include "spectra/SpecDataSortingFnctsWin.h"
+#include "spectra/SpecSortingWin.h"
+
+namespace {
+HACCEL ACCELERATORS = nullptr;       // held by the start-up and the loop alone
+HWND LOADING_WINDOW = nullptr;       // hidden after start-up, destroyed with its owner
+char TOOL_TIP_TEXT[50] = "";         // the text of the last tool-tip request
+WCHAR TOOL_TIP_WIDE[50] = L"";
+
+PIXEL_POINT POINT_OF(LPARAM lparam) {   // signed: negative left of or above the client area
+    return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+}
+
+bool SLOT_IN_RANGE(int slot) { return slot >= 1 && slot <= NUM_SPECTRA; }
+
+// Rebuilds the File Manager list and the plot after a spectrum was hidden or deleted.
+void REFRESH_AFTER_LIST_CHANGE() {
+    HANDLE_FILEMANAGER_LISTVIEW();
+    SET_UP_FILEMANAGER_BUTTONS();
+    RESET_YVALS();
+    RESETSTACK();
+    AFTERUPDATESP(1);
+}
+
+// Creates a modeless dialog owned by the main window, centred on it, and shows it.
+HWND SHOW_CENTRED_DIALOG(int resource, DLGPROC procedure) {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    HWND dialog = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), main, procedure, 0);
+    if (dialog) {
+        CENTERWINDOW(dialog, main);
+        ShowWindow(dialog, SW_SHOW);
+    }
+    return dialog;
+}
+
+void OPEN_MAIN_PANEL(int start_mode) {
+    MODE_FLAGS.PANEL_OPEN = PANEL_OPEN_VALUE;
+    MODE_FLAGS.PANEL_MODE = start_mode;
+    HWND panel = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_MAIN_PANEL),
+                                    WINDOW_HANDLES.HWND_MAIN, main_dialog_proc, 0);
+    if (panel) {
+        WINDOW_HANDLES.HPANEL = panel;
+        ShowWindow(panel, SW_SHOW);
+    } else {
+        MODE_FLAGS.PANEL_OPEN = 0;   // no panel was made: keep the mode commands usable
+    }
+    PREPARE_TOOLBAR(TOOLBAR_REFRESH);
+}
+
+void OPEN_STARTUP_OR_DROPPED_FILE() { READ_SPECDATA_FILE(PREFERENCES.PREF_REPLACE_ON_OPEN ? 3 : 4); }
+
+void ON_PAINT(HWND window) {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    if (MODE_FLAGS.STARTUP_FILE) {
+        OPEN_STARTUP_OR_DROPPED_FILE();
+        MODE_FLAGS.STARTUP_FILE = false;   // whatever the outcome: later paints only draw
+    }
+    ORGANIZE_PAINTING();
+    EndPaint(window, &ps);
+}
+
+void ON_DROP_FILES(HDROP drop) {
+    char path[256] = "";
+    if (DragQueryFileA(drop, 0, path, sizeof path) > 0) WORK_FILE = path;   // only the first file
+    DragFinish(drop);
+    OPEN_STARTUP_OR_DROPPED_FILE();
+}
+
+void ON_KEY_DOWN(WPARAM key) {
+    if (key == VK_LEFT || key == VK_DOWN) CROSSHAIR_MOVE(1);
+    else if (key == VK_RIGHT || key == VK_UP) CROSSHAIR_MOVE(2);
+}
+
+void ON_DESTROY() {
+    INI_PREF_SETUP(PREF_SAVE);
+    FREE_SPECDATA_POINTERS();
+    CREATE_APPEND_UNDO_FILE(UNDO_DELETE_RECORDS);
+    PostQuitMessage(0);
+}
+
+LRESULT ON_NOTIFY(LPARAM lparam) {
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    if (header->code == TTN_GETDISPINFOA) {
+        auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
+        lstrcpynA(TOOL_TIP_TEXT, TOOLBAR_TIP_TEXT(static_cast<int>(header->idFrom)), sizeof TOOL_TIP_TEXT);
+        info->lpszText = TOOL_TIP_TEXT;
+    } else if (header->code == TTN_GETDISPINFOW) {   // a tool tip that speaks UTF-16 asks this way
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
+        MultiByteToWideChar(CP_ACP, 0, TOOLBAR_TIP_TEXT(static_cast<int>(header->idFrom)), -1, TOOL_TIP_WIDE, 50);
+        info->lpszText = TOOL_TIP_WIDE;
+    }
+    return 0;
+}
+
+// Runs a command; false when the id is not one of the program's commands.
+bool ON_COMMAND(HWND window, int id) {
+    const int slot = MAIN_VIEW_STATE.SPEC_UNDER_MOUSE;
+    if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) {
+        RECENT_FILES(4, {}, {}, id - (IDM_RECENT_FIRST - 1));
+        return true;
+    }
+    switch (id) {
+    case IDM_OPEN: READ_SPECDATA_FILE(1); PREPARE_TOOLBAR(TOOLBAR_REFRESH); break;
+    case IDM_OPEN_ANOTHER: READ_SPECDATA_FILE(2); break;
+    case IDM_SAVE: ORGANIZE_SAVEFILE(2); break;
+    case IDM_SAVE_AS: ORGANIZE_SAVEFILE(1); break;
+    case IDM_PRINT: PRINTOUTMAINSCREEN(1); break;
+    case IDM_PRINT_SETUP: PRINTOUTMAINSCREEN(2); break;
+    case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    case IDM_UNDO: CREATE_APPEND_UNDO_FILE(UNDO_BACK); break;
+    case IDM_REDO: CREATE_APPEND_UNDO_FILE(UNDO_FORWARD); break;
+    case IDM_PREFERENCES: SHOW_CENTRED_DIALOG(IDD_PREFERENCES, pref_dlg_proc); break;
+    case IDM_MODE_FILE_MANAGER: OPEN_MAIN_PANEL(PANEL_MODE_FILE_MANAGER); break;
+    case IDM_MODE_EDIT_SPECTRUM: OPEN_MAIN_PANEL(PANEL_MODE_SPECEDIT); break;
+    case IDM_MODE_RAMAN_SEARCH: OPEN_MAIN_PANEL(PANEL_MODE_RAMAN_SEARCH); break;
+    case IDM_MODE_XRAY: OPEN_MAIN_PANEL(PANEL_MODE_XRAY); break;
+    case IDM_MODE_RAMAN_LIBRARY: OPEN_MAIN_PANEL(PANEL_MODE_RAMAN_LIST); break;
+    case IDM_HELP_CONTENTS: SHOW_HELP_CONTENTS(); break;
+    case IDM_HELP_SEARCH: SHOW_HELP_SEARCH(); break;
+    case IDM_HELP_ON_HELP: SHOW_HELP_ON_HELP(); break;
+    case IDM_ABOUT:
+        DialogBoxParamA(WINDOW_HANDLES.HINSTANCE_MAIN, "AboutDlg", window, AboutDlgProc, 0);
+        break;
+    case IDM_ZOOM_FULL: ZOOM_OUT(); break;
+    case IDM_REVERSE_X:
+        PREFERENCES.X_DIRECTION = PREFERENCES.X_DIRECTION == 1 ? 2 : 1;
+        InvalidateRect(window, nullptr, TRUE);
+        break;
+    case IDM_AUTO_BACKGROUND: PERFORM_KOVIN(); break;
+    case IDM_AUTO_CRE:
+        RUN_AUTO_CRE();
+        InvalidateRect(window, nullptr, TRUE);
+        break;
+    case IDM_TRIM_LEFT: ORGANIZE_TRIMMING(1); break;
+    case IDM_TRIM_RIGHT: ORGANIZE_TRIMMING(2); break;
+    // Each scroll key shows what lies further in its direction on the screen.
+    case IDM_SCROLL_RIGHT: SCROLL_SCREEN(PREFERENCES.X_DIRECTION == 2 ? 2 : 1); break;
+    case IDM_SCROLL_LEFT: SCROLL_SCREEN(PREFERENCES.X_DIRECTION == 2 ? 1 : 2); break;
+    case IDM_CONSISTENCY_EXAM:
+        if (CALLMESSAGEBOX(TXT_CONSISTENCY_ASK, TTL_CONSISTENCY_ASK, MB_YESNO) != IDNO) CREATE_SEARCH_LIB(99);
+        break;
+    case IDM_MAKE_INVISIBLE:
+        if (SLOT_IN_RANGE(slot) && SLOT(slot) < SPECDATA.ACTIVE.size()) {
+            SPECDATA.ACTIVE[SLOT(slot)] = !SPECDATA.ACTIVE[SLOT(slot)];
+            REFRESH_AFTER_LIST_CHANGE();
+        }
+        break;
+    case IDM_MAKE_PRIMARY:
+        if (SLOT_IN_RANGE(slot)) MAKE_PRIMARY(slot);
+        break;
+    case IDM_ADJUST_SCALE:
+        if (!MODE_FLAGS.SCALE_DLG_OPEN) SHOW_CENTRED_DIALOG(IDD_SCALE, scale_dlg_proc);
+        break;
+    case IDM_EDIT_DATA_FILE: EDIT_SPECDATA_FILE(slot); break;
+    case IDM_DELETE_SPECTRUM:
+        if (SLOT_IN_RANGE(slot)) {
+            DELETE_SPECDATA_FILE(slot);
+            REFRESH_AFTER_LIST_CHANGE();
+        }
+        break;
+    case IDM_ADJUST_DATA_TYPE:
+        if (SLOT_IN_RANGE(slot)) SHOW_CENTRED_DIALOG(IDD_ADJUST_DATA_TYPE, adjtype_dlg_proc);
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// Loads the zoom or hand cursor from the first cursor file found in the current folder.
+HCURSOR LOAD_CURSOR_FILE(const char* first, const char* second) {
+    if (HCURSOR c = LoadCursorFromFileA(first)) return c;
+    if (HCURSOR c = LoadCursorFromFileA(second)) return c;
+    return WINDOW_HANDLES.HCURSOR_ARROW;
+}
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_CREATE:
+        WINDOW_HANDLES.HWND_MAIN = window;   // the same handle CreateWindowEx returns
+        SET_UP_RAND_BRUSHES();
+        INI_DRAG();
+        INI_PREF_SETUP(PREF_LOAD);
+        return 0;
+    case WM_INITMENU:
+        SETUP_ANDADJUST_MENUS();
+        RECENT_FILES(3);
+        PREPARE_TOOLBAR(TOOLBAR_REFRESH);
+        return 0;
+    case WM_PAINT: ON_PAINT(window); return 0;
+    case WM_QUERYOPEN: return 1;
+    case WM_DROPFILES: ON_DROP_FILES(reinterpret_cast<HDROP>(wparam)); return 0;
+    case WM_KEYDOWN: ON_KEY_DOWN(wparam); return 0;
+    case WM_DESTROY: ON_DESTROY(); return 0;
+    case WM_SIZE:
+        ORGANIZE_WINDOWS();
+        PREPARE_TOOLBAR(TOOLBAR_RESIZE);
+        RESIZE_SB();
+        return 0;
+    case WM_MOVE:
+        if (PREFERENCES.PANEL_DOCKED) DOCK_SPECEDIT_DLG();
+        RESIZE_SB();
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        CLICK_POINT = POINT_OF(lparam);
+        ON_LBCLICK(CLICK_POINT);
+        return 0;
+    case WM_MOUSEMOVE:
+        MOUSE_POINT = POINT_OF(lparam);
+        ON_MOUSEMOVE(wparam, CLICK_POINT, MOUSE_POINT);
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        ON_LBUP(CLICK_POINT, MOUSE_POINT);   // the last reported movement ends the drag
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        MOUSE_POINT = POINT_OF(lparam);
+        DEAL_WITH_MOUSE(message, MOUSE_POINT, CLICK_POINT);
+        return 0;
+    case WM_RBUTTONDOWN:
+        MOUSE_POINT = POINT_OF(lparam);
+        HANDLE_POPUP_MENU(MAIN_VIEW_STATE.MOUSE_ON_SPEC ? 2 : 1, MOUSE_POINT);
+        return 0;
+    case WM_NOTIFY: return ON_NOTIFY(lparam);
+    case WM_COMMAND:
+        if (ON_COMMAND(window, LOWORD(wparam))) return 0;
+        return DefWindowProcA(window, message, wparam, lparam);
+    default: {
+        const LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+        if (message == WM_NCDESTROY) {   // the handles die with the window
+            HTOOLBAR = nullptr;
+            HSTATUS_BAR = nullptr;
+            WINDOW_HANDLES.HWND_MAIN = nullptr;
+            LOADING_WINDOW = nullptr;
+        }
+        PREPARE_TOOLBAR(TOOLBAR_REFRESH);
+        return result;
+    }
+    }
+}
+
+void DEAL_WITH_MOUSE(UINT message, const PIXEL_POINT& mouse, const PIXEL_POINT& click) {
+    if (message != WM_LBUTTONDBLCLK) return;
+    CROSSHAIR_DBLCLICK(mouse);
+    ORGANIZE_ZOOMING(4, click, mouse);
+    if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE && MODE_FLAGS.PANEL_MODE == PANEL_MODE_MANCRE) {
+        ON_CREDBLCLICK(mouse);
+        InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, MAIN_FRAME_RGN, TRUE);
+        return;
+    }
+    const int hit = MAIN_VIEW_STATE.SPEC_RGN_HIT;
+    if (MAIN_VIEW_STATE.STACK_MODE && SLOT_IN_RANGE(hit)) OPEN_NEW_SPECRGN(hit);
+}
+
+INT_PTR CALLBACK init_dialog_proc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG || message == WM_COMMAND || message == WM_NOTIFY;
+}
+
+void CENTERWINDOW(HWND window, HWND owner) {
+    RECT w{}, o{};
+    GetWindowRect(window, &w);
+    GetWindowRect(owner, &o);
+    const int width = w.right - w.left, height = w.bottom - w.top;
+    HDC dc = GetDC(window);
+    const int screen_w = GetDeviceCaps(dc, HORZRES), screen_h = GetDeviceCaps(dc, VERTRES);
+    ReleaseDC(window, dc);
+    int x = ((o.right - o.left) - width) / 2 + o.left;   // whole-number halves truncate toward zero
+    if (x < 0) x = 0;
+    else if (x + width > screen_w) x = screen_w - width;
+    int y = ((o.bottom - o.top) - height) / 2 + o.top;
+    if (y < 0) y = 0;
+    else if (y + height > screen_h) y = screen_h - height;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+void SHOW_HELP_CONTENTS() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    if (!WinHelpA(main, "\\Veldrimax.hlp", HELP_KEY, reinterpret_cast<ULONG_PTR>("CONTENTS")))
+        MessageBoxA(main, TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+}
+
+void SHOW_HELP_SEARCH() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    if (!WinHelpA(main, "Veldrimax.hlp", HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>("")))
+        MessageBoxA(main, TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+}
+
+void SHOW_HELP_ON_HELP() {
+    HWND focus = GetFocus();
+    if (!WinHelpA(focus, nullptr, HELP_HELPONHELP, 0))
+        MessageBoxA(focus, TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+}
+
+bool START_APPLICATION(HINSTANCE instance, int show) {
+    WINDOW_HANDLES.HINSTANCE_MAIN = instance;
+    WINDOW_HANDLES.HWND_MAIN = nullptr;
+    WINDOW_HANDLES.HCURSOR_ARROW = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
+
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, "Veldrimax");
+    wc.hCursor = WINDOW_HANDLES.HCURSOR_ARROW;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = MAIN_CLASS_NAME;
+    // A class left registered by an earlier window of this process (tests) is reused.
+    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+    HMENU menu = LoadMenuA(instance, "Veldrimax");
+    if (!menu) return false;
+    ACCELERATORS = LoadAcceleratorsA(instance, "Veldrimax");
+    if (!ACCELERATORS) {
+        DestroyMenu(menu);
+        return false;
+    }
+    HWND main = CreateWindowExA(0, MAIN_CLASS_NAME, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, instance, nullptr);
+    if (!main) {
+        DestroyMenu(menu);
+        return false;
+    }
+    WINDOW_HANDLES.HWND_MAIN = main;
+
+    WINDOW_HANDLES.HCURSOR_WAIT = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));   // IDC_WAIT
+    WINDOW_HANDLES.HCURSOR_ZOOM = LOAD_CURSOR_FILE("CurZoom.cur", "CurZoom2.cur");
+    WINDOW_HANDLES.HCURSOR_MOVE = LOAD_CURSOR_FILE("CurHand.cur", "CurHand2.cur");
+
+    LOADING_WINDOW = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_LOADING), main, init_dialog_proc, 0);
+    if (LOADING_WINDOW) {
+        ShowWindow(LOADING_WINDOW, SW_SHOW);
+        CENTERWINDOW(LOADING_WINDOW, main);
+    }
+    HOLD_SPECRGN_ARRAYS(0);
+    PREPARE_TOOLBAR(TOOLBAR_CREATE, instance);
+    SET_UP_STATUS_BAR();
+    SET_UP_FOLDERS();
+    CREATE_APPEND_UNDO_FILE(UNDO_PREPARE, main);
+    CREATE_SEARCH_LIB(1);
+    DragAcceptFiles(main, TRUE);
+    RECENT_FILES(1);
+    SET_UP_REF_FILE(REF_FILE_WRITE);
+    if (LOADING_WINDOW) ShowWindow(LOADING_WINDOW, SW_HIDE);
+    ShowWindow(main, show);
+    return true;
+}
+
+HACCEL MAIN_ACCELERATORS() { return ACCELERATORS; }
+
+int RUN_MESSAGE_LOOP() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // Shortcuts go to the window the key was addressed to: they reach MainWndProc only
+        // while the main window itself has the keyboard focus.
+        if (TranslateAcceleratorA(msg.hwnd, ACCELERATORS, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    PROGRAM_FOLDER = GET_PROGRAM_FOLDER();
+    if (!START_APPLICATION(instance, show)) {
+        MessageBoxA(WINDOW_HANDLES.HWND_MAIN, TXT_INIT_FAILED, TTL_INIT_FAILED, MB_OK);
+        return 0;
+    }
+    return RUN_MESSAGE_LOOP();
+}

@@ -1,0 +1,275 @@
+// The real main window, made by the program's own start-up and driven with messages.
+#include "shell/VeldrimaxWin.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "resources/resource.h"
+#include "shell/MainWindowToolBarWin.h"
+#include "shell/ProgramSetupAndCleanUpWin.h"
+#include "shell/TextFiles.h"
+#include "shell/WindowsFunctionsWin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Delivers everything queued; true when the quit message came, with its value.
+bool PUMP(int* quit_code = nullptr) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            if (quit_code) *quit_code = static_cast<int>(m.wParam);
+            return true;
+        }
+        if (TranslateAcceleratorA(m.hwnd, MAIN_ACCELERATORS(), &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return false;
+}
+
+std::string MENU_TEXT(HMENU menu, UINT position) {
+    char text[128] = "";
+    GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+// A scratch folder per test process standing in for the program folder.
+std::string SCRATCH_FOLDER() {
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, tmp);
+    return std::string(tmp) + "vx_shell_" + std::to_string(GetCurrentProcessId()) + "\\";
+}
+
+class MainWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = SCRATCH_FOLDER();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        PROGRAM_FOLDER = folder_;
+        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
+        main_ = WINDOW_HANDLES.HWND_MAIN;
+        ASSERT_NE(main_, nullptr);
+        PUMP();
+    }
+    void TearDown() override {
+        if (IsWindow(main_)) DestroyWindow(main_);
+        PUMP();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    void COMMAND(int id) { SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    std::string folder_;
+    HWND main_ = nullptr;
+};
+
+TEST_F(MainWindow, HasTitleClassMenuToolBarAndStatusBar) {
+    char text[128] = "";
+    GetWindowTextA(main_, text, sizeof text);
+    EXPECT_STREQ(text, "Veldrimax");
+    GetClassNameA(main_, text, sizeof text);
+    EXPECT_STREQ(text, "Veldrimax");
+    EXPECT_TRUE(IsWindowVisible(main_));
+    EXPECT_TRUE(GetClassLongPtrA(main_, GCL_STYLE) & CS_DBLCLKS);
+
+    HMENU menu = GetMenu(main_);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 4);
+    EXPECT_EQ(MENU_TEXT(menu, 0), "&File");
+    EXPECT_EQ(MENU_TEXT(menu, 1), "&Edit");
+    EXPECT_EQ(MENU_TEXT(menu, 2), "Mode");
+    EXPECT_EQ(MENU_TEXT(menu, 3), "&Help");
+    HMENU file = GetSubMenu(menu, 0);
+    EXPECT_EQ(MENU_TEXT(file, 0), "&Open...\tCtrl+O");
+    EXPECT_EQ(GetMenuItemID(file, GetMenuItemCount(file) - 1), static_cast<UINT>(IDM_EXIT));
+    EXPECT_TRUE(GetMenuState(menu, IDM_PRINT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(MENU_TEXT(GetSubMenu(menu, 2), 3), "X-ray Diffraction");
+    EXPECT_EQ(MENU_TEXT(GetSubMenu(menu, 3), 4), "&About Veldrimax...");
+
+    ASSERT_NE(HTOOLBAR, nullptr);
+    EXPECT_EQ(SendMessageA(HTOOLBAR, TB_BUTTONCOUNT, 0, 0), 20);
+    EXPECT_TRUE(SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, IDM_OPEN, 0));
+    EXPECT_TRUE(SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, IDM_MODE_RAMAN_LIBRARY, 0));
+    EXPECT_FALSE(SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, IDM_SAVE, 0));
+
+    ASSERT_NE(HSTATUS_BAR, nullptr);
+    EXPECT_EQ(SendMessageA(HSTATUS_BAR, SB_GETPARTS, 0, 0), 4);
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Veldrimax");
+}
+
+TEST_F(MainWindow, StatusBarPartsCountFromOneAndDropTrailingBlanks) {
+    DISPLAY_SBMSG(3, "(Crosshairs) X: 1.000   ");
+    char text[128] = "";
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "(Crosshairs) X: 1.000");
+    DISPLAY_SBMSG(5, "nowhere");   // no fifth part: nothing happens
+    DISPLAY_SBMSG(0, "nowhere");
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Veldrimax");
+}
+
+TEST_F(MainWindow, ExitEndsTheLoopWithZeroAndLeavesFoldersAndCitation) {
+    COMMAND(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(main_));   // destroyed before the command returns
+    int code = -1;
+    EXPECT_TRUE(PUMP(&code));
+    EXPECT_EQ(code, 0);
+    for (const char* sub : WORKING_FOLDERS) EXPECT_TRUE(fs::is_directory(folder_ + sub)) << sub;
+}
+
+TEST_F(MainWindow, CtrlQReachesTheMainWindowOnlyWhenAddressedToIt) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    // Addressed to a child (as while a control has the focus): the command goes there.
+    MSG child{HSTATUS_BAR, WM_KEYDOWN, 'Q', 0x00100001, 0, {}};
+    TranslateAcceleratorA(child.hwnd, MAIN_ACCELERATORS(), &child);
+    EXPECT_TRUE(IsWindow(main_));
+    MSG m{main_, WM_KEYDOWN, 'Q', 0x00100001, 0, {}};
+    const bool eaten = TranslateAcceleratorA(m.hwnd, MAIN_ACCELERATORS(), &m);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(eaten);
+    EXPECT_FALSE(IsWindow(main_));
+}
+
+TEST_F(MainWindow, ReverseXAxisTogglesBackAndForth) {
+    PREFERENCES.X_DIRECTION = 1;
+    COMMAND(IDM_REVERSE_X);
+    EXPECT_EQ(PREFERENCES.X_DIRECTION, 2);
+    COMMAND(IDM_REVERSE_X);
+    EXPECT_EQ(PREFERENCES.X_DIRECTION, 1);
+}
+
+TEST_F(MainWindow, ToolTipRequestGetsTheToolBarText) {
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = HTOOLBAR;
+    info.hdr.idFrom = IDM_SCROLL_LEFT;
+    info.hdr.code = TTN_GETDISPINFOA;
+    EXPECT_EQ(SendMessageA(main_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "Scroll Left");
+    info.hdr.idFrom = IDM_MODE_XRAY;
+    SendMessageA(main_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(info.lpszText, "X-Ray Diffraction");   // the tool tip's own spelling
+}
+
+TEST_F(MainWindow, ModeCommandWithoutPanelTemplateLeavesModeCommandsUsable) {
+    MODE_FLAGS.PANEL_OPEN = 0;
+    COMMAND(IDM_MODE_RAMAN_LIBRARY);
+    EXPECT_EQ(MODE_FLAGS.PANEL_MODE, PANEL_MODE_RAMAN_LIST);
+    if (!WINDOW_HANDLES.HPANEL) EXPECT_EQ(MODE_FLAGS.PANEL_OPEN, 0);
+}
+
+TEST_F(MainWindow, UnknownCommandGoesToDefaultHandling) {
+    COMMAND(12345);
+    EXPECT_TRUE(IsWindow(main_));
+}
+
+TEST(StartUp, FailsWithoutTheProgramsResources) {
+    // kernel32 holds no menu "Veldrimax": start-up stops before any window exists.
+    EXPECT_FALSE(START_APPLICATION(GetModuleHandleA("kernel32.dll"), SW_HIDE));
+    EXPECT_EQ(WINDOW_HANDLES.HWND_MAIN, nullptr);
+}
+
+TEST(StartUp, CursorFilesFromTheCurrentFolderElseTheArrow) {
+    char old_dir[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, old_dir);
+    const std::string folder = SCRATCH_FOLDER();
+    fs::create_directories(folder);
+    PROGRAM_FOLDER = folder;
+    SetCurrentDirectoryA(folder.c_str());
+    ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_HIDE));
+    EXPECT_EQ(WINDOW_HANDLES.HCURSOR_ZOOM, WINDOW_HANDLES.HCURSOR_ARROW);
+    EXPECT_EQ(WINDOW_HANDLES.HCURSOR_MOVE, WINDOW_HANDLES.HCURSOR_ARROW);
+    DestroyWindow(WINDOW_HANDLES.HWND_MAIN);
+    PUMP();
+    // The second name is taken when the first file is missing.
+    fs::copy_file(std::string(VX_SOURCE_DIR) + "/resources/CurZoom.cur", folder + "CurZoom2.cur");
+    ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_HIDE));
+    EXPECT_NE(WINDOW_HANDLES.HCURSOR_ZOOM, WINDOW_HANDLES.HCURSOR_ARROW);
+    EXPECT_EQ(WINDOW_HANDLES.HCURSOR_MOVE, WINDOW_HANDLES.HCURSOR_ARROW);
+    DestroyWindow(WINDOW_HANDLES.HWND_MAIN);
+    PUMP();
+    SetCurrentDirectoryA(old_dir);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// Places a window of w by h on an owner rectangle and returns where it went.
+POINT CENTRED(RECT owner_rect, int w, int h) {
+    HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, owner_rect.left, owner_rect.top,
+                                 owner_rect.right - owner_rect.left, owner_rect.bottom - owner_rect.top, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, w, h, owner, nullptr, nullptr, nullptr);
+    CENTERWINDOW(window, owner);
+    RECT r{};
+    GetWindowRect(window, &r);
+    DestroyWindow(window);
+    DestroyWindow(owner);
+    return {r.left, r.top};
+}
+
+TEST(CenterWindow, CentresOnOwnerAndKeepsOnScreen) {
+    HDC dc = GetDC(nullptr);
+    const int sw = GetDeviceCaps(dc, HORZRES), sh = GetDeviceCaps(dc, VERTRES);
+    ReleaseDC(nullptr, dc);
+    const struct { RECT owner; int w, h; POINT expected; } cases[] = {
+        {{100, 100, 501, 401}, 100, 50, {250, 225}},                      // (401-100)/2 + 100, truncated
+        {{sw - 100, sh - 50, sw + 300, sh + 250}, 300, 200, {sw - 300, sh - 200}},   // pulled back
+        {{-400, -300, 100, 100}, 300, 200, {0, 0}},                       // owner off the top left
+    };
+    for (const auto& c : cases) {
+        const POINT p = CENTRED(c.owner, c.w, c.h);
+        EXPECT_EQ(p.x, c.expected.x) << c.owner.left;
+        EXPECT_EQ(p.y, c.expected.y) << c.owner.top;
+    }
+}
+
+TEST(MessageBoxes, FieldsAreCutThenFreedOfBlanks) {
+    EXPECT_EQ(MESSAGE_BOX_FIELD("   Leading and trailing   ", 100), "Leading and trailing");
+    EXPECT_EQ(MESSAGE_BOX_FIELD("          ", 50), "");
+    EXPECT_EQ(MESSAGE_BOX_FIELD(std::string(60, 'T'), 50), std::string(50, 'T'));
+    EXPECT_EQ(MESSAGE_BOX_FIELD(std::string(98, ' ') + "abc", 100), "ab");   // only the first 100 count
+}
+
+// Plays the user: waits for a box of this process with the title, reads its text and
+// presses the button.
+std::thread ANSWER_BOX(const char* title, int button, std::string& text_seen, std::atomic<bool>& seen) {
+    const DWORD pid = GetCurrentProcessId();
+    return std::thread([=, &text_seen, &seen] {
+        for (int i = 0; i < 200 && !seen; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            HWND box = FindWindowA("#32770", title);
+            DWORD owner_pid = 0;
+            if (!box || (GetWindowThreadProcessId(box, &owner_pid), owner_pid != pid)) continue;
+            char text[256] = "";
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);   // the box's message text
+            text_seen = text;
+            seen = true;
+            PostMessageA(box, WM_COMMAND, button, 0);
+        }
+    });
+}
+
+TEST(MessageBoxes, ShowsTrimmedTextAndHandsBackTheButton) {
+    std::string text;
+    std::atomic<bool> seen{false};
+    std::thread user = ANSWER_BOX("Keep Going?", IDYES, text, seen);
+    int answer = 0;
+    CALLMESSAGEBOX("   Unable To Converge To Solution.      ", "Keep Going?                  ", MB_YESNO, answer);
+    user.join();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(text, "Unable To Converge To Solution.");
+    EXPECT_EQ(answer, IDYES);
+}
+}  // namespace

@@ -1,0 +1,28 @@
+#include "shell/WindowsFunctionsWin.h"
+
+#include "shell/TextFiles.h"
+
+std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
+    return TRIM(text.substr(0, std::min(text.size(), width)));
+}
+
+int CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style) {
+    const std::string t = MESSAGE_BOX_FIELD(text, 100);
+    const std::string c = MESSAGE_BOX_FIELD(title, 50);
+    return MessageBoxA(WINDOW_HANDLES.HWND_MAIN, t.c_str(), c.c_str(), style);
+}
+
+void CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style, int& answer) {
+    answer = CALLMESSAGEBOX(text, title, style);
+}
+
+std::string GET_WINDOW_TEXT(HWND window) {
+    const int n = GetWindowTextLengthA(window);
+    if (n <= 0) return {};
+    std::string s(static_cast<std::size_t>(n) + 1, '\0');
+    const int got = GetWindowTextA(window, s.data(), n + 1);
+    s.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return s;
+}
+
+void SET_WINDOW_TEXT(HWND window, const std::string& text) { SetWindowTextA(window, text.c_str()); }

@@ -1,0 +1,22 @@
+// Message boxes and moving text in and out of controls (Win32 half of WindowsFunctions).
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shell/MainWindowStatusBarWin.h"   // DISPLAY_SBMSG, the one writer of the status bar
+#include "shell/VeldrimaxglobalsWin.h"
+
+// The text a message box shows for a fixed-length field: its first `width` characters,
+// without leading and trailing blanks.
+std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width);
+
+// Shows a message box owned by the main window: the text (first 100 characters) and the
+// title (first 50), both freed of surrounding blanks, with the platform's style flags
+// passed on unchanged. Returns the platform's code of the button pressed (IDYES 6, ...),
+// also when the box could not be shown.
+int CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style = MB_OK);
+void CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style, int& answer);
+
+// The text of a window or control, and setting it.
+std::string GET_WINDOW_TEXT(HWND window);
+void SET_WINDOW_TEXT(HWND window, const std::string& text);
