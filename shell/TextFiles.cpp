@@ -51,7 +51,10 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);   // the old file goes only now, whole for whole
-    if (ec) std::filesystem::remove(tmp, ec);
+    if (ec) {
+        std::error_code ignored;   // keep the rename's failure: it is the result
+        std::filesystem::remove(tmp, ignored);
+    }
     return !ec;
 }
 

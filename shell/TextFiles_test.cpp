@@ -20,6 +20,11 @@ TEST(TextFiles, LinesRoundTripWithCrLfAndReadLfToo) {
     EXPECT_FALSE(READ_TEXT_LINES((dir / "missing.txt").string(), lines));
     // a folder that does not exist: the write fails and reports it
     EXPECT_FALSE(WRITE_TEXT_LINES((dir / "no" / "such" / "b.txt").string(), {"x"}));
+    // the name is taken by a folder: the rename fails, is reported, and leaves no .new
+    std::filesystem::create_directories(dir / "taken");
+    EXPECT_FALSE(WRITE_TEXT_LINES((dir / "taken").string(), {"x"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "taken.new"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
     std::filesystem::remove_all(dir);
 }
 
