@@ -10,19 +10,19 @@
 
 namespace {
 
-// Exact decimal digits of a finite float: value = 0.d1d2d3... * 10^exp10, digits
+// Exact decimal digits of a finite real: value = 0.d1d2d3... * 10^exp10, digits
 // without leading zeros (empty for zero). A float converts to double exactly, and
-// to_chars with enough precision gives every digit of it.
+// to_chars with enough precision gives every digit that rounding can reach.
 struct DECIMAL {
     bool negative = false;
     std::string digits;
     int exp10 = 0;
 };
 
-DECIMAL EXACT_DECIMAL(float value) {
+DECIMAL EXACT_DECIMAL(double value) {
     DECIMAL d;
     d.negative = std::signbit(value);
-    const double v = std::fabs(static_cast<double>(value));
+    const double v = std::fabs(value);
     if (v == 0.0) return d;
     char buf[200];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 160);
@@ -75,7 +75,7 @@ std::string NON_FINITE_TEXT(float value) {
 
 std::string FREE_FORM_TEXT(float value) {
     if (!std::isfinite(value)) return NON_FINITE_TEXT(value);
-    DECIMAL d = EXACT_DECIMAL(value);
+    DECIMAL d = EXACT_DECIMAL(static_cast<double>(value));
     ROUND_DIGITS(d, 7);
     std::string s = d.negative && !d.digits.empty() ? "-" : (d.negative ? "-" : "");
     if (d.digits.empty()) return "0.0000000E+00";   // zero, also negative zero
@@ -124,11 +124,10 @@ FLOAT_SIZE GET_FLOAT_SIZE(float value, int max_decimals) {
     return FLOAT_SIZE{L, L - P};
 }
 
-std::string FORMAT_FIXED(float value, int width, int decimals) {
-    if (width <= 0) return {};
-    if (decimals < 0) decimals = 0;
-    if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
-    DECIMAL d = EXACT_DECIMAL(value);
+namespace {
+
+// Fixed-point text of exact decimal digits (see FORMAT_FIXED).
+std::string FIXED_FROM_DECIMAL(DECIMAL d, int width, int decimals) {
     // keep the digits down to 10^-decimals: that is exp10 + decimals digits
     ROUND_DIGITS(d, d.exp10 + decimals);
     std::string s;
@@ -145,6 +144,22 @@ std::string FORMAT_FIXED(float value, int width, int decimals) {
     }
     if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+std::string FORMAT_FIXED(float value, int width, int decimals) {
+    if (width <= 0) return {};
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
+    return FIXED_FROM_DECIMAL(EXACT_DECIMAL(static_cast<double>(value)), width, decimals);
+}
+
+std::string FORMAT_FIXED64(double value, int width, int decimals) {
+    if (width <= 0) return {};
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
+    return FIXED_FROM_DECIMAL(EXACT_DECIMAL(value), width, decimals);
 }
 
 std::string FLOAT_TEXT(float value, int max_decimals) {

@@ -24,6 +24,9 @@ FLOAT_SIZE GET_FLOAT_SIZE(float value, int max_decimals);
 // The value in fixed point, rounded (halves away from zero) to decimals digits,
 // right-aligned in width; the point always present; all '*' when it does not fit.
 std::string FORMAT_FIXED(float value, int width, int decimals);
+// The same for a 64-bit value, whose digits beyond a float's are kept (listings of
+// 64-bit results, such as the refinement's).
+std::string FORMAT_FIXED64(double value, int width, int decimals);
 // GET_FLOAT_SIZE applied at once: the printed text every caller shows.
 std::string FLOAT_TEXT(float value, int max_decimals);
 

@@ -207,4 +207,11 @@ TEST_F(NoiseLevel, CountBeyondTheStoredPointsIsCut) {
     EXPECT_NEAR(noise, REFERENCE(segs, 32), 1e-3);
 }
 
+TEST(FloatSize, Fixed64KeepsDigitsBeyondAFloat) {
+    EXPECT_EQ(FORMAT_FIXED64(0.00123456789012, 13, 11), "0.00123456789");
+    EXPECT_EQ(FORMAT_FIXED64(1.0 / 3.0, 15, 12), " 0.333333333333");
+    EXPECT_EQ(FORMAT_FIXED64(-2.5, 4, 0), " -3.");
+    EXPECT_EQ(FORMAT_FIXED64(12345.678, 5, 1), "*****");
+}
+
 }  // namespace
