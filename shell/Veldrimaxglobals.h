@@ -61,14 +61,14 @@ inline VIEW_WINDOW MAIN_RGN_WINDOW, SEC_RGN_WINDOW;
 // ---- Preferences (shell/, file "VX.ini") --------------------------------------------
 struct PREFERENCES_RECORD {                      // the sixteen values, in file order
     bool PREF_REPLACE_ON_OPEN = true;
-    int X_DIRECTION = 1;
+    int X_DIRECTION = 1;                         // 1: x grows to the right, 2: to the left
     bool SCALE_ON_ZOOM = true;
     bool SCALE_TO_PRIMARY = true;
     bool KEEP_ALL_IN_VIEW = false;
     int PREF_6 = 1;
     int PREF_7 = 20;
-    float WAVELENGTH1 = 1.540562f;               // Cu K-alpha-1, angstrom
-    float WAVELENGTH2 = 1.544390f;               // Cu K-alpha-2
+    float WAVELENGTH1 = 0.0f;                    // K-alpha-1, angstrom; 0 until chosen
+    float WAVELENGTH2 = 0.0f;                    // K-alpha-2
     int WAVE_CHOICE = 1;
     int HKL_PEN_SIZE = 1;
     int PEAK_PEN_SIZE = 2;

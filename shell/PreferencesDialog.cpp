@@ -1,0 +1,87 @@
+#include "shell/PreferencesDialog.h"
+
+#include <optional>
+
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
+
+namespace {
+
+// First free-form value of a line, or empty when the line holds none.
+std::string_view FIRST_VALUE(std::string_view line) {
+    const auto fields = SPLIT_FREE_FORM(line);
+    return fields.empty() ? std::string_view{} : fields.front();
+}
+
+// A logical value: T or F, optionally after a point (".TRUE.", ".f"); what follows the
+// letter does not matter.
+std::optional<bool> PARSE_FLAG(std::string_view v) {
+    if (!v.empty() && v.front() == '.') v.remove_prefix(1);
+    if (v.empty()) return std::nullopt;
+    if (v.front() == 'T' || v.front() == 't') return true;
+    if (v.front() == 'F' || v.front() == 'f') return false;
+    return std::nullopt;
+}
+
+bool READ_ONE(std::string_view line, bool& out) {
+    auto v = PARSE_FLAG(FIRST_VALUE(line));
+    if (v) out = *v;
+    return v.has_value();
+}
+bool READ_ONE(std::string_view line, int& out) {
+    auto v = PARSE_INT(FIRST_VALUE(line));
+    if (v) out = *v;
+    return v.has_value();
+}
+bool READ_ONE(std::string_view line, float& out) {
+    const std::string_view first = FIRST_VALUE(line);
+    auto v = first.empty() ? std::nullopt : PARSE_REAL(first);
+    if (v) out = *v;
+    return v.has_value();
+}
+
+std::string LINE_OF(bool v) { return FREE_FORM_FLAG(v); }
+std::string LINE_OF(int v) { return FREE_FORM_INT(v); }
+std::string LINE_OF(float v) { return FLOAT_TEXT(v, -1); }
+
+// The sixteen values in file order, for reading and writing alike.
+template <class Record, class F>
+void FOR_EACH_PREFERENCE(Record& p, F&& f) {
+    f(p.PREF_REPLACE_ON_OPEN) && f(p.X_DIRECTION) && f(p.SCALE_ON_ZOOM) && f(p.SCALE_TO_PRIMARY) &&
+        f(p.KEEP_ALL_IN_VIEW) && f(p.PREF_6) && f(p.PREF_7) && f(p.WAVELENGTH1) && f(p.WAVELENGTH2) &&
+        f(p.WAVE_CHOICE) && f(p.HKL_PEN_SIZE) && f(p.PEAK_PEN_SIZE) && f(p.DOUBLET_MODE) &&
+        f(p.PEAK_SHAPE) && f(p.PEAK_ACCEPT_ASK) && f(p.PANEL_DOCKED);
+}
+
+}  // namespace
+
+int READ_PREFERENCES_TEXT(std::string_view bytes, PREFERENCES_RECORD& prefs) {
+    const std::vector<std::string> lines = SPLIT_LINES(bytes);
+    std::size_t k = 0;
+    FOR_EACH_PREFERENCE(prefs, [&](auto& value) {
+        if (k >= lines.size() || !READ_ONE(lines[k], value)) return false;
+        ++k;
+        return true;
+    });
+    return static_cast<int>(k);
+}
+
+std::vector<std::string> PREFERENCES_LINES(const PREFERENCES_RECORD& prefs) {
+    std::vector<std::string> lines;
+    FOR_EACH_PREFERENCE(prefs, [&](const auto& value) {
+        lines.push_back(LINE_OF(value));
+        return true;
+    });
+    return lines;
+}
+
+bool READ_PREFERENCES_FILE(const std::string& path) {
+    const auto bytes = READ_FILE_BYTES(path);
+    if (!bytes) return false;
+    READ_PREFERENCES_TEXT(*bytes, PREFERENCES);
+    return true;
+}
+
+bool WRITE_PREFERENCES_FILE(const std::string& path) {
+    return WRITE_TEXT_LINES(path, PREFERENCES_LINES(PREFERENCES));
+}
