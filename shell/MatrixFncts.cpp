@@ -6,9 +6,12 @@
 
 namespace {
 
-// sum + a*b with the product exact and one rounding to 32 bits: the running sums of the
-// LU routines are rounded after every term, never carried in a wider register.
-inline float ADD_PRODUCT(float sum, float a, float b) { return std::fma(a, b, sum); }
+// sum + a*b with the product exact (a product of two floats fits a double) and the sum
+// rounded to 32 bits after every term. Not std::fma: the Windows runtime's fmaf is not
+// correctly rounded, and both builds must give the same bits.
+inline float ADD_PRODUCT(float sum, float a, float b) {
+    return static_cast<float>(static_cast<double>(sum) + static_cast<double>(a) * static_cast<double>(b));
+}
 
 }  // namespace
 

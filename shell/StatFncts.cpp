@@ -170,13 +170,21 @@ std::string FLOAT_TEXT(float value, int max_decimals) {
 
 // ---- Statistics and the noise level ----------------------------------------------------
 
+namespace {
+// sum + a*b: exact product, the sum rounded to 32 bits (not std::fma, whose Windows
+// runtime version is not correctly rounded).
+inline float ADD_PRODUCT(float sum, float a, float b) {
+    return static_cast<float>(static_cast<double>(sum) + static_cast<double>(a) * static_cast<double>(b));
+}
+}  // namespace
+
 void GET_AVG_AND_STDDEV(const float* values, int n, float& mean, float& stddev) {
     if (n < 1) return;
     const float count = static_cast<float>(n);
     float s1 = 0.0f, s2 = 0.0f;
     for (int i = 0; i < n; ++i) s1 += values[i];
     const float avg = s1 / count;
-    for (int i = 0; i < n; ++i) s2 = std::fma(values[i], values[i], s2);
+    for (int i = 0; i < n; ++i) s2 = ADD_PRODUCT(s2, values[i], values[i]);
     const float m2 = s2 / count;
     mean = avg;
     stddev = std::sqrt(std::fabs(m2 - avg * avg));
@@ -190,8 +198,8 @@ void CALCULATE_LST_SQRS(const float* points, int n, float& slope, float& interce
     for (int i = 0; i < n; ++i) {
         sx += x[i];
         sy += y[i];
-        sxy = std::fma(x[i], y[i], sxy);
-        sxx = std::fma(x[i], x[i], sxx);
+        sxy = ADD_PRODUCT(sxy, x[i], y[i]);
+        sxx = ADD_PRODUCT(sxx, x[i], x[i]);
     }
     // Each expression is formed from exact products and rounded to 32 bits once.
     const double dn = static_cast<double>(n);

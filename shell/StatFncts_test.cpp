@@ -69,6 +69,12 @@ TEST(Statistics, MeanAndPopulationDeviation) {
     GET_AVG_AND_STDDEV(v, 4, mean, sd);
     EXPECT_EQ(mean, 2.5f);
     EXPECT_FLOAT_EQ(sd, std::sqrt(1.25f));   // divided by n, not n - 1
+    // The sum of squares is rounded to 32 bits after every term: 2^24 + 1 + 1 stays 2^24,
+    // so the mean of squares is 2^24 / 3, not (2^24 + 2) / 3.
+    const float w[3] = {4096.0f, 1.0f, 1.0f};
+    GET_AVG_AND_STDDEV(w, 3, mean, sd);
+    EXPECT_EQ(mean, 1366.0f);
+    EXPECT_EQ(sd, std::sqrt(16777216.0f / 3.0f - 1366.0f * 1366.0f));
     mean = sd = -1.0f;
     GET_AVG_AND_STDDEV(v, 0, mean, sd);
     EXPECT_EQ(mean, -1.0f);
