@@ -88,12 +88,14 @@ TEST(MatrixFncts, FailuresLeaveLuInverseUntouchedAndGaussJordanDecides) {
         std::array<float, 9> a;
         int n;
         bool lu_ok, gj_ok;
+        float det;   // 123 when a zero pivot stops the decomposition before the determinant
     } cases[] = {
-        {"needs a row exchange", {0, 1, 1, 0}, 2, false, true},
-        {"tiny but well conditioned", {0.0001f, 0, 0, 0, 0.0001f, 0, 0, 0, 0.0001f}, 3, false, true},
-        {"two equal rows", {1, 1, 0, 2, 2, 1, 3, 3, 5}, 3, false, false},
-        {"zero matrix", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, false, false},
-        {"order 1 at the threshold", {1.0e-9f}, 1, false, true},
+        {"needs a row exchange", {0, 1, 1, 0}, 2, false, true, 123.0f},
+        {"tiny but well conditioned", {0.0001f, 0, 0, 0, 0.0001f, 0, 0, 0, 0.0001f}, 3, false, true,
+         0.0001f * 0.0001f * 0.0001f},
+        {"two equal rows", {1, 1, 0, 2, 2, 1, 3, 3, 5}, 3, false, false, 123.0f},
+        {"zero matrix", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, false, false, 123.0f},
+        {"order 1 at the threshold", {1.0e-9f}, 1, false, true, 1.0e-9f},
     };
     for (const auto& c : cases) {
         std::array<float, 9> inv;
@@ -102,6 +104,7 @@ TEST(MatrixFncts, FailuresLeaveLuInverseUntouchedAndGaussJordanDecides) {
         bool ok = true;
         INVERT_MATRIX(c.a.data(), inv.data(), c.n, det, ok);
         EXPECT_EQ(ok, c.lu_ok) << c.what;
+        EXPECT_EQ(det, c.det) << c.what;
         for (float v : inv) EXPECT_EQ(v, SENTINEL) << c.what;
         EXPECT_EQ(INVERT_GAUSSJ(c.a.data(), inv.data(), c.n), c.gj_ok) << c.what;
     }
