@@ -164,3 +164,74 @@ std::string CREATE_ROUND_ERROR(float value, float error) {
     if (place > 0) error_part.append(static_cast<std::size_t>(place), '0');
     return PAD_FIELD(value_part + "(" + error_part + ")", WIDTH);
 }
+
+// ---- the refinement input file ----------------------------------------------------------
+
+namespace {
+
+constexpr int WRITER_DECIMALS = 4;
+
+// A value in the fixed-point layout derived from the value itself; widened by one
+// character where rounding carries into a new leading digit (9.99996 -> 10.0000).
+std::string WRITER_NUMBER(float value, int max_decimals) {
+    if (!std::isfinite(value)) return FLOAT_TEXT(value, max_decimals);
+    const FLOAT_SIZE f = GET_FLOAT_SIZE(value, max_decimals);
+    const std::string s = FORMAT_FIXED(value, f.width, f.decimals);
+    if (s.find('*') == std::string::npos) return s;
+    return FORMAT_FIXED(value, f.width + 1, f.decimals);
+}
+
+// Integer right-justified in 4 columns; a wider one keeps a blank before it.
+std::string I4(int v) {
+    const std::string t = std::to_string(v);
+    return t.size() < 4 ? std::string(4 - t.size(), ' ') + t : " " + t;
+}
+
+}  // namespace
+
+bool IS_PEAK_INDEXED(const std::array<int, 3>& hkl, const std::vector<int>& unass_diff, int column) {
+    for (int excluded : unass_diff)
+        if (excluded == column) return false;
+    return hkl[0] != 0 || hkl[1] != 0 || hkl[2] != 0;
+}
+
+std::vector<int> INDEXED_PEAK_ROWS(const REFINE_INPUT_SOURCE& source, int column) {
+    std::vector<int> rows;
+    for (std::size_t p = 0; p < source.PEAKS.size(); ++p)
+        if (IS_PEAK_INDEXED(source.PEAKS[p].HKL, source.PEAKS[p].UNASS_DIFF, column))
+            rows.push_back(static_cast<int>(p));
+    return rows;
+}
+
+std::vector<std::string> REFINE_INPUT_LINES(const REFINE_INPUT_SOURCE& source, int column) {
+    std::vector<std::string> lines;
+    lines.push_back(TRIM(source.TITLE));
+    lines.push_back(TRIM(source.SYM_NAME));
+    const bool energy = source.DTYPE == DTYPE_XRAY_ENERGY;
+    if (!energy) {
+        const float mean = (2.0f * source.WAVELENGTH1 + source.WAVELENGTH2) / 3.0f;
+        lines.push_back(WRITER_NUMBER(mean, -1) + " " + WRITER_NUMBER(source.WAVELENGTH1, -1) + " " +
+                        WRITER_NUMBER(source.WAVELENGTH2, -1));
+    }
+    for (int p : INDEXED_PEAK_ROWS(source, column)) {
+        const REFINE_PEAK& peak = source.PEAKS[static_cast<std::size_t>(p)];
+        std::string line = WRITER_NUMBER(energy ? peak.D_SPACE : peak.PEAK_LOC, WRITER_DECIMALS) + " " +
+                           I4(peak.HKL[0]) + I4(peak.HKL[1]) + I4(peak.HKL[2]);
+        if (!energy) line += I4(2);   // every 2-theta on the second wavelength, K-alpha-1
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string REFINE_INPUT_PATH(int column) { return PROGRAM_FOLDER + std::to_string(column) + "_refine.DAT"; }
+
+bool CREATE_REFINE_OUTPUT(std::string& input_path, int column, const REFINE_INPUT_SOURCE& source) {
+    if (source.PEAKS.empty() || source.NUM_PEAK_FILES <= 0 || column < 1 || column > source.NUM_PEAK_FILES)
+        return false;
+    // never the current folder: background removal changes it
+    if (PROGRAM_FOLDER.empty()) return false;
+    const std::string path = REFINE_INPUT_PATH(column);
+    if (!WRITE_TEXT_LINES(path, REFINE_INPUT_LINES(source, column))) return false;
+    input_path = path;
+    return true;
+}

@@ -44,3 +44,37 @@ bool CALUATE_D_AND_TT(const std::array<float, 6>& cell, float zero_shift,
 // value alone; "ERROR" when the error is negative, exceeds the value (once its half unit
 // is added), or either is not a finite number.
 std::string CREATE_ROUND_ERROR(float value, float error);
+
+// ---- the refinement input file ----------------------------------------------------------
+// One peak of the X-ray peak store as the writer sees it, for one pattern column.
+struct REFINE_PEAK {
+    float PEAK_LOC = 0.0f;             // position: 2-theta in degrees (or keV)
+    float D_SPACE = 0.0f;              // d-spacing, angstrom
+    std::array<int, 3> HKL{};          // h, k, l in the pattern column
+    std::vector<int> UNASS_DIFF;       // the columns in which the peak is not used; 0: empty entry
+};
+struct REFINE_INPUT_SOURCE {
+    std::string TITLE;                 // NAME of the primary spectrum
+    int DTYPE = 2;                     // DTYPE of the primary spectrum; 3: energy-dispersive
+    std::string SYM_NAME;              // crystal-system name of the pattern column
+    float WAVELENGTH1 = 1.540562f, WAVELENGTH2 = 1.544390f;
+    int NUM_PEAK_FILES = 1;            // columns of the peak store
+    std::vector<REFINE_PEAK> PEAKS;    // in store order
+};
+
+// The one rule for a peak that takes part in a refinement of a column: the column is in
+// none of its exclusion entries and its h, k, l there are not all 0.
+bool IS_PEAK_INDEXED(const std::array<int, 3>& hkl, const std::vector<int>& unass_diff, int column);
+// The peaks (indices into PEAKS, from 0) behind the reflection lines of the input file, in
+// line order: reflection line k of a refinement belongs to peak rows[k].
+std::vector<int> INDEXED_PEAK_ROWS(const REFINE_INPUT_SOURCE& source, int column);
+// The lines of the input file: title, crystal system, for angle data the wavelength line,
+// then one line per indexed peak.
+std::vector<std::string> REFINE_INPUT_LINES(const REFINE_INPUT_SOURCE& source, int column);
+// Path of a column's input file in the program folder: <folder><column>_refine.DAT.
+std::string REFINE_INPUT_PATH(int column);
+// Writes the input file of the column (replacing an old one whole) and sets input_path.
+// False, with no file touched and input_path unchanged, when there are no peaks, the
+// column lies outside 1..NUM_PEAK_FILES or the program folder is unknown; false too when
+// the file cannot be written.
+bool CREATE_REFINE_OUTPUT(std::string& input_path, int column, const REFINE_INPUT_SOURCE& source);

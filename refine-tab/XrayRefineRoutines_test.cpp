@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
+#include "refine-engine/Refine.h"
+#include "refine-engine/RefineTestData.h"
+#include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 
 namespace {
@@ -154,6 +159,156 @@ TEST(DSpacingRule, AngleAndEnergyData) {
     EXPECT_FALSE(D_FROM_ENERGY(20.0f, -1.0f, d));
     EXPECT_FALSE(D_SPACING_OF_POSITION(20.0f, DTYPE_XRAY_ENERGY, 0.0f, d));
     EXPECT_EQ(d, 7.0f);
+}
+
+// ---- the refinement input writer ------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+class RefineInputWriter : public ::testing::Test {
+  protected:
+    fs::path dir;
+    std::string saved_folder;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vx_writer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        saved_folder = PROGRAM_FOLDER;
+        PROGRAM_FOLDER = (dir / "").string();
+    }
+    void TearDown() override {
+        PROGRAM_FOLDER = saved_folder;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+REFINE_PEAK PEAK(float loc, float d, std::array<int, 3> hkl, std::vector<int> unass = {0, 0, 0}) {
+    REFINE_PEAK p;
+    p.PEAK_LOC = loc;
+    p.D_SPACE = d;
+    p.HKL = hkl;
+    p.UNASS_DIFF = std::move(unass);
+    return p;
+}
+
+REFINE_INPUT_SOURCE SOURCE() {
+    REFINE_INPUT_SOURCE s;
+    s.TITLE = "  Silicon 640c ";
+    s.SYM_NAME = "  Cubic          ";
+    s.DTYPE = DTYPE_XRAY_ANGLE;
+    s.NUM_PEAK_FILES = 3;
+    s.PEAKS = {
+        PEAK(47.30218f, 1.920155f, {2, 2, 0}),
+        PEAK(28.44123f, 3.135602f, {1, 1, 1}),
+        PEAK(56.12f, 1.6375f, {3, 1, 1}, {0, 2, 0}),    // excluded from column 2
+        PEAK(69.13f, 1.3578f, {0, 0, 0}),               // no hkl
+        PEAK(9.99996f, 8.8f, {-1, 0, 12}),
+    };
+    return s;
+}
+
+TEST_F(RefineInputWriter, AngleDataLines) {
+    const std::vector<std::string> expected = {
+        "Silicon 640c",
+        "Cubic",
+        "1.541838 1.540562 1.544390",
+        "47.3022    2   2   0   2",
+        "28.4412    1   1   1   2",
+        "56.1200    3   1   1   2",
+        "10.0000   -1   0  12   2",
+    };
+    std::string path;
+    ASSERT_TRUE(CREATE_REFINE_OUTPUT(path, 1, SOURCE()));
+    EXPECT_EQ(path, (dir / "1_refine.DAT").string());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(READ_TEXT_LINES(path, lines));
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(INDEXED_PEAK_ROWS(SOURCE(), 1), (std::vector<int>{0, 1, 2, 4}));
+    // column 2: the excluded peak is left out, so are peaks without hkl
+    EXPECT_EQ(INDEXED_PEAK_ROWS(SOURCE(), 2), (std::vector<int>{0, 1, 4}));
+    EXPECT_EQ(REFINE_INPUT_LINES(SOURCE(), 2).size(), 6u);
+}
+
+TEST_F(RefineInputWriter, EnergyDataAndReplacingAnOldFile) {
+    REFINE_INPUT_SOURCE s = SOURCE();
+    s.DTYPE = DTYPE_XRAY_ENERGY;
+    s.TITLE = "";
+    const std::string old = (dir / "3_refine.DAT").string();
+    std::ofstream(old, std::ios::binary) << std::string(500, 'x');
+    std::string path = "unchanged";
+    ASSERT_TRUE(CREATE_REFINE_OUTPUT(path, 3, s));
+    EXPECT_EQ(path, old);
+    EXPECT_EQ(*READ_FILE_BYTES(old), "\r\nCubic\r\n1.9202    2   2   0\r\n3.1356    1   1   1\r\n"
+                                     "1.6375    3   1   1\r\n8.8000   -1   0  12\r\n");
+}
+
+TEST_F(RefineInputWriter, PreconditionsTouchNoFile) {
+    std::string path = "unchanged";
+    REFINE_INPUT_SOURCE empty = SOURCE();
+    empty.PEAKS.clear();
+    EXPECT_FALSE(CREATE_REFINE_OUTPUT(path, 1, empty));
+    EXPECT_FALSE(CREATE_REFINE_OUTPUT(path, 0, SOURCE()));
+    EXPECT_FALSE(CREATE_REFINE_OUTPUT(path, 4, SOURCE()));
+    PROGRAM_FOLDER.clear();   // the program folder unknown: not the current folder either
+    EXPECT_FALSE(CREATE_REFINE_OUTPUT(path, 1, SOURCE()));
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_TRUE(fs::is_empty(dir));
+    PROGRAM_FOLDER = (dir / "").string();
+    REFINE_INPUT_SOURCE twelve = SOURCE();
+    twelve.NUM_PEAK_FILES = 13;
+    ASSERT_TRUE(CREATE_REFINE_OUTPUT(path, 12, twelve));
+    EXPECT_EQ(path, (dir / "12_refine.DAT").string());
+}
+
+// Peaks of a known monoclinic cell through the writer and the engine: the cell comes back,
+// and every 2-theta difference belongs to the peak it was written for.
+TEST_F(RefineInputWriter, RoundTripThroughTheEngine) {
+    using namespace refine_test;
+    const CELL cell{8.56, 12.96, 7.21, 90, 116.1, 90};
+    const auto all = INDICES(cell, 5, 1.540562, 130, 100000);
+    REFINE_INPUT_SOURCE s;
+    s.TITLE = "Round trip";
+    s.SYM_NAME = "Monoclinic2";
+    s.NUM_PEAK_FILES = 2;
+    for (std::size_t i = 0; i < 30; ++i) {
+        const HKL3 r = all[i * all.size() / 30];
+        const double d = D_OF(cell, r);
+        s.PEAKS.push_back(PEAK(static_cast<float>(TWO_THETA_OF(d, 1.540562) - 0.04), static_cast<float>(d),
+                               {r.h, r.k, r.l}, {0, 0}));
+    }
+    s.PEAKS[3].UNASS_DIFF = {1, 0};                     // excluded, and its position is wrong
+    s.PEAKS[3].PEAK_LOC += 1.0f;
+    s.PEAKS.insert(s.PEAKS.begin() + 7, PEAK(33.0f, 2.7f, {0, 0, 0}, {0, 0}));   // not indexed
+
+    for (const int dtype : {DTYPE_XRAY_ANGLE, DTYPE_XRAY_ENERGY}) {
+        s.DTYPE = dtype;
+        std::string path;
+        ASSERT_TRUE(CREATE_REFINE_OUTPUT(path, 1, s));
+        REFINE_RESULT r;
+        ASSERT_TRUE(REFINEMAIN(path, r)) << r.MESSAGE;
+        EXPECT_NEAR(r.CELL[0], 8.56f, 2e-4f);
+        EXPECT_NEAR(r.CELL[1], 12.96f, 3e-4f);
+        EXPECT_NEAR(r.CELL[2], 7.21f, 2e-4f);
+        EXPECT_NEAR(r.CELL[4], 116.1f, 2e-3f);
+        EXPECT_EQ(r.CELL[3], 90.0f);
+        const std::vector<int> rows = INDEXED_PEAK_ROWS(s, 1);
+        ASSERT_EQ(rows.size(), 29u);
+        if (dtype == DTYPE_XRAY_ANGLE) {
+            EXPECT_NEAR(r.MACH_ERR, 0.04, 2e-3);
+            ASSERT_EQ(r.TTH_DIFF.size(), rows.size());
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                // observed + zero shift + difference is the calculated 2-theta of that peak's hkl
+                const REFINE_PEAK& p = s.PEAKS[static_cast<std::size_t>(rows[k])];
+                const double calc = TWO_THETA_OF(D_OF(cell, {p.HKL[0], p.HKL[1], p.HKL[2]}), 1.540562);
+                EXPECT_NEAR(static_cast<double>(p.PEAK_LOC) + r.MACH_ERR + static_cast<double>(r.TTH_DIFF[k]), calc, 2e-3) << "line " << k;
+                EXPECT_LT(std::fabs(r.TTH_DIFF[k]), 2e-3f) << "line " << k;
+            }
+        } else {
+            EXPECT_EQ(r.MACH_ERR, 0.0);
+        }
+    }
 }
 
 }  // namespace
