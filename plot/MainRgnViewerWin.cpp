@@ -1,5 +1,1 @@
-// Empty bodies with their final signatures: the main window already calls them,
-// and the subsystem fills them in place.
 #include "plot/MainRgnViewerWin.h"
-
-void RESET_YVALS() {}

@@ -1,8 +1,4 @@
-// Limits of the main view (Win32 half).
+// Limits of the main view: the routines live in the portable core.
 #pragma once
-#include <string>
-
+#include "plot/MainRgnViewer.h"
 #include "shell/VeldrimaxglobalsWin.h"
-
-// The y limits of the piled and the stacked display over the visible spectra.
-void RESET_YVALS();

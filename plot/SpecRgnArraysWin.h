@@ -1,10 +1,4 @@
-// Per-spectrum display arrays and bands (Win32 half).
+// Per-spectrum display arrays and bands: the layout lives in the portable core.
 #pragma once
-#include <string>
-
+#include "plot/SpecRgnArrays.h"
 #include "shell/VeldrimaxglobalsWin.h"
-
-// 0 makes the display arrays at start-up; 1 grows them to NUM_SPECTRA and lays out the bands.
-bool HOLD_SPECRGN_ARRAYS(int mode);
-// Lays out the bands of the stacked display inside MAIN_RGN.
-void RESETSTACK();

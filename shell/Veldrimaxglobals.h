@@ -37,14 +37,25 @@ inline HEADER_TEXTS_RECORD HEADER_TEXTS;
 struct VIEW_WINDOW { float XMIN = 0.0f, XMAX = 0.0f, YMIN = 0.0f, YMAX = 0.0f; };
 constexpr int MAX_ZOOM_DEPTH = 20;
 
+// Client pixels of the main window (x right, y down); a box's right and bottom lie one
+// past its last column and row.
+struct PIXEL_POINT { int X = 0, Y = 0; };
+struct PIXEL_BOX { int left = 0, top = 0, right = 0, bottom = 0; };
+// A plot region as the portable core sees it: the bounding box of its platform region
+// and the world window it shows (XMIN at the left edge, at the right one when x runs to
+// the left; YMIN at the bottom).
+struct RGN_VIEW : VIEW_WINDOW {
+    PIXEL_BOX BOX;
+};
+
 struct MAIN_VIEW_STATE_RECORD {
     // The x direction is the preference PREFERENCES.X_DIRECTION (one copy only).
     bool STACK_MODE = false;                     // piled display at every start
     bool VERT_AUTOSCALE = true;
     bool ZOOMED_OUT = true;
     float DATA_XMIN = 0.0f, DATA_XMAX = 0.0f;
-    float PILE_YMIN = 0.0f, PILE_YMAX = 0.0f, STACK_YMIN = 0.0f, STACK_YMAX = 9999.0f;
-    std::array<VIEW_WINDOW, MAX_ZOOM_DEPTH> ZOOM_RGN{};
+    float PILE_YMIN = 0.0f, PILE_YMAX = 9999.0f, STACK_YMIN = 0.0f, STACK_YMAX = 9999.0f;
+    std::array<VIEW_WINDOW, MAX_ZOOM_DEPTH> ZOOM_RGN{};   // level k at ZOOM_RGN[k - 1]
     int ZOOM_DEPTH = 0;
     int SPEC_UNDER_MOUSE = -1;
     int SPEC_RGN_HIT = 0;                        // slot of the band last hit in the stacked display
@@ -55,8 +66,26 @@ struct MAIN_VIEW_STATE_RECORD {
 };
 inline MAIN_VIEW_STATE_RECORD MAIN_VIEW_STATE;
 
-// World windows of the plot regions (their handles are in VeldrimaxglobalsWin.h).
+// World windows of the plot regions (their handles are in VeldrimaxglobalsWin.h) and
+// the boxes of MAIN_RGN and SEC_RGN, kept with the handles whenever the layout makes them.
 inline VIEW_WINDOW MAIN_RGN_WINDOW, SEC_RGN_WINDOW;
+inline PIXEL_BOX MAIN_RGN_BOX, SEC_RGN_BOX;
+inline RGN_VIEW MAIN_VIEW() { return RGN_VIEW{MAIN_RGN_WINDOW, MAIN_RGN_BOX}; }
+inline RGN_VIEW STRIP_VIEW() { return RGN_VIEW{SEC_RGN_WINDOW, SEC_RGN_BOX}; }
+
+// Per-slot bands of the spectra (plot/SpecRgnArrays). A band is a rectangle of the main
+// window (HRGN, kept here as its pixel box; the Win32 half makes the platform region
+// from it) with the world window MIN_HORZ..MAX_HORZ (x) and MIN_VERT..MAX_VERT
+// (intensity) that it shows. INMS and INMP are the band's y range in world y of the
+// main view in stack and in pile mode ([0] low, [1] high).
+struct SPEC_DISPLAY_ARRAYS_RECORD {
+    bool MADE = false;
+    int MAX_SPEC_RGNS = 0;
+    std::vector<PIXEL_BOX> HRGN;
+    std::vector<float> MIN_HORZ, MAX_HORZ, MIN_VERT, MAX_VERT;
+    std::vector<std::array<float, 2>> INMS, INMP;
+};
+inline SPEC_DISPLAY_ARRAYS_RECORD SPEC_DISPLAY_ARRAYS;
 
 // ---- Preferences (shell/, file "VX.ini") --------------------------------------------
 struct PREFERENCES_RECORD {                      // the sixteen values, in file order

@@ -26,7 +26,6 @@ inline HWND HTOOLBAR = nullptr;           // tool bar, made at start-up (shell/)
 inline HWND HSTATUS_BAR = nullptr;        // status bar with four parts (shell/)
 
 // ---- Mouse positions kept by MainWndProc (client pixels of the main window) ----------
-struct PIXEL_POINT { int X = 0, Y = 0; };
 inline PIXEL_POINT MOUSE_POINT;           // last move, left double click or right press
 inline PIXEL_POINT CLICK_POINT;           // last left press
 
@@ -39,6 +38,8 @@ struct PLOT_RGN {                         // a region and the world window it sh
 inline HRGN MAIN_RGN = nullptr, MAIN_FRAME_RGN = nullptr, SEC_RGN = nullptr,
             SEC_FRAME_RGN = nullptr, GAP_RGN = nullptr;
 
-// ---- Per-spectrum display arrays (plot/): SPEC_DISPLAY_ARRAYS goes here ----------------
+// ---- Per-spectrum display arrays (plot/): SPEC_DISPLAY_ARRAYS is portable (its bands are
+// pixel boxes, in Veldrimaxglobals.h); the platform regions of the bands, made from
+// those boxes when SHARERGN hands a band out, are owned by plot/SpecRgnArraysWin.cpp. ------
 
 // ---- Panel and page state holding handles (spectra/, edit/, raman-search/, xray/) -----
