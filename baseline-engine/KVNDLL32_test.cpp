@@ -137,6 +137,23 @@ TEST(KvPeakShape, MeasuresTriangleRampAndFlatShapes) {
     EXPECT_EQ(p.height, 1.0);  // no end level subtracted
 }
 
+TEST(KvPeakShape, MeasuresInsideASubRange) {
+    std::vector<float> s = {9, 9, 0, 0, 1, 2, 3, 2, 1, 0, 0, 9};
+    PARM p;
+    kvparm(s.data(), &p.centre, &p.peak, &p.height, &p.fwhm, &p.width, 2, 10, 1);
+    EXPECT_EQ(p.fwhm, 3);
+    EXPECT_EQ(p.peak, 6);
+    EXPECT_EQ(p.centre, 6);
+    EXPECT_EQ(p.width, 2);
+    EXPECT_EQ(static_cast<float>(p.height), 8.0f / 3.0f);
+    // Nothing at or above zero: peak and centre stay in the middle of the range.
+    std::vector<float> low = {7, 7, 7, -5, -4, -5};
+    kvparm(low.data(), &p.centre, &p.peak, &p.height, &p.fwhm, &p.width, 3, 5, 1);
+    EXPECT_EQ(p.peak, 4);
+    EXPECT_EQ(p.centre, 4);
+    EXPECT_GE(p.fwhm, 1);
+}
+
 TEST(KvPeakShape, FlagAboveOneAndEmptyRangeWriteNothing) {
     std::vector<float> tri = {0, 0, 1, 2, 3, 2, 1, 0, 0};
     PARM p = MEASURE(tri, 2);

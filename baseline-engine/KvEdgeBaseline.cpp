@@ -71,7 +71,8 @@ KVN_API void kvparm(float* s, int32_t* centre, int32_t* peak, double* height, in
     const float half = total / 2.0f;
     const float level = use_end ? end_level : 0.0f;
 
-    int32_t c = count / 2, p = count / 2;
+    // Start in the middle of the range (of the array, when first is 0).
+    int32_t c = first + count / 2, p = first + count / 2;
     float peak_value = 0.0f, acc = 0.0f;
     for (int32_t j = first; j <= last; ++j) {
         const float v = s[j] - level;
