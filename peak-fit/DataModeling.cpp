@@ -1,0 +1,242 @@
+// Single-peak profile fit: the profile model with its analytic derivatives, the
+// chi-square with curvature and gradient, and the Levenberg-Marquardt iteration.
+// All arithmetic is 32-bit on purpose (fits are compared with values users have seen);
+// only the inversion works on 64-bit copies.
+#include "peak-fit/DataModeling.h"
+
+#include "shell/MatrixFncts.h"
+#include "shell/Veldrimaxglobals.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+FIT_STATE_RECORD FIT;                 // the program's one fit state
+FIT_MESSAGE_HANDLER MESSAGE_HANDLER;  // installed by the GUI
+
+constexpr float PI32 = 3.1415927f;
+constexpr long long FIRST_CAP = 30000;
+
+void SHOW_NO_SOLUTION(bool show) {
+    if (show && MESSAGE_HANDLER) MESSAGE_HANDLER(FIT_MESSAGE::ERROR_OK, TXT_FIT_NO_SOLUTION, TTL_FIT_NO_SOLUTION);
+}
+
+bool ASK_KEEP_GOING(long long cap) {
+    return MESSAGE_HANDLER && MESSAGE_HANDLER(FIT_MESSAGE::QUESTION_YES_NO, KEEP_GOING_TEXT(cap), TTL_KEEP_GOING);
+}
+
+bool ALL_FINITE(std::span<const float> v) {
+    for (float x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+bool DATA_FITS(std::span<const float> x, std::span<const float> y, std::span<const float> sd) {
+    return y.size() == x.size() && sd.size() == x.size();
+}
+
+bool WORKSPACE_FITS(int npar) {
+    const auto n = static_cast<std::size_t>(npar);
+    return FIT.MADE && FIT.NPAR == npar && FIT.BETA_VECTOR.size() == n && FIT.ALPHA_MATRIX.size() == n * n &&
+           FIT.ALPHA_ADJUST.size() == n * n && FIT.ALPHA_INVERSE.size() == n * n;
+}
+
+}   // namespace
+
+std::string KEEP_GOING_TEXT(long long cap) {
+    return "No convergence after " + std::to_string(cap) + " iterations. Keep Going?";
+}
+
+void SET_FIT_MESSAGE_HANDLER(FIT_MESSAGE_HANDLER handler) { MESSAGE_HANDLER = std::move(handler); }
+
+const FIT_STATE_RECORD& FIT_STATE() { return FIT; }
+
+void FREE_FIT_STATE() { FIT = FIT_STATE_RECORD{}; }
+
+float KALPHA2_POSITION(float two_theta, float wave1, float wave2) {
+    const float r = PI32 / 180.0f;
+    const float d = wave1 / (2.0f * std::sin(r * two_theta * 0.5f));
+    return (2.0f / r) * std::asin(wave2 / (2.0f * d));
+}
+
+void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::span<float> dyda, float x,
+                  std::span<const float> parms, int na) {
+    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
+    y = 0.0f;
+    if (na != 4 || dyda.size() < 4 || parms.size() < 4) return;
+    if ((shape != PEAK_SHAPE_GAUSS && shape != PEAK_SHAPE_LORENTZ) ||
+        (kind != DOUBLET_SINGLET && kind != DOUBLET_KALPHA))
+        return;
+    const float a1 = parms[0], a2 = parms[1], a3 = parms[2], a4 = parms[3];
+    const float two_pi = PI32 + PI32;
+    const float x2 = kind == DOUBLET_KALPHA ? KALPHA2_POSITION(a3, wave1, wave2) : 0.0f;
+
+    if (shape == PEAK_SHAPE_GAUSS && kind == DOUBLET_SINGLET) {
+        const float u = (x - a3) / a2;
+        const float e = std::exp(-(u * u));
+        const float g = a1 * e;
+        y = g + a4;
+        dyda[0] = e;
+        dyda[1] = g * (u * u) * (2.0f / a2);
+        dyda[2] = 2.0f * g * (x - a3) / (a2 * a2);
+    } else if (shape == PEAK_SHAPE_GAUSS) {
+        const float u1 = (x - a3) / a2, u2 = (x - x2) / a2;
+        const float e1 = std::exp(-(u1 * u1)), e2 = std::exp(-(u2 * u2));
+        y = a1 * e1 + 0.5f * a1 * e2 + a4;
+        dyda[0] = e1 + 0.5f * e2;
+        dyda[1] = (2.0f / a2) * (u1 * u1) * a1 * e1 + (1.0f / a2) * (u2 * u2) * a1 * e2;
+        // The second peak moves one for one with a3.
+        dyda[2] = 2.0f * a1 * e1 * (x - a3) / (a2 * a2) + a1 * e2 * (x - x2) / (a2 * a2);
+    } else if (kind == DOUBLET_SINGLET) {
+        const float h = 0.5f * a2;
+        const float q = h * h + (x - a3) * (x - a3);
+        const float l = (a2 / two_pi) / q;
+        y = a1 * l + a4;
+        dyda[0] = l;
+        dyda[1] = a1 * (l / a2 - h * l / q);
+        dyda[2] = 2.0f * a1 * (x - a3) * l / q;
+    } else {
+        const float h = 0.5f * a2;
+        const float q1 = h * h + (x - a3) * (x - a3);
+        const float q2 = h * h + (x - x2) * (x - x2);
+        const float l1 = (a2 / two_pi) / q1, l2 = (a2 / two_pi) / q2;
+        const float p = l1 + 0.5f * l2;
+        y = a1 * p + a4;
+        dyda[0] = p;
+        dyda[1] = a1 * (p / a2 - h * (l1 / q1 + 0.5f * l2 / q2));
+        dyda[2] = 2.0f * a1 * ((x - a3) * l1 / q1 + 0.5f * (x - x2) * l2 / q2);
+    }
+    dyda[3] = 1.0f;
+}
+
+void COMMON_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    PEAK_PROFILE(PREFERENCES.PEAK_SHAPE, PREFERENCES.DOUBLET_MODE, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2,
+                 y, dyda, x, parms, na);
+}
+
+float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<const float> std_dev,
+               std::span<float> alpha, std::span<float> beta, std::span<const float> parms, int npar,
+               FIT_MODEL model) {
+    const auto np = static_cast<std::size_t>(npar > 0 ? npar : 0);
+    if (alpha.size() < np * np || beta.size() < np || parms.size() < np || !DATA_FITS(x, y, std_dev))
+        return std::nanf("");
+    for (std::size_t k = 0; k < np * np; ++k) alpha[k] = 0.0f;
+    for (std::size_t k = 0; k < np; ++k) beta[k] = 0.0f;
+    float chi = 0.0f;
+    float dyda_small[8];
+    std::vector<float> dyda_big;
+    std::span<float> dyda(dyda_small, np);
+    if (np > 8) {
+        dyda_big.assign(np, 0.0f);
+        dyda = dyda_big;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        float ymod = 0.0f;
+        model(ymod, dyda, x[i], parms.first(np), npar);
+        const float dy = y[i] - ymod;
+        const float sigma = std_dev[i] > 1.0e-9f ? std_dev[i] : 1.0e-9f;   // NaN lands on the floor too
+        const float w = 1.0f / (sigma * sigma);
+        for (std::size_t j = 0; j < np; ++j) {
+            const float t = dyda[j] * w;
+            for (std::size_t k = 0; k <= j; ++k) alpha[k * np + j] += t * dyda[k];
+            beta[j] += dy * t;
+        }
+        chi += dy * dy * w;
+    }
+    for (std::size_t j = 0; j < np; ++j)
+        for (std::size_t k = 0; k < j; ++k) alpha[j * np + k] = alpha[k * np + j];
+    return chi;
+}
+
+namespace {
+
+// Damps the curvature matrix, inverts it, steps and evaluates the trial. False ends the
+// fit: the matrix did not invert, or the trial is not a set of finite numbers.
+bool TRIAL_STEP(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
+                std::span<const float> parms, std::vector<float>& parms_itr, int npar, FIT_MODEL model, bool show) {
+    const auto np = static_cast<std::size_t>(npar);
+    for (std::size_t i = 0; i < np; ++i)
+        FIT.ALPHA_ADJUST[i * np + i] = (1.0f + FIT.FIT_LAMBDA) * FIT.ALPHA_MATRIX[i * np + i];
+    if (!INVERT_GAUSSJ(FIT.ALPHA_ADJUST.data(), FIT.ALPHA_INVERSE.data(), npar)) {
+        SHOW_NO_SOLUTION(show);
+        return false;
+    }
+    for (std::size_t i = 0; i < np; ++i) {
+        float da = 0.0f;
+        for (std::size_t j = 0; j < np; ++j) da += FIT.ALPHA_INVERSE[j * np + i] * FIT.BETA_VECTOR[j];
+        parms_itr[i] = parms[i] + da;
+    }
+    FIT.CHI_SQUARE_TRY = CALC_CHI(x, y, sd, FIT.ALPHA_ADJUST, FIT.BETA_VECTOR, parms_itr, npar, model);
+    // A profile that stops being a number (a doublet beyond the last reflection, a width
+    // of zero) would otherwise end the loop test as if converged.
+    if (!std::isfinite(FIT.CHI_SQUARE_TRY) || !ALL_FINITE(parms_itr)) {
+        SHOW_NO_SOLUTION(show);
+        return false;
+    }
+    return true;
+}
+
+bool START_FIT(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
+               std::span<const float> parms, int npar, FIT_MODEL model) {
+    if (npar <= 0) return false;
+    const auto np = static_cast<std::size_t>(npar);
+    FIT = FIT_STATE_RECORD{};
+    FIT.NPAR = npar;
+    FIT.ALPHA_MATRIX.assign(np * np, 0.0f);
+    FIT.ALPHA_ADJUST.assign(np * np, 0.0f);
+    FIT.ALPHA_INVERSE.assign(np * np, 0.0f);
+    FIT.BETA_VECTOR.assign(np, 0.0f);
+    FIT.MADE = true;
+    if (parms.size() < np || !DATA_FITS(x, y, sd)) {
+        FIT.MADE = false;   // nothing to iterate on
+        return false;
+    }
+    FIT.CHI_SQUARE = CALC_CHI(x, y, sd, FIT.ALPHA_MATRIX, FIT.BETA_VECTOR, parms, npar, model);
+    FIT.ALPHA_ADJUST = FIT.ALPHA_MATRIX;
+    FIT.FIT_LAMBDA = 0.001f;
+    return true;
+}
+
+bool ITERATE_FIT(std::span<const float> x, std::span<const float> y, std::span<const float> sd, float tol,
+                 std::span<float> parms, int npar, FIT_MODEL model, bool show) {
+    if (npar <= 0 || !WORKSPACE_FITS(npar) || parms.size() < static_cast<std::size_t>(npar) || !DATA_FITS(x, y, sd))
+        return false;
+    const auto np = static_cast<std::size_t>(npar);
+    FIT.PASSES = 0;
+    long long cap = FIRST_CAP;
+    if (!std::isfinite(FIT.CHI_SQUARE) || !ALL_FINITE(parms.first(np))) {   // start values give no number
+        SHOW_NO_SOLUTION(show);
+        return false;
+    }
+    std::vector<float> parms_itr(np);
+    if (!TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show)) return false;
+    for (;;) {
+        while (std::fabs(FIT.CHI_SQUARE_TRY - FIT.CHI_SQUARE) > tol && FIT.PASSES < cap) {
+            ++FIT.PASSES;
+            if (FIT.CHI_SQUARE_TRY < FIT.CHI_SQUARE) {   // accept
+                FIT.CHI_SQUARE = FIT.CHI_SQUARE_TRY;
+                FIT.FIT_LAMBDA = FIT.FIT_LAMBDA / 10.0f;
+                for (std::size_t i = 0; i < np; ++i) parms[i] = parms_itr[i];
+                FIT.ALPHA_MATRIX = FIT.ALPHA_ADJUST;
+            } else {   // reject; the gradient of the rejected trial stays, as it always has
+                FIT.FIT_LAMBDA = FIT.FIT_LAMBDA * 10.0f;
+                FIT.ALPHA_ADJUST = FIT.ALPHA_MATRIX;
+            }
+            if (!TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show)) return false;
+        }
+        if (FIT.PASSES < cap) return true;
+        if (!show || !ASK_KEEP_GOING(cap)) return false;
+        cap *= 2;
+    }
+}
+
+}   // namespace
+
+bool LEVMARQ_FIT(int mode, std::span<const float> x, std::span<const float> y, std::span<const float> std_dev,
+                 float tol, std::span<float> parms, int npar, FIT_MODEL model, bool show) {
+    if (model == nullptr) return false;
+    if (mode == 1) return START_FIT(x, y, std_dev, parms, npar, model);
+    if (mode == 2) return ITERATE_FIT(x, y, std_dev, tol, parms, npar, model, show);
+    return false;
+}

@@ -1,0 +1,305 @@
+#include "peak-fit/DataModeling.h"
+
+#include "shell/Veldrimaxglobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float W1 = 1.540562f, W2 = 1.544390f;   // copper pair
+
+// Independent 64-bit formulation of the profiles (area-normalised Lorentzian, 1/e
+// Gaussian). The doublet's second position x2 is given: it is checked on its own.
+double REF_PROFILE(int shape, int kind, const double p[4], double x, double x2) {
+    const double pi = 3.14159265358979323846;
+    auto one = [&](double centre) {
+        if (shape == PEAK_SHAPE_GAUSS) return std::exp(-std::pow((x - centre) / p[1], 2));
+        return (p[1] / (2.0 * pi)) / (0.25 * p[1] * p[1] + (x - centre) * (x - centre));
+    };
+    double y = p[0] * one(p[2]);
+    if (kind == DOUBLET_KALPHA) y += 0.5 * p[0] * one(x2);
+    return y + p[3];
+}
+
+struct Capture {
+    std::vector<std::string> texts, titles;
+    std::vector<FIT_MESSAGE> kinds;
+    std::vector<bool> answers;   // replies to questions, in order; "No" when they run out
+    void Install() {
+        SET_FIT_MESSAGE_HANDLER([this](FIT_MESSAGE kind, const std::string& text, const std::string& title) {
+            kinds.push_back(kind);
+            texts.push_back(text);
+            titles.push_back(title);
+            const std::size_t q = static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), FIT_MESSAGE::QUESTION_YES_NO));
+            return kind == FIT_MESSAGE::QUESTION_YES_NO && q <= answers.size() && answers[q - 1];
+        });
+    }
+};
+
+class DataModelingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = PREFERENCES;
+        PREFERENCES.WAVELENGTH1 = W1;
+        PREFERENCES.WAVELENGTH2 = W2;
+        FREE_FIT_STATE();
+        capture_.Install();
+    }
+    void TearDown() override {
+        PREFERENCES = saved_;
+        SET_FIT_MESSAGE_HANDLER(nullptr);
+        FREE_FIT_STATE();
+    }
+    void Use(int shape, int kind) {
+        PREFERENCES.PEAK_SHAPE = shape;
+        PREFERENCES.DOUBLET_MODE = kind;
+    }
+    // Fits as the single-peak driver does: weights of 1, tolerance 1e-6, four parameters.
+    bool Fit(const std::vector<float>& x, const std::vector<float>& y, float p[4], bool show = true) {
+        const std::vector<float> sd(x.size(), 1.0f);
+        LEVMARQ_FIT(1, x, y, sd, 1e-6f, std::span<float>(p, 4), 4, COMMON_PEAK_FIT_FUNCS, show);
+        return LEVMARQ_FIT(2, x, y, sd, 1e-6f, std::span<float>(p, 4), 4, COMMON_PEAK_FIT_FUNCS, show);
+    }
+    PREFERENCES_RECORD saved_;
+    Capture capture_;
+};
+
+float MODEL_AT(float x, const float p[4]) {
+    float y = 0.0f, d[4];
+    COMMON_PEAK_FIT_FUNCS(y, d, x, std::span<const float>(p, 4), 4);
+    return y;
+}
+
+TEST_F(DataModelingTest, WorkedProfileValues) {
+    const float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
+    EXPECT_FLOAT_EQ(MODEL_AT(40.0f, p), 105.0f);
+    EXPECT_NEAR(MODEL_AT(40.1f, p), 41.79f, 2e-3f);   // 5 + 100/e
+    Use(PEAK_SHAPE_LORENTZ, DOUBLET_SINGLET);
+    EXPECT_NEAR(MODEL_AT(40.0f, p), 641.6198f, 1e-3f);
+    EXPECT_NEAR(MODEL_AT(40.05f, p) - 5.0f, 0.5f * (641.6198f - 5.0f), 2e-2f);   // FWHM 0.1
+    EXPECT_NEAR(KALPHA2_POSITION(40.0f, W1, W2), 40.1037f, 1e-4f);
+    EXPECT_TRUE(std::isnan(KALPHA2_POSITION(175.0f, W1, W2)));   // no K-alpha-2 reflection
+    EXPECT_TRUE(std::isnan(KALPHA2_POSITION(40.0f, 0.0f, W2)));
+}
+
+TEST_F(DataModelingTest, ValuesAndDerivativesMatchIndependentFormulation) {
+    const double p[4] = {250.0, 0.08, 40.0, 12.0};
+    const float pf[4] = {250.0f, 0.08f, 40.0f, 12.0f};
+    const float xs[] = {39.87f, 39.96f, 40.03f, 40.09f, 40.14f, 40.3f};
+    // Bragg's law in 64 bits for the second position.
+    const double pi = 3.14159265358979323846;
+    const double x2_ref = 2.0 * std::asin(double(W2) * std::sin(40.0 * pi / 360.0) / double(W1)) * 180.0 / pi;
+    const float x2f = KALPHA2_POSITION(40.0f, W1, W2);
+    EXPECT_NEAR(double(x2f), x2_ref, 2e-5);
+    const double x2 = double(x2f);
+    for (int shape : {PEAK_SHAPE_GAUSS, PEAK_SHAPE_LORENTZ})
+        for (int kind : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+            // Central differences of the 64-bit model by amplitude, width and background;
+            // the location derivative moves both peaks together, so it equals -dy/dx.
+            double fd[6][4], scale[4] = {0, 0, 0, 0};
+            float got[6][4], y[6];
+            for (int i = 0; i < 6; ++i) {
+                const double x = double(xs[i]);
+                PEAK_PROFILE(shape, kind, W1, W2, y[i], got[i], xs[i], pf, 4);
+                EXPECT_NEAR(double(y[i]), REF_PROFILE(shape, kind, p, x, x2), 2e-5 * REF_PROFILE(shape, kind, p, 40.0, x2))
+                    << shape << " " << kind << " " << x;
+                for (int j = 0; j < 4; ++j) {
+                    double hi[4] = {p[0], p[1], p[2], p[3]}, lo[4] = {p[0], p[1], p[2], p[3]};
+                    const double h = 1e-7 * std::max(1.0, std::fabs(p[j]));
+                    if (j == 2) {
+                        fd[i][j] = -(REF_PROFILE(shape, kind, p, x + h, x2) - REF_PROFILE(shape, kind, p, x - h, x2)) / (2 * h);
+                    } else {
+                        hi[j] += h;
+                        lo[j] -= h;
+                        fd[i][j] = (REF_PROFILE(shape, kind, hi, x, x2) - REF_PROFILE(shape, kind, lo, x, x2)) / (2 * h);
+                    }
+                    scale[j] = std::max(scale[j], std::fabs(fd[i][j]));
+                }
+            }
+            for (int i = 0; i < 6; ++i)
+                for (int j = 0; j < 4; ++j)
+                    EXPECT_NEAR(double(got[i][j]), fd[i][j], 1e-4 * scale[j])
+                        << "shape " << shape << " kind " << kind << " parameter " << j + 1 << " x " << xs[i];
+        }
+}
+
+TEST_F(DataModelingTest, NoProfileGivesZeroDerivatives) {
+    const float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    const struct { int shape, kind, na; } cases[] = {
+        {PEAK_SHAPE_PSEUDO_VOIGT, 1, 4}, {PEAK_SHAPE_GAUSS, 0, 4}, {PEAK_SHAPE_LORENTZ, 3, 4}, {PEAK_SHAPE_GAUSS, 1, 3}};
+    for (const auto& c : cases) {
+        float y = -1.0f, d[4] = {9, 9, 9, 9};
+        PEAK_PROFILE(c.shape, c.kind, W1, W2, y, std::span<float>(d, 4), 40.0f, p, c.na);
+        for (int j = 0; j < c.na; ++j) EXPECT_EQ(d[j], 0.0f) << c.shape << " " << c.kind;
+    }
+}
+
+std::vector<float> GRID(float from, float step, int n) {
+    std::vector<float> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = from + step * static_cast<float>(i);
+    return x;
+}
+
+TEST_F(DataModelingTest, ChiSquareCurvatureAndSigmaFloor) {
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_KALPHA);
+    const std::vector<float> x = GRID(39.7f, 0.025f, 21);
+    const float truth[4] = {80.0f, 0.07f, 40.0f, 3.0f};
+    std::vector<float> y;
+    for (float xi : x) y.push_back(MODEL_AT(xi, truth) + 0.5f);   // residual 0.5 everywhere
+    const float p[4] = {82.0f, 0.075f, 40.01f, 2.0f};
+    std::vector<float> sd(x.size(), 2.0f), alpha(16), beta(4);
+    const float chi = CALC_CHI(x, y, sd, alpha, beta, p, 4, COMMON_PEAK_FIT_FUNCS);
+    double want = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) want += std::pow(double(y[i]) - double(MODEL_AT(x[i], p)), 2) / 4.0;
+    EXPECT_NEAR(double(chi), want, 1e-5 * want);
+    for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(alpha[j * 4 + k], alpha[k * 4 + j]);
+    EXPECT_FLOAT_EQ(alpha[15], float(x.size()) / 4.0f);   // background against itself: sum of weights
+
+    // A standard deviation that is zero, tiny, negative or not a number weighs 1e18.
+    const std::vector<float> one_x = {40.0f}, one_y = {105.000008f};
+    const float q[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
+    for (float s : {0.0f, 1e-12f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        const std::vector<float> one_sd = {s};
+        const float c = CALC_CHI(one_x, one_y, one_sd, alpha, beta, q, 4, COMMON_PEAK_FIT_FUNCS);
+        const float dy = one_y[0] - 105.0f;
+        EXPECT_FLOAT_EQ(c, dy * dy * 1e18f) << s;
+    }
+}
+
+TEST_F(DataModelingTest, NoiselessPeaksRecoveredFromDistantStart) {
+    const struct { int shape, kind; float p[4]; } cases[] = {
+        {PEAK_SHAPE_GAUSS, DOUBLET_SINGLET, {100.0f, 0.1f, 40.0f, 5.0f}},
+        {PEAK_SHAPE_GAUSS, DOUBLET_KALPHA, {1500.0f, 0.06f, 28.44f, 40.0f}},
+        {PEAK_SHAPE_LORENTZ, DOUBLET_SINGLET, {30.0f, 0.15f, 47.3f, 2.0f}},
+        {PEAK_SHAPE_LORENTZ, DOUBLET_KALPHA, {12.0f, 0.08f, 56.12f, 10.0f}},
+    };
+    for (const auto& c : cases) {
+        Use(c.shape, c.kind);
+        const std::vector<float> x = GRID(c.p[2] - 0.4f, 0.02f, 41);
+        std::vector<float> y;
+        for (float xi : x) y.push_back(MODEL_AT(xi, c.p));
+        // Amplitude, width and background 20% off, location off by a fifth of the width.
+        float p[4] = {c.p[0] * 1.2f, c.p[1] * 0.8f, c.p[2] + 0.2f * c.p[1], c.p[3] * 1.2f};
+        ASSERT_TRUE(Fit(x, y, p)) << c.shape << " " << c.kind;
+        EXPECT_NEAR(p[0], c.p[0], 2e-4f * c.p[0]) << c.shape << c.kind;
+        EXPECT_NEAR(p[1], c.p[1], 2e-4f * c.p[1]) << c.shape << c.kind;
+        EXPECT_NEAR(p[2], c.p[2], 2e-5f) << c.shape << c.kind;
+        EXPECT_NEAR(p[3], c.p[3], 2e-3f * c.p[3]) << c.shape << c.kind;
+        EXPECT_TRUE(capture_.texts.empty());
+    }
+}
+
+TEST_F(DataModelingTest, ExactStartEndsAtOnce) {
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
+    const float truth[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    const std::vector<float> x = GRID(39.6f, 0.02f, 41);
+    std::vector<float> y;
+    for (float xi : x) y.push_back(MODEL_AT(xi, truth));
+    float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    ASSERT_TRUE(Fit(x, y, p));
+    EXPECT_EQ(FIT_STATE().PASSES, 0);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(p[j], truth[j]);
+}
+
+TEST_F(DataModelingTest, FailuresEndCleanly) {
+    const std::vector<float> x = GRID(39.6f, 0.02f, 41);
+    std::vector<float> y(x.size(), 5.0f), sd(x.size(), 1.0f);
+    float p[4] = {0.0f, 0.1f, 40.0f, 5.0f};   // no amplitude: width and location undetermined
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
+    EXPECT_FALSE(Fit(x, y, p, true));
+    EXPECT_EQ(p[0], 0.0f);
+    EXPECT_EQ(p[1], 0.1f);
+    ASSERT_EQ(capture_.texts.size(), 1u);
+    EXPECT_EQ(capture_.texts[0], "Unable To Converge To Solution. Please Resize Your Window And Retry.");
+    EXPECT_EQ(capture_.titles[0], "Error");
+    EXPECT_EQ(capture_.kinds[0], FIT_MESSAGE::ERROR_OK);
+    EXPECT_FALSE(Fit(x, y, p, false));   // the same without show: nothing shown
+    EXPECT_EQ(capture_.texts.size(), 1u);
+
+    Use(PEAK_SHAPE_PSEUDO_VOIGT, DOUBLET_SINGLET);   // no profile: zero curvature
+    float q[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    EXPECT_FALSE(Fit(x, y, q, true));
+    EXPECT_EQ(capture_.texts.size(), 2u);
+
+    // Mode 2 before any mode 1, a workspace of another size, other modes, npar 0.
+    FREE_FIT_STATE();
+    EXPECT_FALSE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, q, 4, COMMON_PEAK_FIT_FUNCS, true));
+    EXPECT_FALSE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, q, 0, COMMON_PEAK_FIT_FUNCS, true));
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
+    EXPECT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, q, 3, COMMON_PEAK_FIT_FUNCS, true));
+    EXPECT_FALSE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, q, 4, COMMON_PEAK_FIT_FUNCS, true));
+    EXPECT_FALSE(LEVMARQ_FIT(3, x, y, sd, 1e-6f, q, 4, COMMON_PEAK_FIT_FUNCS, true));
+    const std::vector<float> short_y(3, 1.0f);
+    EXPECT_FALSE(LEVMARQ_FIT(1, x, short_y, sd, 1e-6f, q, 4, COMMON_PEAK_FIT_FUNCS, true));
+    EXPECT_FALSE(LEVMARQ_FIT(2, x, short_y, sd, 1e-6f, q, 4, COMMON_PEAK_FIT_FUNCS, true));
+    EXPECT_EQ(capture_.texts.size(), 2u);
+    EXPECT_EQ(q[0], 100.0f);
+}
+
+TEST_F(DataModelingTest, NotANumberIsAFailureNotASuccess) {
+    // A doublet beyond the last K-alpha-2 reflection has no second position, and a data
+    // point that is not a number spoils the chi-square: both used to end as "converged".
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_KALPHA);
+    const std::vector<float> x = GRID(174.6f, 0.02f, 41);
+    std::vector<float> y(x.size(), 5.0f);
+    y[20] = 50.0f;
+    float p[4] = {45.0f, 0.1f, 175.0f, 5.0f};
+    EXPECT_FALSE(Fit(x, y, p, false));
+    EXPECT_EQ(p[2], 175.0f);
+
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
+    const std::vector<float> x2 = GRID(39.6f, 0.02f, 41);
+    const float truth[4] = {100.0f, 0.1f, 40.0f, 5.0f};
+    std::vector<float> y2;
+    for (float xi : x2) y2.push_back(MODEL_AT(xi, truth));
+    y2[7] = std::numeric_limits<float>::quiet_NaN();
+    float q[4] = {90.0f, 0.11f, 40.01f, 4.0f};
+    EXPECT_FALSE(Fit(x2, y2, q, true));
+    EXPECT_EQ(capture_.texts.size(), 1u);   // told, with the error box
+    for (float v : q) EXPECT_TRUE(std::isfinite(v));
+}
+
+// A model that ignores its parameter and never settles: every second evaluation is far
+// off (rejected), the others creep down (accepted), so the damping stays bounded.
+int FLIP_CALLS = 0;
+void FLIPPING_MODEL(float& y, std::span<float> dyda, float, std::span<const float>, int) {
+    const int eval = FLIP_CALLS++ / 3;   // 3 points per evaluation
+    y = eval % 2 != 0 ? 1.0f - 1.0e4f : 1.0f - std::sqrt((1.0e6f - static_cast<float>(eval)) / 3.0f);
+    dyda[0] = 1.0f;
+}
+
+TEST_F(DataModelingTest, IterationCapAsksKeepGoing) {
+    const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {1.0f, 1.0f, 1.0f}, sd = {1.0f, 1.0f, 1.0f};
+    const struct { bool show; std::vector<bool> answers; std::vector<std::string> asked; long long passes; } cases[] = {
+        {true, {false}, {"No convergence after 30000 iterations. Keep Going?"}, 30000},
+        {true, {true, false},
+         {"No convergence after 30000 iterations. Keep Going?", "No convergence after 60000 iterations. Keep Going?"},
+         60000},
+        {false, {true}, {}, 30000},
+    };
+    for (const auto& c : cases) {
+        capture_ = Capture{};
+        capture_.answers = c.answers;
+        capture_.Install();
+        FLIP_CALLS = 0;
+        float p[1] = {0.0f};
+        ASSERT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 1, FLIPPING_MODEL, c.show));
+        EXPECT_FALSE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 1, FLIPPING_MODEL, c.show));
+        EXPECT_EQ(capture_.texts, c.asked);
+        for (const auto& t : capture_.titles) EXPECT_EQ(t, "Keep Going?");
+        EXPECT_EQ(FIT_STATE().PASSES, c.passes);
+        EXPECT_TRUE(std::isfinite(p[0]));
+    }
+}
+
+}   // namespace
