@@ -1,6 +1,10 @@
 // Crystallographic helpers of the refinement tab (portable half): d-spacings and
 // expected positions of reflections from a cell, d-spacing of a measured position,
 // value(error) texts, and the writer of the refinement engine's input file.
+//
+// The diffraction file store calls CALUATE_D_AND_TT per pattern f with its HKL list,
+// DSPACE and TTHETA columns, the cell, the column's zero shift and the settings taken from
+// WAVELENGTH1/2, DOUBLET_MODE and DTYPE/WAVE_INFO of the primary spectrum.
 #pragma once
 #include <array>
 #include <string>
