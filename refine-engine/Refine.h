@@ -146,7 +146,8 @@ struct REFINE_RESULT {
     std::array<float, 6> CELL{}, CELL_ERR{};    // a, b, c (angstrom), alpha, beta, gamma (degrees)
     float VOLUME = 0.0f, VOLUME_ERR = 0.0f;
     double MACH_ERR = 0.0;                 // zero shift added to every observed 2-theta
-    int ITERATIONS = -1;
+    int ITERATIONS = -1;                   // cycles of the listed refinement; -1 for the linear systems
+                                           // and for a free-angle refinement that did not converge
     std::vector<float> TTH_DIFF;           // per reflection line, calc - obs; NaN: leave as it was
 };
 
