@@ -1,5 +1,7 @@
 #include "refine-tab/XrayRefineRoutines.h"
 
+#include "cell-solution/XraySymRefine.h"
+
 #include <cmath>
 #include <limits>
 
@@ -190,9 +192,10 @@ std::string I4(int v) {
 }  // namespace
 
 bool IS_PEAK_INDEXED(const std::array<int, 3>& hkl, const std::vector<int>& unass_diff, int column) {
-    for (int excluded : unass_diff)
-        if (excluded == column) return false;
-    return hkl[0] != 0 || hkl[1] != 0 || hkl[2] != 0;
+    bool excluded = false;
+    for (int pattern : unass_diff)
+        if (pattern == column) excluded = true;
+    return IS_INDEXED_PEAK(excluded, hkl[0], hkl[1], hkl[2]);
 }
 
 std::vector<int> INDEXED_PEAK_ROWS(const REFINE_INPUT_SOURCE& source, int column) {
