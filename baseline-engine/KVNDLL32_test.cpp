@@ -279,3 +279,58 @@ TEST(KvEdgeBaseline, WideShapeOnShortOddSpectrumStaysInBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edge baseline written the slow way: every window summed afresh in 64 bits, with
+// half width min(j, m, n - j) and m = min(FWHM, (n + 1) div 2).
+std::vector<double> SLOW_EDGE_BASELINE(const std::vector<float>& y, int fwhm, int nbsens) {
+    const int n = static_cast<int>(y.size()) - 1;
+    const int m = std::min(fwhm, (n + 1) / 2);
+    auto average = [&](const std::vector<double>& b, int j) {
+        const int h = std::min({j, m, n - j});
+        double s = 0.0;
+        for (int i = j - h; i <= j + h; ++i) s += b[static_cast<std::size_t>(i)];
+        return s / (2 * h + 1);
+    };
+    std::vector<double> res(y.begin(), y.end()), base = res, next(y.size());
+    for (int c = 0; c < nbsens; ++c) {
+        for (int pass = 0; pass <= 20; ++pass) {
+            next = base;
+            for (int j = 1; j < n; ++j) {
+                const double a = average(base, j);
+                next[static_cast<std::size_t>(j)] = pass < 20 ? std::min(a, res[static_cast<std::size_t>(j)]) : a;
+            }
+            if (pass < 20) base = next;
+        }
+        for (std::size_t j = 0; j < y.size(); ++j) res[j] -= next[j];
+        base = res;
+    }
+    std::vector<double> out(y.size());
+    for (std::size_t j = 0; j < y.size(); ++j) out[j] = static_cast<double>(y[j]) - res[j];
+    return out;
+}
+
+TEST(KvEdgeBaseline, RunningSumsMatchWindowsSummedAfresh) {
+    unsigned state = 12345u;   // a fixed pseudo-random ground with peaks
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16 & 0x7fff; };
+    for (int k : {2, 3, 4, 5, 8, 11, 16, 31, 64}) {
+        std::vector<float> y(static_cast<std::size_t>(k));
+        for (auto& v : y) v = static_cast<float>(next() % 1000) / 10.0f;
+        for (int w : {1, 2, 3, 5, 8, 15, 40}) {
+            for (int nbsens : {1, 3}) {
+                // A flat shape of w points has FWHM w; a falling edge has FWHM 1.
+                const std::vector<float> shape =
+                    w == 1 ? std::vector<float>{5, 1, 0} : std::vector<float>(static_cast<std::size_t>(w), 1.0f);
+                EDGE e = RUN_EDGE(y, shape, nbsens);
+                ASSERT_EQ(e.rc, 0);
+                ASSERT_EQ(e.fwhm, w);
+                const std::vector<double> want = SLOW_EDGE_BASELINE(y, w, nbsens);
+                for (std::size_t j = 0; j < y.size(); ++j)
+                    EXPECT_NEAR(e.baseline[j], want[j], 2e-3) << "k=" << k << " w=" << w << " nbsens=" << nbsens << " j=" << j;
+            }
+        }
+    }
+}
+
+}  // namespace
