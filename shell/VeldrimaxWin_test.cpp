@@ -170,6 +170,38 @@ TEST_F(MainWindow, ModeCommandWithoutPanelTemplateLeavesModeCommandsUsable) {
     if (!WINDOW_HANDLES.HPANEL) EXPECT_EQ(MODE_FLAGS.PANEL_OPEN, 0);
 }
 
+bool GREYED(HMENU menu, int command) { return GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED; }
+
+TEST_F(MainWindow, MenuStatesFollowTheLoadedSpectraAndThePanel) {
+    HMENU menu = GetMenu(main_);
+    HMENU file = GetSubMenu(menu, 0);
+    NUM_SPECTRA = 0;
+    SendMessageA(main_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(GetMenuState(menu, IDM_OPEN_ANOTHER, MF_BYCOMMAND), static_cast<UINT>(-1));   // placeholder gone
+    for (int c : {IDM_SAVE, IDM_SAVE_AS, IDM_PRINT, IDM_UNDO, IDM_REDO, IDM_MODE_FILE_MANAGER, IDM_MODE_XRAY})
+        EXPECT_TRUE(GREYED(menu, c)) << c;
+    EXPECT_FALSE(GREYED(menu, IDM_PRINT_SETUP));
+    EXPECT_FALSE(GREYED(menu, IDM_OPEN));
+
+    NUM_SPECTRA = 1;
+    MODE_FLAGS.PANEL_OPEN = 0;
+    const int items_before = GetMenuItemCount(file);
+    for (int i = 0; i < 3; ++i) SendMessageA(main_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(GetMenuItemCount(file), items_before + 1);   // never duplicated
+    EXPECT_EQ(MENU_TEXT(file, 0), "&Open...\tCtrl+O");
+    EXPECT_EQ(MENU_TEXT(file, 1), "Open &Another...\tCtrl+Shift+O");
+    EXPECT_FALSE(GREYED(menu, IDM_SAVE));
+    EXPECT_FALSE(GREYED(menu, IDM_MODE_XRAY));
+    EXPECT_TRUE(GREYED(menu, IDM_UNDO));   // no undo record yet
+    MODE_FLAGS.PANEL_OPEN = PANEL_OPEN_VALUE;
+    SendMessageA(main_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(GREYED(menu, IDM_MODE_XRAY));
+    EXPECT_TRUE(GREYED(menu, IDM_MODE_FILE_MANAGER));
+    EXPECT_FALSE(SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, IDM_MODE_RAMAN_LIBRARY, 0));
+    MODE_FLAGS.PANEL_OPEN = 0;
+    NUM_SPECTRA = 0;
+}
+
 TEST_F(MainWindow, UnknownCommandGoesToDefaultHandling) {
     COMMAND(12345);
     EXPECT_TRUE(IsWindow(main_));

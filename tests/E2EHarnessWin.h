@@ -1,0 +1,36 @@
+// Drives the real dist\Veldrimax.exe from another process under Wine: start it (with a
+// start-up file if wanted), find its main window, send commands, wait for its end.
+// Later end-to-end tests add their cases beside VeldrimaxE2EWin_test.cpp with these.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// dist\ of the build as a Windows path, with a trailing backslash.
+std::string DIST_FOLDER();
+
+struct RUNNING_PROGRAM {
+    PROCESS_INFORMATION process{};
+    HWND main = nullptr;          // the window of class "Veldrimax" of that process
+};
+
+// Starts dist\Veldrimax.exe with the given command-line arguments (nothing added around
+// them) and the given current folder (the program folder when empty), then waits up to
+// timeout_ms for its main window to be visible. False when it did not start or show.
+bool START_VELDRIMAX(RUNNING_PROGRAM& program, const std::string& arguments = {},
+                     const std::string& current_folder = {}, int timeout_ms = 30000);
+// The visible top-level window of class "Veldrimax" that belongs to the process.
+HWND FIND_MAIN_WINDOW(DWORD process_id);
+// Posts a command as the menu would.
+void SEND_COMMAND(HWND main, int command);
+// Waits for the process to end and returns its exit code; after timeout_ms the process
+// is ended by force and -1 is returned.
+long WAIT_FOR_EXIT(RUNNING_PROGRAM& program, int timeout_ms = 30000);
+
+// Removes what the program writes beside itself (preferences, citation, working
+// folders), so that a test sees only what its own run made.
+void CLEAN_PROGRAM_FOLDER(const std::string& folder);
+// The lines of a text file (empty when it cannot be read), and whether every line of it
+// ends with CR LF.
+std::vector<std::string> FILE_LINES(const std::string& path, bool* all_crlf = nullptr);

@@ -1,0 +1,109 @@
+// End to end: the real dist\Veldrimax.exe started as a user starts it, driven from
+// this process by window messages, its files checked after it ended.
+// "VeldrimaxE2E --wait" waits until a copy shows its main window and "VeldrimaxE2E
+// --close" ends every running copy as the Exit command does (scripts/run.sh uses both).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "resources/resource.h"
+#include "tests/E2EHarnessWin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const WORKING_FOLDERS[] = {"UndoRecords", "SearchRecords", "SearchRecords\\RamanLib",
+                                       "SearchRecords\\XrayLib", "RecentFiles", "TempFold"};
+
+class Veldrimax : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = DIST_FOLDER();
+        ASSERT_TRUE(fs::exists(folder_ + "Veldrimax.exe")) << folder_;
+        CLEAN_PROGRAM_FOLDER(folder_);
+    }
+    void TearDown() override {
+        if (program_.process.hProcess) WAIT_FOR_EXIT(program_, 1000);
+    }
+    // The files a finished run leaves beside the program.
+    void EXPECT_FILES_OF_A_RUN() {
+        for (const char* sub : WORKING_FOLDERS) EXPECT_TRUE(fs::is_directory(folder_ + sub)) << sub;
+        bool crlf = false;
+        const auto prefs = FILE_LINES(folder_ + "VX.ini", &crlf);
+        EXPECT_EQ(prefs.size(), 16u);
+        EXPECT_TRUE(crlf);
+        if (prefs.size() == 16u) {
+            EXPECT_EQ(prefs[0], " T");                    // a flag
+            EXPECT_EQ(prefs[1], std::string(11, ' ') + "1");   // a whole number in 12
+            EXPECT_EQ(prefs[15], " T");
+        }
+        const auto citation = FILE_LINES(folder_ + "ForReference.txt", &crlf);
+        EXPECT_EQ(citation.size(), 5u);
+        EXPECT_TRUE(crlf);
+    }
+    std::string folder_;
+    RUNNING_PROGRAM program_;
+};
+
+TEST_F(Veldrimax, StartsWithMenuAndExitEndsWithZeroLeavingItsFiles) {
+    ASSERT_TRUE(START_VELDRIMAX(program_));
+    char title[64] = "";
+    GetWindowTextA(program_.main, title, sizeof title);
+    EXPECT_STREQ(title, "Veldrimax");
+    HMENU menu = GetMenu(program_.main);
+    ASSERT_NE(menu, nullptr);
+    // The menu bar takes its row between the caption and the client area.
+    RECT outer{};
+    GetWindowRect(program_.main, &outer);
+    POINT client_top{0, 0};
+    ClientToScreen(program_.main, &client_top);
+    EXPECT_GE(client_top.y - outer.top, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+    SEND_COMMAND(program_.main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+    EXPECT_FILES_OF_A_RUN();
+}
+
+TEST_F(Veldrimax, StartedElsewhereWithAStartUpFileKeepsItsFilesBesideTheProgram) {
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, tmp);
+    const std::string elsewhere = std::string(tmp) + "vx_e2e_elsewhere\\";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(START_VELDRIMAX(program_, elsewhere + "no such spectrum.zirvo", elsewhere));
+    PostMessageA(program_.main, WM_CLOSE, 0, 0);   // the close box
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+    EXPECT_FILES_OF_A_RUN();
+    EXPECT_FALSE(fs::exists(elsewhere + "VX.ini"));
+    EXPECT_FALSE(fs::exists(elsewhere + "UndoRecords"));
+    fs::remove_all(elsewhere);
+}
+
+// Ends every running copy the way the Exit command does; 0 when one was found.
+int CLOSE_RUNNING_COPIES() {
+    int found = 0;
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, "Veldrimax", nullptr))) {
+        SEND_COMMAND(window, IDM_EXIT);
+        ++found;
+    }
+    return found ? 0 : 1;
+}
+}  // namespace
+
+// 0 once a copy shows its main window, 1 when none did within 60 s.
+int WAIT_FOR_A_COPY() {
+    for (int i = 0; i < 600; ++i, Sleep(100)) {
+        HWND window = FindWindowA("Veldrimax", nullptr);
+        if (window && IsWindowVisible(window)) return 0;
+    }
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--close") == 0) return CLOSE_RUNNING_COPIES();
+    if (argc > 1 && std::strcmp(argv[1], "--wait") == 0) return WAIT_FOR_A_COPY();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
