@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "resources/resource.h"
 #include "shell/MainWindowToolBarWin.h"
@@ -123,6 +124,38 @@ TEST_F(MainWindow, ExitEndsTheLoopWithZeroAndLeavesFoldersAndCitation) {
     EXPECT_TRUE(PUMP(&code));
     EXPECT_EQ(code, 0);
     for (const char* sub : WORKING_FOLDERS) EXPECT_TRUE(fs::is_directory(folder_ + sub)) << sub;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(READ_TEXT_LINES(folder_ + "ForReference.txt", lines));
+    EXPECT_EQ(lines.size(), 5u);
+    ASSERT_TRUE(READ_TEXT_LINES(folder_ + "VX.ini", lines));
+    EXPECT_EQ(lines.size(), 16u);
+}
+
+TEST(StartUp, PreferencesReadAtCreationAndWrittenAtDestroy) {
+    const std::string folder = SCRATCH_FOLDER();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    PROGRAM_FOLDER = folder;
+    ASSERT_TRUE(WRITE_TEXT_LINES(folder + "VX.ini", {" F", "           2", "letters"}));   // breaks off at line 3
+    PREFERENCES = PREFERENCES_RECORD{};
+    RAND_BRUSH = {};
+    ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_HIDE));
+    EXPECT_FALSE(PREFERENCES.PREF_REPLACE_ON_OPEN);
+    EXPECT_EQ(PREFERENCES.X_DIRECTION, 2);
+    EXPECT_TRUE(PREFERENCES.SCALE_ON_ZOOM);   // start value kept from the line that fails on
+    EXPECT_NEAR(RAND_BRUSH[6].R, 0.0850324f, 1e-6f);   // the colour table is filled as the window is made
+    PREFERENCES.PANEL_DOCKED = false;          // a change during the run reaches the file
+    SendMessageA(WINDOW_HANDLES.HWND_MAIN, WM_COMMAND, IDM_EXIT, 0);
+    PUMP();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(READ_TEXT_LINES(folder + "VX.ini", lines));
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0], " F");
+    EXPECT_EQ(lines[1], "           2");
+    EXPECT_EQ(lines[2], " T");
+    EXPECT_EQ(lines[15], " F");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 TEST_F(MainWindow, CtrlQReachesTheMainWindowOnlyWhenAddressedToIt) {
