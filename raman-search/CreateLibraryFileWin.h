@@ -1,9 +1,6 @@
-// The Raman library driver (Win32 half).
+// The Raman library driver as the Win32 program calls it. CREATE_SEARCH_LIB and its modes
+// are portable (CreateLibraryFile.h); the Raman Library page reaches the library work
+// through the RAMAN_PAGE interface of SearchMatchDialog.h.
 #pragma once
-#include <string>
-
-#include "shell/VeldrimaxglobalsWin.h"
-
-// 1 set the library paths, 2 compile, 3 compile if needed and search, 7 load the name
-// list and refill the list, 99 consistency exam.
-void CREATE_SEARCH_LIB(int mode);
+#include "raman-search/CreateLibraryFile.h"
+#include "raman-search/SearchMatchDialog.h"

@@ -138,6 +138,18 @@ inline float PEAK_SEARCH_TOL = 0.0f;
 // ---- X-ray peak store (xray-peaks/): X_RAY_PEAK_STORE goes here ------------------------
 
 // ---- Raman search results (raman-search/): SEARCH_RESULTS goes here --------------------
+struct SEARCH_RESULTS_RECORD {                 // one element per library entry (entry k at k - 1)
+    std::vector<float> MI_PERCENTS;              // match percentage shown
+    std::vector<int> MI_SORTINDEXPERCENTS;       // entry numbers by falling percentage
+    std::vector<int> MI_SORTINDEXID;             // entry numbers by rising database id
+    std::vector<int> MI_SORTINDEX;               // library order: element k holds k
+    std::vector<std::string> MI_FILENAMES;       // reference file name (255 characters)
+    std::vector<std::string> CHEMISTRIES, LOCALITIES;   // 255 characters each
+    std::vector<std::string> MINAMES;            // mineral names (150 characters)
+    std::vector<std::string> MIZIRVO_ID;         // database id, 7 characters as read
+    std::vector<std::string> MI_WAVE;            // laser wavelength, 3 characters
+};
+inline SEARCH_RESULTS_RECORD SEARCH_RESULTS;     // made once per run by raman-search/
 
 // ---- Refinement engine results (refine-engine/) ----------------------------------------
 inline double REFINE_MACH_ERR = 0.0;             // zero shift of the last run (64-bit)

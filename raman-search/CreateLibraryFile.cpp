@@ -1,0 +1,222 @@
+#include "raman-search/CreateLibraryFile.h"
+
+#include "raman-search/DotProdSearch.h"
+#include "raman-search/InterpAndNorm.h"
+#include "raman-search/RamanSelfSearch.h"
+#include "raman-search/SearchMatchDialog.h"
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
+#include "shell/Veldrimaxglobals.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+// ---- text helpers ---------------------------------------------------------------------
+
+std::string_view LEFT_BLANKS_OFF(std::string_view text) {
+    std::size_t a = 0;
+    while (a < text.size() && text[a] == ' ') ++a;
+    return text.substr(a);
+}
+
+std::string STRIP_BLANKS(std::string_view text) { return TRIM_RIGHT(LEFT_BLANKS_OFF(text)); }
+
+std::string_view CUT_TO(std::string_view text, std::size_t width) {
+    return text.substr(0, std::min(text.size(), width));
+}
+
+bool FILE_EXISTS(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec);
+}
+
+bool FOLDER_EXISTS(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(fs::path(path), ec);
+}
+
+// ---- reference spectrum files -----------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t REF_LINE_WIDTH = 150;
+
+bool IS_DATA_LINE(std::string_view line, float& x, float& y) {
+    float v[2];
+    if (READ_FREE_FORM_REALS(line, v, 2) != 2) return false;
+    x = v[0];
+    y = v[1];
+    return true;
+}
+
+// A header key in column 1: its value runs from after "=" to the last non-blank.
+void TAKE_KEY(std::string_view line, std::string_view key, std::string& value) {
+    if (line.substr(0, key.size()) == key) value = TRIM_RIGHT(line.substr(key.size()));
+}
+
+}  // namespace
+
+REFERENCE_SPECTRUM READ_REFERENCE_TEXT(std::string_view bytes) {
+    REFERENCE_SPECTRUM ref;
+    bool after_run = false;   // the line that ends a run of data lines skips the key tests
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = CUT_TO(line, REF_LINE_WIDTH);
+        float x = 0.0f, y = 0.0f;
+        if (IS_DATA_LINE(line, x, y)) {
+            ref.X.push_back(x);
+            ref.Y.push_back(y);
+            after_run = true;
+            continue;
+        }
+        if (after_run) {
+            after_run = false;
+            continue;
+        }
+        TAKE_KEY(line, "##NAMES=", ref.NAMES);
+        TAKE_KEY(line, "##LOCALITY=", ref.LOCALITY);
+        TAKE_KEY(line, "##ZIRVOID=", ref.ZIRVOID);
+        TAKE_KEY(line, "##CHEMISTRY=", ref.CHEMISTRY);
+    }
+    return ref;
+}
+
+std::string LASER_WAVE_OF_NAME(std::string_view file_name) {
+    std::size_t at = file_name.find("_7");
+    if (at == std::string_view::npos) at = file_name.find("_5");
+    const std::string_view from = at == std::string_view::npos ? file_name : file_name.substr(at + 1);
+    return PAD_FIELD(from, 3);
+}
+
+bool APPEND_LIBRARY_RECORD(const REFERENCE_SPECTRUM& ref, const std::string& name, float step,
+                           std::vector<std::string>& lines) {
+    const int numdata = static_cast<int>(ref.X.size());
+    if (numdata < 1) return false;
+    // the slow table gets about twice the step-1.0 grid, the fast one about twice the step-2.0 grid
+    int n = GRID_CAPACITY(ref.X.front(), ref.X.back(), step == 2.0f ? 1.0f : 2.0f);
+    if (n < 1) return false;
+    INT_TABLE grid;
+    FILL_INT_DATA(ref.X.data(), ref.Y.data(), numdata, grid, n, step);
+    if (n < 1) return false;
+    NORMALIZE_INT_DATA(grid, n);
+    lines.emplace_back("##");
+    lines.push_back(name);
+    for (int j = 0; j < n; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        lines.push_back(FREE_FORM_REAL(grid.X[k]) + FREE_FORM_REAL(grid.Y[k]));
+    }
+    lines.emplace_back("==");
+    return true;
+}
+
+static bool IS_LIBRARY_OWN_FILE(std::string_view name) {
+    return name.substr(0, 11) == "RamanSearch" || name.substr(0, 11) == "Consistency";
+}
+
+bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name,
+                                 std::vector<std::string>& slow, std::vector<std::string>& fast,
+                                 std::vector<std::string>& name_info) {
+    if (IS_LIBRARY_OWN_FILE(file_name)) return false;
+    const std::string path = folder + STRIP_BLANKS(file_name);
+    if (!FILE_EXISTS(path)) return false;   // sub-folders and vanished entries
+    const auto bytes = READ_FILE_BYTES(path);
+    if (!bytes) return false;
+    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
+    const std::string name = STRIP_BLANKS(file_name);
+    // both records or neither, so the four files stay in step
+    std::vector<std::string> s, f;
+    if (!APPEND_LIBRARY_RECORD(ref, name, 1.0f, s) || !APPEND_LIBRARY_RECORD(ref, name, 2.0f, f))
+        return false;
+    slow.insert(slow.end(), std::make_move_iterator(s.begin()), std::make_move_iterator(s.end()));
+    fast.insert(fast.end(), std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()));
+    name_info.push_back(ref.ZIRVOID);
+    name_info.push_back(ref.NAMES);
+    name_info.push_back(ref.LOCALITY);
+    name_info.push_back(ref.CHEMISTRY);
+    name_info.push_back(LASER_WAVE_OF_NAME(name));
+    return true;
+}
+
+// The folder's entries by name: the same order on every system and every run.
+static std::vector<std::string> LIST_FOLDER(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == "." || name == "..") continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool COMPILE_RAMAN_LIBRARY() {
+    if (!FOLDER_EXISTS(RAMAN_LIB_FOLDER)) return false;
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    page.SET_SEARCH_BUTTON_TEXT("Search");
+    page.ENABLE_SEARCH_BUTTON(false);
+    std::vector<std::string> slow, fast, names, info;
+    for (const std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER)) {
+        if (entry.substr(0, 11) == "RamanSearch") continue;
+        // an entry gets its name-list line only with its records, so the list, the
+        // records and the details of one entry always share one position
+        if (READ_AND_APPEND_SEARCH_FILE(RAMAN_LIB_FOLDER, entry, slow, fast, info))
+            names.push_back(STRIP_BLANKS(entry));
+    }
+    FORGET_LIBRARY_CACHE();
+    // each file is replaced whole; the slow file last, since its presence means "compiled"
+    bool ok = WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME, names);
+    ok = WRITE_TEXT_LINES(NAME_INFO_PATH, info) && ok;
+    ok = WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + FAST_FILE_NAME, fast) && ok;
+    ok = ok && WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + SLOW_FILE_NAME, slow);
+    page.ENABLE_SEARCH_BUTTON(true);
+    return ok;
+}
+
+// ---- CREATE_SEARCH_LIB -------------------------------------------------------------------
+
+static bool MAKE_SURE_FOLDER(const std::string& folder) {
+    if (FOLDER_EXISTS(folder)) return true;
+    std::error_code ec;
+    fs::create_directories(fs::path(folder), ec);
+    return FOLDER_EXISTS(folder);
+}
+
+static bool SET_LIBRARY_PATHS() {
+    SEARCH_RECORDS_FOLDER = PROGRAM_FOLDER + "SearchRecords" + LIB_PATH_SEP;
+    RAMAN_LIB_FOLDER = SEARCH_RECORDS_FOLDER + "RamanLib" + LIB_PATH_SEP;
+    XRAY_LIB_FOLDER = SEARCH_RECORDS_FOLDER + "XrayLib" + LIB_PATH_SEP;
+    NAME_INFO_PATH = RAMAN_LIB_FOLDER + NAME_INFO_FILE_NAME;
+    for (const std::string* folder : {&SEARCH_RECORDS_FOLDER, &RAMAN_LIB_FOLDER, &XRAY_LIB_FOLDER})
+        if (!MAKE_SURE_FOLDER(*folder)) return false;
+    return true;
+}
+
+static void COMPILE_IF_NEEDED_AND_SEARCH() {
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    if (!FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME)) {
+        page.SET_STATUS_TEXT(TXT_COMPILING_LIBRARY);
+        COMPILE_RAMAN_LIBRARY();
+        page.SET_STATUS_TEXT(TXT_SEARCHING_AREA);
+    }
+    SEARCH_PRIMARY_SPECTRUM(RAMAN_LIB_FOLDER);
+}
+
+bool CREATE_SEARCH_LIB(int mode) {
+    switch (mode) {
+    case LIB_SET_PATHS: return SET_LIBRARY_PATHS();
+    case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
+    case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
+    case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
+    case LIB_CONSISTENCY: CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER); return false;
+    default: return false;
+    }
+}

@@ -1,0 +1,82 @@
+// The Raman reference library: its folder paths, the reading of reference spectrum
+// files, the compilation of the four library files and CREATE_SEARCH_LIB, the one entry
+// point of the library by mode. Portable core (no windows.h).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- Paths (set by CREATE_SEARCH_LIB mode 1, kept for the run) -------------------------
+inline std::string SEARCH_RECORDS_FOLDER;   // PROGRAM_FOLDER + "SearchRecords" + separator
+inline std::string RAMAN_LIB_FOLDER;        // SEARCH_RECORDS_FOLDER + "RamanLib" + separator
+inline std::string XRAY_LIB_FOLDER;         // SEARCH_RECORDS_FOLDER + "XrayLib" + separator
+inline std::string NAME_INFO_PATH;          // RAMAN_LIB_FOLDER + name-info file
+
+inline constexpr const char* SLOW_FILE_NAME = "RamanSearchFileSlow.rsf";
+inline constexpr const char* FAST_FILE_NAME = "RamanSearchFileFast.rsf";
+inline constexpr const char* NAME_LIST_FILE_NAME = "RamanSearchNameList.rsf";
+inline constexpr const char* NAME_INFO_FILE_NAME = "RamanSearchNameInfo.rsf";
+inline constexpr const char* COMBINED_LIBRARY_NAME = "RamanSearchFile.rsf";
+
+// Progress texts of the Raman Library page's status line.
+inline constexpr const char* TXT_COMPILING_LIBRARY = "Compiling Library...";
+inline constexpr const char* TXT_SEARCHING_AREA = "Searching Selected Area...";
+
+// Folder separator of the paths we build (the program's own paths end with one).
+#ifdef _WIN32
+inline constexpr char LIB_PATH_SEP = '\\';
+#else
+inline constexpr char LIB_PATH_SEP = '/';
+#endif
+
+// ---- Modes of CREATE_SEARCH_LIB ---------------------------------------------------------
+enum : int {
+    LIB_SET_PATHS = 1,       // set the library paths, make sure the three folders exist
+    LIB_COMPILE = 2,         // compile the four library files from the library folder
+    LIB_SEARCH = 3,          // compile when the slow file is missing, then search
+    LIB_RELIST = 7,          // load the name list once and refill the result list
+    LIB_CONSISTENCY = 99,    // the library consistency exam
+};
+// True only when mode 1 finds or makes all three folders.
+bool CREATE_SEARCH_LIB(int mode);
+
+// ---- Reference spectrum files -----------------------------------------------------------
+// What the compilation takes from one reference file: the four header keys (values as
+// read, trailing blanks dropped) and the data lines in file order.
+struct REFERENCE_SPECTRUM {
+    std::string NAMES, LOCALITY, ZIRVOID, CHEMISTRY;
+    std::vector<float> X, Y;
+};
+// Reads a reference spectrum file from its bytes. Lines count up to column 150; a line
+// from which two free-form reals can be read is a data line; "##NAMES=", "##LOCALITY=",
+// "##ZIRVOID=" and "##CHEMISTRY=" in column 1 set a key (the last occurrence wins),
+// except on the line that ends a run of data lines, which is passed over unseen.
+REFERENCE_SPECTRUM READ_REFERENCE_TEXT(std::string_view bytes);
+
+// The laser wavelength of a reference file name: the three characters after the
+// underscore of the first "_7", else of the first "_5", else the name's first three
+// characters; always three characters (blank-padded).
+std::string LASER_WAVE_OF_NAME(std::string_view file_name);
+
+// The record lines (step 1.0 or 2.0) of a reference spectrum: "##", the name, the grid
+// points as two free-form reals, "==". False, and nothing appended, when the spectrum
+// has no data line or no usable grid (x not ascending, absurd span).
+bool APPEND_LIBRARY_RECORD(const REFERENCE_SPECTRUM& ref, const std::string& name, float step,
+                           std::vector<std::string>& lines);
+
+// READ_AND_APPEND_SEARCH_FILE: appends one folder entry to the slow, fast and name-info
+// lines; true when the entry was compiled (a reference file with usable data).
+bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name,
+                                 std::vector<std::string>& slow, std::vector<std::string>& fast,
+                                 std::vector<std::string>& name_info);
+
+// Compiles RAMAN_LIB_FOLDER into the four library files; false when the folder is
+// missing or a file could not be written.
+bool COMPILE_RAMAN_LIBRARY();
+
+// ---- Small text helpers of the library files -------------------------------------------
+std::string STRIP_BLANKS(std::string_view text);        // leading and trailing blanks off
+std::string_view LEFT_BLANKS_OFF(std::string_view text);
+std::string_view CUT_TO(std::string_view text, std::size_t width);
+bool FILE_EXISTS(const std::string& path);
+bool FOLDER_EXISTS(const std::string& path);

@@ -1,0 +1,120 @@
+#include "raman-search/CreateLibraryFile.h"
+
+#include "raman-search/RamanTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string ZERO = "  0.0000000E+00";   // free-form 0 in its 15 characters
+
+TEST(CreateLibraryFile, FixtureLibraryCompilesToTheFourFilesByteForByte) {
+    RAMAN_FIXTURE f("compile");
+    ASSERT_TRUE(CREATE_SEARCH_LIB(LIB_COMPILE) == false);
+    // only the three reference files with data are compiled, in name order; the
+    // "Consistency" file, the note without data and the sub-folder get no line anywhere
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)),
+              CRLF({"Apatite__Z000030.txt", "Calcite__Z000010_785.txt", "Quartz__Z000020_532.txt"}));
+    EXPECT_EQ(f.BYTES(f.LIB(SLOW_FILE_NAME)),
+              CRLF({"##", "Apatite__Z000030.txt",
+                    "   300.0000    " + ZERO, "   301.0000    " + ZERO, "   302.0000       10.00000    ", "==",
+                    "##", "Calcite__Z000010_785.txt",
+                    "   100.0000       6.000000    ", "   101.0000       8.000000    ", "==",
+                    "##", "Quartz__Z000020_532.txt",
+                    "   200.0000       6.000000    ", "   201.0000    " + ZERO,
+                    "   202.0000       8.000000    ", "   203.0000    " + ZERO, "=="}));
+    EXPECT_EQ(f.BYTES(f.LIB(FAST_FILE_NAME)),
+              CRLF({"##", "Apatite__Z000030.txt", "   300.0000    " + ZERO, "   302.0000       10.00000    ", "==",
+                    "##", "Calcite__Z000010_785.txt", "   100.0000       10.00000    ", "==",
+                    "##", "Quartz__Z000020_532.txt", "   200.0000       6.000000    ",
+                    "   202.0000       8.000000    ", "=="}));
+    // the names key after the data lines is not taken; leading blanks of a value stay
+    EXPECT_EQ(f.BYTES(NAME_INFO_PATH),
+              CRLF({"Z000030", "Apatite Fluor", "", "", "Apa",
+                    "Z000010", "Calcite", "  Chihuahua, Mexico", "Ca^2+^CO3", "785",
+                    "", "", "", "", "532"}));
+    EXPECT_EQ(f.PAGE.BUTTON, std::vector<std::string>{"Search"});
+    EXPECT_EQ(f.PAGE.ENABLED, (std::vector<bool>{false, true}));
+}
+
+TEST(CreateLibraryFile, EmptyFolderGivesEmptyFilesAndMissingFolderWritesNothing) {
+    RAMAN_FIXTURE f("empty", false);
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    EXPECT_EQ(f.BYTES(f.LIB(SLOW_FILE_NAME)), "");
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), "");
+    std::filesystem::remove_all(RAMAN_LIB_FOLDER);
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    EXPECT_FALSE(FOLDER_EXISTS(RAMAN_LIB_FOLDER));
+    // mode 1 makes the folders again
+    EXPECT_TRUE(CREATE_SEARCH_LIB(LIB_SET_PATHS));
+    EXPECT_TRUE(FOLDER_EXISTS(RAMAN_LIB_FOLDER));
+    EXPECT_TRUE(FOLDER_EXISTS(XRAY_LIB_FOLDER));
+}
+
+TEST(CreateLibraryFile, SearchCompilesOnlyWhenTheSlowFileIsMissing) {
+    RAMAN_FIXTURE f("mode3");
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_EQ(f.PAGE.STATUS, (std::vector<std::string>{TXT_COMPILING_LIBRARY, TXT_SEARCHING_AREA}));
+    WRITE_TEXT_LINES(f.LIB("Zeolite__Z000060.txt"), {"500 1", "502 1"});
+    f.PAGE.STATUS.clear();
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_TRUE(f.PAGE.STATUS.empty());
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)).find("Zeolite"), std::string::npos);
+    std::filesystem::remove(f.LIB(SLOW_FILE_NAME));
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_NE(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)).find("Zeolite__Z000060.txt\r\n"), std::string::npos);
+}
+
+TEST(CreateLibraryFile, ReferenceReaderKeysDataAndLineWidth) {
+    const std::string text =
+        "##NAMES=First\n"
+        "##NAMES=   Second  \n"        // the last occurrence wins, leading blanks kept
+        "##names=lower case is no key\n"
+        " ##LOCALITY=not in column 1\n"
+        "1.5,2.5\n"
+        "2.5 3.5 4.5 extra\n"
+        "##ZIRVOID=Z999999\n"          // ends the run of data lines: passed over
+        "##CHEMISTRY=SiO2\n" +
+        std::string(148, ' ') + "7 8\n"   // the second number lies beyond column 150
+        "3.5 -1e2\n";
+    const REFERENCE_SPECTRUM r = READ_REFERENCE_TEXT(text);
+    EXPECT_EQ(r.NAMES, "   Second");
+    EXPECT_EQ(r.LOCALITY, "");
+    EXPECT_EQ(r.ZIRVOID, "");
+    EXPECT_EQ(r.CHEMISTRY, "SiO2");
+    EXPECT_EQ(r.X, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_EQ(r.Y, (std::vector<float>{2.5f, 3.5f, -100.0f}));
+}
+
+TEST(CreateLibraryFile, LaserWavelengthFromTheFileName) {
+    const struct { const char* name; const char* wave; } cases[] = {
+        {"Calcite__Z000010_785.txt", "785"},
+        {"Calcite__Z000010_532_785.txt", "785"},   // "_7" is looked for first
+        {"Calcite__Z000010_514.txt", "514"},
+        {"Apatite__Z000030.txt", "Apa"},           // neither: the first three characters
+        {"Ab", "Ab "},
+        {"Rutile_7", "7  "},
+        {"X_5a", "5a "},
+        {"", "   "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LASER_WAVE_OF_NAME(c.name), c.wave) << c.name;
+}
+
+TEST(CreateLibraryFile, UnusableReferenceFilesAreLeftOut) {
+    std::vector<std::string> lines;
+    REFERENCE_SPECTRUM descending;
+    descending.X = {500.0f, 100.0f};
+    descending.Y = {1.0f, 2.0f};
+    EXPECT_FALSE(APPEND_LIBRARY_RECORD(descending, "d", 1.0f, lines));
+    EXPECT_FALSE(APPEND_LIBRARY_RECORD(REFERENCE_SPECTRUM{}, "e", 2.0f, lines));
+    EXPECT_TRUE(lines.empty());
+    // all intensities zero: a record of zeros, never "NaN"
+    REFERENCE_SPECTRUM zero;
+    zero.X = {10.0f, 12.5f};
+    zero.Y = {0.0f, 0.0f};
+    ASSERT_TRUE(APPEND_LIBRARY_RECORD(zero, "z", 1.0f, lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"##", "z", "   10.00000    " + ZERO, "   11.00000    " + ZERO,
+                                               "   12.00000    " + ZERO, "=="}));
+}
+
+}  // namespace

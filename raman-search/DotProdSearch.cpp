@@ -1,0 +1,369 @@
+#include "raman-search/DotProdSearch.h"
+
+#include "raman-search/CreateLibraryFile.h"
+#include "raman-search/SearchMatchDialog.h"
+#include "shell/TextFiles.h"
+#include "shell/Veldrimaxglobals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t SEARCH_LINE_WIDTH = 100;   // library lines as the search reads them
+constexpr std::size_t NAME_WIDTH = 150;          // record names and NAMES
+constexpr int SLOW_STAGE_ENTRIES = 25;
+constexpr float SAME_POINT = 1e-6f;
+
+bool RESULTS_MADE = false;   // SEARCH_RESULTS made by the first name loading
+
+}  // namespace
+
+// ---- library files as lines -------------------------------------------------------------
+
+std::string LIB_LINES::NAME_AT(std::size_t line) const {
+    auto it = std::lower_bound(NAME_LINE.begin(), NAME_LINE.end(), static_cast<std::uint32_t>(line));
+    if (it == NAME_LINE.end() || *it != line) return {};
+    return NAME_TEXT[static_cast<std::size_t>(it - NAME_LINE.begin())];
+}
+
+LIB_LINES READ_LIBRARY_LINES(std::string_view bytes) {
+    LIB_LINES L;
+    const std::size_t guess = bytes.size() / 30 + 1;
+    L.KIND.reserve(guess);
+    L.X.reserve(guess);
+    L.Y.reserve(guess);
+    std::size_t start = 0;
+    bool after_header = false;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (after_header) {
+            L.NAME_LINE.push_back(static_cast<std::uint32_t>(L.KIND.size()));
+            L.NAME_TEXT.push_back(STRIP_BLANKS(CUT_TO(line, NAME_WIDTH)));
+        }
+        const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
+        std::uint8_t kind = LIB_LINE_OTHER;
+        float xy[2] = {0.0f, 0.0f};
+        if (v.substr(0, 2) == "##") kind = LIB_LINE_HEADER;
+        else if (v.substr(0, 2) == "==") kind = LIB_LINE_END;
+        else if (READ_FREE_FORM_REALS(v, xy, 2) == 2) kind = LIB_LINE_PAIR;
+        L.KIND.push_back(kind);
+        L.X.push_back(xy[0]);
+        L.Y.push_back(xy[1]);
+        after_header = kind == LIB_LINE_HEADER;
+    }
+    return L;
+}
+
+double FIND_MATCH(const LIB_LINES& L, std::size_t& pos, const float* gx, const float* gq, int ng) {
+    if (ng < 1) return 0.0;
+    const std::size_t n = L.size();
+    auto next_pair = [&](float& x, float& y) {   // reads one line; false when it is no pair
+        if (pos >= n) return false;
+        const std::size_t p = pos++;
+        if (L.KIND[p] != LIB_LINE_PAIR) return false;
+        x = L.X[p];
+        y = L.Y[p];
+        return true;
+    };
+    float x = 0.0f, y = 0.0f;
+    if (!next_pair(x, y)) return 0.0;
+    if (x > gx[ng - 1]) return 0.0;
+    int j = 0;
+    if (gx[0] > x) {
+        while (x < gx[0])
+            if (!next_pair(x, y)) return 0.0;
+    } else {
+        // the last grid point is never the start
+        while (j < ng - 1 && !(gx[j] >= x)) ++j;
+        if (j >= ng - 1) return 0.0;
+    }
+    double score = 0.0;
+    float s = 0.0f;
+    for (;;) {
+        if (!(std::fabs(x - gx[j]) < SAME_POINT)) break;
+        score += static_cast<double>(y * gq[j]);
+        s = s + y * y;
+        if (++j >= ng) break;
+        if (pos >= n) break;
+        const std::size_t p = pos++;
+        if (L.KIND[p] != LIB_LINE_PAIR) break;   // "==", "##" or a line without two numbers
+        x = L.X[p];
+        y = L.Y[p];
+    }
+    if (s != 0.0f) score *= static_cast<double>(10.0f / std::sqrt(s));
+    return score;
+}
+
+// ---- the cache of parsed library files ------------------------------------------------------
+
+namespace {
+
+struct CACHED_LINES {
+    std::string path;
+    std::uintmax_t size = 0;
+    fs::file_time_type time{};
+    std::shared_ptr<const LIB_LINES> lines;
+};
+CACHED_LINES CACHE[2];   // the fast file and the slow file
+
+// The lines of a library file; an empty set when it does not exist.
+std::shared_ptr<const LIB_LINES> LIBRARY_LINES_OF(const std::string& path, int slot) {
+    std::error_code e1, e2;
+    const std::uintmax_t size = fs::file_size(fs::path(path), e1);
+    const fs::file_time_type time = fs::last_write_time(fs::path(path), e2);
+    CACHED_LINES& c = CACHE[slot];
+    if (!e1 && !e2 && c.lines && c.path == path && c.size == size && c.time == time) return c.lines;
+    c = CACHED_LINES{};
+    const auto bytes = (e1 || e2) ? std::nullopt : READ_FILE_BYTES(path);
+    auto lines = std::make_shared<const LIB_LINES>(bytes ? READ_LIBRARY_LINES(*bytes) : LIB_LINES{});
+    if (bytes) c = CACHED_LINES{path, size, time, lines};
+    return lines;
+}
+
+}  // namespace
+
+void FORGET_LIBRARY_CACHE() {
+    CACHE[0] = CACHED_LINES{};
+    CACHE[1] = CACHED_LINES{};
+}
+
+// ---- name loading -----------------------------------------------------------------------------
+
+namespace {
+
+// One item read in free form from a text line: leading blanks skipped; it ends before a
+// blank, comma or slash, unless quoted (a doubled quote inside stands for one).
+std::string FREE_FORM_ITEM(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) return {};
+    const char q = line[i];
+    std::string item;
+    if (q == '\'' || q == '"') {
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == q) {
+                if (i + 1 < line.size() && line[i + 1] == q) { item += q; ++i; continue; }
+                break;
+            }
+            item += line[i];
+        }
+        return item;
+    }
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ',' && line[i] != '/')
+        item += line[i++];
+    return item;
+}
+
+void MAKE_SEARCH_RESULTS() {
+    const int n = static_cast<int>(LIB_ENTRIES.NAMES.size());
+    const auto N = static_cast<std::size_t>(n);
+    NUM_LIB_ENTRIES = n;
+    SEARCH_RESULTS_RECORD& R = SEARCH_RESULTS;
+    R = SEARCH_RESULTS_RECORD{};
+    R.MI_PERCENTS.assign(N, 0.0f);
+    R.MI_SORTINDEX.resize(N);
+    for (int k = 1; k <= n; ++k) R.MI_SORTINDEX[SLOT(k)] = k;
+    R.MI_SORTINDEXPERCENTS = R.MI_SORTINDEX;
+    R.MI_SORTINDEXID = R.MI_SORTINDEX;
+    for (const std::string& name : LIB_ENTRIES.NAMES) R.MI_FILENAMES.emplace_back(CUT_TO(name, 255));
+    R.MIZIRVO_ID.assign(N, std::string(7, ' '));
+    R.MI_WAVE.assign(N, std::string(3, ' '));
+    R.MINAMES.assign(N, std::string());
+    R.LOCALITIES.assign(N, std::string());
+    R.CHEMISTRIES.assign(N, std::string());
+    RESULTS_MADE = true;
+
+    std::vector<std::string> info;
+    if (!FILE_EXISTS(NAME_INFO_PATH) || !READ_TEXT_LINES(NAME_INFO_PATH, info)) return;
+    for (std::size_t k = 0; k < N && 5 * k + 4 < info.size(); ++k) {
+        R.MIZIRVO_ID[k] = PAD_FIELD(FREE_FORM_ITEM(info[5 * k]), 7);
+        R.MINAMES[k] = std::string(CUT_TO(FREE_FORM_ITEM(info[5 * k + 1]), 150));
+        R.LOCALITIES[k] = TRIM_RIGHT(CUT_TO(info[5 * k + 2], 255));
+        R.CHEMISTRIES[k] = TRIM_RIGHT(CUT_TO(info[5 * k + 3], 255));
+        R.MI_WAVE[k] = PAD_FIELD(CUT_TO(info[5 * k + 4], 3), 3);
+    }
+    SORT_ZIRVOIDS();
+}
+
+}  // namespace
+
+void LOAD_LIBRARY_NAMES(const std::string& name_list_path) {
+    if (!LIB_ENTRIES.MADE) {
+        if (!FILE_EXISTS(name_list_path)) {
+            RAMAN_LIBRARY_LIST(0);
+            return;
+        }
+        const auto bytes = READ_FILE_BYTES(name_list_path);
+        if (!bytes) return;
+        LIB_ENTRIES.NAMES.clear();
+        for (const std::string& line : SPLIT_LINES(*bytes))
+            LIB_ENTRIES.NAMES.push_back(STRIP_BLANKS(CUT_TO(line, SEARCH_LINE_WIDTH)));
+        LIB_ENTRIES.PERC_MATCH.assign(LIB_ENTRIES.NAMES.size(), 0.0);
+        LIB_ENTRIES.MADE = true;
+    }
+    if (!RESULTS_MADE) MAKE_SEARCH_RESULTS();
+    SEARCH_RESULTS.MI_SORTINDEXPERCENTS = SEARCH_RESULTS.MI_SORTINDEX;
+    std::fill(LIB_ENTRIES.PERC_MATCH.begin(), LIB_ENTRIES.PERC_MATCH.end(), 0.0);
+    RAMAN_LIBRARY_LIST(NUM_LIB_ENTRIES);
+}
+
+void FORGET_LIBRARY_ENTRIES() {
+    LIB_ENTRIES = LIBRARY_ENTRY_ARRAYS{};
+    SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
+    NUM_LIB_ENTRIES = 0;
+    RESULTS_MADE = false;
+    FORGET_LIBRARY_CACHE();
+}
+
+// ---- the search -------------------------------------------------------------------------------
+
+namespace {
+
+// The query on the grid of `step`, normalised; ng grid points (0 when the points give none).
+void MAKE_QUERY_GRID(const std::vector<float>& qx, const std::vector<float>& qy, float step,
+                     INT_TABLE& grid, int& ng) {
+    ng = GRID_CAPACITY(qx.front(), qx.back(), 1.0f);
+    FILL_INT_DATA(qx.data(), qy.data(), static_cast<int>(qx.size()), grid, ng, step);
+    NORMALIZE_INT_DATA(grid, ng);
+}
+
+void FAST_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
+    const std::size_t n = L.size();
+    std::size_t pos = 0;
+    int k = 0;
+    while (pos < n) {
+        if (L.KIND[pos++] != LIB_LINE_HEADER) continue;
+        if (pos >= n || k >= NUM_LIB_ENTRIES) break;   // records beyond the last entry are ignored
+        ++k;
+        LIB_ENTRIES.NAMES[SLOT(k)] = L.NAME_AT(pos++);
+        LIB_ENTRIES.PERC_MATCH[SLOT(k)] = FIND_MATCH(L, pos, grid.X.data(), grid.Y.data(), ng);
+    }
+}
+
+// Scores again the best entries of the fast stage: each record is paired by its whole
+// name with one of them that is not yet scored.
+void SLOW_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
+    const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
+    std::vector<char> done(static_cast<std::size_t>(K), 0);
+    int matched = 0;
+    const std::size_t n = L.size();
+    std::size_t pos = 0;
+    while (pos < n && matched < K) {
+        if (L.KIND[pos++] != LIB_LINE_HEADER) continue;
+        if (pos >= n) break;
+        const std::string name = L.NAME_AT(pos++);
+        for (int j = 1; j <= K; ++j) {
+            const int e = SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)];
+            if (done[SLOT(j)] || LIB_ENTRIES.NAMES[SLOT(e)] != name) continue;
+            LIB_ENTRIES.PERC_MATCH[SLOT(e)] = FIND_MATCH(L, pos, grid.X.data(), grid.Y.data(), ng);
+            done[SLOT(j)] = 1;
+            ++matched;
+            break;
+        }
+    }
+}
+
+void COPY_PERCENTS_AND_SORT() {
+    for (int k = 1; k <= NUM_LIB_ENTRIES; ++k)
+        SEARCH_RESULTS.MI_PERCENTS[SLOT(k)] = static_cast<float>(LIB_ENTRIES.PERC_MATCH[SLOT(k)]);
+    SORT_PERCENTS();
+}
+
+}  // namespace
+
+bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float* y, int numdata,
+                       int lo, int hi) {
+    const std::string folder = TRIM_RIGHT(folder_in);
+    if (!LIB_ENTRIES.MADE) LOAD_LIBRARY_NAMES(folder + NAME_LIST_FILE_NAME);
+    if (!LIB_ENTRIES.MADE) return false;
+    if (!FOLDER_EXISTS(folder)) return false;   // the library files cannot be opened at all
+    const auto fast = LIBRARY_LINES_OF(folder + FAST_FILE_NAME, 0);
+    if (x == nullptr || y == nullptr || numdata < 1) return false;
+
+    // the points in view, or the whole spectrum when the view holds fewer than two
+    const int n = hi - lo + 1;
+    const bool in_view = n > 1 && n <= numdata && lo >= 1 && hi <= numdata;
+    const int first = in_view ? lo : 1, last = in_view ? hi : numdata;
+    std::vector<float> qx(x + (first - 1), x + last), qy(y + (first - 1), y + last);
+
+    INT_TABLE grid;
+    int ng = 0;
+    MAKE_QUERY_GRID(qx, qy, 2.0f, grid, ng);
+    FAST_STAGE(*fast, grid, ng);
+    COPY_PERCENTS_AND_SORT();
+
+    const auto slow = LIBRARY_LINES_OF(folder + SLOW_FILE_NAME, 1);
+    MAKE_QUERY_GRID(qx, qy, 1.0f, grid, ng);
+    SLOW_STAGE(*slow, grid, ng);
+    COPY_PERCENTS_AND_SORT();
+    RAMAN_LIBRARY_LIST(NUM_LIB_ENTRIES);
+    return true;
+}
+
+bool SEARCH_PRIMARY_SPECTRUM(const std::string& folder) {
+    if (NUM_SPECTRA < 1 || PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA ||
+        SPECDATA.X.size() < SLOT(PRIMARY_SPEC) + 1 || SPECDATA.NUMDATA.size() < SLOT(PRIMARY_SPEC) + 1) {
+        return SEARCH_LIBRARY_ON(folder, nullptr, nullptr, 0, 1, 1);
+    }
+    const auto s = SLOT(PRIMARY_SPEC);
+    const int numdata = std::min<int>(SPECDATA.NUMDATA[s], static_cast<int>(std::min(SPECDATA.X[s].size(), SPECDATA.Y[s].size())));
+    int lo = 1, hi = 1;   // whole spectrum until the collection's view bounds are wired
+    return SEARCH_LIBRARY_ON(folder, SPECDATA.X[s].data(), SPECDATA.Y[s].data(), numdata, lo, hi);
+}
+
+void RELIST_LIBRARY() { RAMAN_LIBRARY_LIST(LIB_ENTRIES.MADE ? NUM_LIB_ENTRIES : 0); }
+
+// ---- opening a hit ----------------------------------------------------------------------------
+
+std::optional<std::string> OPEN_LIBRARY_HIT(int row, const std::string& folder_in) {
+    const int size = static_cast<int>(SEARCH_RESULTS.MI_FILENAMES.size());
+    if (row < 0 || row + 1 > size) return std::nullopt;
+    const int e = ENTRY_OF_ROW(row);
+    if (e < 1 || e > size) return std::nullopt;
+    const std::string& file_name = SEARCH_RESULTS.MI_FILENAMES[SLOT(e)];
+    const std::size_t dot = file_name.find('.');
+    const std::string base = dot == std::string::npos ? std::string() : file_name.substr(0, dot);
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    if (!base.empty()) {
+        const int loaded = std::min<int>(NUM_SPECTRA, static_cast<int>(SPECDATA.NAME.size()));
+        for (int s = 1; s <= loaded; ++s) {
+            if (TRIM_RIGHT(SPECDATA.NAME[SLOT(s)]) != base) continue;
+            page.REMOVE_SPECTRUM(s);
+            return NAME_CELL_TEXT(e, false);
+        }
+    }
+    const std::string folder = TRIM_RIGHT(folder_in);
+    const std::string name = STRIP_BLANKS(file_name);
+    bool added = false;
+    if (IS_PLAIN_FILE_NAME(name) && FILE_EXISTS(folder + name)) {
+        WORK_FILE = folder + name;
+        added = page.ADD_SPECTRUM_FILE(WORK_FILE);
+    } else if (IS_PLAIN_FILE_NAME(name)) {
+        added = FILL_SPECDATA_FROM_SEARCH(folder, STRIP_BLANKS(LIB_ENTRIES.NAMES[SLOT(e)]));
+    }
+    return NAME_CELL_TEXT(e, added);
+}
+
+// ---- READ_LIBRARY -----------------------------------------------------------------------------
+
+void READ_LIBRARY(int mode, int row, std::string& folder, float& step) {
+    switch (mode) {
+    case LIB_READ_NAMES: LOAD_LIBRARY_NAMES(TRIM_RIGHT(folder)); break;
+    case LIB_READ_SEARCH: step = 1.0f; SEARCH_PRIMARY_SPECTRUM(folder); break;
+    case LIB_READ_RELIST: RELIST_LIBRARY(); break;
+    case LIB_READ_OPEN_HIT:
+        if (auto text = OPEN_LIBRARY_HIT(row, folder)) folder = *text;
+        break;
+    default: break;
+    }
+}

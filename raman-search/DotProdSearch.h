@@ -1,0 +1,84 @@
+// The reader of the compiled Raman library: the library-entry arrays, the name loading,
+// the two-stage dot-product search, relisting and opening a hit (READ_LIBRARY by mode).
+// Portable core (no windows.h).
+#pragma once
+#include "raman-search/InterpAndNorm.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- Library-entry arrays (entry k at index k - 1) ----------------------------------------
+inline int NUM_LIB_ENTRIES = 0;
+struct LIBRARY_ENTRY_ARRAYS {
+    bool MADE = false;                 // made by the first name loading that finds the list
+    std::vector<std::string> NAMES;    // reference file name (150 characters at most)
+    std::vector<double> PERC_MATCH;    // score of the last stage that scored the entry
+};
+inline LIBRARY_ENTRY_ARRAYS LIB_ENTRIES;
+
+// Order of the result list's rows: 0 by match, 1 library order, 2 by database id.
+enum : int { SORT_BY_MATCH = 0, SORT_BY_LIBRARY = 1, SORT_BY_ID = 2 };
+inline int SEARCH_SORT_MODE = SORT_BY_LIBRARY;
+
+// Modes of READ_LIBRARY.
+enum : int { LIB_READ_NAMES = 0, LIB_READ_SEARCH = 1, LIB_READ_RELIST = 2, LIB_READ_OPEN_HIT = 4 };
+
+// READ_LIBRARY(mode, row, folder, step). Mode 0: folder is the name-list file's path;
+// mode 1: folder is the library folder, step receives the grid step of each stage;
+// mode 2: relist; mode 4: row (from 0) of the result list, folder in: the library folder,
+// out: the row's new name text (unchanged for a row outside the list).
+void READ_LIBRARY(int mode, int row, std::string& folder, float& step);
+
+// Mode 0: loads the name list and the name-info file once per run, resets the match
+// order to library order and the scores to 0, refills the list.
+void LOAD_LIBRARY_NAMES(const std::string& name_list_path);
+
+// Mode 1 on plain arrays: ranks the library in `folder` against points lo..hi (from 1)
+// of the spectrum x, y (numdata points); the whole spectrum when lo..hi holds fewer than
+// two points or more than numdata. False when the search ended early (no entries, no
+// fast file, no points).
+bool SEARCH_LIBRARY_ON(const std::string& folder, const float* x, const float* y, int numdata,
+                       int lo, int hi);
+// Mode 1 on the primary spectrum's part in view.
+bool SEARCH_PRIMARY_SPECTRUM(const std::string& folder);
+
+// Mode 2: refills the list in the order of SEARCH_SORT_MODE.
+void RELIST_LIBRARY();
+
+// Mode 4: removes the row's reference spectrum when it is loaded, else loads it (from its
+// reference file or rebuilt from the combined library). The row's new name text, marked
+// "<) " only when a spectrum was really added; nullopt for a row outside the list.
+std::optional<std::string> OPEN_LIBRARY_HIT(int row, const std::string& folder);
+
+// ---- Library files as the search reads them -------------------------------------------------
+// Every line of a library file, classified as the search reads it (the first 100
+// characters, leading blanks off): a record header "##", a record end "==", a pair of
+// reals, or anything else; with the text of every line that follows a header (the
+// record name, first 150 characters, blanks off both ends).
+enum : std::uint8_t { LIB_LINE_OTHER = 0, LIB_LINE_HEADER = 1, LIB_LINE_END = 2, LIB_LINE_PAIR = 3 };
+struct LIB_LINES {
+    std::vector<std::uint8_t> KIND;
+    std::vector<float> X, Y;                 // valid for pairs
+    std::vector<std::uint32_t> NAME_LINE;    // ascending indexes of lines after a header
+    std::vector<std::string> NAME_TEXT;      // their texts
+    std::size_t size() const { return KIND.size(); }
+    std::string NAME_AT(std::size_t line) const;
+};
+LIB_LINES READ_LIBRARY_LINES(std::string_view bytes);
+
+// FIND_MATCH: score of the record whose data begin at line `pos` against the query grid
+// (gx, gq: ng points, x ascending). Adds y*q over one unbroken run of record points on
+// consecutive grid points and divides by the root of the run's sum of y*y (times 10).
+// pos is left after the last line read.
+double FIND_MATCH(const LIB_LINES& lines, std::size_t& pos, const float* gx, const float* gq, int ng);
+
+// Drops the entry arrays and SEARCH_RESULTS (they otherwise live for the run; tests and
+// a fresh start use this).
+void FORGET_LIBRARY_ENTRIES();
+
+// The parsed library files are kept for repeat searches while their size and time stay.
+void FORGET_LIBRARY_CACHE();

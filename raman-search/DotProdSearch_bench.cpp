@@ -1,0 +1,1 @@
+// Benchmarks of the Raman library search follow.

@@ -1,0 +1,201 @@
+#include "raman-search/SearchMatchDialog.h"
+
+#include "raman-search/CreateLibraryFile.h"
+#include "raman-search/DotProdSearch.h"
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
+#include "shell/Veldrimaxglobals.h"
+
+#include <cmath>
+
+// ---- the page interface ---------------------------------------------------------------------
+
+void RAMAN_PAGE::SET_STATUS_TEXT(const std::string&) {}
+void RAMAN_PAGE::SET_SEARCH_BUTTON_TEXT(const std::string&) {}
+void RAMAN_PAGE::ENABLE_SEARCH_BUTTON(bool) {}
+void RAMAN_PAGE::FILL_RESULT_LIST(const std::vector<ROW>&) {}
+
+bool RAMAN_PAGE::ADD_SPECTRUM_FILE(const std::string&) { return false; }
+
+void RAMAN_PAGE::REMOVE_SPECTRUM(int) {}
+
+namespace {
+RAMAN_PAGE DEFAULT_PAGE;
+RAMAN_PAGE* PAGE = &DEFAULT_PAGE;
+}  // namespace
+
+void SET_RAMAN_PAGE(RAMAN_PAGE* page) { PAGE = page ? page : &DEFAULT_PAGE; }
+RAMAN_PAGE& CURRENT_RAMAN_PAGE() { return *PAGE; }
+
+// ---- orders -----------------------------------------------------------------------------------
+
+namespace {
+
+// Selection sort of idx by key: the candidate is replaced only when better(k, m) holds
+// strictly, and an exchange moves the key with its entry number.
+template <class KEY, class BETTER>
+void SELECTION_SORT(std::vector<KEY> key, std::vector<int>& idx, BETTER better) {
+    const std::size_t n = std::min(key.size(), idx.size());
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        std::size_t m = i;
+        for (std::size_t k = i + 1; k < n; ++k)
+            if (better(key[k], key[m])) m = k;
+        if (m != i) {
+            std::swap(key[i], key[m]);
+            std::swap(idx[i], idx[m]);
+        }
+    }
+}
+
+std::size_t ENTRIES() {
+    return static_cast<std::size_t>(std::max(0, NUM_LIB_ENTRIES));
+}
+
+}  // namespace
+
+void SORT_PERCENTS() {
+    auto& R = SEARCH_RESULTS;
+    const std::size_t n = std::min(ENTRIES(), std::min(R.MI_PERCENTS.size(), R.MI_SORTINDEX.size()));
+    std::vector<float> p(R.MI_PERCENTS.begin(), R.MI_PERCENTS.begin() + static_cast<std::ptrdiff_t>(n));
+    R.MI_SORTINDEXPERCENTS.assign(R.MI_SORTINDEX.begin(), R.MI_SORTINDEX.begin() + static_cast<std::ptrdiff_t>(n));
+    SELECTION_SORT(std::move(p), R.MI_SORTINDEXPERCENTS, [](float a, float b) { return a > b; });
+}
+
+void SORT_ZIRVOIDS() {
+    auto& R = SEARCH_RESULTS;
+    const std::size_t n = std::min(ENTRIES(), std::min(R.MIZIRVO_ID.size(), R.MI_SORTINDEX.size()));
+    std::vector<std::string> id;
+    for (std::size_t k = 0; k < n; ++k) id.push_back(PAD_FIELD(R.MIZIRVO_ID[k], 7));
+    R.MI_SORTINDEXID.assign(R.MI_SORTINDEX.begin(), R.MI_SORTINDEX.begin() + static_cast<std::ptrdiff_t>(n));
+    // std::string compares bytes as unsigned char, as the ids' byte values are meant
+    SELECTION_SORT(std::move(id), R.MI_SORTINDEXID, [](const std::string& a, const std::string& b) { return a < b; });
+}
+
+int ENTRY_OF_ROW(int row) {
+    const auto& R = SEARCH_RESULTS;
+    if (row < 0) return 0;
+    const auto r = static_cast<std::size_t>(row);
+    switch (SEARCH_SORT_MODE) {
+    case SORT_BY_MATCH: return r < R.MI_SORTINDEXPERCENTS.size() ? R.MI_SORTINDEXPERCENTS[r] : 0;
+    case SORT_BY_ID: return r < R.MI_SORTINDEXID.size() ? R.MI_SORTINDEXID[r] : 0;
+    default: return r < R.MI_FILENAMES.size() ? row + 1 : 0;
+    }
+}
+
+// ---- the result list --------------------------------------------------------------------------
+
+std::string MATCH_CELL_TEXT(float percent) {
+    const float a = std::fabs(percent);
+    const long long v = (std::isfinite(a) && a < 1e12f) ? std::llround(a) : 0;   // halves away from zero
+    if (v == 0) return "--" + std::string(13, ' ');
+    return FREE_FORM_INT(v) + "   ";
+}
+
+bool ENTRY_MARKED_LOADED(int j) {
+    const auto& R = SEARCH_RESULTS;
+    if (j < 1 || SLOT(j) >= R.MI_FILENAMES.size()) return false;
+    const int loaded = std::min<int>(NUM_SPECTRA, static_cast<int>(SPECDATA.NAME.size()));
+    if (loaded < 1) return false;
+    const std::string& f = R.MI_FILENAMES[SLOT(j)];
+    const std::size_t dot = f.find('.');
+    // up to the first "." (a name without one loses its last character in the comparison)
+    const std::size_t p = dot != std::string::npos ? dot + 1 : TRIM_RIGHT(f).size();
+    const std::size_t L = p >= 1 ? p - 1 : 0;
+    const std::string key = PAD_FIELD(f, L);
+    for (int s = 1; s <= loaded; ++s)
+        if (PAD_FIELD(SPECDATA.NAME[SLOT(s)], L) == key) return true;
+    return false;
+}
+
+std::string NAME_CELL_TEXT(int j, bool loaded) {
+    const auto& R = SEARCH_RESULTS;
+    if (j < 1 || SLOT(j) >= R.MINAMES.size()) return {};
+    return std::string(loaded ? "<) " : "") + TRIM_RIGHT(R.MINAMES[SLOT(j)]) + "  (" +
+           PAD_FIELD(R.MI_WAVE[SLOT(j)], 3) + "nm)";
+}
+
+void RAMAN_LIBRARY_LIST(int n) {
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    if (n < 1) {
+        page.SET_SEARCH_BUTTON_TEXT("Compile");
+        page.SET_STATUS_TEXT(TXT_LIBRARY_NEEDS_COMPILING);
+        return;
+    }
+    const auto& R = SEARCH_RESULTS;
+    std::vector<RAMAN_PAGE::ROW> rows;
+    for (int r = 0; r < n; ++r) {
+        const int j = ENTRY_OF_ROW(r);
+        if (j < 1 || SLOT(j) >= R.MI_PERCENTS.size()) break;
+        rows.push_back({MATCH_CELL_TEXT(R.MI_PERCENTS[SLOT(j)]), NAME_CELL_TEXT(j, ENTRY_MARKED_LOADED(j)),
+                        PAD_FIELD(R.MIZIRVO_ID[SLOT(j)], 7)});
+    }
+    page.FILL_RESULT_LIST(rows);
+}
+
+// ---- mineral details --------------------------------------------------------------------------
+
+std::string CHEMISTRY_TEXT(std::string_view chemistry) {
+    const std::string c = STRIP_BLANKS(chemistry);
+    std::string out;
+    bool skipping = false;
+    for (char ch : c) {
+        if (skipping) {
+            if (ch == '^') skipping = false;
+            continue;
+        }
+        if (ch == '^') skipping = true;
+        else if (ch != ' ') out += ch;
+    }
+    return out;
+}
+
+std::string MINERAL_DETAILS_TEXT(int row) {
+    if (row == -1) return " ";
+    if (row == -99) return "Number of files in search library: " + FREE_FORM_INT(NUM_LIB_ENTRIES);
+    const int j = row >= 0 && row < NUM_LIB_ENTRIES ? ENTRY_OF_ROW(row) : 0;
+    const auto& R = SEARCH_RESULTS;
+    if (j < 1 || SLOT(j) >= R.MINAMES.size()) return {};
+    HEADER_TEXTS.ZIRVOID = std::string(CUT_TO(R.MIZIRVO_ID[SLOT(j)], 255));
+    HEADER_TEXTS.NAMES = std::string(CUT_TO(R.MINAMES[SLOT(j)], 255));
+    HEADER_TEXTS.LOCALITY = std::string(CUT_TO(R.LOCALITIES[SLOT(j)], 255));
+    HEADER_TEXTS.CHEMISTRY = CHEMISTRY_TEXT(R.CHEMISTRIES[SLOT(j)]);
+    return STRIP_BLANKS(HEADER_TEXTS.ZIRVOID) + "\r" + STRIP_BLANKS(HEADER_TEXTS.NAMES) + "\r" +
+           STRIP_BLANKS(HEADER_TEXTS.CHEMISTRY) + "\r" + STRIP_BLANKS(HEADER_TEXTS.LOCALITY);
+}
+
+// ---- rebuilding a reference file ------------------------------------------------------------
+
+bool IS_PLAIN_FILE_NAME(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder_in, std::string_view name_in) {
+    const std::string folder = TRIM_RIGHT(folder_in);
+    const std::string_view cut = name_in.substr(0, name_in.find('\0'));
+    const std::string name = TRIM_RIGHT(LEFT_BLANKS_OFF(cut));
+    if (!IS_PLAIN_FILE_NAME(name)) return false;   // the name must not lead out of the folder
+    const std::string combined = folder + COMBINED_LIBRARY_NAME;
+    if (!FILE_EXISTS(combined)) return false;
+    std::vector<std::string> lines;
+    if (!READ_TEXT_LINES(combined, lines) || lines.empty()) return false;
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        std::string_view line = CUT_TO(lines[i], 256);
+        if (i == 0) line = LEFT_BLANKS_OFF(line);
+        if (TRIM_RIGHT(line) == name) break;
+    }
+    if (i >= lines.size()) return false;
+    const std::string out_path = folder + name;
+    if (!FILE_EXISTS(out_path)) {   // an existing file is loaded as it is, never replaced
+        std::vector<std::string> out;
+        for (++i; i < lines.size(); ++i) {
+            float xy[2];
+            if (READ_FREE_FORM_REALS(CUT_TO(lines[i], 256), xy, 2) != 2) break;
+            out.push_back(FREE_FORM_REAL(xy[0]) + FREE_FORM_REAL(xy[1]));
+        }
+        if (!WRITE_TEXT_LINES(out_path, out)) return false;
+    }
+    WORK_FILE = out_path;
+    return CURRENT_RAMAN_PAGE().ADD_SPECTRUM_FILE(out_path);
+}

@@ -1,0 +1,62 @@
+// The data side of the Raman Library page: the interface the page implements, the result
+// list's rows and orders, the mineral details and the rebuilding of a reference file from
+// the combined library. Portable core (no windows.h).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the Raman library work needs of the page (and of the spectrum collection behind
+// it). The Win32 page derives from it and registers itself with SET_RAMAN_PAGE; without
+// one, page calls do nothing and spectra go through the collection core.
+class RAMAN_PAGE {
+  public:
+    virtual ~RAMAN_PAGE() = default;
+    virtual void SET_STATUS_TEXT(const std::string& text);          // status line (1064)
+    virtual void SET_SEARCH_BUTTON_TEXT(const std::string& text);   // button 1038
+    virtual void ENABLE_SEARCH_BUTTON(bool enabled);
+    // Replaces every row of the result list (1058): three cells per row.
+    struct ROW { std::string MATCH, NAME, ID; };
+    virtual void FILL_RESULT_LIST(const std::vector<ROW>& rows);
+    // Adds the spectrum file at path as a further spectrum (READ_SPECDATA_FILE mode 4 with
+    // its refreshes); true only when the collection gained it.
+    virtual bool ADD_SPECTRUM_FILE(const std::string& path);
+    // Removes the spectrum in slot (from 1) and refreshes the File Manager list and plot.
+    virtual void REMOVE_SPECTRUM(int slot);
+};
+void SET_RAMAN_PAGE(RAMAN_PAGE* page);   // nullptr: back to the plain default
+RAMAN_PAGE& CURRENT_RAMAN_PAGE();
+
+inline constexpr const char* TXT_LIBRARY_NEEDS_COMPILING = "Library File Needs To Be Compiled";
+
+// ---- Orders of the entries ------------------------------------------------------------------
+// Selection sorts over NUM_LIB_ENTRIES entries from library order; their tie order is
+// kept on purpose (exchange-based, not stable).
+void SORT_PERCENTS();    // MI_SORTINDEXPERCENTS by falling MI_PERCENTS (strict ">")
+void SORT_ZIRVOIDS();    // MI_SORTINDEXID by rising MIZIRVO_ID, bytewise (strict "<")
+// Entry number (from 1) shown in row (from 0) in the current sort mode; 0 when none.
+int ENTRY_OF_ROW(int row);
+
+// ---- The result list ---------------------------------------------------------------------
+std::string MATCH_CELL_TEXT(float percent);   // "   ...   85   " or "--"
+// Whether entry j (from 1) counts as loaded for the list's mark.
+bool ENTRY_MARKED_LOADED(int j);
+std::string NAME_CELL_TEXT(int j, bool loaded);
+// RAMAN_LIBRARY_LIST: fills the list with n rows, or shows the compile state when n < 1.
+void RAMAN_LIBRARY_LIST(int n);
+
+// ---- Mineral details ---------------------------------------------------------------------
+// The chemistry as shown: blanks dropped, "^...^" stretches left out (Ca^2+^CO3 -> CaCO3).
+std::string CHEMISTRY_TEXT(std::string_view chemistry);
+// Details of row (from 0): id, names, chemistry, locality joined by CR; for row -1 a
+// blank; for -99 the library count. Writes HEADER_TEXTS for a real row.
+std::string MINERAL_DETAILS_TEXT(int row);
+
+// ---- Rebuilding a reference file -------------------------------------------------------------
+// FILL_SPECDATA_FROM_SEARCH: finds entry `name` in the combined library of `folder`, writes
+// its points as a reference file of that name in the folder and adds it as a spectrum.
+// True when a spectrum was added. An existing file of that name is never overwritten.
+bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder, std::string_view name);
+
+// A library entry's file name is a plain name: no folder part, no drive, not "." or "..".
+bool IS_PLAIN_FILE_NAME(std::string_view name);

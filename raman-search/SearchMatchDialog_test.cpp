@@ -1,0 +1,95 @@
+#include "raman-search/SearchMatchDialog.h"
+
+#include "raman-search/RamanTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Entries as the name loading would make them, without files.
+void SET_ENTRIES(const std::vector<std::string>& files, const std::vector<std::string>& ids,
+                 const std::vector<float>& percents) {
+    FORGET_LIBRARY_ENTRIES();
+    const int n = static_cast<int>(files.size());
+    NUM_LIB_ENTRIES = n;
+    auto& R = SEARCH_RESULTS;
+    R.MI_FILENAMES = files;
+    R.MIZIRVO_ID = ids;
+    R.MI_PERCENTS = percents;
+    for (int k = 1; k <= n; ++k) R.MI_SORTINDEX.push_back(k);
+    R.MINAMES.assign(files.size(), "M");
+    R.MI_WAVE.assign(files.size(), "785");
+    R.LOCALITIES.assign(files.size(), "");
+    R.CHEMISTRIES.assign(files.size(), "");
+}
+
+TEST(SearchMatchDialog, SortsKeepTheirExchangeTieOrder) {
+    SET_ENTRIES({"a.", "b.", "c.", "d."}, {"Z2", "Z1", "Z2", "Z10"}, {50.0f, 50.0f, 80.0f, -85.2f});
+    SORT_PERCENTS();
+    // 50, 50, 80: entry 3 first, then entry 2 before entry 1; negative matches last
+    EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXPERCENTS, (std::vector<int>{3, 2, 1, 4}));
+    SORT_ZIRVOIDS();
+    // bytewise on seven characters: "Z1" < "Z10" < "Z2"; the two "Z2" in exchange order
+    EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXID, (std::vector<int>{2, 4, 3, 1}));
+    SEARCH_SORT_MODE = SORT_BY_ID;
+    EXPECT_EQ(ENTRY_OF_ROW(1), 4);
+    EXPECT_EQ(ENTRY_OF_ROW(4), 0);
+    SEARCH_SORT_MODE = SORT_BY_LIBRARY;
+    EXPECT_EQ(ENTRY_OF_ROW(3), 4);
+    FORGET_LIBRARY_ENTRIES();
+}
+
+TEST(SearchMatchDialog, MatchCellText) {
+    const struct { float p; const char* text; } cases[] = {
+        {0.49f, "--             "}, {0.5f, "           1   "}, {-85.2f, "          85   "},
+        {100.0f, "         100   "}, {NAN, "--             "}, {0.0f, "--             "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MATCH_CELL_TEXT(c.p), c.text) << c.p;
+}
+
+TEST(SearchMatchDialog, ChemistryText) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"Ca^2+^CO3", "CaCO3"},
+        {"  Ca Mg (CO3)2  ", "CaMg(CO3)2"},
+        {"Fe^3+^2O3^unclosed", "Fe2O3"},
+        {"", ""},
+        {"^^SiO2", "SiO2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CHEMISTRY_TEXT(c.in), c.out) << c.in;
+}
+
+TEST(SearchMatchDialog, ListMarkComparesUpToTheFirstDot) {
+    SET_ENTRIES({"Calcite7", "Quartz.txt", ".hidden"}, {"", "", ""}, {0, 0, 0});
+    EXPECT_FALSE(ENTRY_MARKED_LOADED(1));   // nothing loaded
+    SPECDATA.NAME = {"Calcite_from_elsewhere"};
+    NUM_SPECTRA = 1;
+    // without a ".": compared without the last character, so "Calcite" prefixes mark it
+    EXPECT_TRUE(ENTRY_MARKED_LOADED(1));
+    EXPECT_FALSE(ENTRY_MARKED_LOADED(2));
+    EXPECT_TRUE(ENTRY_MARKED_LOADED(3));    // an empty key marks whenever spectra are loaded
+    SPECDATA.NAME = {"Quartz"};
+    EXPECT_TRUE(ENTRY_MARKED_LOADED(2));
+    EXPECT_EQ(NAME_CELL_TEXT(2, true), "<) M  (785nm)");
+    SPECDATA = SPECDATA_RECORD{};
+    NUM_SPECTRA = 0;
+    FORGET_LIBRARY_ENTRIES();
+}
+
+TEST(SearchMatchDialog, MineralDetails) {
+    SET_ENTRIES({"a.", "b."}, {"Z000001", "Z000002"}, {0, 0});
+    SEARCH_RESULTS.MINAMES = {"Calcite", "Quartz"};
+    SEARCH_RESULTS.CHEMISTRIES = {"Ca^2+^CO3", ""};
+    SEARCH_RESULTS.LOCALITIES = {"  Chihuahua, Mexico", ""};
+    SEARCH_SORT_MODE = SORT_BY_LIBRARY;
+    EXPECT_EQ(MINERAL_DETAILS_TEXT(0), "Z000001\rCalcite\rCaCO3\rChihuahua, Mexico");
+    EXPECT_EQ(HEADER_TEXTS.CHEMISTRY, "CaCO3");
+    EXPECT_EQ(HEADER_TEXTS.LOCALITY, "  Chihuahua, Mexico");
+    EXPECT_EQ(MINERAL_DETAILS_TEXT(-1), " ");
+    EXPECT_EQ(MINERAL_DETAILS_TEXT(-99), "Number of files in search library:            2");
+    EXPECT_EQ(MINERAL_DETAILS_TEXT(2), "");
+    FORGET_LIBRARY_ENTRIES();
+}
+
+}  // namespace
