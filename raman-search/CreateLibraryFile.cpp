@@ -4,6 +4,7 @@
 #include "raman-search/InterpAndNorm.h"
 #include "raman-search/RamanSelfSearch.h"
 #include "raman-search/SearchMatchDialog.h"
+#include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
@@ -191,9 +192,9 @@ static bool MAKE_SURE_FOLDER(const std::string& folder) {
 }
 
 static bool SET_LIBRARY_PATHS() {
-    SEARCH_RECORDS_FOLDER = PROGRAM_FOLDER + "SearchRecords" + LIB_PATH_SEP;
-    RAMAN_LIB_FOLDER = SEARCH_RECORDS_FOLDER + "RamanLib" + LIB_PATH_SEP;
-    XRAY_LIB_FOLDER = SEARCH_RECORDS_FOLDER + "XrayLib" + LIB_PATH_SEP;
+    SEARCH_RECORDS_FOLDER = PROGRAM_PATH("SearchRecords\\");
+    RAMAN_LIB_FOLDER = PROGRAM_PATH("SearchRecords\\RamanLib\\");
+    XRAY_LIB_FOLDER = PROGRAM_PATH("SearchRecords\\XrayLib\\");
     NAME_INFO_PATH = RAMAN_LIB_FOLDER + NAME_INFO_FILE_NAME;
     for (const std::string* folder : {&SEARCH_RECORDS_FOLDER, &RAMAN_LIB_FOLDER, &XRAY_LIB_FOLDER})
         if (!MAKE_SURE_FOLDER(*folder)) return false;
