@@ -1,6 +1,56 @@
-// Empty bodies with their final signatures: the main window already calls them,
-// and the subsystem fills them in place.
 #include "plot/PaintingWin.h"
 
-void ORGANIZE_PAINTING() {}
-void AFTERUPDATESP(int) {}
+#include "plot/BackgroundLabelWin.h"
+#include "plot/CrossHairsWin.h"
+#include "plot/Region_FunctsWin.h"
+#include "plot/ScrollErrorDataPainterWin.h"
+#include "plot/SecRgnViewer.h"
+#include "plot/SecRgnViewerWin.h"
+#include "plot/SpecRgnArrays.h"
+#include "plot/SpecRgnPainterWin.h"
+#include "plot/ZoomOrganizer.h"
+
+void AFTERUPDATESP(int mode) {
+    ADJUST_SPECRGNS();
+    SEC_SCREEN_SETUP();
+    VIEW_WINDOW w = MAIN_RGN_WINDOW;
+    ADJUSTZRGN(w.XMIN, w.XMAX, w.YMIN, w.YMAX);
+    GET_ZOOM_RGN(ZOOM_RECORD, w.XMIN, w.XMAX, w.YMIN, w.YMAX);
+    REPAINTRGNS(mode);
+}
+
+void REPAINTRGNS(int mode) {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    if (!main) return;
+    if (mode == REPAINT_ALL) {
+        InvalidateRect(main, nullptr, TRUE);
+    } else if (mode == REPAINT_MAIN) {
+        if (GAP_RGN) InvalidateRgn(main, GAP_RGN, TRUE);
+        if (MAIN_FRAME_RGN) InvalidateRgn(main, MAIN_FRAME_RGN, TRUE);
+    } else if (mode == REPAINT_STRIP) {
+        if (SEC_FRAME_RGN) InvalidateRgn(main, SEC_FRAME_RGN, TRUE);
+    }
+}
+
+void ORGANIZE_PAINTING() {
+    const VIEW_WINDOW w = MAIN_RGN_WINDOW;
+    BACKGROUND_GRID_LABEL(MAIN_RGN, GAP_RGN, w.YMAX, w.YMIN, w.XMAX, w.XMIN);
+    PAINT_SPECRGNS();
+    HIGHLIGHT_ZONE(1);
+    PAINT_MAIN_SCROLLERRORDATA();
+    CROSSHAIR_REPAINT();
+    // While the main panel is open, the X-ray peaks, their ticks, the hkl lines, a
+    // pending single-peak fit and (in manual cosmic-ray mode) the removal preview are
+    // drawn here by their own subsystems, before the frames.
+    COLOR_FRAMES();
+}
+
+void COLOR_FRAMES() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    {
+        OwnedBrush black(CreateSolidBrush(RGB(0, 0, 0)));
+        FRAME_RECT_RGN(MAIN_FRAME_RGN, 1, 1, main, black.get());
+    }
+    OwnedBrush red(CreateSolidBrush(RGB(255, 0, 0)));
+    FRAME_RECT_RGN(SEC_FRAME_RGN, 1, 1, main, red.get());
+}

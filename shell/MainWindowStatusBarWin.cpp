@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "plot/CrossHairs.h"
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
 
@@ -39,7 +40,23 @@ void DISPLAY_SBMSG(int part, std::string_view text) {
     SendMessageA(HSTATUS_BAR, SB_SETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(t.c_str()));
 }
 
-void DISPLAY_SBMOUSE(const PIXEL_POINT&) {}
+void DISPLAY_SBMOUSE(const PIXEL_POINT& point) {
+    static bool shown = false;   // part 2 is blanked once after a readout
+    if (NUM_SPECTRA < 1) return;
+    const std::string text = MOUSE_STATUS_TEXT(point);
+    if (!text.empty() || shown) DISPLAY_SBMSG(2, text.empty() ? " " : text);
+    shown = !text.empty();
+}
 void DISPLAY_SBXRAY(const PIXEL_POINT&) {}
 bool CLOSEHKL(const PIXEL_POINT&, int&, int) { return false; }
-void DISPLAY_SBCROSS() {}
+void DISPLAY_SBCROSS() {
+    static bool shown = false;   // part 3 is blanked once after the cross-hair went off
+    if (!MAIN_VIEW_STATE.CROSSHAIR_ON) {
+        if (shown) DISPLAY_SBMSG(3, " ");
+        shown = false;
+        return;
+    }
+    const std::string text = CROSSHAIR_STATUS_TEXT();
+    DISPLAY_SBMSG(3, text.empty() ? " " : text);
+    shown = true;
+}
