@@ -95,6 +95,11 @@ static bool NUMBER_TEXT(std::string_view text, std::string& s) {
 }
 
 std::optional<float> PARSE_REAL(std::string_view text) {
+    {   // plain numbers, the bulk of every data file, need no normalising copy
+        float v = 0.0f;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && p == text.data() + text.size() && !text.empty()) return v;
+    }
     std::string s;
     if (!NUMBER_TEXT(text, s)) return std::nullopt;
     float v = 0.0f;
@@ -129,30 +134,51 @@ std::optional<int> PARSE_INT(std::string_view text) {
     return v;
 }
 
+// The next free-form field of line from position i on; false when none is left.
+static bool NEXT_FREE_FORM_FIELD(std::string_view line, std::size_t& i, std::string_view& field) {
+    const std::size_t n = line.size();
+    while (i < n && IS_BLANK(line[i])) ++i;
+    if (i >= n) return false;
+    std::size_t j = i;
+    while (j < n && !IS_BLANK(line[j]) && line[j] != ',') ++j;
+    field = line.substr(i, j - i);
+    i = j;
+    while (i < n && IS_BLANK(line[i])) ++i;
+    if (i < n && line[i] == ',') ++i;   // one comma separates like blanks do
+    return true;
+}
+
 std::vector<std::string_view> SPLIT_FREE_FORM(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n) {
-        while (i < n && IS_BLANK(line[i])) ++i;
-        if (i >= n) break;
-        std::size_t j = i;
-        while (j < n && !IS_BLANK(line[j]) && line[j] != ',') ++j;
-        out.push_back(line.substr(i, j - i));
-        i = j;
-        while (i < n && IS_BLANK(line[i])) ++i;
-        if (i < n && line[i] == ',') ++i;   // one comma separates like blanks do
-    }
+    std::string_view field;
+    while (NEXT_FREE_FORM_FIELD(line, i, field)) out.push_back(field);
     return out;
 }
 
 int READ_FREE_FORM_REALS(std::string_view line, float* out, int n) {
+    // Data lines are read by the million: a plain number that ends at a separator is
+    // taken straight from from_chars; anything else goes through the field and PARSE_REAL.
     int k = 0;
-    for (std::string_view field : SPLIT_FREE_FORM(line)) {
-        if (k >= n) break;
-        auto v = PARSE_REAL(field);
-        if (!v) break;
-        out[k++] = *v;
+    std::size_t i = 0;
+    const char* const end = line.data() + line.size();
+    while (k < n) {
+        while (i < line.size() && IS_BLANK(line[i])) ++i;
+        if (i >= line.size()) break;
+        float v = 0.0f;
+        auto [p, ec] = std::from_chars(line.data() + i, end, v);
+        if (ec == std::errc() && p != line.data() + i && (p == end || IS_BLANK(*p) || *p == ',')) {
+            i = static_cast<std::size_t>(p - line.data());
+            while (i < line.size() && IS_BLANK(line[i])) ++i;
+            if (i < line.size() && line[i] == ',') ++i;
+        } else {
+            std::string_view field;
+            if (!NEXT_FREE_FORM_FIELD(line, i, field)) break;
+            auto parsed = PARSE_REAL(field);
+            if (!parsed) break;
+            v = *parsed;
+        }
+        out[k++] = v;
     }
     return k;
 }

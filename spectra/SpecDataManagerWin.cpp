@@ -4,5 +4,4 @@
 
 void INI_DRAG() {}
 void READ_SPECDATA_FILE(int) {}
-void DELETE_SPECDATA_FILE(int) {}
 void DISPLAY_FILE_IN_NOTEPAD(const std::string&) {}
