@@ -1,5 +1,6 @@
 #include "peak-fit/DataModeling.h"
 
+#include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,60 @@ TEST_F(DataModelingTest, IterationCapAsksKeepGoing) {
         for (const auto& t : capture_.titles) EXPECT_EQ(t, "Keep Going?");
         EXPECT_EQ(FIT_STATE().PASSES, c.passes);
         EXPECT_TRUE(std::isfinite(p[0]));
+    }
+}
+
+}   // namespace
+
+namespace {
+
+struct ReferenceCase {
+    int shape = 0, kind = 0;
+    float start[4] = {};
+    double scipy[4] = {};
+    std::vector<float> x, y;
+};
+
+// Cases written by testdata/make_scipy_reference.py: noisy peaks and scipy's 64-bit fit.
+std::vector<ReferenceCase> READ_REFERENCE_CASES() {
+    std::vector<std::string> lines;
+    std::vector<ReferenceCase> cases;
+    if (!READ_TEXT_LINES(VX_SOURCE_DIR "/peak-fit/testdata/scipy_reference.txt", lines)) return cases;
+    for (const std::string& line : lines) {
+        const auto f = SPLIT_FREE_FORM(line);
+        if (f.empty() || f[0] == "#") continue;
+        if (f[0] == "case" && f.size() == 4) {
+            cases.emplace_back();
+            cases.back().shape = PARSE_INT(f[1]).value_or(0);
+            cases.back().kind = PARSE_INT(f[2]).value_or(0);
+        } else if (f[0] == "start" && f.size() == 5 && !cases.empty()) {
+            for (int j = 0; j < 4; ++j) cases.back().start[j] = PARSE_REAL(f[j + 1]).value_or(0.0f);
+        } else if (f[0] == "scipy" && f.size() == 5 && !cases.empty()) {
+            for (int j = 0; j < 4; ++j) cases.back().scipy[j] = PARSE_REAL64(f[j + 1]).value_or(0.0);
+        } else if (f.size() == 2 && !cases.empty()) {
+            cases.back().x.push_back(PARSE_REAL(f[0]).value_or(0.0f));
+            cases.back().y.push_back(PARSE_REAL(f[1]).value_or(0.0f));
+        }
+    }
+    return cases;
+}
+
+TEST_F(DataModelingTest, NoisyPeaksAgreeWithScipyToFiveDigits) {
+    const std::vector<ReferenceCase> cases = READ_REFERENCE_CASES();
+    ASSERT_EQ(cases.size(), 8u);
+    for (const ReferenceCase& c : cases) {
+        ASSERT_EQ(c.x.size(), 41u);
+        Use(c.shape, c.kind);
+        float p[4] = {c.start[0], c.start[1], c.start[2], c.start[3]};
+        ASSERT_TRUE(Fit(c.x, c.y, p)) << c.shape << " " << c.kind;
+        // Five significant digits. The narrow Lorentzian doublet stops at about 2e-5: its
+        // K-alpha-2 position is formed in 32 bits, and that rounding (about 1e-6 degree)
+        // moves the fitted width of a 0.06-degree doublet by as much.
+        const double tol = c.shape == PEAK_SHAPE_LORENTZ && c.kind == DOUBLET_KALPHA ? 3e-5 : 1e-5;
+        const char* names[3] = {"amplitude", "width", "centre"};
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(double(p[j]), c.scipy[j], tol * std::fabs(c.scipy[j]))
+                << names[j] << " shape " << c.shape << " kind " << c.kind;
     }
 }
 
