@@ -54,10 +54,25 @@ const FIT_STATE_RECORD& FIT_STATE() { return FIT; }
 
 void FREE_FIT_STATE() { FIT = FIT_STATE_RECORD{}; }
 
-float KALPHA2_POSITION(float two_theta, float wave1, float wave2) {
+float KALPHA2_OFFSET(float two_theta, float wave1, float wave2) {
+    // Bragg's law for both lines: sin(t2) = k sin(t1) with k = wave2 / wave1. Taking
+    // x2 = (2/r) asin(wave2 / (2 d)) and subtracting a3 loses about 1e-6 degree to
+    // rounding near 60 degrees, enough to move the fitted width of a narrow doublet in
+    // its fifth digit (and differently in each build). The difference of the angles
+    // comes without cancellation from
+    //   sin(t2 - t1) = s (k c1 - c2) = s (k^2 - 1) / (k c1 + c2),   s = sin t1, c = cos t.
     const float r = PI32 / 180.0f;
-    const float d = wave1 / (2.0f * std::sin(r * two_theta * 0.5f));
-    return (2.0f / r) * std::asin(wave2 / (2.0f * d));
+    const float half = r * two_theta * 0.5f;
+    const float s = std::sin(half), c1 = std::cos(half);
+    const float k = wave2 / wave1;
+    const float ks = k * s;
+    const float c2 = std::sqrt(1.0f - ks * ks);   // NaN: no K-alpha-2 reflection
+    const float k2m1 = (wave2 - wave1) * (wave2 + wave1) / (wave1 * wave1);
+    return (2.0f / r) * std::asin(s * k2m1 / (k * c1 + c2));
+}
+
+float KALPHA2_POSITION(float two_theta, float wave1, float wave2) {
+    return two_theta + KALPHA2_OFFSET(two_theta, wave1, wave2);
 }
 
 void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::span<float> dyda, float x,
@@ -70,7 +85,7 @@ void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::
         return;
     const float a1 = parms[0], a2 = parms[1], a3 = parms[2], a4 = parms[3];
     const float two_pi = PI32 + PI32;
-    const float x2 = kind == DOUBLET_KALPHA ? KALPHA2_POSITION(a3, wave1, wave2) : 0.0f;
+    const float offset = kind == DOUBLET_KALPHA ? KALPHA2_OFFSET(a3, wave1, wave2) : 0.0f;
 
     if (shape == PEAK_SHAPE_GAUSS && kind == DOUBLET_SINGLET) {
         const float u = (x - a3) / a2;
@@ -81,13 +96,14 @@ void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::
         dyda[1] = g * (u * u) * (2.0f / a2);
         dyda[2] = 2.0f * g * (x - a3) / (a2 * a2);
     } else if (shape == PEAK_SHAPE_GAUSS) {
-        const float u1 = (x - a3) / a2, u2 = (x - x2) / a2;
+        const float dx2 = (x - a3) - offset;   // x minus the second position
+        const float u1 = (x - a3) / a2, u2 = dx2 / a2;
         const float e1 = std::exp(-(u1 * u1)), e2 = std::exp(-(u2 * u2));
         y = a1 * e1 + 0.5f * a1 * e2 + a4;
         dyda[0] = e1 + 0.5f * e2;
         dyda[1] = (2.0f / a2) * (u1 * u1) * a1 * e1 + (1.0f / a2) * (u2 * u2) * a1 * e2;
         // The second peak moves one for one with a3.
-        dyda[2] = 2.0f * a1 * e1 * (x - a3) / (a2 * a2) + a1 * e2 * (x - x2) / (a2 * a2);
+        dyda[2] = 2.0f * a1 * e1 * (x - a3) / (a2 * a2) + a1 * e2 * dx2 / (a2 * a2);
     } else if (kind == DOUBLET_SINGLET) {
         const float h = 0.5f * a2;
         const float q = h * h + (x - a3) * (x - a3);
@@ -99,13 +115,14 @@ void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::
     } else {
         const float h = 0.5f * a2;
         const float q1 = h * h + (x - a3) * (x - a3);
-        const float q2 = h * h + (x - x2) * (x - x2);
+        const float dx2 = (x - a3) - offset;
+        const float q2 = h * h + dx2 * dx2;
         const float l1 = (a2 / two_pi) / q1, l2 = (a2 / two_pi) / q2;
         const float p = l1 + 0.5f * l2;
         y = a1 * p + a4;
         dyda[0] = p;
         dyda[1] = a1 * (p / a2 - h * (l1 / q1 + 0.5f * l2 / q2));
-        dyda[2] = 2.0f * a1 * ((x - a3) * l1 / q1 + 0.5f * (x - x2) * l2 / q2);
+        dyda[2] = 2.0f * a1 * ((x - a3) * l1 / q1 + 0.5f * dx2 * l2 / q2);
     }
     dyda[3] = 1.0f;
 }

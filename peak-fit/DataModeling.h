@@ -33,9 +33,11 @@ void COMMON_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<c
 void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::span<float> dyda, float x,
                   std::span<const float> parms, int na);
 
-// 2-theta (degrees) of the K-alpha-2 reflection whose K-alpha-1 lies at two_theta.
-// Not a number when no such reflection exists (zero wavelength, sine beyond 1).
+// 2-theta (degrees) of the K-alpha-2 reflection whose K-alpha-1 lies at two_theta, and
+// its offset from two_theta (formed without cancellation, so narrow doublets keep their
+// digits). Not a number when no such reflection exists (zero wavelength, sine beyond 1).
 float KALPHA2_POSITION(float two_theta, float wave1, float wave2);
+float KALPHA2_OFFSET(float two_theta, float wave1, float wave2);
 
 // Chi-square of parms over the points (x, y, std_dev; sigma floored at 1e-9), with the
 // curvature matrix alpha (npar x npar, column-major, symmetric) and the gradient beta

@@ -78,6 +78,28 @@ float MODEL_AT(float x, const float p[4]) {
     return y;
 }
 
+// Bragg's law in 64 bits: the K-alpha-2 position of a K-alpha-1 reflection at tt.
+double BRAGG_SECOND_POSITION(double tt) {
+    const double pi = 3.14159265358979323846;
+    return 2.0 * std::asin(double(W2) * std::sin(tt * pi / 360.0) / double(W1)) * 180.0 / pi;
+}
+
+TEST_F(DataModelingTest, SecondPositionOfTheDoublet) {
+    // The offset keeps its digits up to high angles, where the two lines part widely
+    // and the cosine of the second one is small.
+    const struct { float tt; double offset_tol; } cases[] = {
+        {15.0f, 2e-8}, {28.44f, 2e-8}, {40.0f, 2e-8}, {62.3f, 5e-8}, {90.0f, 1e-7},
+        {121.7f, 2e-7}, {150.0f, 1e-6}, {171.0f, 5e-5}};
+    for (const auto& c : cases) {
+        const double want = BRAGG_SECOND_POSITION(double(c.tt));
+        EXPECT_NEAR(double(KALPHA2_OFFSET(c.tt, W1, W2)), want - double(c.tt), c.offset_tol) << c.tt;
+        EXPECT_NEAR(double(KALPHA2_POSITION(c.tt, W1, W2)), want, c.offset_tol + 1e-5) << c.tt;
+    }
+    EXPECT_NEAR(KALPHA2_POSITION(40.0f, W1, W2), 40.1037f, 1e-4f);   // d = 2.25215 at 40 degrees
+    EXPECT_TRUE(std::isnan(KALPHA2_POSITION(175.0f, W1, W2)));   // no K-alpha-2 reflection
+    EXPECT_TRUE(std::isnan(KALPHA2_POSITION(40.0f, 0.0f, W2)));
+}
+
 TEST_F(DataModelingTest, WorkedProfileValues) {
     const float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
     Use(PEAK_SHAPE_GAUSS, DOUBLET_SINGLET);
@@ -95,12 +117,7 @@ TEST_F(DataModelingTest, ValuesAndDerivativesMatchIndependentFormulation) {
     const double p[4] = {250.0, 0.08, 40.0, 12.0};
     const float pf[4] = {250.0f, 0.08f, 40.0f, 12.0f};
     const float xs[] = {39.87f, 39.96f, 40.03f, 40.09f, 40.14f, 40.3f};
-    // Bragg's law in 64 bits for the second position.
-    const double pi = 3.14159265358979323846;
-    const double x2_ref = 2.0 * std::asin(double(W2) * std::sin(40.0 * pi / 360.0) / double(W1)) * 180.0 / pi;
-    const float x2f = KALPHA2_POSITION(40.0f, W1, W2);
-    EXPECT_NEAR(double(x2f), x2_ref, 2e-5);
-    const double x2 = double(x2f);
+    const double x2 = BRAGG_SECOND_POSITION(40.0);
     for (int shape : {PEAK_SHAPE_GAUSS, PEAK_SHAPE_LORENTZ})
         for (int kind : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
             // Central differences of the 64-bit model by amplitude, width and background;
@@ -346,10 +363,7 @@ TEST_F(DataModelingTest, NoisyPeaksAgreeWithScipyToFiveDigits) {
         Use(c.shape, c.kind);
         float p[4] = {c.start[0], c.start[1], c.start[2], c.start[3]};
         ASSERT_TRUE(Fit(c.x, c.y, p)) << c.shape << " " << c.kind;
-        // Five significant digits. The narrow Lorentzian doublet stops at about 2e-5: its
-        // K-alpha-2 position is formed in 32 bits, and that rounding (about 1e-6 degree)
-        // moves the fitted width of a 0.06-degree doublet by as much.
-        const double tol = c.shape == PEAK_SHAPE_LORENTZ && c.kind == DOUBLET_KALPHA ? 3e-5 : 1e-5;
+        const double tol = 1e-5;   // five significant digits
         const char* names[3] = {"amplitude", "width", "centre"};
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(double(p[j]), c.scipy[j], tol * std::fabs(c.scipy[j]))

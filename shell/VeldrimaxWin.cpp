@@ -9,6 +9,7 @@
 #include "edit/CREfuncsWin.h"
 #include "edit/SpecEditTrimFuncsWin.h"
 #include "edit/SpecUNDOWin.h"
+#include "peak-fit/DataModelingWin.h"
 #include "plot/CrossHairsWin.h"
 #include "plot/MainRgnViewerWin.h"
 #include "plot/MouseSpecDataZoomWin.h"
@@ -376,6 +377,7 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
     PREPARE_TOOLBAR(TOOLBAR_CREATE, instance);
     SET_UP_STATUS_BAR();
     SET_UP_FOLDERS();
+    INSTALL_FIT_MESSAGE_BOXES();   // the profile fit asks through the main window
     CREATE_APPEND_UNDO_FILE(UNDO_PREPARE, main);
     CREATE_SEARCH_LIB(1);
     DragAcceptFiles(main, TRUE);
