@@ -127,35 +127,56 @@ PIXEL_POINT ROUNDED(const DPOINT& d) {
 }
 }  // namespace
 
+namespace {
+// Nearest whole number, halves away from zero, for |v| below 2^23 (exact: the fraction
+// of such a float is exact, so no addition of 0.5 can round it the wrong way).
+inline int ROUND_OFFSET(float v) {
+    const int t = static_cast<int>(v);
+    const float frac = v - static_cast<float>(t);
+    return frac >= 0.5f ? t + 1 : (frac <= -0.5f ? t - 1 : t);
+}
+}  // namespace
+
 void BUILD_SPEC_POLYLINE(const RGN_VIEW& band, const PIXEL_BOX& box, const float* x, const float* y,
                          int n, POLYLINE_SET& out) {
     const PIXEL_MAPPER m(band);
     if (!m.valid || n < 2) return;
     const double l = box.left - POLYLINE_GUARD, t = box.top - POLYLINE_GUARD;
     const double r = box.right + POLYLINE_GUARD, bt = box.bottom + POLYLINE_GUARD;
+    const float lf = static_cast<float>(l), tf = static_cast<float>(t);
+    const float rf = static_cast<float>(r), bf = static_cast<float>(bt);
+    const float leftf = static_cast<float>(m.left), rightf = static_cast<float>(m.right);
+    const float bottomf = static_cast<float>(m.bottom);
+    const bool ltr = m.direction == 1;
     COLUMN_REDUCER red(out);
-    auto position = [&](int i, DPOINT& d, PIXEL_POINT& px) {
-        const float ox = m.OFFSET_X(x[i]), oy = m.OFFSET_Y(y[i]);
-        d.X = m.direction == 1 ? m.left + static_cast<double>(ox) : m.right - static_cast<double>(ox);
-        d.Y = m.bottom - static_cast<double>(oy);
-        const bool inside = d.X >= l && d.X <= r && d.Y >= t && d.Y <= bt;   // false for NaN
-        if (inside) px = PIXEL_POINT{m.COLUMN(ox), m.ROW(oy)};
-        return inside;
+    // Pixel of point i when it lies in the guard area (the arithmetic of
+    // CONVERT_WORLD_TO_PIXELS); its exact position is worked out only for cutting.
+    auto near = [&](int i, PIXEL_POINT& px) {
+        const float ox = m.sx * (x[i] - m.xmin), oy = m.sy * (y[i] - m.ymin);
+        const float fx = ltr ? leftf + ox : rightf - ox, fy = bottomf - oy;
+        if (!(fx >= lf && fx <= rf && fy >= tf && fy <= bf)) return false;   // NaN too
+        const int c = ROUND_OFFSET(ox);
+        px = PIXEL_POINT{ltr ? m.left + c : m.right - c, m.bottom - ROUND_OFFSET(oy)};
+        return true;
     };
-    DPOINT dp{};
+    auto exact = [&](int i) {
+        const float ox = m.sx * (x[i] - m.xmin), oy = m.sy * (y[i] - m.ymin);
+        return DPOINT{ltr ? m.left + static_cast<double>(ox) : m.right - static_cast<double>(ox),
+                      m.bottom - static_cast<double>(oy)};
+    };
+    auto finite = [](const DPOINT& d) { return std::isfinite(d.X) && std::isfinite(d.Y); };
     PIXEL_POINT pp{};
-    bool prev_in = position(0, dp, pp);
-    bool prev_ok = std::isfinite(dp.X) && std::isfinite(dp.Y);
+    bool prev_in = near(0, pp);
     if (prev_in) red.ADD(pp);
     for (int i = 1; i < n; ++i) {
-        DPOINT dc{};
         PIXEL_POINT pc{};
-        const bool cur_in = position(i, dc, pc);
-        const bool cur_ok = std::isfinite(dc.X) && std::isfinite(dc.Y);
+        const bool cur_in = near(i, pc);
         if (prev_in && cur_in) {
             red.ADD(pc);
-        } else if (prev_ok && cur_ok) {
-            DPOINT a = dp, b = dc;
+            continue;
+        }
+        DPOINT a = exact(i - 1), b = exact(i);
+        if (finite(a) && finite(b)) {
             bool cut_a = false, cut_b = false;
             if (CLIP(a, b, l, t, r, bt, cut_a, cut_b)) {
                 if (!prev_in) {
@@ -169,10 +190,7 @@ void BUILD_SPEC_POLYLINE(const RGN_VIEW& band, const PIXEL_BOX& box, const float
             red.CLOSE();
             if (cur_in) red.ADD(pc);
         }
-        dp = dc;
-        pp = pc;
         prev_in = cur_in;
-        prev_ok = cur_ok;
     }
     red.CLOSE();
 }

@@ -41,13 +41,18 @@ void PAINT_SPECRGNS() {
     if (!COLLECTION_READY()) return;
     WindowDc dc(WINDOW_HANDLES.HWND_MAIN);
     SelectClipRgn(dc, MAIN_FRAME_RGN);
-    const PIXEL_BOX box = RGN_BOX(MAIN_FRAME_RGN);
+    PAINT_SEGMENTS_LAST = PAINT_SPECRGNS_ON(dc, RGN_BOX(MAIN_FRAME_RGN));
+}
+
+long long PAINT_SPECRGNS_ON(HDC dc, const PIXEL_BOX& box) {
+    long long segments = 0;
     for (const PAINT_STEP& step : SPEC_PAINT_ORDER()) {
         const COLORREF colour = step.colour == 0 ? RGB(0, 0, 0) : AS_COLORREF(RAND_BRUSH_COLOUR(step.colour));
         OwnedPen pen(CreatePen(PS_SOLID, 1, colour));
         SelectGuard use(dc, pen.get());
-        PAINT_SEGMENTS_LAST += DRAW_SPEC_POLYLINE(dc, step.slot, box);
+        segments += DRAW_SPEC_POLYLINE(dc, step.slot, box);
     }
+    return segments;
 }
 
 void INI_DISP() {

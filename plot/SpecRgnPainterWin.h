@@ -6,6 +6,8 @@
 // Every visible spectrum through its band (stack: black; pile: colours, primary black
 // on top), clipped to MAIN_FRAME_RGN; "Veldrimax" when nothing is loaded.
 void PAINT_SPECRGNS();
+// The same spectra on a device context of the caller's (clip region set by the caller).
+long long PAINT_SPECRGNS_ON(HDC dc, const PIXEL_BOX& box);
 void INI_DISP();
 // Draws spectrum s through its band as polylines with the pen selected in dc, limited
 // to the area of box; returns the number of line segments handed to the platform.
