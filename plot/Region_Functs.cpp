@@ -1,5 +1,7 @@
 #include "plot/Region_Functs.h"
 
+#include "spectra/SpecSorting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,10 +90,4 @@ int NEAREST_POINT_INDEX(const std::vector<float>& values, int n, float v) {
     return best;
 }
 
-int NEAR_INDEX_IN_SLOT(float x, int s) {
-    if (s < 1 || s > NUM_SPECTRA || SLOT(s) >= SPECDATA.X.size() || SLOT(s) >= SPECDATA.NUMDATA.size())
-        return 1;
-    const int n = SPECDATA.NUMDATA[SLOT(s)];
-    if (n < 2) return 1;
-    return NEAREST_POINT_INDEX(SPECDATA.X[SLOT(s)], n, x);
-}
+int NEAR_INDEX_IN_SLOT(float x, int s) { return GET_NEAR_INT(x, s); }

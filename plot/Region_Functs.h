@@ -47,5 +47,5 @@ struct PIXEL_MAPPER {
 // tie; 1 when n < 1.
 int NEAREST_POINT_INDEX(const std::vector<float>& values, int n, float v);
 // Index of the point of slot s whose x is nearest to x (lower index on a tie); 1 when
-// the slot is not loaded or holds fewer than 2 points.
+// the slot is not loaded (the collection's GET_NEAR_INT).
 int NEAR_INDEX_IN_SLOT(float x, int s);
