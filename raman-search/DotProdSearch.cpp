@@ -3,6 +3,7 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/SearchMatchDialog.h"
 #include "shell/TextFiles.h"
+#include "spectra/SpecSorting.h"
 #include "shell/Veldrimaxglobals.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ LIB_LINES READ_LIBRARY_LINES(std::string_view bytes) {
         if (v.substr(0, 2) == "##") kind = LIB_LINE_HEADER;
         else if (v.substr(0, 2) == "==") kind = LIB_LINE_END;
         else if (READ_FREE_FORM_REALS(v, xy, 2) == 2) kind = LIB_LINE_PAIR;
+        if (kind == LIB_LINE_HEADER) L.HEADER_LINE.push_back(static_cast<std::uint32_t>(L.KIND.size()));
         L.KIND.push_back(kind);
         L.X.push_back(xy[0]);
         L.Y.push_back(xy[1]);
@@ -237,12 +239,20 @@ void MAKE_QUERY_GRID(const std::vector<float>& qx, const std::vector<float>& qy,
     NORMALIZE_INT_DATA(grid, ng);
 }
 
+// The line after the next header line at or after pos (the lines between are passed
+// over unread); false when no header follows.
+bool NEXT_RECORD(const LIB_LINES& L, std::size_t& h, std::size_t& pos) {
+    while (h < L.HEADER_LINE.size() && L.HEADER_LINE[h] < pos) ++h;
+    if (h >= L.HEADER_LINE.size()) return false;
+    pos = L.HEADER_LINE[h] + std::size_t{1};
+    return true;
+}
+
 void FAST_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
     const std::size_t n = L.size();
-    std::size_t pos = 0;
+    std::size_t pos = 0, h = 0;
     int k = 0;
-    while (pos < n) {
-        if (L.KIND[pos++] != LIB_LINE_HEADER) continue;
+    while (NEXT_RECORD(L, h, pos)) {
         if (pos >= n || k >= NUM_LIB_ENTRIES) break;   // records beyond the last entry are ignored
         ++k;
         LIB_ENTRIES.NAMES[SLOT(k)] = L.NAME_AT(pos++);
@@ -257,9 +267,8 @@ void SLOW_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
     std::vector<char> done(static_cast<std::size_t>(K), 0);
     int matched = 0;
     const std::size_t n = L.size();
-    std::size_t pos = 0;
-    while (pos < n && matched < K) {
-        if (L.KIND[pos++] != LIB_LINE_HEADER) continue;
+    std::size_t pos = 0, h = 0;
+    while (matched < K && NEXT_RECORD(L, h, pos)) {
         if (pos >= n) break;
         const std::string name = L.NAME_AT(pos++);
         for (int j = 1; j <= K; ++j) {
@@ -317,7 +326,8 @@ bool SEARCH_PRIMARY_SPECTRUM(const std::string& folder) {
     }
     const auto s = SLOT(PRIMARY_SPEC);
     const int numdata = std::min<int>(SPECDATA.NUMDATA[s], static_cast<int>(std::min(SPECDATA.X[s].size(), SPECDATA.Y[s].size())));
-    int lo = 1, hi = 1;   // whole spectrum until the collection's view bounds are wired
+    int lo = 1, hi = 1;
+    INT_BOUNDS_INFOCUS(lo, hi);
     return SEARCH_LIBRARY_ON(folder, SPECDATA.X[s].data(), SPECDATA.Y[s].data(), numdata, lo, hi);
 }
 

@@ -63,6 +63,7 @@ enum : std::uint8_t { LIB_LINE_OTHER = 0, LIB_LINE_HEADER = 1, LIB_LINE_END = 2,
 struct LIB_LINES {
     std::vector<std::uint8_t> KIND;
     std::vector<float> X, Y;                 // valid for pairs
+    std::vector<std::uint32_t> HEADER_LINE;  // ascending indexes of the header lines
     std::vector<std::uint32_t> NAME_LINE;    // ascending indexes of lines after a header
     std::vector<std::string> NAME_TEXT;      // their texts
     std::size_t size() const { return KIND.size(); }

@@ -86,6 +86,42 @@ TEST(DotProdSearch, SearchRanksTheFixtureLibrary) {
     EXPECT_NEAR(SEARCH_RESULTS.MI_PERCENTS[2], want, 1e-3);
 }
 
+TEST(DotProdSearch, SearchTakesThePrimarySpectrumsPointsInView) {
+    RAMAN_FIXTURE f("primary");
+    SET_RAMAN_PAGE(nullptr);   // the collection itself
+    ASSERT_EQ(LOAD_SPECTRUM_BYTES("1 1\n2 1\n", "other.txt", true), SPEC_READ_STATUS::LOADED);
+    ASSERT_EQ(LOAD_SPECTRUM_BYTES("200 3\n201 5\n202 4\n203 0\n203.5 0\n", "query.txt", false), SPEC_READ_STATUS::LOADED);
+    PRIMARY_SPEC = 2;
+    MAIN_RGN_WINDOW.XMIN = 201.5f;   // points 3..4 in view: 202 and 203 carry Quartz's 4 and 0
+    MAIN_RGN_WINDOW.XMAX = 203.2f;
+    SEARCH_SORT_MODE = SORT_BY_MATCH;
+    CREATE_SEARCH_LIB(LIB_SEARCH);   // compiles, then searches
+    ASSERT_EQ(NUM_LIB_ENTRIES, 3);
+    EXPECT_FLOAT_EQ(SEARCH_RESULTS.MI_PERCENTS[2], 100.0f);
+    MAIN_RGN_WINDOW.XMIN = 1000.0f;   // beside the data: the whole spectrum, 3, 5, 4, 0 against 6, 0, 8, 0
+    MAIN_RGN_WINDOW.XMAX = 2000.0f;
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_NEAR(SEARCH_RESULTS.MI_PERCENTS[2], (3.0 * 6 + 4.0 * 8) / std::sqrt(50.0) * 10.0, 1e-3);
+    MAIN_RGN_WINDOW = VIEW_WINDOW{};
+}
+
+TEST(DotProdSearch, OpeningAHitGoesThroughTheCollection) {
+    RAMAN_FIXTURE f("collection");
+    SET_RAMAN_PAGE(nullptr);
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    CREATE_SEARCH_LIB(LIB_RELIST);
+    EXPECT_EQ(OPEN_LIBRARY_HIT(1, RAMAN_LIB_FOLDER), "<) Calcite  (785nm)");
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(TRIM_RIGHT(SPECDATA.NAME[0]), "Calcite__Z000010_785");
+    EXPECT_TRUE(ENTRY_MARKED_LOADED(2));
+    EXPECT_EQ(OPEN_LIBRARY_HIT(1, RAMAN_LIB_FOLDER), "Calcite  (785nm)");
+    EXPECT_EQ(NUM_SPECTRA, 0);
+    // an entry whose file holds no points adds nothing and stays unmarked
+    WRITE_TEXT_LINES(f.LIB("Quartz__Z000020_532.txt"), {"no points any more"});
+    EXPECT_EQ(OPEN_LIBRARY_HIT(2, RAMAN_LIB_FOLDER), "  (532nm)");
+    EXPECT_EQ(NUM_SPECTRA, 0);
+}
+
 TEST(DotProdSearch, AllZeroQueryScoresZeroNotNaN) {
     RAMAN_FIXTURE f("zeroquery");
     CREATE_SEARCH_LIB(LIB_COMPILE);

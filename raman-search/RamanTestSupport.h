@@ -6,6 +6,7 @@
 #include "raman-search/SearchMatchDialog.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
+#include "spectra/SpecDataManager.h"
 
 #include <chrono>
 #include <filesystem>
@@ -49,6 +50,7 @@ class RAMAN_FIXTURE {
         std::filesystem::create_directories(root_);
         PROGRAM_FOLDER = root_.string() + LIB_PATH_SEP;
         FORGET_LIBRARY_ENTRIES();
+        ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         SPECDATA = SPECDATA_RECORD{};
         NUM_SPECTRA = 0;
         SEARCH_SORT_MODE = SORT_BY_LIBRARY;
@@ -59,8 +61,10 @@ class RAMAN_FIXTURE {
     ~RAMAN_FIXTURE() {
         SET_RAMAN_PAGE(nullptr);
         FORGET_LIBRARY_ENTRIES();
+        ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         SPECDATA = SPECDATA_RECORD{};
         NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }

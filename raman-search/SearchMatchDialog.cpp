@@ -3,9 +3,11 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
 #include "shell/StatFncts.h"
+#include "spectra/SpecDataManager.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---- the page interface ---------------------------------------------------------------------
@@ -15,9 +17,11 @@ void RAMAN_PAGE::SET_SEARCH_BUTTON_TEXT(const std::string&) {}
 void RAMAN_PAGE::ENABLE_SEARCH_BUTTON(bool) {}
 void RAMAN_PAGE::FILL_RESULT_LIST(const std::vector<ROW>&) {}
 
-bool RAMAN_PAGE::ADD_SPECTRUM_FILE(const std::string&) { return false; }
+bool RAMAN_PAGE::ADD_SPECTRUM_FILE(const std::string& path) {
+    return LOAD_SPECTRUM_FILE(path, false) == SPEC_READ_STATUS::LOADED;
+}
 
-void RAMAN_PAGE::REMOVE_SPECTRUM(int) {}
+void RAMAN_PAGE::REMOVE_SPECTRUM(int slot) { DELETE_SPECDATA_FILE(slot); }
 
 namespace {
 RAMAN_PAGE DEFAULT_PAGE;
@@ -31,11 +35,11 @@ RAMAN_PAGE& CURRENT_RAMAN_PAGE() { return *PAGE; }
 
 namespace {
 
-// Selection sort of idx by key: the candidate is replaced only when better(k, m) holds
-// strictly, and an exchange moves the key with its entry number.
+// Selection sort of idx by key: at each position the first best key of the rest is
+// exchanged in (the candidate is replaced only when better() holds strictly), the key
+// moving with its entry number. The tie order of this exchange sort is kept on purpose.
 template <class KEY, class BETTER>
-void SELECTION_SORT(std::vector<KEY> key, std::vector<int>& idx, BETTER better) {
-    const std::size_t n = std::min(key.size(), idx.size());
+void SELECTION_SORT_LITERAL(std::vector<KEY>& key, std::vector<int>& idx, std::size_t n, BETTER better) {
     for (std::size_t i = 0; i + 1 < n; ++i) {
         std::size_t m = i;
         for (std::size_t k = i + 1; k < n; ++k)
@@ -43,6 +47,42 @@ void SELECTION_SORT(std::vector<KEY> key, std::vector<int>& idx, BETTER better) 
         if (m != i) {
             std::swap(key[i], key[m]);
             std::swap(idx[i], idx[m]);
+        }
+    }
+}
+
+// The same exchanges in O(n log n): a tree over the positions keeps, for each range,
+// the first position holding its best key, which is what the scan finds. Needs a strict
+// weak order (no NaN keys).
+template <class KEY, class BETTER>
+void SELECTION_SORT(std::vector<KEY> key, std::vector<int>& idx, BETTER better) {
+    const std::size_t n = std::min(key.size(), idx.size());
+    if (n < 64) return SELECTION_SORT_LITERAL(key, idx, n, better);
+    std::size_t size = 1;
+    while (size < n) size <<= 1;
+    std::vector<std::ptrdiff_t> t(2 * size, -1);
+    auto pick = [&](std::ptrdiff_t a, std::ptrdiff_t b) {   // a lies before b
+        if (a < 0) return b;
+        if (b < 0) return a;
+        return better(key[static_cast<std::size_t>(b)], key[static_cast<std::size_t>(a)]) ? b : a;
+    };
+    for (std::size_t k = 0; k < n; ++k) t[size + k] = static_cast<std::ptrdiff_t>(k);
+    for (std::size_t v = size - 1; v >= 1; --v) t[v] = pick(t[2 * v], t[2 * v + 1]);
+    auto update = [&](std::size_t k) {
+        for (std::size_t v = (size + k) / 2; v >= 1; v /= 2) t[v] = pick(t[2 * v], t[2 * v + 1]);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        std::ptrdiff_t left = -1, right = -1;
+        for (std::size_t lo = size + i, hi = size + n; lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1) left = pick(left, t[lo++]);
+            if (hi & 1) right = pick(t[--hi], right);
+        }
+        const auto m = static_cast<std::size_t>(pick(left, right));
+        if (m != i) {
+            std::swap(key[i], key[m]);
+            std::swap(idx[i], idx[m]);
+            update(i);
+            update(m);
         }
     }
 }
@@ -58,7 +98,11 @@ void SORT_PERCENTS() {
     const std::size_t n = std::min(ENTRIES(), std::min(R.MI_PERCENTS.size(), R.MI_SORTINDEX.size()));
     std::vector<float> p(R.MI_PERCENTS.begin(), R.MI_PERCENTS.begin() + static_cast<std::ptrdiff_t>(n));
     R.MI_SORTINDEXPERCENTS.assign(R.MI_SORTINDEX.begin(), R.MI_SORTINDEX.begin() + static_cast<std::ptrdiff_t>(n));
-    SELECTION_SORT(std::move(p), R.MI_SORTINDEXPERCENTS, [](float a, float b) { return a > b; });
+    auto greater = [](float a, float b) { return a > b; };
+    if (std::any_of(p.begin(), p.end(), [](float v) { return std::isnan(v); }))
+        SELECTION_SORT_LITERAL(p, R.MI_SORTINDEXPERCENTS, n, greater);
+    else
+        SELECTION_SORT(std::move(p), R.MI_SORTINDEXPERCENTS, greater);
 }
 
 void SORT_ZIRVOIDS() {

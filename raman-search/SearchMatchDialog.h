@@ -8,7 +8,8 @@
 
 // What the Raman library work needs of the page (and of the spectrum collection behind
 // it). The Win32 page derives from it and registers itself with SET_RAMAN_PAGE; without
-// one, page calls do nothing and spectra go through the collection core.
+// one, page calls do nothing and spectra go straight to the collection core (no
+// message, no refresh).
 class RAMAN_PAGE {
   public:
     virtual ~RAMAN_PAGE() = default;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -38,6 +39,50 @@ TEST(SearchMatchDialog, SortsKeepTheirExchangeTieOrder) {
     EXPECT_EQ(ENTRY_OF_ROW(4), 0);
     SEARCH_SORT_MODE = SORT_BY_LIBRARY;
     EXPECT_EQ(ENTRY_OF_ROW(3), 4);
+    FORGET_LIBRARY_ENTRIES();
+}
+
+// The exchange selection sort as written out for the orders, for comparison with the
+// fast replay on large lists.
+template <class KEY, class BETTER>
+std::vector<int> LITERAL_ORDER(std::vector<KEY> key, BETTER better) {
+    std::vector<int> idx;
+    for (std::size_t k = 0; k < key.size(); ++k) idx.push_back(static_cast<int>(k) + 1);
+    for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+        std::size_t m = i;
+        for (std::size_t k = i + 1; k < key.size(); ++k)
+            if (better(key[k], key[m])) m = k;
+        std::swap(key[i], key[m]);
+        std::swap(idx[i], idx[m]);
+    }
+    return idx;
+}
+
+TEST(SearchMatchDialog, LargeListsGetTheSameOrderAsTheLiteralSort) {
+    std::srand(7);
+    for (int n : {63, 64, 65, 300, 1000}) {
+        std::vector<std::string> files, ids;
+        std::vector<float> p;
+        for (int k = 0; k < n; ++k) {
+            std::string f(1, 'f'), id(1, 'Z');
+            f += std::to_string(k);
+            f += ".txt";
+            id += std::to_string(std::rand() % 7);
+            files.push_back(f);
+            ids.push_back(PAD_FIELD(id, 7));
+            p.push_back(static_cast<float>(std::rand() % 5) - 1.0f);   // many ties, some negative
+        }
+        SET_ENTRIES(files, ids, p);
+        SORT_PERCENTS();
+        EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXPERCENTS, LITERAL_ORDER(p, [](float a, float b) { return a > b; })) << n;
+        SORT_ZIRVOIDS();
+        EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXID,
+                  LITERAL_ORDER(ids, [](const std::string& a, const std::string& b) { return a < b; })) << n;
+        p[static_cast<std::size_t>(n / 2)] = NAN;   // a NaN takes the written-out road
+        SET_ENTRIES(files, ids, p);
+        SORT_PERCENTS();
+        EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXPERCENTS, LITERAL_ORDER(p, [](float a, float b) { return a > b; })) << n;
+    }
     FORGET_LIBRARY_ENTRIES();
 }
 

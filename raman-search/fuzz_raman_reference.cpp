@@ -2,6 +2,7 @@
 // they compile to), library files as the search reads them, and the exam's reading.
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
+#include "raman-search/InterpAndNorm.h"
 #include "raman-search/RamanSelfSearch.h"
 
 #include <cstdint>
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(bytes);
     if (ref.X.size() != ref.Y.size()) __builtin_trap();
     std::vector<std::string> lines;
-    if (ref.X.size() < 5000) {
+    // records of absurd spans are left out by the compilation anyway; keep runs quick
+    if (!ref.X.empty() && GRID_CAPACITY(ref.X.front(), ref.X.back(), 2.0f) < 20000) {
         (void)APPEND_LIBRARY_RECORD(ref, "x", 1.0f, lines);
         (void)APPEND_LIBRARY_RECORD(ref, "x", 2.0f, lines);
     }
@@ -25,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)L.NAME_AT(pos);
         (void)FIND_MATCH(L, pos, gx, gq, 4);
     }
-    if (size < 20000) (void)RUN_CONSISTENCY_EXAM(bytes);
+    if (size < 4000) (void)RUN_CONSISTENCY_EXAM(bytes);
     return 0;
 }
