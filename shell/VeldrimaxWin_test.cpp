@@ -240,6 +240,70 @@ TEST_F(MainWindow, UnknownCommandGoesToDefaultHandling) {
     EXPECT_TRUE(IsWindow(main_));
 }
 
+TEST(StartUp, AFileInPlaceOfAFolderIsPassedOver) {
+    const std::string folder = SCRATCH_FOLDER();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    PROGRAM_FOLDER = folder;
+    ASSERT_TRUE(WRITE_TEXT_LINES(folder + "TempFold", {"a file, not a folder"}));
+    ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_HIDE));
+    EXPECT_TRUE(fs::is_regular_file(folder + "TempFold"));
+    EXPECT_TRUE(fs::is_directory(folder + "SearchRecords\\XrayLib"));
+    EXPECT_TRUE(fs::is_directory(folder + "RecentFiles"));
+    DestroyWindow(WINDOW_HANDLES.HWND_MAIN);
+    PUMP();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+TEST(Resources, AcceleratorTableHoldsTheSixteenShortcuts) {
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), "Veldrimax");
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[32];
+    const int n = CopyAcceleratorTableA(table, entries, 32);
+    ASSERT_EQ(n, 16);
+    auto find = [&](WORD key, BYTE flags) -> int {
+        for (int i = 0; i < n; ++i)
+            if (entries[i].key == key && (entries[i].fVirt & ~FNOINVERT) == flags) return entries[i].cmd;
+        return -1;
+    };
+    EXPECT_EQ(find('O', FVIRTKEY | FCONTROL), IDM_OPEN);
+    EXPECT_EQ(find('O', FVIRTKEY | FCONTROL | FSHIFT), IDM_OPEN_ANOTHER);
+    EXPECT_EQ(find('Q', FVIRTKEY | FCONTROL), IDM_EXIT);
+    EXPECT_EQ(find(VK_F8, FVIRTKEY), IDM_CONSISTENCY_EXAM);
+    EXPECT_EQ(find('B', FVIRTKEY | FALT), IDM_AUTO_BACKGROUND);
+    EXPECT_EQ(find('<', 0), IDM_SCROLL_LEFT);   // characters, not keys
+    EXPECT_EQ(find('>', 0), IDM_SCROLL_RIGHT);
+    EXPECT_EQ(find('/', FALT), IDM_ABOUT);
+    EXPECT_EQ(find('?', FALT), IDM_ABOUT);
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(entries[i].fVirt & FNOINVERT) << i;
+}
+
+// A value of the program's version block, language block 040904E4.
+std::string VERSION_VALUE(const char* key) {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    if (size == 0) return "<no version block>";
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoA(path, 0, size, block.data())) return "<unreadable>";
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string query = std::string("\\StringFileInfo\\040904E4\\") + key;
+    if (!VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+        return "<missing>";
+    return value;
+}
+
+TEST(Resources, VersionBlockNamesOnlyVeldrimax) {
+    EXPECT_EQ(VERSION_VALUE("FileDescription"), "Veldrimax Application");
+    EXPECT_EQ(VERSION_VALUE("ProductName"), "Veldrimax");
+    EXPECT_EQ(VERSION_VALUE("InternalName"), "Veldrimax");
+    EXPECT_EQ(VERSION_VALUE("FileVersion"), "1.0");
+    EXPECT_EQ(VERSION_VALUE("CompanyName"), "Veldrimax");
+}
+
 TEST(StartUp, FailsWithoutTheProgramsResources) {
     // kernel32 holds no menu "Veldrimax": start-up stops before any window exists.
     EXPECT_FALSE(START_APPLICATION(GetModuleHandleA("kernel32.dll"), SW_HIDE));
