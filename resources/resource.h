@@ -65,3 +65,16 @@
 #define IDC_LOADING_TEXT        1060
 
 // ---- Controls of the other dialogs: each subsystem adds its block below --------------
+
+// ---- Main panel and the File Manager page -------------------------------------------
+#define IDC_PANEL_TAB           1046
+#define IDC_FM_COUNT            1025    // number of loaded spectra
+#define IDC_FM_GLIMPSE          1035
+#define IDC_FM_ZOOM_OUT         1036
+#define IDC_FM_VERT_SCALE       1084    // "Scale Zoom Box Vertically"
+#define IDC_FM_LIST             1085
+#define IDC_FM_DELETE           1086
+#define IDC_FM_MAKE_PRIMARY     1087
+#define IDC_FM_VISIBLE          1088
+#define IDC_FM_STACK            1089
+#define IDC_FM_PILE             1090

@@ -1,38 +1,71 @@
-// Empty bodies with their final signatures: the main window already calls them,
-// and the subsystem fills them in place.
 #include "shell/MainWindowArrangementWin.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "plot/Region_FunctsWin.h"
 #include "plot/SpecRgnArrays.h"
 
 namespace {
-int NEAREST(float v) { return static_cast<int>(std::lround(v)); }   // halves away from zero
+PLOT_LAYOUT LAYOUT;   // the rectangles behind the five region handles
+
+bool CLIENT_SIZE(HWND window, int& w, int& h) {
+    RECT r{};
+    if (!window || !GetClientRect(window, &r)) return false;
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+    return true;
+}
+
+void MAKE_FRAMES(bool docked, int panel_client_width) {
+    int W = 0, H = 0;
+    CLIENT_SIZE(WINDOW_HANDLES.HWND_MAIN, W, H);
+    PLOT_FRAMES(W, H, docked, panel_client_width, LAYOUT.MAIN_FRAME, LAYOUT.SEC_FRAME);
+    SETUPPLOTTINGRGNS();
+}
 }  // namespace
 
-void ORGANIZE_WINDOWS() {
-    HWND main = WINDOW_HANDLES.HWND_MAIN;
-    const int open = MODE_FLAGS.PANEL_OPEN;
-    if (!main || (open != 0 && open != PANEL_OPEN_VALUE)) return;
-    RECT client{};
-    GetClientRect(main, &client);
-    const float W = static_cast<float>(client.right), H = static_cast<float>(client.bottom);
-    if (W <= 0.0f || H <= 0.0f) return;
-    float f1 = 0.05f, f2 = 0.95f;
-    RECT panel{};
-    if (open == PANEL_OPEN_VALUE && PREFERENCES.PANEL_DOCKED && WINDOW_HANDLES.HPANEL &&
-        GetClientRect(WINDOW_HANDLES.HPANEL, &panel)) {
-        f1 = 0.03f;
-        f2 = 1.0f - static_cast<float>(panel.right + 10) / W;
-    }
-    const PIXEL_BOX main_frame{NEAREST(f1 * W), NEAREST(0.01f * H) + 30, NEAREST(f2 * W), NEAREST(0.7f * H)};
-    const float f3 = std::min(0.7f + 32.0f / H, 0.99f);
-    const PIXEL_BOX strip_frame{NEAREST(f1 * W), NEAREST(f3 * H), NEAREST(f2 * W), NEAREST(0.95f * H) - 16};
-    SETUPPLOTTINGRGNS(main_frame, strip_frame);
-    if (f1 == 0.03f) DOCK_SPECEDIT_DLG();
-    ADJUST_SPECRGNS();
-    InvalidateRect(main, nullptr, TRUE);
+const PLOT_LAYOUT& CURRENT_PLOT_LAYOUT() { return LAYOUT; }
+
+void SETUPPLOTTINGRGNS() {
+    LAYOUT = INNER_PLOT_REGIONS(LAYOUT.MAIN_FRAME, LAYOUT.SEC_FRAME);
+    // The plot view makes the five platform regions (releasing the old ones) and keeps
+    // the boxes of MAIN_RGN and SEC_RGN for the core.
+    SETUPPLOTTINGRGNS(LAYOUT.MAIN_FRAME, LAYOUT.SEC_FRAME);
 }
-void DOCK_SPECEDIT_DLG() {}
+
+void STANDARD_PLOTTING_WINDOW() { MAKE_FRAMES(false, 0); }
+
+void WINDOW_SETUP_FOR_SPECEDITDLG(bool& ok) {
+    int pw = 0, ph = 0, mw = 0, mh = 0;
+    ok = CLIENT_SIZE(WINDOW_HANDLES.HPANEL, pw, ph) && CLIENT_SIZE(WINDOW_HANDLES.HWND_MAIN, mw, mh);
+    if (ok) MAKE_FRAMES(true, pw);
+}
+
+void HANDLE_SPECEDIT_WINDOWS() {
+    bool ok = false;
+    WINDOW_SETUP_FOR_SPECEDITDLG(ok);
+    if (ok) DOCK_SPECEDIT_DLG();
+    else STANDARD_PLOTTING_WINDOW();
+}
+
+void ORGANIZE_WINDOWS() {
+    const int open = MODE_FLAGS.PANEL_OPEN;
+    if (open == 0) STANDARD_PLOTTING_WINDOW();
+    else if (open == PANEL_OPEN_VALUE) {
+        if (PREFERENCES.PANEL_DOCKED) HANDLE_SPECEDIT_WINDOWS();
+        else STANDARD_PLOTTING_WINDOW();
+    } else {
+        return;
+    }
+    ADJUST_SPECRGNS();
+    if (WINDOW_HANDLES.HWND_MAIN) InvalidateRect(WINDOW_HANDLES.HWND_MAIN, nullptr, TRUE);
+}
+
+void DOCK_SPECEDIT_DLG() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN, panel = WINDOW_HANDLES.HPANEL;
+    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || !main) return;
+    RECT client{}, m{}, p{};
+    if (!GetClientRect(main, &client) || !GetWindowRect(main, &m) || !GetWindowRect(panel, &p)) return;
+    const PIXEL_POINT at =
+        DOCKED_PANEL_PLACE(PIXEL_BOX{m.left, m.top, m.right, m.bottom}, client.bottom - client.top, p.right - p.left);
+    if (at.X == p.left && at.Y == p.top) return;   // already there: no move, no new move message
+    SetWindowPos(panel, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -1,5 +1,12 @@
-// Empty bodies with their final signatures: the main window already calls them,
-// and the subsystem fills them in place.
 #include "shell/MainWindowScrollingWin.h"
 
-bool SCROLL_SCREEN(int) { return false; }
+#include "plot/PaintingWin.h"
+#include "shell/MainWindowScrolling.h"
+
+bool SCROLL_SCREEN(int direction) {
+    if (!SCROLL_X_WINDOW(direction, MAIN_RGN_WINDOW.XMIN, MAIN_RGN_WINDOW.XMAX, MAIN_VIEW_STATE.DATA_XMIN,
+                         MAIN_VIEW_STATE.DATA_XMAX))
+        return false;
+    AFTERUPDATESP(2);
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "resources/resource.h"
+#include "shell/MainWindowToolBar.h"
 
 namespace {
 struct TOOL_ENTRY { int command; int image; bool enabled; const char* tip; };   // command 0: separator
@@ -59,11 +60,6 @@ void CREATE_TOOLBAR(HINSTANCE instance) {
     HTOOLBAR = tb;
 }
 
-// True when the main view shows only part of the data width (comparisons with a value
-// that is not a number count as false).
-bool VIEW_SHOWS_PART() {
-    return MAIN_RGN_WINDOW.XMIN > MAIN_VIEW_STATE.DATA_XMIN || MAIN_RGN_WINDOW.XMAX < MAIN_VIEW_STATE.DATA_XMAX;
-}
 }  // namespace
 
 void PREPARE_TOOLBAR(int mode, HINSTANCE instance) {
@@ -81,21 +77,7 @@ void PREPARE_TOOLBAR(int mode, HINSTANCE instance) {
 
 void UPDATE_TOOLBAR(HWND toolbar) {
     if (!toolbar) return;
-    const bool panel_open = MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE;
-    if (NUM_SPECTRA > 0) {
-        for (int c : {IDM_OPEN_ANOTHER, IDM_SAVE, IDM_PRINT, IDM_AUTO_BACKGROUND, IDM_REVERSE_X, IDM_AUTO_CRE})
-            SET_BUTTON(toolbar, c, true);
-        const bool part = VIEW_SHOWS_PART();
-        SET_BUTTON(toolbar, IDM_SCROLL_LEFT, part);
-        SET_BUTTON(toolbar, IDM_SCROLL_RIGHT, part);
-        for (int c : {IDM_MODE_XRAY, IDM_MODE_FILE_MANAGER, IDM_MODE_EDIT_SPECTRUM, IDM_MODE_RAMAN_LIBRARY})
-            SET_BUTTON(toolbar, c, !panel_open);
-    } else {
-        for (int c : {IDM_OPEN_ANOTHER, IDM_SAVE, IDM_PRINT, IDM_AUTO_BACKGROUND, IDM_REVERSE_X, IDM_AUTO_CRE,
-                      IDM_MODE_XRAY, IDM_MODE_FILE_MANAGER, IDM_MODE_EDIT_SPECTRUM})
-            SET_BUTTON(toolbar, c, false);
-        SET_BUTTON(toolbar, IDM_MODE_RAMAN_LIBRARY, !panel_open);
-    }
+    for (const COMMAND_STATE& s : TOOLBAR_STATES(CURRENT_COMMAND_STATE_INPUTS())) SET_BUTTON(toolbar, s.COMMAND, s.ENABLED);
 }
 
 const char* TOOLBAR_TIP_TEXT(int command) {
