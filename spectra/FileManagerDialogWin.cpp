@@ -74,7 +74,7 @@ void ON_STACK_MODE() {
 void ON_PILE_MODE() {
     if (!MAIN_VIEW_STATE.STACK_MODE) return;
     MAIN_VIEW_STATE.STACK_MODE = false;
-    AFTERUPDATESP(1);
+    GET_GLIMPSE(1);
 }
 
 void ON_COMMAND(HWND page, int id) {
@@ -82,6 +82,8 @@ void ON_COMMAND(HWND page, int id) {
     case IDC_FM_DELETE: ON_DELETE_BUTTON(page); break;
     case IDC_FM_MAKE_PRIMARY: ON_MAKE_PRIMARY_BUTTON(page); break;
     case IDC_FM_VISIBLE: ADJUST_VISIBLE_FILEMANAGER(page); break;
+    case IDC_FM_VERT_SCALE: ADJUST_SSCROLL(); break;
+    case IDC_FM_GLIMPSE: GET_GLIMPSE(2); break;
     case IDC_FM_ZOOM_OUT: ZOOM_OUT(); break;
     case IDC_FM_STACK: ON_STACK_MODE(); break;
     case IDC_FM_PILE: ON_PILE_MODE(); break;
