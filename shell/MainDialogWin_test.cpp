@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "resources/resource.h"
 #include "shell/MainWindowArrangementWin.h"
@@ -16,6 +17,7 @@
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
+#include "spectra/SpecDataManager.h"
 
 namespace fs = std::filesystem;
 
@@ -29,25 +31,19 @@ void PUMP() {
     }
 }
 
-// Loaded spectra as the collection holds them, without files: names "s1", "s2", ...
+// Loaded spectra read from bytes: names "s1", "s2", ... at paths C:\data\s<k>.txt.
 void FAKE_SPECTRA(int n) {
-    SPECDATA = SPECDATA_RECORD{};
-    for (int i = 1; i <= n; ++i) {
-        SPECDATA.NAME.push_back("  s" + std::to_string(i) + "   ");
-        SPECDATA.PATH.push_back("C:\\data\\s" + std::to_string(i) + ".txt");
-        SPECDATA.X.push_back({0.0f, 50.0f, 100.0f});
-        SPECDATA.Y.push_back({1.0f, 5.0f, 2.0f});
-        SPECDATA.Y_EXTREMES.push_back({1.0f, 5.0f});
-        SPECDATA.STACK_BUFF.push_back(0.0f);
-        SPECDATA.SCALE_FACT.push_back(1.0f);
-        SPECDATA.ABS_SCALE.push_back(1.0f);
-        SPECDATA.WAVE_INFO.push_back(0.0f);
-        SPECDATA.NUMDATA.push_back(3);
-        SPECDATA.DTYPE.push_back(0);
-        SPECDATA.ACTIVE.push_back(1);
-    }
-    NUM_SPECTRA = n;
-    PRIMARY_SPEC = n > 0 ? 1 : 0;
+    if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+    NUM_SPECTRA = 0;
+    PRIMARY_SPEC = 0;
+    for (int i = 1; i <= n; ++i)
+        LOAD_SPECTRUM_BYTES("0 1\n50 5\n100 2\n", "C:\\data\\s" + std::to_string(i) + ".txt", false);
+}
+
+std::vector<std::string> NAMES() {
+    std::vector<std::string> v;
+    for (int i = 1; i <= NUM_SPECTRA; ++i) v.push_back(SPECDATA.NAME[SLOT(i)]);
+    return v;
 }
 
 std::string ROW_TEXT(HWND list, int row, int column) {
@@ -361,4 +357,55 @@ TEST_F(Panel, VerticalFitSwitchAndGlimpseFollowTheCheckBox) {
     PAGE_COMMAND(IDC_FM_VERT_SCALE);
     EXPECT_TRUE(MAIN_VIEW_STATE.VERT_AUTOSCALE);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_FM_GLIMPSE)));
+}
+
+TEST_F(Panel, DeleteButtonRemovesTheFirstSelectedRowOnly) {
+    FAKE_SPECTRA(4);
+    COMMAND(IDM_MODE_FILE_MANAGER);
+    HWND list = LIST();
+    const struct { std::initializer_list<int> rows; std::vector<std::string> left; } steps[] = {
+        {{1, 2}, {"s1", "s3", "s4"}},   // a middle one; only the upper of two selected rows
+        {{0}, {"s3", "s4"}},            // the first
+        {{1}, {"s3"}},                  // the last
+        {{}, {"s3"}},                   // none selected: nothing
+        {{0}, {}},                      // the only one
+    };
+    for (const auto& step : steps) {
+        SELECT_ROWS(list, step.rows);
+        PAGE_COMMAND(IDC_FM_DELETE);
+        EXPECT_EQ(NAMES(), step.left);
+        ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(step.left.size()));
+        for (std::size_t r = 0; r < step.left.size(); ++r) EXPECT_EQ(ROW_TEXT(list, static_cast<int>(r), 1), step.left[r]);
+        char count[16] = "";
+        GetDlgItemTextA(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_COUNT, count, sizeof count);
+        EXPECT_EQ(std::string(count), std::to_string(step.left.size()));
+    }
+    char title[128] = "";
+    GetWindowTextA(main_, title, sizeof title);
+    EXPECT_STREQ(title, "Veldrimax");   // the button leaves the title alone
+}
+
+TEST_F(Panel, DeleteKeyRemovesEverySelectedRowAndRenamesAfterTheNewFirst) {
+    FAKE_SPECTRA(4);
+    PRIMARY_SPEC = 3;
+    SPECDATA.ACTIVE[1] = 0;   // s2, hidden, will move into slot 1
+    COMMAND(IDM_MODE_FILE_MANAGER);
+    HWND list = LIST();
+    SELECT_ROWS(list, {0, 3});
+    NMLVKEYDOWN key{};
+    key.hdr = {list, IDC_FM_LIST, static_cast<UINT>(LVN_KEYDOWN)};
+    key.wVKey = VK_DELETE;
+    SendMessageA(WINDOW_HANDLES.HFILEMANAGER_PAGE, WM_NOTIFY, IDC_FM_LIST, reinterpret_cast<LPARAM>(&key));
+    PUMP();
+    EXPECT_EQ(NAMES(), (std::vector<std::string>{"s2", "s3"}));
+    EXPECT_TRUE(SPECDATA.ACTIVE[0]);    // the new slot 1 is made visible
+    EXPECT_EQ(PRIMARY_SPEC, 1);         // 3 fell beyond the two left
+    char title[128] = "";
+    GetWindowTextA(main_, title, sizeof title);
+    EXPECT_STREQ(title, "Veldrimax: s2");
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(ROW_TEXT(list, 0, 0), "Invisible");   // rows keep their old texts
+    int position = 0;
+    GET_LV_ITEM(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_LIST, position);
+    EXPECT_EQ(position, 2);   // where the last deleted one stood, or the last row
 }

@@ -207,7 +207,10 @@ void ORGANIZE_DELETE_SPECDATA_FILE(HWND page) {
         DELETE_SPECDATA_FILE(s);
         last = s;
         SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(s - 1), 0);
-        if (s == 1) InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, SEC_FRAME_RGN, TRUE);
+        if (s == 1) {
+            MAKE_SPECDATA_PRIMARY(1);   // the next spectrum takes over the reference role
+            InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, SEC_FRAME_RGN, TRUE);
+        }
         ++deleted;
     }
     SET_UP_FILEMANAGER_BUTTONS();

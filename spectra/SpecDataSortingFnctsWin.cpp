@@ -1,5 +1,20 @@
-// Empty bodies with their final signatures: the main window already calls them,
-// and the subsystem fills them in place.
 #include "spectra/SpecDataSortingFnctsWin.h"
 
+#include "edit/SpecUNDOWin.h"
+#include "raman-search/CreateLibraryFileWin.h"
+#include "shell/TextFiles.h"
+
 void EDIT_SPECDATA_FILE(int) {}
+
+void SET_TITLE_FROM_SLOT_1() {
+    if (!WINDOW_HANDLES.HWND_MAIN || NUM_SPECTRA < 1 || SPECDATA.NAME.empty()) return;
+    const std::string title = TITLE_PREFIX + TRIM_RIGHT(SPECDATA.NAME[0]);
+    SetWindowTextA(WINDOW_HANDLES.HWND_MAIN, title.c_str());
+}
+
+void MAKE_SPECDATA_PRIMARY(int n) {
+    if (!EXCHANGE_INTO_SLOT_1(n)) return;
+    CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
+    SET_TITLE_FROM_SLOT_1();
+    CREATE_SEARCH_LIB(7);
+}
