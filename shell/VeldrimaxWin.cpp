@@ -90,8 +90,10 @@ void ON_PAINT(HWND window) {
     PAINTSTRUCT ps;
     BeginPaint(window, &ps);
     if (MODE_FLAGS.STARTUP_FILE) {
-        OPEN_STARTUP_OR_DROPPED_FILE();
-        MODE_FLAGS.STARTUP_FILE = false;   // whatever the outcome: later paints only draw
+        // Opened once, and outside the paint: the flag goes first, the opening comes as a
+        // message of its own (a message box or dialog inside a paint would paint again).
+        MODE_FLAGS.STARTUP_FILE = false;
+        PostMessageA(window, WM_OPEN_STARTUP_FILE, 0, 0);
     }
     ORGANIZE_PAINTING();
     EndPaint(window, &ps);
@@ -226,6 +228,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         PREPARE_TOOLBAR(TOOLBAR_REFRESH);
         return 0;
     case WM_PAINT: ON_PAINT(window); return 0;
+    case WM_OPEN_STARTUP_FILE: OPEN_STARTUP_OR_DROPPED_FILE(); return 0;
     case WM_QUERYOPEN: return 1;
     case WM_DROPFILES: ON_DROP_FILES(reinterpret_cast<HDROP>(wparam)); return 0;
     case WM_KEYDOWN: ON_KEY_DOWN(wparam); return 0;

@@ -5,6 +5,8 @@
 
 inline constexpr const char* MAIN_CLASS_NAME = "Veldrimax";
 inline constexpr const char* MAIN_TITLE = "Veldrimax";
+// Posted by the first paint: opens the start-up file.
+inline constexpr UINT WM_OPEN_STARTUP_FILE = WM_APP + 1;
 inline constexpr const char* TXT_INIT_FAILED = "Error initializing application Veldrimax";
 inline constexpr const char* TTL_INIT_FAILED = "Error";
 inline constexpr const char* TXT_CONSISTENCY_ASK = "Run Consistency Exam? The Process Can Take Several Hours!";

@@ -5,11 +5,21 @@
 #include "shell/VeldrimaxglobalsWin.h"
 #include "spectra/SpecDataManager.h"   // the collection's core, DELETE_SPECDATA_FILE among it
 
+inline constexpr const char* OPEN_DIALOG_TITLE = "Spectrum Data File";
+
 // Takes the file named on the command line (all arguments joined by single blanks) as
 // the start-up file: WORK_FILE and STARTUP_FILE. Called while the main window is made.
 void INI_DRAG();
+// The arguments of a command line (the first word is the program): words split at blanks
+// and tabs outside double quotes, the quotes dropped, joined by single blanks, each cut
+// to 255 characters. any is false when there is no argument.
+std::string JOIN_COMMAND_LINE_ARGUMENTS(const std::string& command_line, bool& any);
 // The one way spectra enter the collection: 1 open with the file dialog, replacing;
 // 2 open another with the dialog, adding; 3 open WORK_FILE replacing; 4 open WORK_FILE adding.
 void READ_SPECDATA_FILE(int mode);
+// The open dialog "Spectrum Data File" for WORK_FILE; true with the chosen path in it.
+bool GET_FILENAME();
+// The open dialog's filter text ("|" between parts) by the last extension it saw.
+const char* OPEN_DIALOG_FILTER(const std::string& extension);
 // Shows a text file in Notepad when the file exists.
 void DISPLAY_FILE_IN_NOTEPAD(const std::string& path);

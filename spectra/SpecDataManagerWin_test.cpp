@@ -1,0 +1,230 @@
+// Opening spectra on the real main window: by name, by the command line, by a dropped
+// file, by Open Another; every road's effect on the collection, title and lists.
+#include "spectra/SpecDataManagerWin.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "shell/MainDialogWin.h"
+#include "shell/VeldrimaxWin.h"
+#include "spectra/FileManagerDialogWin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void PUMP() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) return;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+std::string EXAMPLE(const char* name) {
+    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return "Z:" + p;   // the source tree as Wine sees it
+}
+
+std::string TITLE(HWND w) {
+    char t[300] = "";
+    GetWindowTextA(w, t, sizeof t);
+    return t;
+}
+
+// An HDROP holding one file, as the shell hands it to a window.
+HDROP MAKE_DROP(const std::string& path) {
+    const std::size_t bytes = sizeof(DROPFILES) + path.size() + 2;
+    HGLOBAL mem = GlobalAlloc(GHND, bytes);
+    auto* d = static_cast<DROPFILES*>(GlobalLock(mem));
+    d->pFiles = sizeof(DROPFILES);
+    d->fWide = FALSE;
+    std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
+}
+
+class Opening : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmp[MAX_PATH] = "";
+        GetTempPathA(MAX_PATH, tmp);
+        folder_ = std::string(tmp) + "vx_open_" + std::to_string(GetCurrentProcessId()) + "\\";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        PROGRAM_FOLDER = folder_;
+        PREFERENCES = PREFERENCES_RECORD{};
+        MODE_FLAGS = MODE_FLAGS_RECORD{};
+        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
+        main_ = WINDOW_HANDLES.HWND_MAIN;
+        SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
+        PUMP();
+    }
+    void TearDown() override {
+        if (IsWindow(main_)) DestroyWindow(main_);
+        PUMP();
+        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    void OPEN_NAMED(const std::string& path, int mode) {
+        WORK_FILE = path;
+        READ_SPECDATA_FILE(mode);
+        PUMP();
+    }
+    std::string folder_;
+    HWND main_ = nullptr;
+};
+}  // namespace
+
+TEST(CommandLine, ArgumentsAreJoinedBySingleBlanks) {
+    const struct { const char* line; bool any; const char* text; } cases[] = {
+        {"C:\\Prog\\Veldrimax.exe", false, ""},
+        {"C:\\Prog\\Veldrimax.exe C:\\My Data\\x.txt", true, "C:\\My Data\\x.txt"},
+        {"C:\\Prog\\Veldrimax.exe \"C:\\My Data\\x.txt\"", true, "C:\\My Data\\x.txt"},
+        {"\"C:\\My Prog\\Veldrimax.exe\" \"C:\\My  Data\\x.txt\"", true, "C:\\My  Data\\x.txt"},
+        {"C:\\Prog\\Veldrimax.exe C:\\My \t  Data\\x.txt", true, "C:\\My Data\\x.txt"},
+        {"C:\\My Prog\\Veldrimax.exe a.txt", true, "Prog\\Veldrimax.exe a.txt"},   // unquoted program path
+    };
+    for (const auto& c : cases) {
+        bool any = !c.any;
+        EXPECT_EQ(JOIN_COMMAND_LINE_ARGUMENTS(c.line, any), c.text) << c.line;
+        EXPECT_EQ(any, c.any) << c.line;
+    }
+    bool any = false;
+    EXPECT_EQ(JOIN_COMMAND_LINE_ARGUMENTS("p " + std::string(300, 'a'), any).size(), 255u);
+}
+
+TEST(OpenDialog, FilterFollowsTheLastExtension) {
+    EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".txt")).rfind("Text Files (*.txt)|", 0), 0u);
+    EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".zirvo")).rfind("ZIRVO Files (*.zirvo)|", 0), 0u);
+    EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".TXT")).rfind("All Files (*.*)|", 0), 0u);
+    EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".dat")).rfind("All Files (*.*)|", 0), 0u);
+}
+
+TEST_F(Opening, ReplacingAndAddingByNameSetTheirOwnSideEffects) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(PRIMARY_SPEC, 1);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: quartz_raman");
+    EXPECT_TRUE(MAIN_VIEW_STATE.ZOOMED_OUT);
+    EXPECT_EQ(MAIN_RGN_WINDOW.XMIN, MAIN_VIEW_STATE.DATA_XMIN);
+    EXPECT_EQ(MAIN_RGN_WINDOW.XMAX, MAIN_VIEW_STATE.DATA_XMAX);
+
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 4);   // added: title and primary stay
+    OPEN_NAMED(EXAMPLE("mixture_raman.txt"), 4);
+    ASSERT_EQ(NUM_SPECTRA, 3);
+    EXPECT_EQ(PRIMARY_SPEC, 1);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: quartz_raman");
+    EXPECT_EQ(SPECDATA.NAME[2], "mixture_raman");
+
+    // A replacing open of a file that is missing or holds no points keeps all three.
+    OPEN_NAMED(folder_ + "missing.txt", 3);
+    EXPECT_EQ(NUM_SPECTRA, 3);
+    std::ofstream(folder_ + "empty.txt") << "no numbers here\r\n";
+    OPEN_NAMED(folder_ + "empty.txt", 3);
+    EXPECT_EQ(NUM_SPECTRA, 3);
+    EXPECT_EQ(SPECDATA.NAME[0], "quartz_raman");
+
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 3);   // replaced
+    EXPECT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: calcite_raman");
+}
+
+TEST_F(Opening, AddingToAnEmptyCollectionMakesItPrimaryAndTitled) {
+    OPEN_NAMED(EXAMPLE("mixture_raman.txt"), 4);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(PRIMARY_SPEC, 1);
+    EXPECT_EQ(SPECDATA.STACK_BUFF[0], 0.0f);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: mixture_raman");
+}
+
+TEST_F(Opening, ManySpectraGrowTheDisplayArraysFirst) {
+    for (int i = 0; i < 16; ++i) OPEN_NAMED(EXAMPLE("mixture_raman.txt"), 4);
+    EXPECT_EQ(NUM_SPECTRA, 16);
+    EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MAX_SPEC_RGNS, 26);
+}
+
+TEST_F(Opening, DroppedFileFollowsTheReplacePreference) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    PREFERENCES.PREF_REPLACE_ON_OPEN = false;
+    SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_DROP(EXAMPLE("calcite_raman.zirvo"))), 0);
+    PUMP();
+    EXPECT_EQ(NUM_SPECTRA, 2);
+    PREFERENCES.PREF_REPLACE_ON_OPEN = true;
+    SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_DROP(EXAMPLE("mixture_raman.txt"))), 0);
+    PUMP();
+    EXPECT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: mixture_raman");
+}
+
+TEST_F(Opening, StartUpFileOpensOnceWhateverTheNumberOfPaints) {
+    WORK_FILE = EXAMPLE("quartz_raman.zirvo");
+    PREFERENCES.PREF_REPLACE_ON_OPEN = false;   // adding: a second open would give two
+    MODE_FLAGS.STARTUP_FILE = true;
+    for (int i = 0; i < 3; ++i) {
+        InvalidateRect(main_, nullptr, TRUE);
+        UpdateWindow(main_);
+        PUMP();
+    }
+    EXPECT_FALSE(MODE_FLAGS.STARTUP_FILE);
+    EXPECT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: quartz_raman");
+}
+
+// The picture of the main window with three spectra and the File Manager docked beside
+// the plot, written as a bitmap for people to look at.
+TEST_F(Opening, ScreenshotOfThreeSpectraWithTheFileManagerDocked) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 4);
+    OPEN_NAMED(EXAMPLE("mixture_raman.txt"), 4);
+    PREFERENCES.PANEL_DOCKED = true;
+    SendMessageA(main_, WM_COMMAND, IDM_MODE_FILE_MANAGER, 0);
+    PUMP();
+    ASSERT_EQ(SendMessageA(GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_LIST), LVM_GETITEMCOUNT, 0, 0), 3);
+    RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(WINDOW_HANDLES.HPANEL, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(WINDOW_HANDLES.HFILEMANAGER_PAGE, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PUMP();
+    Sleep(300);
+    PUMP();
+    RECT r{};
+    GetWindowRect(main_, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(mem, old);
+    BITMAPINFOHEADER bi{sizeof bi, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const int stride = ((w * 3 + 3) / 4) * 4;
+    std::vector<char> pixels(static_cast<std::size_t>(stride) * h);
+    GetDIBits(mem, bmp, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::ofstream out("opening_screenshot.bmp", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    out.write(reinterpret_cast<const char*>(&bi), sizeof bi);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    EXPECT_TRUE(out.good());
+}
