@@ -64,12 +64,8 @@ REFERENCE_SPECTRUM READ_REFERENCE_TEXT(std::string_view bytes) {
     REFERENCE_SPECTRUM ref;
     bool after_run = false;   // the line that ends a run of data lines skips the key tests
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    while (NEXT_LINE(bytes, start, line)) {
         line = CUT_TO(line, REF_LINE_WIDTH);
         float x = 0.0f, y = 0.0f;
         if (IS_DATA_LINE(line, x, y)) {

@@ -41,12 +41,8 @@ LIB_LINES READ_LIBRARY_LINES(std::string_view bytes) {
     L.Y.reserve(guess);
     std::size_t start = 0;
     bool after_header = false;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    while (NEXT_LINE(bytes, start, line)) {
         if (after_header) {
             L.NAME_LINE.push_back(static_cast<std::uint32_t>(L.KIND.size()));
             L.NAME_TEXT.push_back(STRIP_BLANKS(CUT_TO(line, NAME_WIDTH)));

@@ -15,17 +15,21 @@ std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
     return std::move(s).str();
 }
 
+bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line) {
+    if (pos >= bytes.size()) return false;
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    return true;
+}
+
 std::vector<std::string> SPLIT_LINES(std::string_view bytes) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        start = end + 1;
-    }
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NEXT_LINE(bytes, pos, line)) lines.emplace_back(line);
     return lines;
 }
 

@@ -13,6 +13,10 @@ std::optional<std::string> READ_FILE_BYTES(const std::string& path);
 // files read alike. A last line without a line end counts; an empty tail does not.
 std::vector<std::string> SPLIT_LINES(std::string_view bytes);
 
+// The same split without copying: hands out the line that starts at pos (without its
+// "\n" and one "\r") and moves pos past it; false once the bytes are used up.
+bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line);
+
 // Reads a text file into lines; false when it cannot be opened.
 bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines);
 
