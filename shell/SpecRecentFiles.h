@@ -16,13 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "resources/resource.h"   // menu ids: one definition for the menus and the list
+
 constexpr int RECENT_MAX_FILES = 10;
 constexpr std::size_t RECENT_RECORD_BYTES = 2048;
 constexpr std::size_t RECENT_FIELD_WIDTH = 256;
 inline constexpr const char* RECENT_LIST_FILE = "RCNTFILE.rfl";
 // Menu commands: entry i is command 30038 + i, inserted above the separator 30049.
 constexpr int IDM_RECENT_BASE = 30038;
-constexpr int IDM_RECENT_SEPARATOR = 30049;
 
 struct RECENT_ENTRY {
     std::string NAME, PATH;   // without trailing blanks or bytes after a NUL
