@@ -133,9 +133,54 @@ enum : int { DOUBLET_SINGLET = 1, DOUBLET_KALPHA = 2 };
 inline float HKL_TOL = 1.0f;
 inline float PEAK_SEARCH_TOL = 0.0f;
 
-// ---- Diffraction file store (xray/): DIFF_FILE_ARRAYS and its counts go here ----------
+// ---- Diffraction file store (xray/) -----------------------------------------------------
+// The imported reference patterns. Pattern f (1 to NUM_DIFF_FILES) is element SLOT(f) of
+// every per-pattern member; reflection slot j is element SLOT(j) of the pattern's
+// per-reflection vectors, which all hold NREFL slots (slots past NUMDATA carry nothing).
+// Only xray/XrayDataAndFileManager changes the shape. The wavelengths are the preferences
+// PREFERENCES.WAVELENGTH1/2 (one copy only).
+using CELL_SIX = std::array<float, 6>;           // a, b, c (angstrom), alpha, beta, gamma (degrees)
+struct DIFF_FILE_ARRAYS_RECORD {
+    bool MADE = false;                           // the eleven members have storage
+    int NREFL = 0;                               // reflection slots per pattern
+    std::vector<std::string> NAME;               // title from the pattern file
+    std::vector<std::string> PATH;               // its copy in "TempFold\" (empty: none made)
+    std::vector<std::string> SYM_NAME;           // crystal system (at most 15 characters)
+    std::vector<int> NUMDATA;                    // reflections in use
+    std::vector<int> BRUSH;                      // colour index into RAND_BRUSH
+    std::vector<std::vector<std::array<int, 3>>> HKL;       // [pattern][slot]: h, k, l
+    std::vector<std::vector<float>> DSPACE, INTENS;         // [pattern][slot]
+    std::vector<std::vector<std::array<float, 2>>> TTHETA;  // [pattern][slot][wavelength]
+    std::vector<std::array<CELL_SIX, 2>> CELL_PARAMS;       // [pattern][0 as read, 1 cleared]
+    std::vector<std::array<char, 2>> ACTIVE;     // [pattern][0 selected, 1 shown]
+};
+inline DIFF_FILE_ARRAYS_RECORD DIFF_FILE_ARRAYS;
+inline int NUM_DIFF_FILES = 0;                   // patterns in use
+inline int CURRENT_DIFF = 0;                     // current pattern, 0 for none; readers test the range
 
-// ---- X-ray peak store (xray-peaks/): X_RAY_PEAK_STORE goes here ------------------------
+// ---- X-ray peak store (xray-peaks/) ------------------------------------------------------
+// The measured peaks of the primary spectrum and, per pattern column, their hkl,
+// exclusions, holds and 2-theta errors with the column's refined cell. Column j (1 to
+// NUM_PEAK_FILES) is element SLOT(j); the last column belongs to no pattern. Peak rows are
+// MAX_PEAKS long, rows past NUM_PEAKS hold no peak. Only MANAGE_PEAK_INFO changes the shape.
+constexpr float NO_TTH_ERR = -9999.0f;
+constexpr int HKL_HELD = -1;                     // a true flag: all bits set, read from bit 0
+struct X_RAY_PEAK_STORE_RECORD {
+    bool MADE = false;                           // the twelve arrays exist
+    std::vector<float> PEAK_LOCS, PEAK_INTS, PEAK_WID, PEAK_BG, D_SPACE;   // [peak]
+    std::vector<std::vector<float>> TTH_ERR;     // [column][peak], NO_TTH_ERR for none
+    std::vector<std::vector<std::array<int, 3>>> HKL;   // [column][peak]: h, k, l (0 0 0 none)
+    std::vector<std::vector<int>> HOLD_HKL;      // [column][peak]: HKL_HELD or 0
+    std::vector<std::vector<int>> UNASS_DIFF;    // [peak][slot]: columns not assigned, 0 free
+    std::vector<std::array<CELL_SIX, 2>> CELL_PARMS;   // [column][0 value, 1 error]
+    std::vector<float> MACH_ERR;                 // [column] zero shift, degrees
+    std::vector<std::string> SYM_NAME;           // [column] crystal system used by the refinement
+    int NUM_PEAKS = 0;
+    int MAX_PEAKS = 500;
+    int NUM_PEAK_FILES = 1;                      // pattern columns, the no-pattern one included
+};
+inline X_RAY_PEAK_STORE_RECORD X_RAY_PEAK_STORE;
+inline bool IS_HELD(int flag) { return (flag & 1) != 0; }
 
 // ---- Raman search results (raman-search/): SEARCH_RESULTS goes here --------------------
 struct SEARCH_RESULTS_RECORD {                 // one element per library entry (entry k at k - 1)

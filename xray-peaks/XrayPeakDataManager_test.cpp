@@ -1,0 +1,281 @@
+#include "xray-peaks/XrayPeakDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "shell/Veldrimaxglobals.h"
+#include "xray/XrayDataAndFileManager.h"
+#include "xray/XrayDialogBox.h"
+
+namespace {
+
+const X_RAY_PEAK_STORE_RECORD& S() { return X_RAY_PEAK_STORE; }
+
+// Angle data at Cu K-alpha, no patterns, a fresh peak store.
+class PeakStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        PREFERENCES = PREFERENCES_RECORD{};
+        PREFERENCES.WAVELENGTH1 = 1.540562f;
+        PREFERENCES.WAVELENGTH2 = 1.544390f;
+        HKL_TOL = 1.0f;
+        SPECDATA = SPECDATA_RECORD{};
+        SPECDATA.DTYPE = {DTYPE_XRAY_ANGLE};
+        SPECDATA.WAVE_INFO = {0.0f};
+        NUM_SPECTRA = PRIMARY_SPEC = 1;
+        int zero = 0;
+        bool ok = false;
+        NUM_DIFF_FILES = CURRENT_DIFF = 0;
+        CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+    }
+};
+
+void ADD(float x, float intensity = 100.0f) {
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {intensity, 0.1f, x, 5.0f});
+}
+
+// One pattern whose reflections lie at the given first-wavelength positions.
+void ONE_PATTERN(const std::vector<float>& positions, const std::vector<float>& intensities,
+                 const char* sym = "Cubic") {
+    int r = std::max(static_cast<int>(positions.size()), 2);
+    bool ok = false;
+    NUM_DIFF_FILES = 0;
+    CREATE_AND_ALLOCATE_DIFF_ARRAYS(1, r, DIFF_MAKE_ANEW, ok);
+    auto& d = DIFF_FILE_ARRAYS;
+    d.NUMDATA[0] = static_cast<int>(positions.size());
+    d.SYM_NAME[0] = sym;
+    for (std::size_t j = 0; j < positions.size(); ++j) {
+        d.TTHETA[0][j] = {positions[j], positions[j] + 0.1f};
+        d.INTENS[0][j] = intensities[j];
+        d.HKL[0][j] = {static_cast<int>(j) + 1, 0, 0};
+    }
+    NUM_DIFF_FILES = 1;
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+}
+
+std::vector<int> ROW(int peak) { return S().UNASS_DIFF[SLOT(peak)]; }
+
+TEST_F(PeakStore, MadeEmptyWithOnlyTheNoPatternColumn) {
+    EXPECT_EQ(S().NUM_PEAK_FILES, 1);
+    EXPECT_EQ(S().MAX_PEAKS, 500);
+    EXPECT_EQ(S().NUM_PEAKS, 0);
+    EXPECT_EQ(S().UNASS_DIFF.size(), 500u);
+    EXPECT_EQ(ROW(500), std::vector<int>{1});
+    EXPECT_EQ(S().TTH_ERR[0][0], -9999.0f);
+    MANAGE_PEAK_INFO(PEAKS_FREE);
+    ADD(10.0f);   // nothing without a store
+    EXPECT_EQ(S().NUM_PEAKS, 0);
+    EXPECT_FALSE(S().MADE);
+}
+
+TEST_F(PeakStore, The501stPeakGrowsTheRowsBy100KeepingEveryPeak) {
+    for (int k = 1; k <= 501; ++k) ADD(static_cast<float>(k) * 0.1f, static_cast<float>(k));
+    EXPECT_EQ(S().MAX_PEAKS, 600);
+    EXPECT_EQ(S().NUM_PEAKS, 501);
+    EXPECT_EQ(S().PEAK_INTS[499], 500.0f);
+    EXPECT_EQ(S().PEAK_BG[499], 5.0f);
+    EXPECT_EQ(S().PEAK_LOCS[500], 501.0f * 0.1f);
+    EXPECT_EQ(ROW(600), std::vector<int>{1});
+    EXPECT_NEAR(S().D_SPACE[499], 1.540562f / (2.0f * std::sin(25.0f * 0.017453292f)), 1e-5f);
+}
+
+TEST_F(PeakStore, DeletingMovesRowsUpAndBeyondTheCountOnlyCounts) {
+    for (float x : {10.0f, 20.0f, 30.0f}) ADD(x);
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 1);
+    EXPECT_EQ(S().NUM_PEAKS, 2);
+    EXPECT_EQ(S().PEAK_LOCS[0], 20.0f);
+    EXPECT_EQ(S().PEAK_LOCS[1], 30.0f);
+    EXPECT_EQ(S().PEAK_LOCS[2], 30.0f);   // the old last row keeps its values
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 2);
+    EXPECT_EQ(S().NUM_PEAKS, 1);
+    // deleting 1..N in turn empties an N-peak store, as the automatic search relies on
+    for (float x : {40.0f, 50.0f, 60.0f, 70.0f}) ADD(x);
+    for (int i = 1; i <= 5; ++i) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, i);
+    EXPECT_EQ(S().NUM_PEAKS, 0);
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 1);
+    EXPECT_EQ(S().NUM_PEAKS, 0);
+}
+
+TEST_F(PeakStore, APeakAddedIntoAFreedRowStartsClean) {
+    ONE_PATTERN({20.0f}, {10.0f});
+    ADD(20.2f);
+    ADD(50.0f);
+    auto& s = X_RAY_PEAK_STORE;
+    s.HKL[0][1] = {7, 7, 7};
+    s.HOLD_HKL[0][1] = HKL_HELD;
+    s.UNASS_DIFF[1] = {1, 2};
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 2);
+    ADD(60.0f);   // no current pattern: nothing is assigned
+    EXPECT_EQ(S().HKL[0][1], (std::array<int, 3>{0, 0, 0}));
+    EXPECT_FALSE(IS_HELD(S().HOLD_HKL[0][1]));
+    EXPECT_EQ(ROW(2), (std::vector<int>{0, 2}));
+    // with a current pattern the new peak is judged and assigned in it
+    CURRENT_DIFF = 1;
+    ADD(20.5f);
+    EXPECT_EQ(S().HKL[0][2], (std::array<int, 3>{1, 0, 0}));
+    ADD(80.0f);
+    EXPECT_EQ(ROW(4), (std::vector<int>{1, 2}));
+}
+
+TEST_F(PeakStore, RemakingWithPatternsLoadedSeedsEachColumnFromItsPattern) {
+    ONE_PATTERN({20.0f}, {10.0f}, "Hexagonal");
+    DIFF_FILE_ARRAYS.CELL_PARAMS[0][0] = {4.9f, 4.9f, 5.4f, 90.0f, 90.0f, 120.0f};
+    X_RAY_PEAK_STORE.MACH_ERR[0] = 0.3f;
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    EXPECT_EQ(S().NUM_PEAK_FILES, 2);
+    EXPECT_EQ(S().CELL_PARMS[0][0][5], 120.0f);
+    EXPECT_EQ(S().SYM_NAME[0], "Hexagonal");
+    EXPECT_EQ(S().MACH_ERR[0], 0.0f);
+    EXPECT_EQ(S().SYM_NAME[1], "");
+}
+
+// ---- Pattern columns -------------------------------------------------------------------------
+
+// A store with n patterns whose columns carry their number as zero shift; row 1 as given.
+void COLUMNS(int n, const std::vector<int>& row) {
+    NUM_DIFF_FILES = n;
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    auto& s = X_RAY_PEAK_STORE;
+    for (int c = 1; c <= s.NUM_PEAK_FILES; ++c) s.MACH_ERR[SLOT(c)] = static_cast<float>(c);
+    s.UNASS_DIFF[0] = row;
+}
+
+std::vector<float> SHIFTS() { return S().MACH_ERR; }
+
+TEST_F(PeakStore, PatternColumnsFollowAddExchangeAndRemove) {
+    // three patterns plus two: the no-pattern column moves last, its entry renumbered
+    COLUMNS(3, {2, 4, 0, 0});
+    NUM_DIFF_FILES = 5;
+    MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERNS_ADDED);
+    EXPECT_EQ(SHIFTS(), (std::vector<float>{1, 2, 3, 0, 0, 4}));
+    EXPECT_EQ(ROW(1), (std::vector<int>{2, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(S().TTH_ERR[3][0], -9999.0f);
+    MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERNS_ADDED);   // again: nothing
+    EXPECT_EQ(S().NUM_PEAK_FILES, 6);
+    // exchange 2 and 5 of six
+    COLUMNS(6, {5, 7, 2, 0, 0, 0, 0});
+    MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERNS_EXCHANGED, 2, 5);
+    EXPECT_EQ(SHIFTS(), (std::vector<float>{1, 5, 3, 4, 2, 6, 7}));
+    EXPECT_EQ(ROW(1), (std::vector<int>{2, 7, 5, 0, 0, 0, 0}));
+    // remove pattern 1 of four; the worked example removes 2 of three
+    COLUMNS(4, {1, 4, 3, 5, 0});
+    MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERN_REMOVED, 1);
+    EXPECT_EQ(SHIFTS(), (std::vector<float>{2, 3, 4, 5}));
+    EXPECT_EQ(ROW(1), (std::vector<int>{3, 2, 4, 0}));
+    COLUMNS(3, {3, 2, 4, 0});
+    MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERN_REMOVED, 2);
+    EXPECT_EQ(ROW(1), (std::vector<int>{2, 3, 0}));
+    EXPECT_EQ(ROW(500), (std::vector<int>{0, 0, 3}));   // rows past the peaks change alike
+}
+
+// ---- d-spacing -----------------------------------------------------------------------------
+
+TEST_F(PeakStore, DSpacingByTheDataTypeOfThePrimarySpectrum) {
+    const struct { int dtype; float wave1, angle, x, before, d; } cases[] = {
+        {DTYPE_XRAY_ANGLE, 1.540562f, 0.0f, 30.0f, 7.0f, 2.9761f},
+        {DTYPE_XRAY_ANGLE, 1.540562f, 0.0f, 0.0f, 7.0f, 1.540562e6f},
+        {DTYPE_XRAY_ANGLE, 0.0f, 0.0f, 30.0f, 7.0f, 0.0f},
+        {DTYPE_XRAY_ANGLE, -1.0f, 0.0f, 30.0f, 7.0f, 7.0f},
+        {DTYPE_XRAY_ENERGY, 1.540562f, 10.0f, 20.0f, 7.0f, 3.5564f},
+        {DTYPE_XRAY_ENERGY, 1.540562f, 0.0f, 20.0f, 7.0f, 12.39842e6f},
+        {DTYPE_XRAY_ENERGY, 1.540562f, -10.0f, 20.0f, 7.0f, 7.0f},
+        {DTYPE_RAMAN, 1.540562f, 0.0f, 30.0f, 7.0f, 2.9761f},
+    };
+    for (const auto& c : cases) {
+        SPECDATA.DTYPE = {c.dtype};
+        SPECDATA.WAVE_INFO = {c.angle};
+        PREFERENCES.WAVELENGTH1 = c.wave1;
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+        ADD(c.x);
+        X_RAY_PEAK_STORE.D_SPACE[0] = c.before;
+        GET_D_SPACE(1);
+        EXPECT_NEAR(S().D_SPACE[0], c.d, std::fabs(c.d) * 1e-4f) << c.dtype << " " << c.x;
+        GET_D_SPACE(2);   // no such peak: nothing
+    }
+}
+
+// ---- hkl assignment ----------------------------------------------------------------------------
+
+TEST_F(PeakStore, AssignmentPrefersStrongerReflectionsWithinTheBand) {
+    // distances from a peak at 30.0, in reflection order
+    const struct { std::vector<float> dist, intens; std::array<int, 3> hkl; } cases[] = {
+        {{0.300f, 0.295f, 0.250f}, {40, 100, 10}, {3, 0, 0}},   // nearer by more than 0.01
+        {{0.300f, 0.295f}, {100, 40}, {1, 0, 0}},               // nearer by only 0.005
+        {{0.400f, 0.400f}, {10, 20}, {2, 0, 0}},                // same distance: stronger
+        {{0.400f, 0.400f}, {20, 20}, {1, 0, 0}},                // and equal: the first
+        {{0.500f, 0.200f}, {100, 1}, {2, 0, 0}},                // much weaker but clearly nearer
+        {{1.000f}, {100}, {0, 0, 0}},                           // exactly the tolerance away
+        {{0.999f}, {100}, {1, 0, 0}},
+        {{3.0f, 2.0f}, {100, 100}, {0, 0, 0}},                  // nearest beyond the tolerance
+        {{}, {}, {0, 0, 0}},                                    // no reflections
+    };
+    for (const auto& c : cases) {
+        std::vector<float> pos;
+        for (float d : c.dist) pos.push_back(30.0f + d);
+        ONE_PATTERN(pos, c.intens);
+        ADD(30.0f);
+        ASSIGN_HKL_TO_PEAK(1, 1);
+        EXPECT_EQ(S().HKL[0][0], c.hkl) << c.dist.size();
+        const bool excluded = ROW(1)[0] == 1 || ROW(1)[1] == 1;
+        EXPECT_EQ(excluded, c.hkl == (std::array<int, 3>{0, 0, 0})) << c.dist.size();
+    }
+}
+
+TEST_F(PeakStore, ExclusionIsKeptOnceAndOnlyByInitialJudgement) {
+    ONE_PATTERN({20.0f}, {10.0f});
+    ADD(25.0f);
+    INI_SORT_ASSOCIATION(1, 1);
+    INI_SORT_ASSOCIATION(1, 1);
+    EXPECT_EQ(ROW(1), (std::vector<int>{1, 2}));
+    HKL_TOL = 10.0f;   // raised: hkl is given, the exclusion stays
+    ASSIGN_HKL_TO_PEAK(1, 1);
+    EXPECT_EQ(S().HKL[0][0], (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(ROW(1), (std::vector<int>{1, 2}));
+    INI_SORT_ASSOCIATION(1, 1);
+    EXPECT_EQ(ROW(1), (std::vector<int>{0, 2}));
+    // held peaks keep their hkl through a re-assignment
+    HKL_TOL = 1.0f;
+    CURRENT_DIFF = 1;
+    X_RAY_PEAK_STORE.HKL[0][0] = {4, 4, 4};
+    X_RAY_PEAK_STORE.HOLD_HKL[0][0] = HKL_HELD;
+    int refills = 0;
+    XRAY_PAGE.UPDATE_PEAK_LIST = [&] { ++refills; };
+    REASSIGN_CURRENT_HKL();
+    EXPECT_EQ(S().HKL[0][0], (std::array<int, 3>{4, 4, 4}));
+    EXPECT_EQ(refills, 1);
+    X_RAY_PEAK_STORE.HOLD_HKL[0][0] = 0;
+    REASSIGN_CURRENT_HKL();
+    EXPECT_EQ(S().HKL[0][0], (std::array<int, 3>{0, 0, 0}));
+}
+
+// ---- Refine readiness ------------------------------------------------------------------------
+
+TEST_F(PeakStore, RefineNeedsEnoughIndexedPeaksOfANamedSystem) {
+    bool enabled = true;
+    XRAY_PAGE.ENABLE_REFINE_BUTTON = [&](bool e) { enabled = e; };
+    ONE_PATTERN({20.0f, 30.0f}, {10.0f, 10.0f});
+    EXPECT_EQ(CHECK_FOR_REFINE(1), 0);   // no peaks
+    CURRENT_DIFF = 1;
+    ADD(20.1f);
+    EXPECT_EQ(CHECK_FOR_REFINE(1), 1);   // cubic: one indexed peak solves directly
+    ADD(30.1f);
+    EXPECT_EQ(CHECK_FOR_REFINE(1), 2);
+    EXPECT_EQ(CHECK_FOR_REFINE(2), 0);   // the no-pattern column never refines
+    PREPARE_REFINE_BUTTON();
+    EXPECT_TRUE(enabled);
+    X_RAY_PEAK_STORE.SYM_NAME[0] = "";
+    EXPECT_EQ(CHECK_FOR_REFINE(1), 0);
+    PREPARE_REFINE_BUTTON();
+    EXPECT_FALSE(enabled);
+    CURRENT_DIFF = 0;
+    X_RAY_PEAK_STORE.SYM_NAME[0] = "Cubic";
+    PREPARE_REFINE_BUTTON();   // no current pattern: the no-pattern column
+    EXPECT_FALSE(enabled);
+}
+
+}  // namespace
