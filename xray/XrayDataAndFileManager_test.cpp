@@ -30,7 +30,7 @@ class XrayStores : public ::testing::Test {
                   ("vx_xray_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_.string() + "/";
+        PROGRAM_FOLDER = (folder_ / "").string();
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
         PREFERENCES = PREFERENCES_RECORD{};
         PREFERENCES.WAVELENGTH1 = 1.540562f;
