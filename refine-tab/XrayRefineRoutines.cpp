@@ -1,7 +1,9 @@
 #include "refine-tab/XrayRefineRoutines.h"
 
 #include "cell-solution/XraySymRefine.h"
+#include "peak-fit/DataModeling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -237,4 +239,56 @@ bool CREATE_REFINE_OUTPUT(std::string& input_path, int column, const REFINE_INPU
     if (!WRITE_TEXT_LINES(path, REFINE_INPUT_LINES(source, column))) return false;
     input_path = path;
     return true;
+}
+
+// ---- Single-peak fit ------------------------------------------------------------------
+
+void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last) {
+    const bool show = ok;
+    ok = false;
+    const std::size_t s = SLOT(PRIMARY_SPEC);
+    if (PRIMARY_SPEC < 1 || s >= SPECDATA.X.size() || s >= SPECDATA.Y.size() || s >= SPECDATA.NUMDATA.size())
+        return;
+    const int count = std::min({SPECDATA.NUMDATA[s], static_cast<int>(SPECDATA.X[s].size()),
+                                static_cast<int>(SPECDATA.Y[s].size())});
+    if (first < 1 || last > count || last < first || last - first + 1 <= 10) return;
+    const auto from = SPECDATA.X[s].begin() + (first - 1);
+    const std::vector<float> x(from, from + (last - first + 1));
+    const auto yfrom = SPECDATA.Y[s].begin() + (first - 1);
+    const std::vector<float> y(yfrom, yfrom + (last - first + 1));
+    const std::vector<float> sd(x.size(), 1.0f);
+    const std::size_t n = x.size();
+
+    float top = -1000000.0f, bottom = 1000000.0f;
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (y[j] > top) {
+            top = y[j];
+            k = j;
+        }
+        if (y[j] < bottom) bottom = y[j];
+    }
+    peak[3] = bottom;
+    const float cross = MAIN_VIEW_STATE.CROSS_X;
+    if (PREFERENCES.PEAK_ACCEPT_ASK && MAIN_VIEW_STATE.CROSSHAIR_ON && x.front() < cross && cross < x.back()) {
+        k = 0;
+        for (std::size_t j = 1; j < n; ++j)
+            if (std::fabs(x[j] - cross) < std::fabs(x[k] - cross)) k = j;
+    }
+    peak[0] = y[k] - peak[3];
+    peak[2] = x[k];
+    const float half = 0.55f * peak[0];
+    peak[1] = (x.back() - x.front()) / 5.0f;
+    for (std::size_t j = k + 1; j-- > 0;) {
+        const float above = y[j] - peak[3];
+        if (above < half) {
+            peak[1] = 2.0f * (above / half) * (x[k] - x[j]);
+            break;
+        }
+    }
+    if (!(peak[1] > 0.000001f)) peak[1] = 0.000001f;
+
+    LEVMARQ_FIT(1, x, y, sd, 0.000001f, peak, 4, COMMON_PEAK_FIT_FUNCS, show);
+    ok = LEVMARQ_FIT(2, x, y, sd, 0.000001f, peak, 4, COMMON_PEAK_FIT_FUNCS, show);
+    if (x.back() < peak[2] || peak[2] < x.front()) ok = false;
 }

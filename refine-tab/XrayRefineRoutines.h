@@ -82,3 +82,14 @@ std::string REFINE_INPUT_PATH(int column);
 // column lies outside 1..NUM_PEAK_FILES or the program folder is unknown; false too when
 // the file cannot be written.
 bool CREATE_REFINE_OUTPUT(std::string& input_path, int column, const REFINE_INPUT_SOURCE& source);
+
+// ---- Single-peak fit --------------------------------------------------------------------
+// Fits one peak profile (PEAK_SHAPE, DOUBLET_MODE of the preferences) on a constant
+// background to points first..last (from 1) of the primary spectrum. peak is intensity,
+// width, position, background: estimated from the data (the highest point, or the point
+// nearest the cross-hair while PEAK_ACCEPT_ASK is set and the cross-hair lies inside the
+// window; the lowest point as background; the width from the first point on the left
+// below 0.55 of the height), then refined by Levenberg-Marquardt. ok in: the fit may show
+// its messages; ok out: a converged fit whose position lies within the window's x range.
+// Fewer than 11 points, or a window outside the data: ok false and peak unchanged.
+void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last);

@@ -312,3 +312,39 @@ TEST_F(RefineInputWriter, RoundTripThroughTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GetPeakInfo, FitsAWindowOfElevenPointsOrMoreAndStaysInside) {
+    PREFERENCES = PREFERENCES_RECORD{};
+    PREFERENCES.DOUBLET_MODE = 1;
+    PREFERENCES.PEAK_ACCEPT_ASK = false;
+    std::vector<float> x, y;
+    for (int k = 0; k < 41; ++k) {
+        const float xv = 29.6f + 0.02f * static_cast<float>(k);
+        const float u = (xv - 30.01f) / 0.07f;
+        x.push_back(xv);
+        y.push_back(12.0f + 500.0f * std::exp(-u * u));
+    }
+    SPECDATA = SPECDATA_RECORD{};
+    SPECDATA.NAME = {"p"};
+    SPECDATA.X = {x};
+    SPECDATA.Y = {y};
+    SPECDATA.NUMDATA = {41};
+    NUM_SPECTRA = PRIMARY_SPEC = 1;
+    std::array<float, 4> peak{7, 7, 7, 7};
+    bool ok = false;
+    GET_PEAK_INFO(peak, ok, 1, 10);   // ten points: no fit
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(peak, (std::array<float, 4>{7, 7, 7, 7}));
+    GET_PEAK_INFO(peak, ok, 5, 50);   // beyond the data
+    EXPECT_FALSE(ok);
+    GET_PEAK_INFO(peak, ok, 1, 41);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(peak[0], 500.0f, 0.5f);
+    EXPECT_NEAR(std::fabs(peak[1]), 0.07f, 1e-4f);
+    EXPECT_NEAR(peak[2], 30.01f, 1e-4f);
+    EXPECT_NEAR(peak[3], 12.0f, 0.05f);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "xray-peaks/AutoPeakFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "refine-tab/XrayRefineRoutines.h"
+#include "shell/StatFncts.h"
+#include "shell/Veldrimaxglobals.h"
+#include "spectra/SpecSorting.h"
+#include "xray/XrayDialogBox.h"
+
+namespace {
+
+constexpr float RAD_PER_DEG = 0.017453292f;
+constexpr int MAX_SPREAD_HALVINGS = 1000;   // an infinite spread would never shrink
+
+float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
+
+void REMOVE_PEAK(int i) { MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, i); }
+
+float WIDTH(int i) { return std::fabs(X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)]); }
+
+// Removes every peak whose width the test picks; the others keep their order.
+template <class TEST>
+void REMOVE_PEAKS_WHERE(TEST picked) {
+    int i = 1;
+    while (i <= X_RAY_PEAK_STORE.NUM_PEAKS) {
+        if (picked(WIDTH(i)))
+            REMOVE_PEAK(i);
+        else
+            ++i;
+    }
+}
+
+// 2-theta of the K-alpha-2 line whose K-alpha-1 lies at x; NaN when there is none.
+float KALPHA2_OF(float x) {
+    const float theta = RAD_PER_DEG * (x * 0.5f);
+    const float d = PREFERENCES.WAVELENGTH1 / std::max(2.0f * std::sin(theta), 1.0e-6f);
+    return std::asin(PREFERENCES.WAVELENGTH2 / (2.0f * d)) * (2.0f / RAD_PER_DEG);
+}
+
+// One scan of the close-pair pass; true when it removed a peak.
+bool REMOVE_ONE_CLOSE_PEAK() {
+    const auto& s = X_RAY_PEAK_STORE;
+    if (s.NUM_PEAKS < 2) return false;
+    const float bound = 4.0f * std::fabs(s.PEAK_WID[1]);   // the second stored peak's width
+    for (int i = 2; i <= s.NUM_PEAKS; ++i) {
+        const float x0 = s.PEAK_LOCS[SLOT(i - 1)], x1 = s.PEAK_LOCS[SLOT(i)];
+        const float k = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA ? KALPHA2_OF(x0) : 0.0f;
+        // fmin: a K-alpha-2 position without a value leaves the plain distance
+        const float dist = std::fmin(std::fabs(x1 - x0), std::fabs(x1 - k));
+        if (dist < bound) {
+            REMOVE_PEAK(s.PEAK_INTS[SLOT(i - 1)] > s.PEAK_INTS[SLOT(i)] ? i : i - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS() {
+    XRAY_PEAK_STATS st;
+    const auto& s = X_RAY_PEAK_STORE;
+    const int n = s.NUM_PEAKS;
+    if (!s.MADE || n <= 0) return st;
+    const float nf = static_cast<float>(n);
+    float ints2 = 0.0f, wid2 = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+        const float a = s.PEAK_INTS[SLOT(i)], w = std::fabs(s.PEAK_WID[SLOT(i)]);
+        st.MEAN_INTENSITY += a / nf;
+        st.MEAN_WIDTH += w / nf;
+        ints2 += (a * a) / nf;
+        wid2 += (w * w) / nf;
+    }
+    st.INTENSITY_SPREAD = std::sqrt(std::fabs(ints2 - st.MEAN_INTENSITY * st.MEAN_INTENSITY));
+    st.WIDTH_SPREAD = std::sqrt(std::fabs(wid2 - st.MEAN_WIDTH * st.MEAN_WIDTH));
+    return st;
+}
+
+void WEED_OUT_BAD_XRAY_PEAKS() {
+    const auto& s = X_RAY_PEAK_STORE;
+    if (!s.MADE || s.NUM_PEAKS <= 0) return;
+    XRAY_PEAK_STATS st = FIND_XRAY_PEAK_STATS();
+    const float f = SCRUTINY();
+    float m = st.MEAN_WIDTH, sd = st.WIDTH_SPREAD;
+    for (int k = 0; m < 2.0f * f * sd && k < MAX_SPREAD_HALVINGS; ++k) sd *= 0.75f;
+    if (s.NUM_PEAKS > 4) {
+        const float wide = m + sd * (1.0f / (3.0f * f));
+        REMOVE_PEAKS_WHERE([&](float w) { return w > wide; });
+    }
+    while (REMOVE_ONE_CLOSE_PEAK()) {
+    }
+    st = FIND_XRAY_PEAK_STATS();
+    m = st.MEAN_WIDTH;
+    sd = st.WIDTH_SPREAD;
+    if (sd > m) return;
+    if (sd < 0.5f * m) sd *= 2.0f;
+    const float narrow = m - sd;
+    REMOVE_PEAKS_WHERE([&](float w) { return w < narrow; });
+}
+
+void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t) {
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    if (PRIMARY_SPEC < 1 || p >= SPECDATA.X.size() || p >= SPECDATA.Y.size() || p >= SPECDATA.NUMDATA.size())
+        return;
+    const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(SPECDATA.X[p].size()),
+                            static_cast<int>(SPECDATA.Y[p].size())});
+    if (ipk < 1 || ipk > n) return;
+    const auto& x = SPECDATA.X[p];
+    const auto& y = SPECDATA.Y[p];
+    const float low = 0.4f * t;
+    for (int k = ipk, seen = 0; k >= 1; --k) {
+        if (y[SLOT(k)] < low && ++seen == 2) {
+            w = std::fabs(2.0f * (x[SLOT(ipk)] - x[SLOT(k)]));
+            break;
+        }
+    }
+    for (int k = ipk, seen = 0; k <= n; ++k) {
+        if (y[SLOT(k)] < low && ++seen == 2) {
+            w = std::min(w, std::fabs(1.3333334f * (x[SLOT(ipk)] - x[SLOT(k)])));
+            break;
+        }
+    }
+}
+
+void GET_XRAY_TOL() {
+    if (XRAY_PAGE.SEARCH_TOLERANCE_POSITION)
+        PEAK_SEARCH_TOL = static_cast<float>(XRAY_PAGE.SEARCH_TOLERANCE_POSITION()) / 100.0f;
+}
+
+void AUTO_FIND_XRAY_PEAKS() {
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    if (PRIMARY_SPEC < 1 || p >= SPECDATA.X.size() || p >= SPECDATA.Y.size() || p >= SPECDATA.NUMDATA.size())
+        return;
+    float sd = 0.0f, mean = 0.0f;
+    FIND_NOISE_STDDEV(sd, mean);
+    const VIEW_WINDOW view = MAIN_RGN_WINDOW;
+    GET_XRAY_TOL();
+    if (XRAY_PAGE.SHOW_WAIT_CURSOR) XRAY_PAGE.SHOW_WAIT_CURSOR(true);
+    for (int i = 1, n = X_RAY_PEAK_STORE.NUM_PEAKS; i <= n; ++i) REMOVE_PEAK(i);
+
+    const float t = mean + 2.5f * SCRUTINY() * sd;
+    const auto& x = SPECDATA.X[p];
+    const auto& y = SPECDATA.Y[p];
+    const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(x.size()), static_cast<int>(y.size())});
+    // the window half-width carries over from candidate to candidate; it starts as the
+    // whole data range so a first candidate without a left edge still gets a window
+    float w = MAIN_VIEW_STATE.DATA_XMAX - MAIN_VIEW_STATE.DATA_XMIN;
+    int i = 1;
+    while (i <= n) {
+        if (!(y[SLOT(i)] > t)) {
+            ++i;
+            continue;
+        }
+        int top = i, end = i;
+        while (end <= n && y[SLOT(end)] > t) {
+            if (y[SLOT(end)] > y[SLOT(top)]) top = end;
+            ++end;
+        }
+        const int run = end - i;
+        i = end + 1;   // scanning resumes after the point that ended the run
+        if (run < 4) continue;
+        GET_XRAY_PEAK_SCR_WID(top, w, t);
+        MAIN_RGN_WINDOW.XMIN = std::max(x[SLOT(top)] - w, MAIN_VIEW_STATE.DATA_XMIN);
+        MAIN_RGN_WINDOW.XMAX = std::min(x[SLOT(top)] + w, MAIN_VIEW_STATE.DATA_XMAX);
+        PEAK_RECORD rec{0.0f, 0.0f, 0.0f, 0.0f};
+        int first = 1, last = 1;
+        INT_BOUNDS_INFOCUS(first, last);
+        bool ok = false;   // the search fits silently
+        GET_PEAK_INFO(rec, ok, first, last);
+        if (ok && rec[0] != 0.0f && rec[1] != 0.0f) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, rec);
+    }
+
+    WEED_OUT_BAD_XRAY_PEAKS();
+    if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
+    if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
+    PREPARE_REFINE_BUTTON();
+    MAIN_RGN_WINDOW.XMIN = view.XMIN;
+    MAIN_RGN_WINDOW.XMAX = view.XMAX;
+    if (XRAY_PAGE.INVALIDATE_MAIN_WINDOW) XRAY_PAGE.INVALIDATE_MAIN_WINDOW();
+    if (XRAY_PAGE.SHOW_WAIT_CURSOR) XRAY_PAGE.SHOW_WAIT_CURSOR(false);
+}

@@ -1,0 +1,28 @@
+// The automatic X-ray peak search and the weeding of its doubtful peaks (portable half).
+// The search replaces the peak store's contents with one fitted peak per run of at least
+// four points above a noise threshold; the weeding then drops much wider and much
+// narrower peaks and the weaker of two close peaks (or of a K-alpha-1/K-alpha-2 pair).
+#pragma once
+#include "xray-peaks/XrayPeakDataManager.h"
+
+struct XRAY_PEAK_STATS {
+    float MEAN_INTENSITY = 0.0f, MEAN_WIDTH = 0.0f, INTENSITY_SPREAD = 0.0f, WIDTH_SPREAD = 0.0f;
+};
+// Means and spreads of the stored peaks' intensities and absolute widths (each term divided
+// by the count before it is summed, in 32 bits); all 0 for an empty store.
+XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS();
+
+// Removes the doubtful peaks from the store in three passes (wide, close pairs, narrow).
+void WEED_OUT_BAD_XRAY_PEAKS();
+
+// Half-width of the window fitted around point ipk: from the second point below 0.4 t on
+// each side, twice the left and 4/3 of the right distance, the smaller one; w keeps its
+// value where a side finds no such point.
+void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t);
+
+// Reads the tolerance slider into PEAK_SEARCH_TOL (position / 100).
+void GET_XRAY_TOL();
+
+// The search over the whole primary spectrum; ends with the weeding, the peak list and
+// the Refine button refreshed, the main view's x window as it was and a repaint.
+void AUTO_FIND_XRAY_PEAKS();

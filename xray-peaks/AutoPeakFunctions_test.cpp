@@ -1,0 +1,181 @@
+#include "xray-peaks/AutoPeakFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "peak-fit/DataModeling.h"
+#include "shell/Veldrimaxglobals.h"
+#include "xray/XrayDataAndFileManager.h"
+#include "xray/XrayDialogBox.h"
+
+namespace {
+
+struct PEAK { float x, width, intensity; };
+
+class AutoPeaks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        PREFERENCES = PREFERENCES_RECORD{};
+        PREFERENCES.WAVELENGTH1 = 1.540562f;
+        PREFERENCES.WAVELENGTH2 = 1.54439f;
+        PREFERENCES.DOUBLET_MODE = 1;
+        PREFERENCES.PEAK_ACCEPT_ASK = false;
+        PEAK_SEARCH_TOL = 0.0f;
+        SPECDATA = SPECDATA_RECORD{};
+        NUM_SPECTRA = PRIMARY_SPEC = 0;
+        int zero = 0;
+        bool ok = false;
+        NUM_DIFF_FILES = CURRENT_DIFF = 0;
+        CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+    }
+    static void STORE(const std::vector<PEAK>& peaks) {
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+        for (const PEAK& p : peaks) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {p.intensity, p.width, p.x, 0.0f});
+    }
+    static std::vector<float> KEPT() {
+        std::vector<float> x;
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) x.push_back(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)]);
+        return x;
+    }
+};
+
+// Peaks far apart at 10, 20, 30, ... with the given widths.
+std::vector<PEAK> WIDTHS(const std::vector<float>& widths) {
+    std::vector<PEAK> p;
+    for (std::size_t k = 0; k < widths.size(); ++k) p.push_back({10.0f * static_cast<float>(k + 1), widths[k], 100.0f});
+    return p;
+}
+
+TEST_F(AutoPeaks, WeedingByWidth) {
+    const struct { std::vector<float> widths; std::vector<float> kept; } cases[] = {
+        {{}, {}},
+        {{1}, {10}},
+        {{1, 1, 1, 1, 6}, {10, 20, 30, 40}},        // spread shrinks to 0.84375: bound 2.28125
+        {{1, 1, 1, 6}, {10, 20, 30, 40}},           // four peaks: no wide pass; 0.085 removes none
+        {{0.05f, 1, 1, 1, 1, 1}, {10}},             // bound 0.9597 takes the five of width 1
+        {{0.05f, 1, 1, 1}, {20, 30, 40}},           // narrow bound 0.3511
+        {{0.5f, 1, 1, 1}, {10, 20, 30, 40}},        // spread doubled: bound 0.4420
+        {{0.1f, 0.1f, 0.1f, 5}, {10, 20, 30, 40}},  // spread above the mean: no narrow pass
+    };
+    for (const auto& c : cases) {
+        STORE(WIDTHS(c.widths));
+        WEED_OUT_BAD_XRAY_PEAKS();
+        EXPECT_EQ(KEPT(), c.kept) << c.widths.size();
+    }
+    const XRAY_PEAK_STATS st = (STORE(WIDTHS({0.05f, 1, 1, 1})), FIND_XRAY_PEAK_STATS());
+    EXPECT_NEAR(st.MEAN_WIDTH, 0.7625f, 1e-6f);
+    EXPECT_NEAR(st.WIDTH_SPREAD, 0.4114f, 1e-4f);
+}
+
+TEST_F(AutoPeaks, WeedingOfClosePairs) {
+    const struct { std::vector<PEAK> peaks; int doublet; std::vector<float> kept; } cases[] = {
+        {{{10.0f, 0.1f, 100}, {10.1f, 0.05f, 50}}, 1, {10.0f}},
+        {{{10.0f, 0.1f, 50}, {10.1f, 0.05f, 100}}, 1, {10.1f}},
+        {{{10.0f, 0.1f, 100}, {10.1f, 0.05f, 100}}, 1, {10.1f}},
+        // the bound comes from the second stored peak
+        // (then the narrow pass takes the peak of width 0.01)
+        {{{10.0f, 0.5f, 100}, {20.0f, 0.01f, 100}, {20.1f, 0.5f, 50}}, 1, {10.0f, 20.1f}},
+        // a removal changes the bound of the next scan
+        {{{10.0f, 0.1f, 50}, {10.01f, 0.02f, 100}, {30.0f, 0.1f, 100}, {30.3f, 0.1f, 50}}, 1, {10.01f, 30.0f}},
+        // K-alpha-2 of 120.00 lies at 120.495
+        {{{120.0f, 0.05f, 100}, {120.5f, 0.05f, 50}}, 2, {120.0f}},
+        {{{120.0f, 0.05f, 100}, {120.5f, 0.05f, 50}}, 1, {120.0f, 120.5f}},
+    };
+    for (const auto& c : cases) {
+        PREFERENCES.DOUBLET_MODE = c.doublet;
+        STORE(c.peaks);
+        WEED_OUT_BAD_XRAY_PEAKS();
+        EXPECT_EQ(KEPT(), c.kept) << c.peaks.size() << " " << c.doublet;
+    }
+}
+
+TEST_F(AutoPeaks, WeedingEndsWithAnInfiniteSpreadOrNoKAlpha2Position) {
+    STORE({{10.0f, 1e30f, 100}, {20.0f, 1.0f, 100}, {30.0f, 1.0f, 100}, {40.0f, 1.0f, 100}, {50.0f, 1.0f, 100}});
+    WEED_OUT_BAD_XRAY_PEAKS();   // the width spread overflows to infinity
+    EXPECT_GE(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
+    PREFERENCES.DOUBLET_MODE = 2;
+    PREFERENCES.WAVELENGTH1 = 0.0f;   // no K-alpha-2 position: judged by plain distance
+    STORE({{10.0f, 0.1f, 100}, {20.0f, 0.1f, 100}});
+    WEED_OUT_BAD_XRAY_PEAKS();
+    EXPECT_EQ(KEPT(), (std::vector<float>{10.0f, 20.0f}));
+}
+
+// ---- The search on a synthetic doublet pattern -------------------------------------------------
+
+TEST_F(AutoPeaks, SearchFindsEveryDoubletOnceWithinATenthOfItsWidth) {
+    PREFERENCES.DOUBLET_MODE = 2;
+    const std::vector<PEAK> truth = {{20.0f, 0.08f, 1000}, {28.5f, 0.10f, 600}, {35.3f, 0.09f, 800},
+                                     {47.1f, 0.12f, 400}};
+    std::vector<float> x, y;
+    std::uint32_t seed = 12345u;
+    for (int k = 0; k <= 2500; ++k) {
+        const float xv = 10.0f + 0.02f * static_cast<float>(k);
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = 4.0f * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
+        float yv = 5.0f + 0.1f * (xv - 10.0f) + noise;
+        for (const PEAK& p : truth) {
+            const float u1 = (xv - p.x) / p.width;
+            const float u2 = (xv - KALPHA2_POSITION(p.x, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2)) / p.width;
+            yv += p.intensity * std::exp(-u1 * u1) + 0.5f * p.intensity * std::exp(-u2 * u2);
+        }
+        x.push_back(xv);
+        y.push_back(yv);
+    }
+    SPECDATA.NAME = {"synthetic"};
+    SPECDATA.PATH = {"synthetic.txt"};
+    SPECDATA.X = {x};
+    SPECDATA.Y = {y};
+    SPECDATA.NUMDATA = {static_cast<int>(x.size())};
+    SPECDATA.DTYPE = {DTYPE_XRAY_ANGLE};
+    SPECDATA.WAVE_INFO = {1.540562f};
+    NUM_SPECTRA = PRIMARY_SPEC = 1;
+    MAIN_VIEW_STATE.DATA_XMIN = x.front();
+    MAIN_VIEW_STATE.DATA_XMAX = x.back();
+    MAIN_RGN_WINDOW = VIEW_WINDOW{25.0f, 30.0f, 0.0f, 1.0f};
+    int refills = 0, invalidated = 0;
+    bool refine_enabled = true;
+    XRAY_PAGE.UPDATE_PEAK_LIST = [&] { ++refills; };
+    XRAY_PAGE.INVALIDATE_MAIN_WINDOW = [&] { ++invalidated; };
+    XRAY_PAGE.ENABLE_REFINE_BUTTON = [&](bool e) { refine_enabled = e; };
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {1, 1, 99, 0});   // an old peak goes
+
+    AUTO_FIND_XRAY_PEAKS();
+
+    const auto& s = X_RAY_PEAK_STORE;
+    ASSERT_EQ(s.NUM_PEAKS, static_cast<int>(truth.size()));   // no K-alpha-2 shoulder of its own
+    for (std::size_t k = 0; k < truth.size(); ++k) {
+        EXPECT_NEAR(s.PEAK_LOCS[k], truth[k].x, 0.1f * truth[k].width) << k;
+        EXPECT_NEAR(std::fabs(s.PEAK_WID[k]), truth[k].width, 0.2f * truth[k].width) << k;
+        EXPECT_NEAR(s.PEAK_INTS[k], truth[k].intensity, 0.1f * truth[k].intensity) << k;
+    }
+    EXPECT_EQ(MAIN_RGN_WINDOW.XMIN, 25.0f);   // the view is given back
+    EXPECT_EQ(MAIN_RGN_WINDOW.XMAX, 30.0f);
+    EXPECT_EQ(refills, 1);
+    EXPECT_EQ(invalidated, 1);
+    EXPECT_FALSE(refine_enabled);
+}
+
+TEST_F(AutoPeaks, WindowHalfWidthFromTheSecondLowPointOnEachSide) {
+    SPECDATA.NAME = {"w"};
+    SPECDATA.X = {{0, 1, 2, 3, 4, 5, 6, 7, 8}};
+    SPECDATA.Y = {{0, 0, 9, 9, 9, 9, 9, 0, 0}};
+    SPECDATA.NUMDATA = {9};
+    NUM_SPECTRA = PRIMARY_SPEC = 1;
+    float w = 100.0f;
+    GET_XRAY_PEAK_SCR_WID(5, w, 10.0f);   // low points at 1 and 8: min(2 * 4, 4/3 * 4)
+    EXPECT_FLOAT_EQ(w, 1.3333334f * 4.0f);
+    SPECDATA.Y = {{9, 9, 9, 9, 9, 9, 9, 0, 0}};
+    w = 3.0f;
+    GET_XRAY_PEAK_SCR_WID(5, w, 10.0f);   // no left edge: the previous width limits
+    EXPECT_FLOAT_EQ(w, 3.0f);
+    w = 3.0f;
+    GET_XRAY_PEAK_SCR_WID(20, w, 10.0f);   // outside the points: unchanged
+    EXPECT_FLOAT_EQ(w, 3.0f);
+}
+
+}  // namespace
