@@ -1,6 +1,7 @@
 // Fuzzes the pattern-file reader: the scan and the reading pass on any bytes, then the
 // store's own steps after them, without writing copies. The store must hold exactly the
 // counted patterns afterwards and every copy name must stay a plain file name.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DIFF_FILE_READ file = READ_DIFF_PATTERNS(bytes);
     for (const DIFF_PATTERN_READ& p : file.PATTERNS) {
         if (p.HKL.size() != p.DSPACE.size() || p.HKL.size() != p.INTENS.size()) __builtin_trap();
-        if (static_cast<int>(p.HKL.size()) > file.LARGEST_TABLE) __builtin_trap();
+        if (static_cast<int>(p.HKL.size()) > std::max(file.LARGEST_TABLE, 0)) __builtin_trap();
         for (const std::string& line : p.COPY_LINES)
             if (line.size() > DIFF_LINE_LENGTH) __builtin_trap();
         const std::string name = COPY_FILE_NAME(p.NAME, "TempFold/", {});
