@@ -127,6 +127,16 @@ struct MODE_FLAGS_RECORD {
 };
 inline MODE_FLAGS_RECORD MODE_FLAGS;
 
+// ---- Spectrum editing (edit/) ---------------------------------------------------------
+// Manual cosmic-ray zone: the world x of the left and right marks (flags in MODE_FLAGS),
+// the replacement curve y = c1 u^2 + c2 u + c3 of the last fit in u = x - MANCRE_CENTRE
+// (centred, so that 32-bit coefficients still meet the marked points at large x), and the
+// noise amplitude that the SpecEdit page sets.
+inline std::array<float, 2> MANCRE_ZONE{0.0f, 0.0f};
+inline std::array<float, 3> MANCRE_COEF{0.0f, 0.0f, 0.0f};
+inline float MANCRE_CENTRE = 0.0f;
+inline float MANCRE_NOISE = 0.0f;
+
 // ---- X-ray options shared by xray/, xray-peaks/ and refine-tab/ --------------------
 enum : int { PEAK_SHAPE_GAUSS = 100, PEAK_SHAPE_LORENTZ = 1000, PEAK_SHAPE_PSEUDO_VOIGT = 10000 };
 enum : int { DOUBLET_SINGLET = 1, DOUBLET_KALPHA = 2 };

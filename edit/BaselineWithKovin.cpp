@@ -1,0 +1,66 @@
+#include "edit/BaselineWithKovin.h"
+
+#include <cmath>
+
+#include "edit/SpecUNDO.h"
+#include "plot/MainRgnViewer.h"
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
+#include "shell/Veldrimaxglobals.h"
+
+std::vector<std::string> KVOUT_LINES(int s) {
+    std::vector<std::string> lines;
+    if (s < 1 || s > NUM_SPECTRA || SPECDATA.NUMDATA.size() < static_cast<std::size_t>(s)) return lines;
+    const int n = SPECDATA.NUMDATA[SLOT(s)];
+    const auto& x = SPECDATA.X[SLOT(s)];
+    const auto& y = SPECDATA.Y[SLOT(s)];
+    if (n < 2 || static_cast<int>(x.size()) < n || static_cast<int>(y.size()) < n) return lines;
+    lines.reserve(static_cast<std::size_t>(n) + 1);
+    lines.push_back(FREE_FORM_REAL(x[0]) + FREE_FORM_REAL(x[1] - x[0]));
+    for (int i = 0; i < n; ++i) lines.push_back(FREE_FORM_REAL(y[static_cast<std::size_t>(i)]));
+    return lines;
+}
+
+std::vector<std::string> KVAUTO_LINES() {
+    return {"edg", "kvOut.kov", TRIM(KOVIN_GLOBALS.PEAKSHAPE_NAME), std::to_string(KOVIN_GLOBALS.NBSENS_ANSWER),
+            "",    "y",         "",  "sav", "kvIn.kov", "", "qui", ""};
+}
+
+std::string KVBATCH_LINE(const std::string& answers_path) {
+    std::string path;
+    for (char c : TRIM(answers_path)) {
+        if (c == '"') continue;   // never part of a Windows path; it would end the quotes
+        if (c == '%') path += '%';
+        path += c;
+    }
+    return "kvshell < \"" + path + "\"";
+}
+
+bool PARSE_KVIN(std::string_view bytes, int n, std::vector<float>& values) {
+    if (n < 1) return false;
+    const std::vector<std::string> lines = SPLIT_LINES(bytes);
+    if (lines.size() < static_cast<std::size_t>(n) + 1) return false;
+    float head[2];
+    if (READ_FREE_FORM_REALS(lines[0], head, 2) != 2) return false;
+    std::vector<float> read(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float v = 0.0f;
+        if (READ_FREE_FORM_REALS(lines[static_cast<std::size_t>(i) + 1], &v, 1) != 1 || !std::isfinite(v)) return false;
+        read[static_cast<std::size_t>(i)] = std::fabs(v);
+    }
+    values = std::move(read);
+    return true;
+}
+
+bool APPLY_KVIN_TO_PRIMARY(const std::vector<float>& values) {
+    const int p = PRIMARY_SPEC;
+    if (p < 1 || p > NUM_SPECTRA || SPECDATA.NUMDATA.size() < static_cast<std::size_t>(p)) return false;
+    const int n = SPECDATA.NUMDATA[SLOT(p)];
+    auto& y = SPECDATA.Y[SLOT(p)];
+    if (n < 1 || static_cast<int>(values.size()) != n || static_cast<int>(y.size()) < n) return false;
+    std::copy(values.begin(), values.end(), y.begin());
+    float ymin = 0.0f, ymax = 0.0f;
+    MINMAXININTERVAL(MAIN_VIEW_STATE.DATA_XMIN, MAIN_VIEW_STATE.DATA_XMAX, ymin, ymax, p);
+    if (SPECDATA.Y_EXTREMES.size() >= static_cast<std::size_t>(p)) SPECDATA.Y_EXTREMES[SLOT(p)] = {ymin, ymax};
+    return true;
+}

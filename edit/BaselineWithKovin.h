@@ -1,0 +1,44 @@
+// Background removal through the console driver kvshell: the exchange and answer files of
+// the main program's side. Portable half; the Win32 half (BaselineWithKovinWin.h) starts
+// the driver and waits for it.
+//
+// "kvOut.kov" (written here): "<first x><x step>" in two 15-character free-form fields,
+// then one intensity per line. "kvIn.kov" (the driver's result): the same layout; the
+// first number of each line counts.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct KOVIN_GLOBALS_RECORD {
+    std::string DRIVER_FOLDER;          // program folder + "KovinSoft\", with the separator
+    std::string OUT_EXCHANGE_PATH, IN_EXCHANGE_PATH, ANSWERS_PATH, BATCH_PATH;
+    int NBSENS_ANSWER = 15;
+    std::string PEAKSHAPE_NAME = "PeakProfile.txt";
+    // Limits of the waits, in seconds: the driver's whole run, and reopening its result.
+    float DRIVER_SECONDS = 17.0f;
+    float REOPEN_SECONDS = 3.0f;
+};
+inline KOVIN_GLOBALS_RECORD KOVIN_GLOBALS;
+
+// Lines of "kvOut.kov" for slot s (n + 1 lines); empty when the slot has fewer than 2 points.
+std::vector<std::string> KVOUT_LINES(int s);
+
+// The twelve answers of "kvAuto.fill", empty lines included.
+std::vector<std::string> KVAUTO_LINES();
+
+// The one line of "kvBatch.bat": the driver by its plain name with its input taken from
+// the quoted answers path, so blanks and command characters in the folder stay part of
+// the path ("%" doubled, as batch files expand it even inside quotes).
+std::string KVBATCH_LINE(const std::string& answers_path);
+
+// Reads the driver's result for n points: line 1 two numbers (discarded), then the first
+// number of each of the next n lines, as magnitudes. False, values untouched, unless all
+// of it reads.
+bool PARSE_KVIN(std::string_view bytes, int n, std::vector<float>& values);
+
+// Puts the magnitudes into the primary spectrum's intensities and its intensity range
+// (inside DATA_XMIN..DATA_XMAX); the caller refreshes and records the undo state. False,
+// nothing changed, when
+// the values do not fit the primary spectrum.
+bool APPLY_KVIN_TO_PRIMARY(const std::vector<float>& values);

@@ -1,0 +1,41 @@
+// The main program's exchange files with the background-removal driver.
+#include "edit/BaselineWithKovin.h"
+
+#include <gtest/gtest.h>
+
+#include "plot/PlotTestSupport.h"
+
+TEST(KovinFiles, AnswersBatchAndSpectrumText) {
+    const std::vector<std::string> answers = KVAUTO_LINES();
+    EXPECT_EQ(answers, (std::vector<std::string>{"edg", "kvOut.kov", "PeakProfile.txt", "15", "", "y", "", "sav",
+                                                 "kvIn.kov", "", "qui", ""}));
+    EXPECT_EQ(KVBATCH_LINE("C:\\Program Files\\Vx\\KovinSoft\\kvAuto.fill  "),
+              "kvshell < \"C:\\Program Files\\Vx\\KovinSoft\\kvAuto.fill\"");
+    // Command characters stay inside the quotes; "%" is doubled, a quote cannot end them.
+    EXPECT_EQ(KVBATCH_LINE("C:\\a&b %PATH%\\x\".fill"), "kvshell < \"C:\\a&b %%PATH%%\\x.fill\"");
+
+    RESET_PLOT_STATE();
+    LOAD_SPECTRUM({100.0f, 100.5f, 101.0f}, {1.0f, -2.0f, 0.25f});
+    EXPECT_EQ(KVOUT_LINES(1), (std::vector<std::string>{"   100.0000      0.5000000    ", "   1.000000    ",
+                                                        "  -2.000000    ", "  0.2500000    "}));
+    RESET_PLOT_STATE();
+    LOAD_SPECTRUM({100.0f}, {1.0f});
+    EXPECT_TRUE(KVOUT_LINES(1).empty());
+}
+
+TEST(KovinFiles, ResultReadsWholeOrNotAtAll) {
+    struct Case { const char* bytes; bool ok; std::vector<float> values; };
+    const Case cases[] = {
+        {"100.000000 0.500000 \r\n1.5 \r\n-2.0 \r\n3.0 \r\n", true, {1.5f, 2.0f, 3.0f}},
+        {"100 0.5\r\n1 9 9\r\n2\r\n3\r\n4\r\n5\r\n", true, {1.0f, 2.0f, 3.0f}},   // extra numbers and lines pass
+        {"100 0.5\r\n1\r\n2\r\n", false, {}},                                   // short: the driver still writing
+        {"100 0.5\r\n1\r\nabc\r\n3\r\n", false, {}},
+        {"100\r\n1\r\n2\r\n3\r\n", false, {}},                                  // header of one number
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> v{7.0f};
+        EXPECT_EQ(PARSE_KVIN(c.bytes, 3, v), c.ok) << c.bytes;
+        EXPECT_EQ(v, c.ok ? c.values : std::vector<float>{7.0f}) << c.bytes;
+    }
+}

@@ -1,0 +1,237 @@
+#include "edit/CREfuncs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "edit/SpecUNDO.h"
+#include "plot/Region_Functs.h"
+#include "shell/MatrixFncts.h"
+#include "shell/ProgramSetupAndCleanUp.h"
+
+namespace {
+
+bool PRIMARY_LOADED() {
+    const auto p = static_cast<std::size_t>(PRIMARY_SPEC);
+    return NUM_SPECTRA >= 1 && PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA && SPECDATA.X.size() >= p &&
+           SPECDATA.Y.size() >= p && SPECDATA.NUMDATA.size() >= p && SPECDATA.Y_EXTREMES.size() >= p &&
+           static_cast<int>(SPECDATA.X[p - 1].size()) >= SPECDATA.NUMDATA[p - 1] &&
+           static_cast<int>(SPECDATA.Y[p - 1].size()) >= SPECDATA.NUMDATA[p - 1];
+}
+
+// Smallest and largest of y[lo-1..hi-1] (the first of equal values).
+void MIN_MAX(const std::vector<float>& y, int lo, int hi, float& mn, float& mx) {
+    for (int i = lo; i <= hi; ++i) {
+        const float v = y[static_cast<std::size_t>(i - 1)];
+        if (i == lo || v < mn) mn = v;
+        if (i == lo || v > mx) mx = v;
+    }
+}
+
+// Index range (from 1) of the primary spectrum inside the main view's x window; 1, 1
+// when it does not reach the window.
+void VIEW_BOUNDS(int& lo, int& hi) {
+    lo = hi = 1;
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    const auto& x = SPECDATA.X[p];
+    const int n = SPECDATA.NUMDATA[p];
+    if (n < 1) return;
+    const float xmin = MAIN_RGN_WINDOW.XMIN, xmax = MAIN_RGN_WINDOW.XMAX;
+    if (x[static_cast<std::size_t>(n - 1)] < xmin || x[0] > xmax) return;
+    float best_lo = std::fabs(x[0] - xmin), best_hi = std::fabs(x[0] - xmax);
+    for (int i = 1; i <= n; ++i) {
+        const float v = x[static_cast<std::size_t>(i - 1)];
+        const float dl = v - xmin, dh = xmax - v;
+        if (dl >= 0.0f && dl < best_lo) { best_lo = dl; lo = i; }
+        if (dh >= 0.0f && dh < best_hi) { best_hi = dh; hi = i; }
+    }
+}
+
+}  // namespace
+
+void REMOVE_COSMIC_RAY_EVENT(std::vector<float>& y, int n) {
+    if (n < 9 || static_cast<int>(y.size()) < n) return;
+    // Normal matrix of c1 + c2 t + c3 t^2 at t = -4..-1, +2..+4, column by column.
+    const float xtx[9] = {7.0f, -1.0f, 59.0f, -1.0f, 59.0f, -1.0f, 59.0f, -1.0f, 707.0f};
+    float inv[9] = {};
+    float det = 0.0f;
+    bool ok = false;
+    INVERT_MATRIX(xtx, inv, 3, det, ok);
+    static constexpr int offsets[7] = {-4, -3, -2, -1, 2, 3, 4};
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        float window[9];
+        for (int j = 0; j < 9; ++j) window[j] = y[static_cast<std::size_t>(j)];
+        for (int k = 10; k <= n - 1; ++k) {
+            for (int j = 0; j < 8; ++j) window[j] = window[j + 1];
+            window[8] = y[static_cast<std::size_t>(k - 1)];
+            float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f;
+            for (int t : offsets) {
+                const float v = window[t + 4];
+                const float tf = static_cast<float>(t);
+                s0 += v;
+                s1 += tf * v;
+                s2 += tf * tf * v;
+            }
+            const float c1 = inv[MATRIX_AT(1, 1, 3)] * s0 + inv[MATRIX_AT(1, 2, 3)] * s1 + inv[MATRIX_AT(1, 3, 3)] * s2;
+            const float c2 = inv[MATRIX_AT(2, 1, 3)] * s0 + inv[MATRIX_AT(2, 2, 3)] * s1 + inv[MATRIX_AT(2, 3, 3)] * s2;
+            const float c3 = inv[MATRIX_AT(3, 1, 3)] * s0 + inv[MATRIX_AT(3, 2, 3)] * s1 + inv[MATRIX_AT(3, 3, 3)] * s2;
+            float rss = 0.0f;
+            for (int t : offsets) {
+                const float tf = static_cast<float>(t);
+                const float r = window[t + 4] - (c1 + c2 * tf + c3 * tf * tf);
+                rss += r * r;
+            }
+            const float sigma = std::sqrt(0.25f * rss);
+            if (std::fabs(window[4] - c1) > 4.0f * sigma) {
+                window[4] = c1;
+                y[static_cast<std::size_t>(k - 5)] = c1;   // the centre is point k - 4
+            }
+        }
+    }
+}
+
+bool AUTO_REMOVE_CRE_PRIMARY() {
+    if (!PRIMARY_LOADED()) return false;
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    const int n = SPECDATA.NUMDATA[p];
+    if (n < 9) return false;
+    std::vector<float> y(SPECDATA.Y[p].begin(), SPECDATA.Y[p].begin() + n);
+    REMOVE_COSMIC_RAY_EVENT(y, n);
+    std::copy(y.begin(), y.end(), SPECDATA.Y[p].begin());
+    MIN_MAX(SPECDATA.Y[p], 1, n, SPECDATA.Y_EXTREMES[p][0], SPECDATA.Y_EXTREMES[p][1]);
+    int u = 0, r = 0;
+    UNDO_STORE_ACTION(UNDO_RECORD, 0, u, r);
+    return true;
+}
+
+void MARK_CRE_ZONE(const PIXEL_POINT& point) {
+    WORLD_POINT world;
+    PIXEL_POINT pixel = point;
+    bool inside = false;
+    IS_IN_REGION(MAIN_VIEW(), IN_RGN_PIXEL_TO_WORLD, world, pixel, inside);
+    if (inside) MARK_CRE_ZONE_AT(world.X);
+}
+
+void MARK_CRE_ZONE_AT(float x) {
+    auto& f = MODE_FLAGS;
+    if (!f.MANCRE_LEFT_SET) {
+        MANCRE_ZONE[0] = x;
+        f.MANCRE_LEFT_SET = true;
+        return;
+    }
+    const float l = MANCRE_ZONE[0];
+    if (!f.MANCRE_RIGHT_SET) {
+        if (x > l) {
+            MANCRE_ZONE[1] = x;
+            f.MANCRE_RIGHT_SET = true;
+        } else if (x < l) {
+            MANCRE_ZONE[1] = l;
+            MANCRE_ZONE[0] = x;
+            f.MANCRE_RIGHT_SET = true;
+        }
+    } else {
+        const float r = MANCRE_ZONE[1];
+        const float m = r - (r - l) * 0.5f;
+        if (x < l) MANCRE_ZONE[0] = x;
+        else if (x == l) {
+        } else if (x > r || x > m) MANCRE_ZONE[1] = x;
+        else MANCRE_ZONE[0] = x;
+    }
+    FIND_MANCRE_COEF(0);
+}
+
+void CLEAR_CRE_ZONE() {
+    MODE_FLAGS.MANCRE_LEFT_SET = false;
+    MODE_FLAGS.MANCRE_RIGHT_SET = false;
+    MANCRE_ZONE = {0.0f, 0.0f};
+}
+
+bool MANCRE_ZONE_POINTS(int& i1, int& i2) {
+    if (!PRIMARY_LOADED()) return false;
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    const int n = SPECDATA.NUMDATA[p];
+    if (n < 1) return false;
+    i1 = NEAREST_POINT_INDEX(SPECDATA.X[p], n, MANCRE_ZONE[0]);
+    i2 = NEAREST_POINT_INDEX(SPECDATA.X[p], n, MANCRE_ZONE[1]);
+    return true;
+}
+
+void FIND_MANCRE_COEF(int p) {
+    if (!MODE_FLAGS.MANCRE_LEFT_SET || !MODE_FLAGS.MANCRE_RIGHT_SET) return;
+    int i1 = 0, i2 = 0;
+    if (!MANCRE_ZONE_POINTS(i1, i2)) return;
+    const std::size_t s = SLOT(PRIMARY_SPEC);
+    const int n = SPECDATA.NUMDATA[s];
+    if (!(1 <= i1 && i1 <= i2 && i2 <= n)) return;
+    const double x1 = SPECDATA.X[s][static_cast<std::size_t>(i1 - 1)];
+    const double x2 = SPECDATA.X[s][static_cast<std::size_t>(i2 - 1)];
+    const double y1 = SPECDATA.Y[s][static_cast<std::size_t>(i1 - 1)];
+    const double y2 = SPECDATA.Y[s][static_cast<std::size_t>(i2 - 1)];
+    const double h = (x2 - x1) * 0.5;
+    if (!(h > 0.0)) return;   // one point (or none between distinct x): keep the last curve
+    double ym = (y1 + y2) * 0.5;   // the straight line's value at the middle
+    if (p != 0) {
+        int lo = 1, hi = 1;
+        VIEW_BOUNDS(lo, hi);
+        float ymin = 0.0f, ymax = 100.0f;
+        if (lo >= 1 && hi <= n && lo <= hi) MIN_MAX(SPECDATA.Y[s], lo, hi, ymin, ymax);
+        ym += static_cast<double>((ymax - ymin) * (static_cast<float>(p) / 50.0f));
+    }
+    // Through (-h, y1), (0, ym), (h, y2) in u = x - centre.
+    const float centre = static_cast<float>(x1 + h);
+    const double xc = centre;
+    const double u1 = x1 - xc, u2 = x2 - xc;
+    // Exact for the rounded centre: solve the three equations in u by Cramer's rule.
+    const double um = 0.0;
+    const double det = (u1 - um) * (u1 - u2) * (um - u2);
+    const double a = (y1 * (um - u2) + ym * (u2 - u1) + y2 * (u1 - um)) / det;
+    const double b = (y1 * (u2 * u2 - um * um) + ym * (u1 * u1 - u2 * u2) + y2 * (um * um - u1 * u1)) / det;
+    const double c = ym;
+    MANCRE_CENTRE = centre;
+    MANCRE_COEF[0] = static_cast<float>(a);
+    MANCRE_COEF[1] = static_cast<float>(b);
+    MANCRE_COEF[2] = static_cast<float>(c);
+}
+
+float MANCRE_CURVE(float x) {
+    const double u = static_cast<double>(x) - static_cast<double>(MANCRE_CENTRE);
+    return static_cast<float>((static_cast<double>(MANCRE_COEF[0]) * u + static_cast<double>(MANCRE_COEF[1])) * u +
+                              static_cast<double>(MANCRE_COEF[2]));
+}
+
+bool ACCEPT_MANUAL_REMOVE_CRE() {
+    if (!MODE_FLAGS.MANCRE_LEFT_SET || !MODE_FLAGS.MANCRE_RIGHT_SET) return false;
+    int i1 = 0, i2 = 0;
+    if (!MANCRE_ZONE_POINTS(i1, i2)) return false;
+    const std::size_t s = SLOT(PRIMARY_SPEC);
+    const int n = SPECDATA.NUMDATA[s];
+    if (!(1 <= i1 && i1 < i2 && i2 <= n)) return false;
+    PSEUDO_RANDOM(true);   // the restart's own draw is not used
+    for (int k = i1; k <= i2; ++k) {
+        const float r = PSEUDO_RANDOM();
+        const auto i = static_cast<std::size_t>(k - 1);
+        SPECDATA.Y[s][i] = MANCRE_CURVE(SPECDATA.X[s][i]) + MANCRE_NOISE * 2.0f * (r - 0.5f);
+    }
+    MIN_MAX(SPECDATA.Y[s], 1, n, SPECDATA.Y_EXTREMES[s][0], SPECDATA.Y_EXTREMES[s][1]);
+    return true;
+}
+
+std::vector<CRE_POINT> MANCRE_PREVIEW_POINTS() {
+    std::vector<CRE_POINT> pts;
+    if (!MODE_FLAGS.MANCRE_LEFT_SET || !MODE_FLAGS.MANCRE_RIGHT_SET) return pts;
+    int i1 = 0, i2 = 0;
+    if (!MANCRE_ZONE_POINTS(i1, i2)) return pts;
+    const std::size_t s = SLOT(PRIMARY_SPEC);
+    const int n = SPECDATA.NUMDATA[s];
+    if (!(1 <= i1 && i1 <= i2 && i2 <= n)) return pts;
+    const auto& x = SPECDATA.X[s];
+    const auto& y = SPECDATA.Y[s];
+    PSEUDO_RANDOM(true);
+    pts.push_back({x[static_cast<std::size_t>(i1 - 1)], y[static_cast<std::size_t>(i1 - 1)]});
+    for (int k = i1 + 1; k <= i2 - 1; ++k) {
+        const float r = PSEUDO_RANDOM();
+        const float xv = x[static_cast<std::size_t>(k - 1)];
+        pts.push_back({xv, MANCRE_CURVE(xv) + MANCRE_NOISE * 2.0f * (r - 0.5f)});
+    }
+    pts.push_back({x[static_cast<std::size_t>(i2 - 1)], y[static_cast<std::size_t>(i2 - 1)]});
+    return pts;
+}

@@ -1,0 +1,36 @@
+// The undo record store: every state of an edited spectrum kept in text files in
+// "UndoRecords\" beside the program. Portable half; the Win32 half (SpecUNDOWin.h) gives
+// the main window's handle, tells which earlier copies still run and refreshes the plot.
+//
+// Files (CR LF lines, free-form numbers):
+//   <handle>.und            index: "<key> <handle>.<n>.und" per registered spectrum
+//   <handle>.<n>.und        record: per state "##k##", N, "x1 xN", N lines "x y", "####"
+//   <handle>.<n>.und.num    counter: current and last state, 12 characters each
+#pragma once
+#include <functional>
+#include <string>
+
+enum : int { UNDO_PREPARE = 1, UNDO_REGISTER = 2, UNDO_RECORD = 3, UNDO_BACK = 4, UNDO_FORWARD = 5,
+             UNDO_ASK = 10, UNDO_DELETE_RECORDS = 69 };
+
+// Runs one action of the store on the primary spectrum. handle is read by action 1 only
+// (the main window's handle as a signed 32-bit number); undo_answer and redo_answer are
+// written by action 10 only (1 possible, 0 not). Returns true when action 4 or 5 loaded a
+// state into the primary spectrum, which the caller then refreshes.
+bool UNDO_STORE_ACTION(int action, long long handle, int& undo_answer, int& redo_answer);
+
+// Tells whether the copy of the program whose main window has this handle still runs;
+// the exit sweep spares its files. Without a test every numbered file is swept.
+void SET_UNDO_RUNNING_COPY_TEST(std::function<bool(long long handle)> test);
+
+// Folder and index name fixed by action 1 (empty before).
+const std::string& UNDO_FOLDER();
+const std::string& UNDO_INDEX_NAME();
+
+// Key of slot s in the store: its path up to a NUL, else without trailing blanks.
+std::string UNDO_KEY(int s);
+
+// Folder listing shared with the Raman library: mode 1 starts a listing of folder and
+// delivers its first entry, mode 2 the next one. success is nonzero when an entry came,
+// 0 when the listing ran out or the folder cannot be listed. Entries come sorted by name.
+void GET_FILE_NAMES(int mode, const std::string& folder, std::string& filename, int& success);

@@ -1,0 +1,197 @@
+// The undo store's files byte for byte in a scratch folder, and the state sequences.
+#include "edit/SpecUNDO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "plot/PlotTestSupport.h"
+#include "shell/TextFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UndoStore : public ::testing::Test {
+  protected:
+    fs::path root;
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("vx_undo_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root / "UndoRecords");
+        PROGRAM_FOLDER = root.string() + "/";
+        RESET_PLOT_STATE();
+        SET_UNDO_RUNNING_COPY_TEST(nullptr);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string Bytes(const std::string& name) {
+        std::ifstream in(root / "UndoRecords" / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    bool Has(const std::string& name) { return fs::exists(root / "UndoRecords" / name); }
+    void Act(int action, long long handle = 0) {
+        int u = -1, r = -1;
+        UNDO_STORE_ACTION(action, handle, u, r);
+    }
+    std::pair<int, int> Ask() {
+        int u = -1, r = -1;
+        UNDO_STORE_ACTION(UNDO_ASK, 0, u, r);
+        return {u, r};
+    }
+};
+
+}  // namespace
+
+TEST_F(UndoStore, FilesOfLoadEditUndoRedoAndExit) {
+    Act(UNDO_PREPARE, 66);
+    EXPECT_EQ(Bytes("66.und"), "");
+    LOAD_SPECTRUM({1.0f, 2.0f}, {10.0f, 20.0f});
+    SPECDATA.PATH[0] = "C:\\data\\a.txt   ";   // trailing blanks are not part of the key
+    Act(UNDO_REGISTER);
+    EXPECT_EQ(Bytes("66.und"), "C:\\data\\a.txt 66.1.und\r\n");
+    const std::string state1 =
+        "##1##\r\n"
+        "           2\r\n"
+        "   1.000000       2.000000    \r\n"
+        "   1.000000       10.00000    \r\n"
+        "   2.000000       20.00000    \r\n"
+        "####\r\n";
+    EXPECT_EQ(Bytes("66.1.und"), state1);
+    EXPECT_EQ(Bytes("66.1.und.num"), "           1            1\r\n");
+    EXPECT_EQ(Ask(), std::make_pair(0, 0));
+
+    SPECDATA.Y[0] = {30.0f, 0.5f};
+    Act(UNDO_RECORD);
+    const std::string state2 =
+        "##2##\r\n"
+        "           2\r\n"
+        "   1.000000       2.000000    \r\n"
+        "   1.000000       30.00000    \r\n"
+        "   2.000000      0.5000000    \r\n"
+        "####\r\n";
+    EXPECT_EQ(Bytes("66.1.und"), state1 + state2);
+    EXPECT_EQ(Bytes("66.1.und.num"), "           2            2\r\n");
+    EXPECT_EQ(Ask(), std::make_pair(1, 0));
+
+    int u = 0, r = 0;
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{10.0f, 20.0f}));
+    EXPECT_EQ(Bytes("66.1.und.num"), "           1            2\r\n");
+    EXPECT_EQ(Ask(), std::make_pair(0, 1));
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));   // stays at state 1
+    EXPECT_EQ(Bytes("66.1.und.num"), "           1            2\r\n");
+
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{30.0f, 0.5f}));
+    EXPECT_EQ(Bytes("66.1.und.num"), "           2            2\r\n");
+
+    // Undo, then a new edit: it replaces state 2 and redo is gone.
+    UNDO_STORE_ACTION(UNDO_BACK, 0, u, r);
+    SPECDATA.Y[0] = {7.0f, 8.0f};
+    Act(UNDO_RECORD);
+    EXPECT_EQ(Bytes("66.1.und"), state1 +
+                                     "##2##\r\n           2\r\n   1.000000       2.000000    \r\n"
+                                     "   1.000000       7.000000    \r\n   2.000000       8.000000    \r\n####\r\n");
+    EXPECT_EQ(Ask(), std::make_pair(1, 0));
+
+    // Exit: this run's files go; so do numbered files of ended runs, but not of running ones.
+    WRITE_TEXT_LINES((root / "UndoRecords" / "12.3.und").string(), {"##1##"});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "77.und").string(), {});
+    SET_UNDO_RUNNING_COPY_TEST([](long long h) { return h == 77; });
+    Act(UNDO_DELETE_RECORDS);
+    EXPECT_FALSE(Has("66.und"));
+    EXPECT_FALSE(Has("66.1.und"));
+    EXPECT_FALSE(Has("66.1.und.num"));
+    EXPECT_FALSE(Has("12.3.und"));
+    EXPECT_TRUE(Has("77.und"));
+}
+
+TEST_F(UndoStore, TrimUndoneRestoresPointCountAndSharedKeys) {
+    Act(UNDO_PREPARE, -5);   // handles are written as signed 32-bit numbers
+    EXPECT_TRUE(Has("-5.und"));
+    LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
+    Act(UNDO_REGISTER);
+    SPECDATA.NUMDATA[0] = 1;
+    Act(UNDO_RECORD);
+    EXPECT_EQ(Bytes("-5.1.und").substr(Bytes("-5.1.und").find("##2##")),
+              "##2##\r\n           1\r\n   1.000000       1.000000    \r\n   1.000000       4.000000    \r\n####\r\n");
+    // A second spectrum of the same path shares the record.
+    LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {9.0f, 9.0f, 9.0f});
+    SPECDATA.PATH[1] = SPECDATA.PATH[0];
+    PRIMARY_SPEC = 2;
+    Act(UNDO_REGISTER);
+    EXPECT_EQ(Bytes("-5.und"), SPECDATA.PATH[0] + " -5.1.und\r\n");
+    int u = 0, r = 0;
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.NUMDATA[1], 3);
+    EXPECT_EQ(SPECDATA.Y[1], (std::vector<float>{4.0f, 5.0f, 6.0f}));
+}
+
+TEST_F(UndoStore, UnregisteredAndBrokenRecordsChangeNothing) {
+    Act(UNDO_PREPARE, 66);
+    LOAD_SPECTRUM({1.0f, 2.0f}, {10.0f, 20.0f});
+    int u = 0, r = 0;
+    Act(UNDO_RECORD);   // not registered: nothing written
+    EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(Bytes("66.und"), "");
+    Act(UNDO_REGISTER);
+    // A counter deleted while running: the next edit becomes state 1 again.
+    SPECDATA.Y[0] = {1.0f, 1.0f};
+    Act(UNDO_RECORD);
+    fs::remove(root / "UndoRecords" / "66.1.und.num");
+    EXPECT_EQ(Ask(), std::make_pair(0, 0));
+    SPECDATA.Y[0] = {2.0f, 2.0f};
+    Act(UNDO_RECORD);
+    EXPECT_EQ(Bytes("66.1.und"), "##1##\r\n           2\r\n   1.000000       2.000000    \r\n"
+                                 "   1.000000       2.000000    \r\n   2.000000       2.000000    \r\n####\r\n");
+    EXPECT_EQ(Bytes("66.1.und.num"), "           1            1\r\n");
+    // A state whose point lines end early loads nothing and keeps the counter.
+    WRITE_TEXT_LINES((root / "UndoRecords" / "66.1.und").string(),
+                     {"##1##", "2", "1 2", "1 5", "####", "##2##", "5", "1 5", "1 1"});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "66.1.und.num").string(), {"1 2"});
+    EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{2.0f, 2.0f}));
+    EXPECT_EQ(Bytes("66.1.und.num"), "1 2\r\n");
+}
+
+TEST_F(UndoStore, StartDropsFilesLeftUnderTheSameHandle) {
+    WRITE_TEXT_LINES((root / "UndoRecords" / "66.und").string(), {"C:\\data\\spec1.txt 66.1.und"});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "66.1.und").string(), {"##1##", "1", "5 5", "5 99", "####"});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "66.1.und.num").string(), {"1 1"});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "660.und").string(), {});
+    Act(UNDO_PREPARE, 66);
+    EXPECT_EQ(Bytes("66.und"), "");
+    EXPECT_FALSE(Has("66.1.und"));
+    EXPECT_FALSE(Has("66.1.und.num"));
+    EXPECT_TRUE(Has("660.und"));   // another run's files are not this one's
+    LOAD_SPECTRUM({1.0f, 2.0f}, {10.0f, 20.0f});
+    Act(UNDO_REGISTER);
+    int u = 0, r = 0;
+    UNDO_STORE_ACTION(UNDO_BACK, 0, u, r);
+    EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{10.0f, 20.0f}));
+}
+
+TEST_F(UndoStore, ExitSweepStopsAtAnUnnumberedNameAndListingSkipsNothing) {
+    Act(UNDO_PREPARE, 66);
+    WRITE_TEXT_LINES((root / "UndoRecords" / "10.1.und").string(), {});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "notes.txt").string(), {});
+    WRITE_TEXT_LINES((root / "UndoRecords" / "zz9.und").string(), {});
+    Act(UNDO_DELETE_RECORDS);
+    EXPECT_FALSE(Has("10.1.und"));
+    EXPECT_TRUE(Has("notes.txt"));
+    EXPECT_TRUE(Has("zz9.und"));
+    std::string name;
+    int ok = -1;
+    fs::create_directories(root / "empty");
+    GET_FILE_NAMES(1, (root / "empty").string(), name, ok);
+    EXPECT_EQ(ok, 0);
+    GET_FILE_NAMES(1, (root / "UndoRecords").string(), name, ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(TRIM_RIGHT(name), "notes.txt");
+    EXPECT_EQ(name.size(), 256u);
+}
