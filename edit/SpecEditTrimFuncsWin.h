@@ -1,12 +1,10 @@
-// Trimming at the cross-hair, and the x limits of the data after a change of spectra.
+// Trimming at the cross-hair (RESET_XVALS, the x limits after a change of points, is in
+// the portable half).
 #pragma once
 #include <string>
 
+#include "edit/SpecEditTrimFuncs.h"
 #include "shell/VeldrimaxglobalsWin.h"
 
-// 1 cuts the points left of the cross-hair, 2 those right of it.
+// 1 cuts the points left of the cross-hair, 2 those right of it; the views follow.
 void ORGANIZE_TRIMMING(int side);
-// DATA_XMIN and DATA_XMAX over all loaded spectra, the main view's x window kept inside
-// them and every slot's painting bounds laid out again. The display arrays must hold
-// NUM_SPECTRA entries.
-void RESET_XVALS();

@@ -1,12 +1,12 @@
-// The undo record store of this run (Win32 half).
+// The undo record store of this run (Win32 half): the main window's handle names the
+// files, running copies are recognised by their windows, and a loaded state is shown.
 #pragma once
 #include <string>
 
+#include "edit/SpecUNDO.h"
 #include "shell/VeldrimaxglobalsWin.h"
 
-enum : int { UNDO_PREPARE = 1, UNDO_REGISTER = 2, UNDO_BACK = 4, UNDO_FORWARD = 5,
-             UNDO_ASK = 10, UNDO_DELETE_RECORDS = 69 };
-// Actions 2, 4, 5 and 69.
+// Actions 2, 3, 4, 5 and 69; 4 and 5 refresh the x range and the whole plot.
 void CREATE_APPEND_UNDO_FILE(int action);
 // Action 1: prepares the store; its index file is named after the main window.
 void CREATE_APPEND_UNDO_FILE(int action, HWND main_window);

@@ -1,5 +1,7 @@
 #include "plot/PaintingWin.h"
 
+#include "edit/MANCREpainterWin.h"
+
 #include "plot/BackgroundLabelWin.h"
 #include "plot/CrossHairsWin.h"
 #include "plot/Region_FunctsWin.h"
@@ -42,6 +44,7 @@ void ORGANIZE_PAINTING() {
     // While the main panel is open, the X-ray peaks, their ticks, the hkl lines, a
     // pending single-peak fit and (in manual cosmic-ray mode) the removal preview are
     // drawn here by their own subsystems, before the frames.
+    if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE && MODE_FLAGS.PANEL_MODE == PANEL_MODE_MANCRE) PAINTMANCRE();
     COLOR_FRAMES();
 }
 

@@ -1,0 +1,221 @@
+// Spectrum editing in the real main window under Wine: background removal with the real
+// driver and with a driver that is missing, slow or writes a short result; undo, trimming
+// and the cosmic-ray commands through the window's own commands.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "edit/BaselineWithKovinWin.h"
+#include "edit/CREfuncsWin.h"
+#include "edit/SpecEditTrimFuncsWin.h"
+#include "edit/SpecUNDOWin.h"
+#include "plot/MainRgnViewer.h"
+#include "plot/PaintingWin.h"
+#include "plot/SecRgnViewer.h"
+#include "plot/SpecRgnArrays.h"
+#include "resources/resource.h"
+#include "shell/TextFiles.h"
+#include "shell/VeldrimaxWin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PUMP() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+std::string EXE_DIR() {
+    char p[MAX_PATH] = "";
+    const DWORD n = GetModuleFileNameA(nullptr, p, MAX_PATH);
+    std::string s(p, n);
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+// A fluorescence slope with two bands, in values that free-form text keeps exactly.
+std::vector<float> SPECTRUM_Y(int n) {
+    std::vector<float> y(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float v = 200.0f + 0.5f * static_cast<float>(i);
+        if (std::abs(i - 150) < 6) v += 400.0f;
+        if (std::abs(i - 300) < 4) v += 250.0f;
+        y[static_cast<std::size_t>(i)] = v;
+    }
+    return y;
+}
+
+class Edit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SPECDATA = SPECDATA_RECORD{};
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
+        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+        MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+        PREFERENCES.X_DIRECTION = 1;
+        KOVIN_GLOBALS = KOVIN_GLOBALS_RECORD{};
+        char tmp[MAX_PATH] = "";
+        GetTempPathA(MAX_PATH, tmp);
+        // A blank and a percent sign in the install folder must not break the driver's input.
+        folder_ = std::string(tmp) + "vx edit 100%done " + std::to_string(GetCurrentProcessId()) + "\\";
+        fs::create_directories(folder_ + "KovinSoft");
+        PROGRAM_FOLDER = folder_;
+        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
+        main_ = WINDOW_HANDLES.HWND_MAIN;
+        PUMP();
+    }
+    void TearDown() override {
+        if (IsWindow(main_)) DestroyWindow(main_);
+        PUMP();
+        SetCurrentDirectoryA(EXE_DIR().c_str());
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    void LOAD(int n) {
+        auto& d = SPECDATA;
+        std::vector<float> x(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = 100.0f + static_cast<float>(i);
+        const std::vector<float> y = SPECTRUM_Y(n);
+        d.NAME.push_back("sample");
+        d.PATH.push_back(folder_ + "sample.txt");
+        d.X.push_back(x);
+        d.Y.push_back(y);
+        d.Y_EXTREMES.push_back({200.0f, 1000.0f});
+        d.STACK_BUFF.push_back(0.0f); d.SCALE_FACT.push_back(1.0f); d.ABS_SCALE.push_back(1.0f);
+        d.WAVE_INFO.push_back(0.0f);
+        d.NUMDATA.push_back(n);
+        d.DTYPE.push_back(1);
+        d.ACTIVE.push_back(1);
+        NUM_SPECTRA = 1;
+        PRIMARY_SPEC = 1;
+        MAIN_VIEW_STATE.ZOOMED_OUT = true;
+        MAINRGNRESET();
+        SEC_SCREEN_SETUP();
+        HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
+        AFTERUPDATESP(1);
+        CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
+        PUMP();
+    }
+    void INSTALL_DRIVER() {
+        for (const char* f : {"kvshell.exe", "KVNDLL32.dll", "PeakProfile.txt"})
+            fs::copy_file(EXE_DIR() + f, folder_ + "KovinSoft\\" + f, fs::copy_options::overwrite_existing);
+    }
+    void FAKE_DRIVER(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(WRITE_TEXT_LINES(folder_ + "KovinSoft\\kvshell.cmd", lines));
+    }
+    std::pair<bool, bool> ASK() {
+        bool u = false, r = false;
+        CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
+        return {u, r};
+    }
+    void EXPECT_UNCHANGED_AFTER_REMOVAL() {
+        const std::vector<float> before = SPECDATA.Y[0];
+        const auto extremes = SPECDATA.Y_EXTREMES[0];
+        SendMessageA(main_, WM_COMMAND, IDM_AUTO_BACKGROUND, 0);
+        PUMP();
+        EXPECT_EQ(SPECDATA.Y[0], before);
+        EXPECT_EQ(SPECDATA.Y_EXTREMES[0], extremes);
+        EXPECT_EQ(ASK(), std::make_pair(false, false));   // no undo state
+        EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
+        EXPECT_TRUE(IsWindow(main_));
+    }
+    std::string folder_;
+    HWND main_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Edit, RemoveBackgroundWithTheRealDriverAndUndoIt) {
+    INSTALL_DRIVER();
+    LOAD(400);
+    const std::vector<float> before = SPECDATA.Y[0];
+    SendMessageA(main_, WM_COMMAND, IDM_AUTO_BACKGROUND, 0);
+    PUMP();
+    const std::vector<float>& after = SPECDATA.Y[0];
+    ASSERT_NE(after, before);
+    // The edge baseline follows the slope under the bands: what stays is mostly the bands.
+    double sum_before = 0.0, sum_after = 0.0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        sum_before += before[i];
+        sum_after += after[i];
+        EXPECT_GE(after[i], 0.0f);
+    }
+    EXPECT_LT(sum_after, 0.5 * sum_before);
+    EXPECT_GT(after[150], after[50] + 200.0f);   // the band stands out of what is left
+    EXPECT_EQ(SPECDATA.X[0][0], 100.0f);
+    EXPECT_EQ(ASK(), std::make_pair(true, false));
+    EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvIn.kov"));
+    EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
+    EXPECT_TRUE(fs::exists(folder_ + "KovinSoft\\kvOut.kov"));
+    const std::vector<float> removed = after;
+
+    SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);
+    PUMP();
+    EXPECT_EQ(SPECDATA.Y[0], before);
+    EXPECT_EQ(ASK(), std::make_pair(false, true));
+    SendMessageA(main_, WM_COMMAND, IDM_REDO, 0);
+    PUMP();
+    for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_NEAR(SPECDATA.Y[0][i], removed[i], 1e-3f) << i;
+}
+
+TEST_F(Edit, FailedDriversLeaveTheSpectrumAsItWas) {
+    LOAD(200);
+    // No folder contents at all: the interpreter finds no driver.
+    EXPECT_UNCHANGED_AFTER_REMOVAL();
+    // A driver that writes a short result.
+    FAKE_DRIVER({"@echo 100.0 1.0 > kvIn.kov", "@echo 5.0 >> kvIn.kov"});
+    EXPECT_UNCHANGED_AFTER_REMOVAL();
+    // A result left from an earlier run is never taken for this one's.
+    std::vector<std::string> stale{"100 1"};
+    for (int i = 0; i < 200; ++i) stale.push_back("1.0");
+    WRITE_TEXT_LINES(folder_ + "KovinSoft\\kvIn.kov", stale);
+    FAKE_DRIVER({"@exit 0"});
+    EXPECT_UNCHANGED_AFTER_REMOVAL();
+    // A driver too slow for the wait: its late result is not read.
+    KOVIN_GLOBALS.DRIVER_SECONDS = 0.05f;
+    std::vector<std::string> slow{"@for /L %%i in (1,1,400) do @echo %%i > nul", "@echo 100 1 > kvIn.kov"};
+    for (int i = 0; i < 200; ++i) slow.push_back("@echo 1.0 >> kvIn.kov");
+    FAKE_DRIVER(slow);
+    EXPECT_UNCHANGED_AFTER_REMOVAL();
+    // Without the folder nothing is written at all.
+    SetCurrentDirectoryA(EXE_DIR().c_str());   // the driver's folder is the current one
+    std::error_code ec;
+    fs::remove_all(folder_ + "KovinSoft", ec);
+    ASSERT_FALSE(fs::exists(folder_ + "KovinSoft"));
+    EXPECT_UNCHANGED_AFTER_REMOVAL();
+    EXPECT_FALSE(fs::exists(folder_ + "KovinSoft"));
+}
+
+TEST_F(Edit, TrimAndAutoCreCommandsAreUndoable) {
+    LOAD(100);
+    SPECDATA.Y[0][40] = 5000.0f;   // a spike, recorded as an edit
+    CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
+    const std::vector<float> spiky = SPECDATA.Y[0];
+    SendMessageA(main_, WM_COMMAND, IDM_AUTO_CRE, 0);
+    PUMP();
+    EXPECT_NEAR(SPECDATA.Y[0][40], 220.0f, 0.01f);
+    MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+    MAIN_VIEW_STATE.CROSS_SPEC = 1;
+    MAIN_VIEW_STATE.CROSS_POINT = 30;
+    SendMessageA(main_, WM_COMMAND, IDM_TRIM_RIGHT, 0);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], 30);
+    EXPECT_EQ(MAIN_VIEW_STATE.DATA_XMAX, 129.0f);
+    SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], 100);
+    EXPECT_EQ(MAIN_VIEW_STATE.DATA_XMAX, 199.0f);
+    SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);
+    PUMP();
+    EXPECT_EQ(SPECDATA.Y[0], spiky);
+}
