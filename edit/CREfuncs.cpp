@@ -7,6 +7,8 @@
 #include "plot/Region_Functs.h"
 #include "shell/MatrixFncts.h"
 #include "shell/ProgramSetupAndCleanUp.h"
+#include "spectra/SpecDataSortingFncts.h"
+#include "spectra/SpecSorting.h"
 
 namespace {
 
@@ -20,30 +22,8 @@ bool PRIMARY_LOADED() {
 
 // Smallest and largest of y[lo-1..hi-1] (the first of equal values).
 void MIN_MAX(const std::vector<float>& y, int lo, int hi, float& mn, float& mx) {
-    for (int i = lo; i <= hi; ++i) {
-        const float v = y[static_cast<std::size_t>(i - 1)];
-        if (i == lo || v < mn) mn = v;
-        if (i == lo || v > mx) mx = v;
-    }
-}
-
-// Index range (from 1) of the primary spectrum inside the main view's x window; 1, 1
-// when it does not reach the window.
-void VIEW_BOUNDS(int& lo, int& hi) {
-    lo = hi = 1;
-    const std::size_t p = SLOT(PRIMARY_SPEC);
-    const auto& x = SPECDATA.X[p];
-    const int n = SPECDATA.NUMDATA[p];
-    if (n < 1) return;
-    const float xmin = MAIN_RGN_WINDOW.XMIN, xmax = MAIN_RGN_WINDOW.XMAX;
-    if (x[static_cast<std::size_t>(n - 1)] < xmin || x[0] > xmax) return;
-    float best_lo = std::fabs(x[0] - xmin), best_hi = std::fabs(x[0] - xmax);
-    for (int i = 1; i <= n; ++i) {
-        const float v = x[static_cast<std::size_t>(i - 1)];
-        const float dl = v - xmin, dh = xmax - v;
-        if (dl >= 0.0f && dl < best_lo) { best_lo = dl; lo = i; }
-        if (dh >= 0.0f && dh < best_hi) { best_hi = dh; hi = i; }
-    }
+    int at_min = 0, at_max = 0;
+    GET_MAX_AND_MIN_VALS(y.data() + (lo - 1), hi - lo + 1, mn, mx, at_min, at_max);
 }
 
 }  // namespace
@@ -150,8 +130,9 @@ bool MANCRE_ZONE_POINTS(int& i1, int& i2) {
     const std::size_t p = SLOT(PRIMARY_SPEC);
     const int n = SPECDATA.NUMDATA[p];
     if (n < 1) return false;
-    i1 = NEAREST_POINT_INDEX(SPECDATA.X[p], n, MANCRE_ZONE[0]);
-    i2 = NEAREST_POINT_INDEX(SPECDATA.X[p], n, MANCRE_ZONE[1]);
+    float distance = 0.0f;
+    GET_NEAREST_INT_VALUE(SPECDATA.X[p].data(), n, MANCRE_ZONE[0], i1, distance);
+    GET_NEAREST_INT_VALUE(SPECDATA.X[p].data(), n, MANCRE_ZONE[1], i2, distance);
     return true;
 }
 
@@ -171,7 +152,7 @@ void FIND_MANCRE_COEF(int p) {
     double ym = (y1 + y2) * 0.5;   // the straight line's value at the middle
     if (p != 0) {
         int lo = 1, hi = 1;
-        VIEW_BOUNDS(lo, hi);
+        INT_BOUNDS_INFOCUS(lo, hi);
         float ymin = 0.0f, ymax = 100.0f;
         if (lo >= 1 && hi <= n && lo <= hi) MIN_MAX(SPECDATA.Y[s], lo, hi, ymin, ymax);
         ym += static_cast<double>((ymax - ymin) * (static_cast<float>(p) / 50.0f));

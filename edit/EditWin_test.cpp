@@ -188,12 +188,11 @@ TEST_F(Edit, FailedDriversLeaveTheSpectrumAsItWas) {
     FAKE_DRIVER(slow);
     EXPECT_UNCHANGED_AFTER_REMOVAL();
     // Without the folder nothing is written at all.
-    SetCurrentDirectoryA(EXE_DIR().c_str());   // the driver's folder is the current one
-    std::error_code ec;
-    fs::remove_all(folder_ + "KovinSoft", ec);
-    ASSERT_FALSE(fs::exists(folder_ + "KovinSoft"));
+    fs::create_directories(folder_ + "other");
+    PROGRAM_FOLDER = folder_ + "other\\";
     EXPECT_UNCHANGED_AFTER_REMOVAL();
-    EXPECT_FALSE(fs::exists(folder_ + "KovinSoft"));
+    EXPECT_FALSE(fs::exists(folder_ + "other\\KovinSoft"));
+    EXPECT_TRUE(fs::is_empty(folder_ + "other"));
 }
 
 TEST_F(Edit, TrimAndAutoCreCommandsAreUndoable) {
