@@ -58,6 +58,7 @@
 #define IDD_SCALE               120
 #define IDD_ADJUST_DATA_TYPE    122
 #define IDD_PREFERENCES         124
+#define IDD_PREF_XRAY_PAGE      125
 #define IDD_FILE_MANAGER_PAGE   126
 
 // ---- Loading window ------------------------------------------------------------------
@@ -78,3 +79,25 @@
 #define IDC_FM_VISIBLE          1088
 #define IDC_FM_STACK            1089
 #define IDC_FM_PILE             1090
+
+// About box ("AboutDlg"), Preferences (124, 125), Scale (120), Adjust Data Type (122)
+#define IDC_ABOUT_TITLE         1001    // each static's text is also its version-block key
+#define IDC_ABOUT_DESCRIPTION   1002
+#define IDC_ABOUT_VERSION       1003
+#define IDC_ABOUT_NOTICE        1004
+#define IDC_ABOUT_RULE          501
+#define IDC_ABOUT_REFERENCE     1035
+#define IDC_ABOUT_INSTRUCTIONS  1043
+#define IDC_PREF_TAB            1079
+#define IDC_PREF_HKL_SPIN       1080
+#define IDC_PREF_PEAK_SPIN      1081
+#define IDC_PREF_HKL_SIZE       1082
+#define IDC_PREF_PEAK_SIZE      1083
+#define IDC_SCALE_SLIDER        1070
+#define IDC_SCALE_DOWN          1043
+#define IDC_SCALE_UP            1036
+#define IDC_SCALE_TRUE          1068
+#define IDC_SCALE_NORMALIZE     1069
+#define IDC_DTYPE_RAMAN         1077
+#define IDC_DTYPE_XRAY_ANGLE    1078
+#define IDC_DTYPE_XRAY_ENERGY   1079

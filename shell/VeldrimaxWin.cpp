@@ -29,6 +29,7 @@
 #include "shell/PreferencesDialogWin.h"
 #include "shell/ProgramSetupAndCleanUpWin.h"
 #include "shell/SpecRecentFilesWin.h"
+#include "shell/Veldrimax.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/DataTypeFuncsWin.h"
 #include "spectra/FileManagerDialogWin.h"
@@ -149,7 +150,10 @@ bool ON_COMMAND(HWND window, int id) {
     case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case IDM_UNDO: CREATE_APPEND_UNDO_FILE(UNDO_BACK); break;
     case IDM_REDO: CREATE_APPEND_UNDO_FILE(UNDO_FORWARD); break;
-    case IDM_PREFERENCES: SHOW_CENTRED_DIALOG(IDD_PREFERENCES, pref_dlg_proc); break;
+    case IDM_PREFERENCES:   // one dialog: its saved widths exist once
+        if (HWND open = PREFERENCES_DIALOG()) SetForegroundWindow(open);
+        else SHOW_CENTRED_DIALOG(IDD_PREFERENCES, pref_dlg_proc);
+        break;
     case IDM_MODE_FILE_MANAGER: OPEN_MAIN_PANEL(PANEL_MODE_FILE_MANAGER); break;
     case IDM_MODE_EDIT_SPECTRUM: OPEN_MAIN_PANEL(PANEL_MODE_SPECEDIT); break;
     case IDM_MODE_RAMAN_SEARCH: OPEN_MAIN_PANEL(PANEL_MODE_RAMAN_SEARCH); break;
@@ -315,7 +319,62 @@ void CENTERWINDOW(HWND window, HWND owner) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+namespace {
+HFONT ABOUT_FONT = nullptr;   // from the About box's initialisation to its end
+
+// Statics 1001 to 1004 name keys of the program's version block; a key found there puts
+// its value in the static, in the About box's own font.
+void FILL_ABOUT_FROM_VERSION(HWND dialog) {
+    char path[257] = "";
+    GetModuleFileNameA(nullptr, path, 256);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    if (size == 0) return;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return;
+    void* info = GlobalLock(block);
+    if (info && GetFileVersionInfoA(path, 0, size, info)) {
+        for (int id = IDC_ABOUT_TITLE; id <= IDC_ABOUT_NOTICE; ++id) {
+            char key[257] = "";
+            GetDlgItemTextA(dialog, id, key, 256);
+            const std::string query = std::string("\\StringFileInfo\\040904E4\\") + key;
+            char* value = nullptr;
+            UINT length = 0;
+            if (key[0] && VerQueryValueA(info, query.c_str(), reinterpret_cast<void**>(&value), &length) && value &&
+                length > 0) {
+                SetDlgItemTextA(dialog, id, value);
+                SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(ABOUT_FONT), TRUE);
+            }
+        }
+    }
+    GlobalUnlock(block);
+    GlobalFree(block);
+}
+}  // namespace
+
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        ABOUT_FONT = CreateFontA(14, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "");
+        if (HWND owner = GetWindow(dialog, GW_OWNER)) CENTERWINDOW(dialog, owner);
+        FILL_ABOUT_FROM_VERSION(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case IDOK:
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
+        case IDC_ABOUT_REFERENCE: SET_UP_REF_FILE(2); return TRUE;
+        case IDC_ABOUT_INSTRUCTIONS: START_COMMAND_LINE(INSTRUCTIONS_COMMAND_LINE()); return TRUE;   // our own address
+        default: return FALSE;
+        }
+    case WM_DESTROY:   // the statics use the font until they are gone
+        if (ABOUT_FONT) DeleteObject(ABOUT_FONT);
+        ABOUT_FONT = nullptr;
+        return FALSE;
+    default: return FALSE;
+    }
+}
 
 void SHOW_HELP_CONTENTS() {
     HWND main = WINDOW_HANDLES.HWND_MAIN;

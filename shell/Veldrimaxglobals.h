@@ -20,11 +20,13 @@ struct SPECDATA_RECORD {                        // parallel arrays, one element 
     std::vector<float> STACK_BUFF, SCALE_FACT, ABS_SCALE, WAVE_INFO;
     std::vector<int> NUMDATA, DTYPE;
     std::vector<char> ACTIVE;                    // visible; not vector<bool>: elements need addresses
+    std::vector<unsigned> SERIAL;                // identity of the spectrum held: new for each one stored
 };
 inline SPECDATA_RECORD SPECDATA;
 inline int NUM_SPECTRA = 0;
 inline int MAX_SPECTRA = 10;                     // capacities of SPECDATA
 inline int MAX_POINTS = 10000;
+inline unsigned LAST_SPEC_SERIAL = 0;           // the serial given to the spectrum stored last
 inline int PRIMARY_SPEC = 0;                     // slot of the primary spectrum (0: none)
 inline std::string WORK_FILE;                    // file to be opened or saved next
 

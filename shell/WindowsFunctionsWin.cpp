@@ -9,6 +9,7 @@ std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
 int CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style) {
     const std::string t = MESSAGE_BOX_FIELD(text, 100);
     const std::string c = MESSAGE_BOX_FIELD(title, 50);
+    if (CALLMESSAGEBOX_HOOK) return CALLMESSAGEBOX_HOOK(t, c, style);
     return MessageBoxA(WINDOW_HANDLES.HWND_MAIN, t.c_str(), c.c_str(), style);
 }
 
@@ -26,3 +27,17 @@ std::string GET_WINDOW_TEXT(HWND window) {
 }
 
 void SET_WINDOW_TEXT(HWND window, const std::string& text) { SetWindowTextA(window, text.c_str()); }
+
+DWORD START_COMMAND_LINE(const std::string& command_line) {
+    if (command_line.empty()) return 0;
+    std::string line = command_line;   // the launcher may write into its command line
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return pi.dwProcessId;
+}

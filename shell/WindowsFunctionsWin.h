@@ -15,8 +15,16 @@ std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width);
 // passed on unchanged. Returns the platform's code of the button pressed (IDYES 6, ...),
 // also when the box could not be shown.
 int CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style = MB_OK);
+// When set, CALLMESSAGEBOX hands the trimmed text, title and style here instead of showing a
+// box and returns its answer (tests answer the program's questions this way).
+using MESSAGE_BOX_ANSWER = int (*)(const std::string& text, const std::string& title, unsigned style);
+inline MESSAGE_BOX_ANSWER CALLMESSAGEBOX_HOOK = nullptr;
 void CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style, int& answer);
 
 // The text of a window or control, and setting it.
 std::string GET_WINDOW_TEXT(HWND window);
 void SET_WINDOW_TEXT(HWND window, const std::string& text);
+
+// Starts a program from a command line, shown normally, without waiting for it. Returns
+// the new process's id, 0 when it could not be started.
+DWORD START_COMMAND_LINE(const std::string& command_line);

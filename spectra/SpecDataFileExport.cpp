@@ -46,3 +46,17 @@ std::string STRIP_DEFAULT_EXTENSION(std::string_view name) {
     if (s.size() >= 3 && s.ends_with("*.*")) s.erase(s.size() >= 4 ? s.size() - 4 : 0);
     return s;
 }
+
+std::string FOLDER_OF(std::string_view path) {
+    const auto sep = path.find_last_of("\\/:");
+    if (sep == std::string_view::npos) return {};
+    return std::string(path.substr(0, sep + 1));
+}
+
+std::string NOTEPAD_COMMAND_LINE(std::string_view path) {
+    const std::string p = TRIM(path);
+    if (p.empty()) return {};
+    for (const char c : p)
+        if (c == '"' || static_cast<unsigned char>(c) < 32) return {};
+    return "NOTEPAD \"" + p + "\"";
+}

@@ -40,3 +40,13 @@ const char* SAVE_STATUS_TEXT(SAVE_STATUS status);
 // A name that the save dialog returned with the default extension "*.*" appended loses
 // it together with the character before it: "C:\d\spec.*.*" becomes "C:\d\spec".
 std::string STRIP_DEFAULT_EXTENSION(std::string_view name);
+
+// The folder part of a path with its trailing separator ("C:\a\b.txt" -> "C:\a\"); empty
+// when the path names no folder.
+std::string FOLDER_OF(std::string_view path);
+
+// The command line that shows a file in Notepad: "NOTEPAD " and the path, freed of
+// surrounding blanks, in double quotes so that blanks stay inside it. Empty when the path
+// is empty or holds a character no file name can hold (a quote, a control character),
+// which could otherwise end the quoted name.
+std::string NOTEPAD_COMMAND_LINE(std::string_view path);

@@ -1,5 +1,98 @@
-// Empty bodies with their final signatures: the main window already calls them,
-// and the subsystem fills them in place.
 #include "spectra/SpecDataFileExportWin.h"
 
-void ORGANIZE_SAVEFILE(int) {}
+#include <commdlg.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/TextFiles.h"
+#include "shell/WindowsFunctionsWin.h"
+#include "spectra/SpecDataFileExport.h"
+#include "spectra/SpecDataManager.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+bool PRIMARY_LOADED() { return SPECDATA_MADE() && PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA; }
+
+// The file the primary spectrum came from: what Save writes.
+std::string PRIMARY_FILE() { return PRIMARY_LOADED() ? CLEAN_PATH(SPECDATA.PATH[SLOT(PRIMARY_SPEC)]) : std::string(); }
+
+bool FILE_EXISTS(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+// The overwrite question with the file it is about on a second line; a long path keeps
+// its end, which names the file.
+std::string OVERWRITE_QUESTION(const std::string& path) {
+    const std::string head = std::string(TXT_SAVE_OVERWRITE) + "\n";
+    const std::size_t room = 100 - head.size();
+    if (path.size() <= room) return head + path;
+    return head + "..." + path.substr(path.size() - (room - 3));
+}
+
+void SAVE_AS() {
+    for (;;) {
+        std::string chosen;
+        if (!GET_SAVEAS_FILENAME(chosen)) return;
+        OUTPUTFILENAME = STRIP_DEFAULT_EXTENSION(chosen);
+        if (FILE_EXISTS(OUTPUTFILENAME) && CALLMESSAGEBOX(TXT_SAVE_EXISTS, TTL_SAVE_EXISTS, MB_YESNO) == IDNO)
+            continue;
+        SAVEOUTPUTFILE(OUTPUTFILENAME);
+        return;
+    }
+}
+}  // namespace
+
+// Save writes the primary spectrum back to its own file, never to whatever file was
+// opened or named last, and asks naming that file.
+void ORGANIZE_SAVEFILE(int mode) {
+    if (mode == 1) {
+        SAVE_AS();
+        return;
+    }
+    if (mode != 2) return;
+    if (!PRIMARY_LOADED()) {
+        SAVEOUTPUTFILE({});   // says that there is nothing to write
+        return;
+    }
+    const std::string target = PRIMARY_FILE();
+    if (target.empty()) {
+        SAVE_AS();
+        return;
+    }
+    if (FILE_EXISTS(target) && CALLMESSAGEBOX(OVERWRITE_QUESTION(target), TTL_SAVE_OVERWRITE, MB_YESNO) == IDNO) {
+        SAVE_AS();
+        return;
+    }
+    SAVEOUTPUTFILE(target);
+}
+
+bool GET_SAVEAS_FILENAME(std::string& name) {
+    if (SAVEAS_DIALOG_HOOK) return SAVEAS_DIALOG_HOOK(name);
+    std::string from = PRIMARY_FILE();
+    if (from.empty()) from = TRIM(CLEAN_PATH(WORK_FILE));
+    const std::string folder = FOLDER_OF(from);
+    std::string filter = SAVE_FILTER;
+    std::replace(filter.begin(), filter.end(), '|', '\0');
+    char file[256] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = nullptr;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = "Spectrum Data File";
+    ofn.lpstrDefExt = "*.*";
+    ofn.Flags = OFN_HIDEREADONLY;   // no overwrite prompt of the platform: the program asks its own
+    if (!GetSaveFileNameA(&ofn)) return false;
+    name = file;
+    return true;
+}
+
+void SAVEOUTPUTFILE(const std::string& path) {
+    if (const char* failed = SAVE_STATUS_TEXT(WRITE_SPECTRUM_FILE(path))) CALLMESSAGEBOX(failed, TTL_SAVE_ERROR, MB_OK);
+}

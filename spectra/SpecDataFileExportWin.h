@@ -3,6 +3,19 @@
 #include <string>
 
 #include "shell/VeldrimaxglobalsWin.h"
+#include "spectra/SpecDataFileExport.h"   // the writer, its lines and the messages
 
-// 1 Save As (file dialog), 2 Save.
+// The name chosen in the last Save As.
+inline std::string OUTPUTFILENAME;
+
+// 1 Save As (file dialog), 2 Save (the primary spectrum's own file); others nothing.
 void ORGANIZE_SAVEFILE(int mode);
+// The save dialog titled "Spectrum Data File"; true with the chosen path in name.
+bool GET_SAVEAS_FILENAME(std::string& name);
+// Writes the primary spectrum to path, reporting its own failures; an existing file is
+// replaced whole or, when writing fails, left as it was.
+void SAVEOUTPUTFILE(const std::string& path);
+
+// When set, GET_SAVEAS_FILENAME asks this instead of showing the dialog (tests).
+using SAVEAS_DIALOG_ANSWER = bool (*)(std::string& name);
+inline SAVEAS_DIALOG_ANSWER SAVEAS_DIALOG_HOOK = nullptr;

@@ -2,6 +2,7 @@
 
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataManager.h"
+#include "spectra/SpecDataSortingFncts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,42 @@ TEST(SaveNames, DefaultExtensionIsDropped) {
     EXPECT_EQ(STRIP_DEFAULT_EXTENSION("C:\\d\\spec.*.*"), "C:\\d\\spec");
     EXPECT_EQ(STRIP_DEFAULT_EXTENSION("C:\\d\\spec.txt"), "C:\\d\\spec.txt");
     EXPECT_EQ(STRIP_DEFAULT_EXTENSION("*.*"), "");
+}
+
+TEST(SaveNames, FolderOfAPath) {
+    EXPECT_EQ(FOLDER_OF("C:\\a\\b.txt"), "C:\\a\\");
+    EXPECT_EQ(FOLDER_OF("b.txt"), "");
+}
+
+TEST(Notepad, CommandLineQuotesThePathAndRefusesWhatCouldEndTheQuote) {
+    EXPECT_EQ(NOTEPAD_COMMAND_LINE("  C:\\My Data\\x.txt  "), "NOTEPAD \"C:\\My Data\\x.txt\"");
+    EXPECT_EQ(NOTEPAD_COMMAND_LINE("C:\\a & calc.txt"), "NOTEPAD \"C:\\a & calc.txt\"");
+    EXPECT_EQ(NOTEPAD_COMMAND_LINE("C:\\a\" b.txt"), "");
+    EXPECT_EQ(NOTEPAD_COMMAND_LINE(std::string("C:\\a\nb", 6)), "");
+    EXPECT_EQ(NOTEPAD_COMMAND_LINE("   "), "");
+}
+
+// Windows that act on one spectrum find it again by its serial wherever it moved.
+TEST_F(Saving, SerialFollowsTheSpectrumThroughDeleteExchangeAndReplace) {
+    auto add = [](std::string_view text, const std::string& path, bool replace = false) {
+        ASSERT_EQ(LOAD_SPECTRUM_BYTES(text, path, replace), SPEC_READ_STATUS::LOADED);
+    };
+    add("1 1\n2 2\n", "C:\\a\\one.txt");
+    add("1 3\n2 4\n", "C:\\a\\two.txt");
+    add("1 5\n2 9\n", "C:\\a\\three.txt");
+    const unsigned two = SPECDATA.SERIAL[1], three = SPECDATA.SERIAL[2];
+    EXPECT_NE(two, three);
+    EXPECT_EQ(SLOT_OF_SERIAL(three), 3);
+    DELETE_SPECDATA_FILE(1);
+    EXPECT_EQ(SLOT_OF_SERIAL(three), 2);
+    EXPECT_TRUE(EXCHANGE_INTO_SLOT_1(2));
+    EXPECT_EQ(SLOT_OF_SERIAL(three), 1);
+    EXPECT_EQ(SLOT_OF_SERIAL(two), 2);
+    DELETE_SPECDATA_FILE(2);
+    EXPECT_EQ(SLOT_OF_SERIAL(two), 0);
+    add("1 1\n2 2\n", "C:\\a\\three.txt", true);   // the same file again is a new spectrum
+    EXPECT_EQ(SLOT_OF_SERIAL(three), 0);
+    EXPECT_EQ(SLOT_OF_SERIAL(0), 0);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ static void RESIZE_ALL() {
     S.NUMDATA.resize(ns, 0);
     S.DTYPE.resize(ns, DTYPE_UNTYPED);
     S.ACTIVE.resize(ns, 0);
+    S.SERIAL.resize(ns, 0);
 }
 
 bool ALLOCATE_SPECDATA_ARRAYS(int action, int spectra, int points) {
@@ -437,6 +438,7 @@ bool STORE_SPECTRUM_IN_SLOT(int slot, const SPEC_FILE_CONTENT& c, const std::str
     S.NAME[i] = FILE_NAME_PART(path);
     S.PATH[i] = CLEAN_PATH(path);
     S.ACTIVE[i] = 1;
+    S.SERIAL[i] = ++LAST_SPEC_SERIAL;
     if (n >= 1) {
         S.Y_EXTREMES[i] = {MIN_VAL(S.Y[i].data(), static_cast<int>(n)), MAX_VAL(S.Y[i].data(), static_cast<int>(n))};
     } else {
@@ -513,6 +515,13 @@ SPEC_READ_STATUS LOAD_SPECTRUM_FILE(const std::string& path, bool replace) {
     return LOAD_SPECTRUM_BYTES(*bytes, clean, replace);
 }
 
+int SLOT_OF_SERIAL(unsigned serial) {
+    if (serial == 0 || !SPECDATA_MADE()) return 0;
+    for (int k = 1; k <= NUM_SPECTRA && SLOT(k) < SPECDATA.SERIAL.size(); ++k)
+        if (SPECDATA.SERIAL[SLOT(k)] == serial) return k;
+    return 0;
+}
+
 // ---- Deleting -----------------------------------------------------------------------------
 
 void DELETE_SPECDATA_FILE(int slot) {
@@ -540,6 +549,7 @@ void DELETE_SPECDATA_FILE(int slot) {
         close_gap(S.DTYPE);
         close_gap(S.NUMDATA);
         close_gap(S.ACTIVE);
+        close_gap(S.SERIAL);
     }
     if (PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) PRIMARY_SPEC = 1;
 }

@@ -124,6 +124,10 @@ void SORT_POINTS_BY_X(float* x, float* y, int n);
 // range of 0 (constant spectrum, one point) counts as 1.0.
 void GET_SCALE_STACK(int slot);
 
+// The slot (1..NUM_SPECTRA) that holds the spectrum with this SERIAL, 0 when it is gone
+// (deleted, or the collection replaced). Windows that act on one spectrum follow it so.
+int SLOT_OF_SERIAL(unsigned serial);
+
 // ---- Deleting ------------------------------------------------------------------------
 
 // Removes slot s (1..NUM_SPECTRA; others ignored): later slots move down one, every array

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/FileManagerDialogWin.h"
+#include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
 
 namespace {
@@ -185,4 +187,9 @@ void READ_SPECDATA_FILE(int mode) {
     }
 }
 
-void DISPLAY_FILE_IN_NOTEPAD(const std::string&) {}
+DWORD DISPLAY_FILE_IN_NOTEPAD(const std::string& path) {
+    const std::string file = TRIM(CLEAN_PATH(path));
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return 0;
+    return START_COMMAND_LINE(NOTEPAD_COMMAND_LINE(file));
+}

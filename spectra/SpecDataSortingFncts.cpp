@@ -44,6 +44,7 @@ bool EXCHANGE_INTO_SLOT_1(int n) {
         std::swap(S.DTYPE[a], S.DTYPE[b]);
         std::swap(S.Y_EXTREMES[a], S.Y_EXTREMES[b]);
         std::swap(S.STACK_BUFF[a], S.STACK_BUFF[b]);
+        if (b < S.SERIAL.size()) std::swap(S.SERIAL[a], S.SERIAL[b]);
     }
     S.ACTIVE[a] = 1;
     NEGATIVE_PRIMARY_STACK();

@@ -3,8 +3,12 @@
 #include "edit/SpecUNDOWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
 #include "shell/TextFiles.h"
+#include "spectra/SpecDataManagerWin.h"
 
-void EDIT_SPECDATA_FILE(int) {}
+void EDIT_SPECDATA_FILE(int slot) {
+    if (slot < 1 || slot > NUM_SPECTRA || !SPECDATA_MADE()) return;
+    DISPLAY_FILE_IN_NOTEPAD(CLEAN_PATH(SPECDATA.PATH[SLOT(slot)]));
+}
 
 void SET_TITLE_FROM_SLOT_1() {
     if (!WINDOW_HANDLES.HWND_MAIN || NUM_SPECTRA < 1 || SPECDATA.NAME.empty()) return;
