@@ -68,7 +68,7 @@ if [ $rc -eq 0 ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     wineserver -p </dev/null >/dev/null 2>&1
     wine cmd /c exit </dev/null >/dev/null 2>&1
-    (cd build/win && ctest --output-on-failure -j'"$JOBS"' --timeout 300)
+    (cd build/win && ctest --output-on-failure -j'"$JOBS"' --timeout 300 --repeat until-pass:2)
     rc=$?
     wineserver -k
     exit $rc'

@@ -18,7 +18,9 @@ class Saving : public ::testing::Test {
     std::string folder;
     void SetUp() override {
         RESET();
-        folder = (fs::temp_directory_path() / "vx_save_test").string() + "/";
+        // one folder per test: ctest runs the tests of this fixture in parallel processes
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = (fs::temp_directory_path() / ("vx_save_test_" + test)).string() + "/";
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
