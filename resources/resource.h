@@ -51,6 +51,10 @@
 
 // ---- Dialog templates (each subsystem adds its template to Veldrimax.rc) -----------
 #define IDD_XRAY_PAGE           101
+#define IDD_XRAY_REFINE_PAGE    102
+#define IDD_XRAY_PREF_PAGE      103
+#define IDD_XRAY_PEAKED_PAGE    104
+#define IDD_XRAY_IMPORT_PAGE    105
 #define IDD_MAIN_PANEL          112
 #define IDD_SEARCH_PAGE         113
 #define IDD_SPECEDIT_PAGE       114
@@ -101,3 +105,10 @@
 #define IDC_DTYPE_RAMAN         1077
 #define IDC_DTYPE_XRAY_ANGLE    1078
 #define IDC_DTYPE_XRAY_ENERGY   1079
+
+// ---- Controls of the panel pages and the X-ray pages: one header each, beside its .rc file
+#include "SpecEditPage.h"
+#include "SearchPage.h"
+#include "XrayPage.h"
+#include "XrayRefinePage.h"
+#include "XrayPeakEdImportPages.h"

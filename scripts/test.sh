@@ -64,14 +64,7 @@ if [ $rc -eq 0 ]; then
     lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null || true
     lpadmin -d PDF >/dev/null 2>&1 || true
   fi
-  # One wineserver for the whole run: otherwise every test waits ~3 s for its own.
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-    (cd build/win && ctest --output-on-failure -j'"$JOBS"' --timeout 300 --repeat until-pass:2)
-    rc=$?
-    wineserver -k
-    exit $rc'
+  scripts/wine-ctest.sh -j"$JOBS" --repeat until-pass:2
   rc=$?
   [ -n "$cupsd_pid" ] && { kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null; }
   record "windows tests under wine" $rc

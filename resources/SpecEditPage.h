@@ -1,0 +1,3 @@
+// Control identifiers of the SpecEdit page (dialog 114).
+#pragma once
+

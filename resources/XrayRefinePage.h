@@ -1,0 +1,3 @@
+// Control identifiers of the refinement page (dialog 102).
+#pragma once
+

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs ctest over the Windows build (build/win) under Wine in Xvfb with one wineserver
+# for the whole run; extra arguments go to ctest (e.g. -R Panel -j4).
+set -u
+VX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$VX_ROOT/scripts/common.sh"
+vx_wine_prefix_init
+cd "$VX_ROOT/build/win" || exit 1
+# One wineserver for the whole run: otherwise every test waits ~3 s for its own.
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+  ctest --output-on-failure --timeout 300 "$@"
+  rc=$?
+  wineserver -k
+  exit $rc' wine-ctest "$@"
