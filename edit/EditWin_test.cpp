@@ -21,26 +21,11 @@
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
-std::string EXE_DIR() {
-    char p[MAX_PATH] = "";
-    const DWORD n = GetModuleFileNameA(nullptr, p, MAX_PATH);
-    std::string s(p, n);
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
 
 // A fluorescence slope with two bands, in values that free-form text keeps exactly.
 std::vector<float> SPECTRUM_Y(int n) {
@@ -54,8 +39,10 @@ std::vector<float> SPECTRUM_Y(int n) {
     return y;
 }
 
-class Edit : public ::testing::Test {
+// A blank and a percent sign in the install folder must not break the driver's input.
+class Edit : public AppTest {
   protected:
+    Edit() : AppTest("vx edit 100%done ") {}
     void SetUp() override {
         SPECDATA = SPECDATA_RECORD{};
         NUM_SPECTRA = 0;
@@ -64,23 +51,9 @@ class Edit : public ::testing::Test {
         MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
         PREFERENCES.X_DIRECTION = 1;
         KOVIN_GLOBALS = KOVIN_GLOBALS_RECORD{};
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        // A blank and a percent sign in the install folder must not break the driver's input.
-        folder_ = std::string(tmp) + "vx edit 100%done " + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::create_directories(folder_ + "KovinSoft");
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        PUMP();
+        AppTest::SetUp();
     }
-    void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        SetCurrentDirectoryA(EXE_DIR().c_str());
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
+    void BEFORE_START() override { fs::create_directories(folder_ + "KovinSoft"); }
     void LOAD(int n) {
         auto& d = SPECDATA;
         std::vector<float> x(static_cast<std::size_t>(n));
@@ -108,7 +81,7 @@ class Edit : public ::testing::Test {
     }
     void INSTALL_DRIVER() {
         for (const char* f : {"kvshell.exe", "KVNDLL32.dll", "PeakProfile.txt"})
-            fs::copy_file(EXE_DIR() + f, folder_ + "KovinSoft\\" + f, fs::copy_options::overwrite_existing);
+            fs::copy_file(EXE_FOLDER() + f, folder_ + "KovinSoft\\" + f, fs::copy_options::overwrite_existing);
     }
     void FAKE_DRIVER(const std::vector<std::string>& lines) {
         ASSERT_TRUE(WRITE_TEXT_LINES(folder_ + "KovinSoft\\kvshell.cmd", lines));
@@ -129,8 +102,6 @@ class Edit : public ::testing::Test {
         EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
         EXPECT_TRUE(IsWindow(main_));
     }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 
 }  // namespace

@@ -3,50 +3,16 @@
 
 #include "peak-fit/DataModeling.h"
 #include "shell/Veldrimaxglobals.h"
+#include "tests/WinTestSupport.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-struct Seen { std::string title, text; };
-
-BOOL CALLBACK COLLECT_STATIC(HWND child, LPARAM out) {
-    char cls[32] = "", text[256] = "";
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(child, text, sizeof text) > 0)
-        *reinterpret_cast<std::string*>(out) = text;
-    return TRUE;
-}
-
-// Waits for each message box with one of the titles, notes its text and presses the
-// given button.
-std::thread ANSWER_BOXES(std::vector<Seen>& seen, std::vector<int> buttons) {
-    return std::thread([&seen, buttons] {
-        for (int button : buttons) {
-            HWND box = nullptr;
-            for (int i = 0; i < 1000 && !box; ++i) {
-                box = FindWindowA("#32770", "Keep Going?");
-                if (!box) box = FindWindowA("#32770", "Error");
-                if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (!box) return;
-            char title[64] = "";
-            GetWindowTextA(box, title, sizeof title);
-            std::string text;
-            EnumChildWindows(box, COLLECT_STATIC, reinterpret_cast<LPARAM>(&text));
-            seen.push_back({title, text});
-            PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-            for (int i = 0; i < 500 && IsWindow(box); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-}
 
 int FLIP_CALLS = 0;
 void NEVER_SETTLES(float& y, std::span<float> dyda, float, std::span<const float>, int) {
@@ -62,11 +28,12 @@ TEST(FitMessageBoxes, ErrorBoxAndKeepGoingQuestion) {
     std::vector<float> x(21), y(21, 5.0f), sd(21, 1.0f);
     for (int i = 0; i < 21; ++i) x[static_cast<std::size_t>(i)] = 39.8f + 0.02f * static_cast<float>(i);
     float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
-    std::vector<Seen> seen;
-    std::thread answer = ANSWER_BOXES(seen, {IDOK});
+    const std::vector<std::string> titles{"Keep Going?", "Error"};
+    BoxAnswerer error_box(titles, {IDOK});
     LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 4, COMMON_PEAK_FIT_FUNCS, true);
     EXPECT_FALSE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 4, COMMON_PEAK_FIT_FUNCS, true));
-    answer.join();
+    error_box.WAIT();
+    auto seen = error_box.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Error");
     EXPECT_EQ(seen[0].text, "Unable To Converge To Solution. Please Resize Your Window And Retry.");
@@ -74,11 +41,11 @@ TEST(FitMessageBoxes, ErrorBoxAndKeepGoingQuestion) {
     // Yes goes on to twice the cap, No ends the fit as a failure.
     const std::vector<float> x3 = {1.0f, 2.0f, 3.0f}, y3 = {1.0f, 1.0f, 1.0f}, sd3 = {1.0f, 1.0f, 1.0f};
     float q[1] = {0.0f};
-    seen.clear();
-    answer = ANSWER_BOXES(seen, {IDYES, IDNO});
+    BoxAnswerer questions(titles, {IDYES, IDNO});
     LEVMARQ_FIT(1, x3, y3, sd3, 1e-6f, q, 1, NEVER_SETTLES, true);
     EXPECT_FALSE(LEVMARQ_FIT(2, x3, y3, sd3, 1e-6f, q, 1, NEVER_SETTLES, true));
-    answer.join();
+    questions.WAIT();
+    seen = questions.seen();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, "Keep Going?");
     EXPECT_EQ(seen[0].text, "No convergence after 30000 iterations. Keep Going?");

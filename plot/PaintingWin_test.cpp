@@ -25,19 +25,11 @@
 #include "plot/SpecRgnArrays.h"
 #include "plot/SpecRgnFunctsWin.h"
 #include "shell/VeldrimaxWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 std::vector<float> PEAK(int n, float x0, float dx, float centre, float height) {
     std::vector<float> y(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -148,14 +140,9 @@ std::string STATUS(int part) {
     return text;
 }
 
-std::string OUTPUT_FOLDER() {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return fs::path(path).parent_path().string() + "\\";
-}
-
-class Plot : public ::testing::Test {
+class Plot : public AppTest {
   protected:
+    Plot() : AppTest("vx_plot_") {}
     void SetUp() override {
         SPECDATA = SPECDATA_RECORD{};
         NUM_SPECTRA = 0;
@@ -165,21 +152,9 @@ class Plot : public ::testing::Test {
         MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
         PREFERENCES.X_DIRECTION = 1;
         NEW_COPY_STARTS = false;
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_plot_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        PUMP();
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(MAIN_RGN, nullptr);
-    }
-    void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     void LOAD_THREE() {
         const auto x = RAMP(1001, 100.0f, 1.0f);
@@ -197,8 +172,6 @@ class Plot : public ::testing::Test {
         CONVERT_WORLD_TO_PIXELS(band, SPECDATA.X[SLOT(s)][SLOT(k)], SPECDATA.Y[SLOT(s)][SLOT(k)], p.X, p.Y);
         return p;
     }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 }  // namespace
 
@@ -219,7 +192,7 @@ TEST_F(Plot, PiledAndStackedPaintsShowSpectraGridStripAndFrames) {
     LOAD_THREE();
     UpdateWindow(main_);
     SHOT s = CAPTURE(main_);
-    s.SAVE_BMP(OUTPUT_FOLDER() + "plot_piled.bmp");
+    s.SAVE_BMP(EXE_FOLDER() + "plot_piled.bmp");
     const PIXEL_BOX b = MAIN_RGN_BOX;
     EXPECT_GT(s.COUNT(b, RGBX(30, 144, 255)), 300);   // slot 2 in colour entry 2
     EXPECT_GT(s.COUNT(b, RGBX(0, 255, 0)), 300);      // slot 3 in colour entry 3
@@ -239,7 +212,7 @@ TEST_F(Plot, PiledAndStackedPaintsShowSpectraGridStripAndFrames) {
     AFTERUPDATESP(REPAINT_ALL);
     UpdateWindow(main_);
     s = CAPTURE(main_);
-    s.SAVE_BMP(OUTPUT_FOLDER() + "plot_stacked.bmp");
+    s.SAVE_BMP(EXE_FOLDER() + "plot_stacked.bmp");
     EXPECT_EQ(s.COUNT(b, RGBX(30, 144, 255)), 0);   // stacked: all black
     for (int k = 1; k <= 3; ++k) {
         PIXEL_BOX band = SPEC_DISPLAY_ARRAYS.HRGN[SLOT(k)];
@@ -380,8 +353,7 @@ TEST_F(Plot, PrintsTheViewToAFileOnTheDefaultPrinter) {
     std::thread canceller([&] {
         for (int i = 0; i < 200 && !done; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            HWND dlg = FindWindowA("#32770", nullptr);
-            if (dlg && GetWindow(dlg, GW_OWNER) == main_) {
+            if (HWND dlg = FIND_OWN_WINDOW("#32770", nullptr, main_)) {
                 PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
                 return;
             }

@@ -5,10 +5,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resources/resource.h"
@@ -18,19 +16,11 @@
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
 #include "spectra/SpecDataManager.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 // Loaded spectra read from bytes: names "s1", "s2", ... at paths C:\data\s<k>.txt.
 void FAKE_SPECTRA(int n) {
     if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
@@ -68,54 +58,22 @@ void SELECT_ROWS(HWND list, std::initializer_list<int> rows) {
     }
 }
 
-// Answers the next message box titled `title` with `button` from a helper thread.
-class BoxAnswer {
-  public:
-    BoxAnswer(const char* title, int button) : t_([this, title, button] {
-          for (int i = 0; i < 500 && !done_; ++i) {
-              if (HWND box = FindWindowA("#32770", title)) {
-                  PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-                  answered_ = true;
-                  return;
-              }
-              Sleep(10);
-          }
-      }) {}
-    ~BoxAnswer() {
-        done_ = true;
-        t_.join();
-    }
-    bool answered() const { return answered_; }
-
-  private:
-    std::atomic<bool> done_{false}, answered_{false};
-    std::thread t_;
-};
-
-class Panel : public ::testing::Test {
+class Panel : public AppTest {
   protected:
+    Panel() : AppTest("vx_panel_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_panel_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
         FAKE_SPECTRA(0);
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         SetWindowPos(main_, nullptr, 10, 10, 1000, 700, SWP_NOZORDER);
         PUMP();
     }
     void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
+        AppTest::TearDown();
         FAKE_SPECTRA(0);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     void COMMAND(int id) {
         SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -126,8 +84,6 @@ class Panel : public ::testing::Test {
         SendMessageA(WINDOW_HANDLES.HFILEMANAGER_PAGE, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
         PUMP();
     }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 
 HWND VISIBLE_PAGE() {
@@ -199,7 +155,7 @@ TEST_F(Panel, FinishedAsksAndOnlyYesClosesThePanel) {
     COMMAND(IDM_MODE_FILE_MANAGER);
     HWND panel = WINDOW_HANDLES.HPANEL;
     {
-        BoxAnswer no("Finish", IDNO);
+        BoxAnswerer no("Finish", IDNO);
         SendMessageA(panel, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(no.answered());
     }
@@ -207,7 +163,7 @@ TEST_F(Panel, FinishedAsksAndOnlyYesClosesThePanel) {
     EXPECT_TRUE(IsWindow(panel));
     EXPECT_EQ(MODE_FLAGS.PANEL_OPEN, PANEL_OPEN_VALUE);
     {
-        BoxAnswer yes("Finish", IDYES);
+        BoxAnswerer yes("Finish", IDYES);
         SendMessageA(panel, WM_COMMAND, IDCANCEL, 0);   // the close box
         EXPECT_TRUE(yes.answered());
     }

@@ -10,40 +10,14 @@
 #include "resources/resource.h"
 #include "shell/VeldrimaxWin.h"
 #include "shell/WindowsFunctionsWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
-class ShellDialogs : public ::testing::Test {
+class ShellDialogs : public AppTest {
   protected:
-    void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_pref_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        PUMP();
-    }
-    void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    void COMMAND(int id) { SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    std::string folder_;
-    HWND main_ = nullptr;
+    ShellDialogs() : AppTest("vx_pref_") {}
 };
 
 std::string TEXT_OF(HWND dialog, int id) {
@@ -62,7 +36,7 @@ struct ABOUT_SEEN {
 } SEEN;
 
 void CALLBACK READ_AND_CLOSE_ABOUT(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND about = FindWindowA(nullptr, "About Veldrimax");
+    HWND about = FIND_OWN_WINDOW(nullptr, "About Veldrimax");
     if (!about) return;
     KillTimer(nullptr, timer);
     SEEN.found = true;
@@ -89,7 +63,7 @@ TEST_F(ShellDialogs, AboutBoxTakesItsDescriptionFromTheVersionBlock) {
     RECT m{};
     GetWindowRect(main_, &m);
     EXPECT_NEAR((SEEN.box.left + SEEN.box.right) / 2, (m.left + m.right) / 2, 2);
-    EXPECT_FALSE(IsWindow(FindWindowA(nullptr, "About Veldrimax")));
+    EXPECT_FALSE(IsWindow(FIND_OWN_WINDOW(nullptr, "About Veldrimax")));
 }
 
 TEST_F(ShellDialogs, PreferencesApplyAtOnceAndCancelRestores) {

@@ -4,11 +4,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resources/resource.h"
@@ -16,59 +13,22 @@
 #include "shell/ProgramSetupAndCleanUpWin.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Delivers everything queued; true when the quit message came, with its value.
-bool PUMP(int* quit_code = nullptr) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) {
-            if (quit_code) *quit_code = static_cast<int>(m.wParam);
-            return true;
-        }
-        if (TranslateAcceleratorA(m.hwnd, MAIN_ACCELERATORS(), &m)) continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-    return false;
-}
-
 std::string MENU_TEXT(HMENU menu, UINT position) {
     char text[128] = "";
     GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
     return text;
 }
 
-// A scratch folder per test process standing in for the program folder.
-std::string SCRATCH_FOLDER() {
-    char tmp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, tmp);
-    return std::string(tmp) + "vx_shell_" + std::to_string(GetCurrentProcessId()) + "\\";
-}
+constexpr const char* FOLDER_STEM = "vx_shell_";
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public AppTest {
   protected:
-    void SetUp() override {
-        folder_ = SCRATCH_FOLDER();
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        ASSERT_NE(main_, nullptr);
-        PUMP();
-    }
-    void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    void COMMAND(int id) { SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    std::string folder_;
-    HWND main_ = nullptr;
+    MainWindow() : AppTest(FOLDER_STEM) {}
 };
 
 TEST_F(MainWindow, HasTitleClassMenuToolBarAndStatusBar) {
@@ -132,9 +92,7 @@ TEST_F(MainWindow, ExitEndsTheLoopWithZeroAndLeavesFoldersAndCitation) {
 }
 
 TEST(StartUp, PreferencesReadAtCreationAndWrittenAtDestroy) {
-    const std::string folder = SCRATCH_FOLDER();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const std::string folder = FRESH_FOLDER(FOLDER_STEM);
     PROGRAM_FOLDER = folder;
     ASSERT_TRUE(WRITE_TEXT_LINES(folder + "VX.ini", {" F", "           2", "letters"}));   // breaks off at line 3
     PREFERENCES = PREFERENCES_RECORD{};
@@ -241,9 +199,7 @@ TEST_F(MainWindow, UnknownCommandGoesToDefaultHandling) {
 }
 
 TEST(StartUp, AFileInPlaceOfAFolderIsPassedOver) {
-    const std::string folder = SCRATCH_FOLDER();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const std::string folder = FRESH_FOLDER(FOLDER_STEM);
     PROGRAM_FOLDER = folder;
     ASSERT_TRUE(WRITE_TEXT_LINES(folder + "TempFold", {"a file, not a folder"}));
     ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_HIDE));
@@ -313,8 +269,7 @@ TEST(StartUp, FailsWithoutTheProgramsResources) {
 TEST(StartUp, CursorFilesFromTheCurrentFolderElseTheArrow) {
     char old_dir[MAX_PATH] = "";
     GetCurrentDirectoryA(MAX_PATH, old_dir);
-    const std::string folder = SCRATCH_FOLDER();
-    fs::create_directories(folder);
+    const std::string folder = FRESH_FOLDER(FOLDER_STEM);
     PROGRAM_FOLDER = folder;
     SetCurrentDirectoryA(folder.c_str());
     ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_HIDE));
@@ -371,34 +326,13 @@ TEST(MessageBoxes, FieldsAreCutThenFreedOfBlanks) {
     EXPECT_EQ(MESSAGE_BOX_FIELD(std::string(98, ' ') + "abc", 100), "ab");   // only the first 100 count
 }
 
-// Plays the user: waits for a box of this process with the title, reads its text and
-// presses the button.
-std::thread ANSWER_BOX(const char* title, int button, std::string& text_seen, std::atomic<bool>& seen) {
-    const DWORD pid = GetCurrentProcessId();
-    return std::thread([=, &text_seen, &seen] {
-        for (int i = 0; i < 200 && !seen; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            HWND box = FindWindowA("#32770", title);
-            DWORD owner_pid = 0;
-            if (!box || (GetWindowThreadProcessId(box, &owner_pid), owner_pid != pid)) continue;
-            char text[256] = "";
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);   // the box's message text
-            text_seen = text;
-            seen = true;
-            PostMessageA(box, WM_COMMAND, button, 0);
-        }
-    });
-}
-
 TEST(MessageBoxes, ShowsTrimmedTextAndHandsBackTheButton) {
-    std::string text;
-    std::atomic<bool> seen{false};
-    std::thread user = ANSWER_BOX("Keep Going?", IDYES, text, seen);
+    BoxAnswerer user("Keep Going?", IDYES);
     int answer = 0;
     CALLMESSAGEBOX("   Unable To Converge To Solution.      ", "Keep Going?                  ", MB_YESNO, answer);
-    user.join();
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(text, "Unable To Converge To Solution.");
+    user.WAIT();
+    ASSERT_EQ(user.seen().size(), 1u);
+    EXPECT_EQ(user.seen()[0].text, "Unable To Converge To Solution.");
     EXPECT_EQ(answer, IDYES);
 }
 }  // namespace

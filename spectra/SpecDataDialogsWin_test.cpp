@@ -4,11 +4,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resources/resource.h"
@@ -19,33 +17,11 @@
 #include "spectra/SpecDataFileExportWin.h"
 #include "spectra/SpecDataManagerWin.h"
 #include "spectra/SpecDataScaleDialogWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP_FOR(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        Sleep(10);
-    } while (std::chrono::steady_clock::now() < end);
-}
-
-// Questions asked through CALLMESSAGEBOX, with the answers the test gives in turn.
-struct ASKED { std::string text, title; unsigned style; };
-std::vector<ASKED> QUESTIONS;
-std::vector<int> ANSWERS;
-int ANSWER(const std::string& text, const std::string& title, unsigned style) {
-    QUESTIONS.push_back({text, title, style});
-    if (ANSWERS.empty()) return IDOK;
-    const int a = ANSWERS.front();
-    ANSWERS.erase(ANSWERS.begin());
-    return a;
-}
 // Names the save dialog "returns" in turn; none left is a cancel.
 std::vector<std::string> NAMES;
 int DIALOGS_SHOWN = 0;
@@ -57,35 +33,23 @@ bool CHOOSE(std::string& name) {
     return true;
 }
 
-class SpectrumDialogs : public ::testing::Test {
+class SpectrumDialogs : public AppTest {
   protected:
+    SpectrumDialogs() : AppTest("vx_dlg_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_dlg_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        PUMP_FOR(0);
-        QUESTIONS.clear();
-        ANSWERS.clear();
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
+        ANSWER_QUESTIONS();
         NAMES.clear();
         DIALOGS_SHOWN = 0;
-        CALLMESSAGEBOX_HOOK = ANSWER;
         SAVEAS_DIALOG_HOOK = CHOOSE;
     }
     void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP_FOR(0);
-        CALLMESSAGEBOX_HOOK = nullptr;
+        AppTest::TearDown();
         SAVEAS_DIALOG_HOOK = nullptr;
         ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = 0;
         PRIMARY_SPEC = 0;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     // Writes a spectrum file into the scratch folder and adds it to the collection.
     std::string ADD(const std::string& file, const std::string& text, bool replace = false) {
@@ -94,12 +58,11 @@ class SpectrumDialogs : public ::testing::Test {
         EXPECT_EQ(LOAD_SPECTRUM_FILE(path, replace), SPEC_READ_STATUS::LOADED);
         return path;
     }
-    void COMMAND(int id) { SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
     HWND OPEN(int command, int slot, const char* title) {
         MAIN_VIEW_STATE.SPEC_UNDER_MOUSE = slot;
         COMMAND(command);
-        PUMP_FOR(0);
-        return FindWindowA(nullptr, title);
+        PUMP();
+        return FIND_OWN_WINDOW(nullptr, title);
     }
     static void CLICK(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     static int POS(HWND dialog) {
@@ -110,8 +73,6 @@ class SpectrumDialogs : public ::testing::Test {
         SendMessageA(dialog, WM_NOTIFY, IDC_SCALE_SLIDER, reinterpret_cast<LPARAM>(&h));
     }
     static float FACTOR(int slot) { return SPECDATA.SCALE_FACT[SLOT(slot)]; }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 
 TEST_F(SpectrumDialogs, ScaleStepsSlideTrueSizeAndNormalize) {
@@ -173,8 +134,7 @@ TEST_F(SpectrumDialogs, ScaleFollowsItsSpectrumAndClosesWhenItGoes) {
     EXPECT_FLOAT_EQ(FACTOR(1), 1.0408108f);
     EXPECT_EQ(SCALE_DLG_SPEC(), 1);
     ADD("three.txt", "1 0\n2 10\n", true);   // the collection replaced
-    PUMP_FOR(600);
-    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_TRUE(PUMP_UNTIL([&] { return !IsWindow(dlg); }));
     EXPECT_FALSE(MODE_FLAGS.SCALE_DLG_OPEN);
     EXPECT_EQ(FACTOR(1), 1.0f);
 }
@@ -216,8 +176,7 @@ TEST_F(SpectrumDialogs, AdjustDataTypeShowsAndSetsTheTypeOfItsSpectrum) {
     dlg = OPEN(IDM_ADJUST_DATA_TYPE, 2, "Adjust Data Type");
     ASSERT_NE(dlg, nullptr);
     DELETE_SPECDATA_FILE(2);
-    PUMP_FOR(600);
-    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_TRUE(PUMP_UNTIL([&] { return !IsWindow(dlg); }));
 }
 
 TEST_F(SpectrumDialogs, SaveWritesThePrimarySpectrumToItsOwnFile) {

@@ -17,19 +17,11 @@
 #include "shell/MainDialogWin.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 std::string EXAMPLE(const char* name) {
     std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
     std::replace(p.begin(), p.end(), '/', '\\');
@@ -54,39 +46,29 @@ HDROP MAKE_DROP(const std::string& path) {
     return static_cast<HDROP>(mem);
 }
 
-class Opening : public ::testing::Test {
+class Opening : public AppTest {
   protected:
+    Opening() : AppTest("vx_open_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_open_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
         PUMP();
     }
     void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
+        AppTest::TearDown();
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = 0;
         PRIMARY_SPEC = 0;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     void OPEN_NAMED(const std::string& path, int mode) {
         WORK_FILE = path;
         READ_SPECDATA_FILE(mode);
         PUMP();
     }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 }  // namespace
 
@@ -199,9 +181,7 @@ TEST_F(Opening, ScreenshotOfThreeSpectraWithTheFileManagerDocked) {
     RedrawWindow(WINDOW_HANDLES.HPANEL, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RedrawWindow(WINDOW_HANDLES.HFILEMANAGER_PAGE, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PUMP();
-    Sleep(300);
-    PUMP();
+    PUMP_FOR(300);
     RECT r{};
     GetWindowRect(main_, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;

@@ -1,0 +1,217 @@
+// What the Win32 test programs share: a message pump that works like the program's own
+// loop, waiting for a condition while messages flow, a scratch program folder, answering
+// message boxes (through CALLMESSAGEBOX_HOOK or as a user at real boxes) and a fixture
+// that starts the application in a scratch folder and ends it again.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "shell/VeldrimaxWin.h"
+#include "shell/WindowsFunctionsWin.h"
+
+// Delivers everything queued, shortcuts translated as RUN_MESSAGE_LOOP does. A quit
+// message (the main window was destroyed) ends the pump as it ends the program's loop:
+// the result is then true and `quit_code` gets its value; what is still queued stays.
+inline bool PUMP(int* quit_code = nullptr) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            if (quit_code) *quit_code = static_cast<int>(m.wParam);
+            return true;
+        }
+        if (HACCEL table = MAIN_ACCELERATORS(); table && TranslateAcceleratorA(m.hwnd, table, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return false;
+}
+
+// Pumps until `done` holds or `timeout_ms` has passed; true when it holds. For what the
+// program does after the call that set it going: posted messages, timers, other processes.
+// A loaded machine can delay any of them, so wait for the outcome, never for a fixed time.
+inline bool PUMP_UNTIL(const std::function<bool()>& done, int timeout_ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        PUMP();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Pumps for `ms` milliseconds whatever happens (for checking that something does NOT
+// happen within a time); at least once.
+inline void PUMP_FOR(int ms) {
+    PUMP_UNTIL([] { return false; }, ms);
+}
+
+// The folder of the running test program, with a trailing backslash.
+inline std::string EXE_FOLDER() {
+    char p[MAX_PATH] = "";
+    const DWORD n = GetModuleFileNameA(nullptr, p, MAX_PATH);
+    const std::string s(p, n);
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+// An empty folder "<temp folder><stem><process id>\" (with the backslash): one per test
+// program and process, since test programs run side by side.
+inline std::string FRESH_FOLDER(const std::string& stem) {
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, tmp);
+    const std::string folder = std::string(tmp) + stem + std::to_string(GetCurrentProcessId()) + "\\";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The first top-level window of this process with the class and the title (null: any),
+// and with the owner when one is given. FindWindowA alone would do for one program, but
+// test programs run side by side on one desktop and their windows share titles.
+inline HWND FIND_OWN_WINDOW(const char* window_class, const char* title, HWND owner = nullptr) {
+    const DWORD pid = GetCurrentProcessId();
+    HWND w = nullptr;
+    while ((w = FindWindowExA(nullptr, w, window_class, title)) != nullptr) {
+        DWORD owner_pid = 0;
+        GetWindowThreadProcessId(w, &owner_pid);
+        if (owner_pid == pid && (!owner || GetWindow(w, GW_OWNER) == owner)) return w;
+    }
+    return nullptr;
+}
+
+// Questions the program asked through CALLMESSAGEBOX while ANSWER_QUESTIONS was in force,
+// and the answers still to give, in turn (none left: IDOK).
+struct ASKED {
+    std::string text, title;
+    unsigned style;
+};
+inline std::vector<ASKED> QUESTIONS;
+inline std::vector<int> ANSWERS;
+inline int ANSWER_FROM_SCRIPT(const std::string& text, const std::string& title, unsigned style) {
+    QUESTIONS.push_back({text, title, style});
+    if (ANSWERS.empty()) return IDOK;
+    const int a = ANSWERS.front();
+    ANSWERS.erase(ANSWERS.begin());
+    return a;
+}
+// Answers CALLMESSAGEBOX from now on with `answers` in turn; forgets earlier questions.
+// AppTest::TearDown stops it.
+inline void ANSWER_QUESTIONS(std::vector<int> answers = {}) {
+    QUESTIONS.clear();
+    ANSWERS = std::move(answers);
+    CALLMESSAGEBOX_HOOK = ANSWER_FROM_SCRIPT;
+}
+
+// Plays the user at real message boxes of this process from a helper thread: for each
+// button in turn it waits for a box whose title is one of `titles`, notes the title and
+// text, presses the button and waits until the box is gone. Ends after the last button,
+// on a timeout, or at destruction.
+class BoxAnswerer {
+  public:
+    struct Seen {
+        std::string title, text;
+    };
+    BoxAnswerer(std::vector<std::string> titles, std::vector<int> buttons, int timeout_ms = 10000)
+        : titles_(std::move(titles)), buttons_(std::move(buttons)), timeout_ms_(timeout_ms),
+          thread_([this] { RUN(); }) {}
+    BoxAnswerer(const char* title, int button) : BoxAnswerer(std::vector<std::string>{title}, {button}) {}
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+    ~BoxAnswerer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // How many boxes were answered so far.
+    int answered() const { return answered_; }
+    // Waits for the helper to finish; after it, seen() may be read.
+    void WAIT() {
+        if (thread_.joinable()) thread_.join();
+    }
+    const std::vector<Seen>& seen() const { return seen_; }
+
+  private:
+    HWND FIND() const {
+        for (const auto& t : titles_)
+            if (HWND box = FIND_OWN_WINDOW("#32770", t.c_str()); box && IsWindowVisible(box)) return box;
+        return nullptr;
+    }
+    static std::string TEXT_OF(HWND box) {
+        char text[512] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);   // a message box's text
+        return text;
+    }
+    void RUN() {
+        for (int button : buttons_) {
+            HWND box = nullptr;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
+            while (!stop_ && !(box = FIND()) && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!box) return;
+            char title[256] = "";
+            GetWindowTextA(box, title, sizeof title);
+            seen_.push_back({title, TEXT_OF(box)});
+            PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+            ++answered_;
+            while (!stop_ && IsWindow(box) && std::chrono::steady_clock::now() < end + std::chrono::milliseconds(timeout_ms_))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::vector<std::string> titles_;
+    std::vector<int> buttons_;
+    int timeout_ms_;
+    std::vector<Seen> seen_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
+    std::thread thread_;
+};
+
+// Starts the application the way WinMain does, with a scratch folder as the program
+// folder, and ends it after the test. A derived fixture resets the globals it depends on
+// before calling AppTest::SetUp, prepares the folder in BEFORE_START, and adds its own
+// clean-up after calling AppTest::TearDown.
+class AppTest : public ::testing::Test {
+  protected:
+    explicit AppTest(std::string folder_stem, int show = SW_SHOW) : stem_(std::move(folder_stem)), show_(show) {}
+    void SetUp() override {
+        char cwd[MAX_PATH] = "";
+        GetCurrentDirectoryA(MAX_PATH, cwd);
+        cwd_ = cwd;
+        folder_ = FRESH_FOLDER(stem_);
+        PROGRAM_FOLDER = folder_;
+        BEFORE_START();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), show_));
+        main_ = WINDOW_HANDLES.HWND_MAIN;
+        ASSERT_NE(main_, nullptr);
+        PUMP();
+    }
+    void TearDown() override {
+        if (IsWindow(main_)) DestroyWindow(main_);
+        PUMP();
+        CALLMESSAGEBOX_HOOK = nullptr;
+        SetCurrentDirectoryA(cwd_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    // Runs once the scratch folder exists and is the program folder, before start-up.
+    virtual void BEFORE_START() {}
+    // A menu or tool bar command, handled before this returns.
+    void COMMAND(int id) { SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    std::string folder_;
+    HWND main_ = nullptr;
+
+  private:
+    std::string stem_, cwd_;
+    int show_;
+};
