@@ -3,6 +3,7 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
 #include "shell/StatFncts.h"
+#include "shell/Veldrimax.h"
 #include "spectra/SpecDataManager.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
@@ -242,4 +243,32 @@ bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder_in, std::string_view na
     }
     WORK_FILE = out_path;
     return CURRENT_RAMAN_PAGE().ADD_SPECTRUM_FILE(out_path);
+}
+
+// ---- type-ahead and web pages -----------------------------------------------------------------
+
+int GET_MINERAL_ROW(int key, int row) {
+    if (key < 'A' || key > 'Z') return row;
+    const int n = std::max(0, NUM_LIB_ENTRIES);
+    const auto& R = SEARCH_RESULTS;
+    auto starts = [&](int r) {
+        const int j = ENTRY_OF_ROW(r);
+        if (j < 1 || SLOT(j) >= R.MINAMES.size()) return false;
+        const std::string& names = R.MINAMES[SLOT(j)];
+        return !names.empty() && names[0] == static_cast<char>(key);
+    };
+    for (int r = std::max(row + 1, 0); r < n; ++r)
+        if (starts(r)) return r;
+    if (row >= 0)
+        for (int r = 0; r <= row && r < n; ++r)
+            if (starts(r)) return r;
+    return row;
+}
+
+std::string REFERENCE_ENTRY_ADDRESS(std::string_view id) {
+    const std::string clean = STRIP_BLANKS(id);
+    if (clean.empty() || clean.size() > 7) return {};
+    for (const char c : clean)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return {};
+    return std::string(REFERENCE_SITE) + "/" + clean;
 }

@@ -61,3 +61,14 @@ bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder, std::string_view name)
 
 // A library entry's file name is a plain name: no folder part, no drive, not "." or "..".
 bool IS_PLAIN_FILE_NAME(std::string_view name);
+
+// ---- Type-ahead and web pages ----------------------------------------------------------
+// GET_MINERAL_ROW: the row (from 0) that a letter key (code 65..90) moves to: the first row
+// after `row` whose entry's names begin with that upper-case letter, wrapping round to
+// `row` itself; from the first row when `row` is no row (below 0). `row` when none matches.
+int GET_MINERAL_ROW(int key, int row);
+
+// The web page of a reference entry: the site's address, "/" and the id. Empty unless the
+// id is a database id (1 to 7 letters and digits), so that no other text can reach the
+// address that is handed to the system.
+std::string REFERENCE_ENTRY_ADDRESS(std::string_view id);

@@ -1,6 +1,7 @@
 #include "raman-search/SearchMatchDialog.h"
 
 #include "raman-search/RamanTestSupport.h"
+#include "shell/Veldrimax.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,38 @@ TEST(SearchMatchDialog, MineralDetails) {
     EXPECT_EQ(MINERAL_DETAILS_TEXT(-99), "Number of files in search library:            2");
     EXPECT_EQ(MINERAL_DETAILS_TEXT(2), "");
     FORGET_LIBRARY_ENTRIES();
+}
+
+TEST(SearchMatchDialog, TypeAheadFindsTheNextNameWithTheLetterAndWraps) {
+    SET_ENTRIES(std::vector<std::string>(11, "f."), std::vector<std::string>(11, ""), std::vector<float>(11, 0.0f));
+    SEARCH_RESULTS.MINAMES = {"Apatite", "Beryl", "Quartz", "Calcite", "Diopside", "Quartzite",
+                              "Epidote", "Fluorite", "Garnet", "Qandilite", "quartz lower"};
+    SEARCH_SORT_MODE = SORT_BY_LIBRARY;
+    EXPECT_EQ(GET_MINERAL_ROW('Q', 5), 9);    // the next one after row 5
+    EXPECT_EQ(GET_MINERAL_ROW('Q', 9), 2);    // wraps round past the end (lower case never matches)
+    EXPECT_EQ(GET_MINERAL_ROW('Q', -99), 2);  // just shown: from the first row
+    EXPECT_EQ(GET_MINERAL_ROW('Q', -1), 2);
+    EXPECT_EQ(GET_MINERAL_ROW('Z', 4), 4);    // no match: the row stays
+    EXPECT_EQ(GET_MINERAL_ROW('Z', -1), -1);
+    SEARCH_RESULTS.MINAMES[2] = "x";
+    SEARCH_RESULTS.MINAMES[9] = "x";
+    EXPECT_EQ(GET_MINERAL_ROW('Q', 5), 5);    // only the current row matches: it stays
+    // rows follow the list order: by id the first row shows entry 11
+    SEARCH_RESULTS.MIZIRVO_ID = {"Z9", "Z9", "Z9", "Z9", "Z9", "Z9", "Z9", "Z9", "Z9", "Z9", "Z0"};
+    SEARCH_RESULTS.MINAMES[10] = "Garnet2";
+    SORT_ZIRVOIDS();
+    SEARCH_SORT_MODE = SORT_BY_ID;
+    EXPECT_EQ(GET_MINERAL_ROW('G', -1), 0);
+    SEARCH_SORT_MODE = SORT_BY_LIBRARY;
+    FORGET_LIBRARY_ENTRIES();
+}
+
+TEST(SearchMatchDialog, WebAddressOnlyFromADatabaseId) {
+    EXPECT_EQ(REFERENCE_ENTRY_ADDRESS(" Z000010 "), std::string(REFERENCE_SITE) + "/Z000010");
+    EXPECT_EQ(REFERENCE_ENTRY_ADDRESS("R1"), std::string(REFERENCE_SITE) + "/R1");
+    for (const char* bad : {"", "       ", "Z00001&", "a b", "../x", "Z0000100", "%PATH%", "x\"y", "Z|calc"})
+        EXPECT_EQ(REFERENCE_ENTRY_ADDRESS(bad), "") << bad;
+    EXPECT_TRUE(SAFE_WEB_ADDRESS(REFERENCE_ENTRY_ADDRESS("Z000010")));
 }
 
 }  // namespace
