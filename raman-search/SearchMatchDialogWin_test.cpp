@@ -24,19 +24,11 @@
 #include "shell/Veldrimax.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/SpecDataManagerWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 // A Raman spectrum of Lorentzian bands (position, height) on a flat floor, 100..1200 cm-1.
 std::vector<std::string> BANDS(std::initializer_list<std::pair<float, float>> bands) {
     std::vector<std::string> lines;
@@ -63,38 +55,27 @@ void RECORD_ADDRESS(const std::string& address) { OPENED.push_back(address); }
 
 std::string TEXT_OF(HWND w) { return GET_WINDOW_TEXT(w); }
 
-class RamanPage : public ::testing::Test {
+class RamanPage : public AppTest {
   protected:
+    RamanPage() : AppTest("vx_ramanpage_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_ramanpage_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
         FORGET_LIBRARY_ENTRIES();
-        FORGET_LIBRARY_CACHE();
         OPENED.clear();
         SET_WEB_PAGE_OPENER(RECORD_ADDRESS);
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
+        AppTest::SetUp();
+        if (main_) SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
         PUMP();
     }
     void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
+        AppTest::TearDown();
         SET_WEB_PAGE_OPENER(nullptr);
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = 0;
         PRIMARY_SPEC = 0;
         FORGET_LIBRARY_ENTRIES();
-        FORGET_LIBRARY_CACHE();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     // Four reference spectra; the sample is quartz with a little calcite.
     void MAKE_LIBRARY_AND_SAMPLE(bool compile = false) {
@@ -158,8 +139,6 @@ class RamanPage : public ::testing::Test {
         PUMP();
     }
     std::string DETAILS() const { return TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_DETAILS)); }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 
 int MATCH_OF(const std::string& cell) { return cell.rfind("--", 0) == 0 ? 0 : std::atoi(cell.c_str()); }
@@ -287,7 +266,7 @@ TEST_F(RamanPage, PopupMenuAndTheWebPageOfAnEntry) {
     std::atomic<bool> shown{false};
     std::thread closer([&shown] {
         for (int i = 0; i < 500; ++i) {
-            HWND m = FindWindowA("#32768", nullptr);
+            HWND m = FIND_OWN_WINDOW("#32768", nullptr);
             if (m && IsWindowVisible(m)) {
                 shown = true;
                 EndMenu();
