@@ -14,8 +14,8 @@
 
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
-#include "shell/VeldrimaxWin.h"
 #include "spectra/SpecDataManagerWin.h"
+#include "tests/WinTestSupport.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
 #include "xray/XrayDialogBox.h"
@@ -24,17 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 std::string SOURCE_FILE(const char* relative) { return "Z:" + std::string(VX_SOURCE_DIR) + "/" + relative; }
 
-std::string TEXT(HWND page, int id) {
+std::string ITEM_TEXT(HWND page, int id) {
     char text[256] = "";
     GetDlgItemTextA(page, id, text, sizeof text);
     return text;
@@ -48,17 +40,12 @@ float NUMBER_OF(const std::string& text) {
     return std::stof(text.substr(from, text.find_first_of("](") - from));
 }
 
-class RefinePageWin : public ::testing::Test {
+class RefinePageWin : public AppTest {
   protected:
+    RefinePageWin() : AppTest("vx_refine_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_refine_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         PREFERENCES.WAVELENGTH1 = 1.540562f;
         PREFERENCES.WAVELENGTH2 = 1.544390f;
         PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
@@ -83,10 +70,7 @@ class RefinePageWin : public ::testing::Test {
         NUM_DIFF_FILES = CURRENT_DIFF = 0;
         CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
         MANAGE_PEAK_INFO(PEAKS_FREE);
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        AppTest::TearDown();
     }
     void PRESS(int id) { SendMessageA(page_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page_, id))); }
     void CHOOSE_SYSTEM(int index) {
@@ -112,12 +96,11 @@ class RefinePageWin : public ::testing::Test {
         return 0;
     }
     std::array<std::string, 6> CELL_TEXTS() {
-        return {TEXT(page_, IDC_XRR_CELL_A), TEXT(page_, IDC_XRR_CELL_B), TEXT(page_, IDC_XRR_CELL_C),
-                TEXT(page_, IDC_XRR_CELL_ALPHA), TEXT(page_, IDC_XRR_CELL_BETA), TEXT(page_, IDC_XRR_CELL_GAMMA)};
+        return {ITEM_TEXT(page_, IDC_XRR_CELL_A), ITEM_TEXT(page_, IDC_XRR_CELL_B), ITEM_TEXT(page_, IDC_XRR_CELL_C),
+                ITEM_TEXT(page_, IDC_XRR_CELL_ALPHA), ITEM_TEXT(page_, IDC_XRR_CELL_BETA), ITEM_TEXT(page_, IDC_XRR_CELL_GAMMA)};
     }
 
-    std::string folder_;
-    HWND main_ = nullptr, page_ = nullptr;
+    HWND page_ = nullptr;
 };
 
 TEST_F(RefinePageWin, CreatedWithItsControlsAndOnlyTheFileAndFitButtonsEnabled) {
@@ -125,10 +108,10 @@ TEST_F(RefinePageWin, CreatedWithItsControlsAndOnlyTheFileAndFitButtonsEnabled) 
                    IDC_XRR_EARLIER_RESULT, IDC_XRR_LATER_RESULT})
         EXPECT_FALSE(ENABLED(page_, id)) << id;
     for (int id : {IDC_XRR_FIT_PEAKS, IDC_XRR_OUTPUT_FILE, IDC_XRR_INPUT_FILE}) EXPECT_TRUE(ENABLED(page_, id)) << id;
-    EXPECT_EQ(TEXT(page_, IDC_XRR_FIT_PEAKS), "Fit Peak(s)");
-    EXPECT_EQ(TEXT(page_, IDC_XRR_AUTO_FIND), "Auto Find/Fit Peaks");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_FIT_PEAKS), "Fit Peak(s)");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_AUTO_FIND), "Auto Find/Fit Peaks");
     EXPECT_EQ(IsDlgButtonChecked(page_, IDC_XRR_AUTO_FIND), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_EQ(TEXT(page_, IDC_XRR_TITLE), " ");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), " ");
     EXPECT_EQ(CELL_TEXTS(), (std::array<std::string, 6>{}));
 
     const HWND combo = GetDlgItem(page_, IDC_XRR_CRYSTAL_SYSTEM);
@@ -139,7 +122,7 @@ TEST_F(RefinePageWin, CreatedWithItsControlsAndOnlyTheFileAndFitButtonsEnabled) 
         EXPECT_STREQ(item, XRAY_REFINE_SYM_TABLE[static_cast<std::size_t>(k)]);
     }
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Cubic");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Cubic");
 
     WINDOW_HANDLES.XRAY_PAGE_NO = 3;
     ShowWindow(page_, SW_SHOW);
@@ -153,8 +136,8 @@ TEST_F(RefinePageWin, ExampleSpectrumAutoFitRefineRetuneAndHistory) {
     for (int f = 1; f <= NUM_DIFF_FILES; ++f) DIFF_FILE_ARRAYS.ACTIVE[SLOT(f)] = {static_cast<char>(f == quartz), static_cast<char>(f == quartz)};
     UPDATE_XRAY_REFINE_TAB(page_);
     EXPECT_EQ(CURRENT_DIFF, quartz);
-    EXPECT_EQ(TEXT(page_, IDC_XRR_TITLE), "Quartz");
-    EXPECT_EQ(TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Hexagonal");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), "Quartz");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Hexagonal");
     EXPECT_EQ(CELL_TEXTS(), (std::array<std::string, 6>{"[4.916000]", "[4.91600]", "[5.40540]", "[90]", "[90]", "[120]"}));
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_REFINE));   // no peaks yet
 
@@ -198,7 +181,7 @@ TEST_F(RefinePageWin, SyntheticCubicPeaksGiveTheKnownCellDirectlyAndByLeastSquar
     DIFF_FILE_ARRAYS.ACTIVE[SLOT(halite)] = {1, 1};
     CURRENT_DIFF = halite;
     UPDATE_XRAY_REFINE_TAB(page_);
-    EXPECT_EQ(TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Cubic");
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Cubic");
     // measured peaks of a = 5.6300 (the pattern file says 5.6402)
     const double a = 5.63;
     auto two_theta = [a](int h, int k, int l) {
@@ -238,10 +221,10 @@ TEST_F(RefinePageWin, CrystalSystemChoiceAndPatternSteppingDriveRefine) {
     UPDATE_XRAY_REFINE_TAB(page_);
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_PREV_PATTERN));
     EXPECT_TRUE(ENABLED(page_, IDC_XRR_NEXT_PATTERN));
-    const std::string first = TEXT(page_, IDC_XRR_TITLE);
+    const std::string first = ITEM_TEXT(page_, IDC_XRR_TITLE);
     PRESS(IDC_XRR_NEXT_PATTERN);
     EXPECT_EQ(CURRENT_DIFF, 2);
-    EXPECT_EQ(TEXT(page_, IDC_XRR_TITLE), TRIM(DIFF_FILE_ARRAYS.NAME[1]));
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), TRIM(DIFF_FILE_ARRAYS.NAME[1]));
     EXPECT_TRUE(ENABLED(page_, IDC_XRR_PREV_PATTERN));
     PRESS(IDC_XRR_NEXT_PATTERN);
     EXPECT_EQ(CURRENT_DIFF, 3);
@@ -249,7 +232,7 @@ TEST_F(RefinePageWin, CrystalSystemChoiceAndPatternSteppingDriveRefine) {
     PRESS(IDC_XRR_PREV_PATTERN);
     PRESS(IDC_XRR_PREV_PATTERN);
     EXPECT_EQ(CURRENT_DIFF, 1);
-    EXPECT_EQ(TEXT(page_, IDC_XRR_TITLE), first);
+    EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), first);
 
     // two indexed peaks of the current pattern: refinable until the system asks for more
     const int f = CURRENT_DIFF;
