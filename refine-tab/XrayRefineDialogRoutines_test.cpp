@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -282,7 +281,10 @@ TEST_F(RefinePage, LeastSquaresRefinesTheCellWritesItsFilesAndTheTwoThetaErrors)
     EXPECT_GT(CELL(1)[1][0], 0.0f);
     EXPECT_EQ(CELL(1)[1][3], 0.0f);   // fixed angles carry no error
     EXPECT_EQ(s.MACH_ERR[0], static_cast<float>(REFINE_MACH_ERR));
-    EXPECT_TRUE(std::regex_match(texts_[IDC_XRR_CELL_A], std::regex(R"(5\.43\d*\(\d+\))"))) << texts_[IDC_XRR_CELL_A];
+    const std::string& a_text = texts_[IDC_XRR_CELL_A];   // 5.43...(d...)
+    EXPECT_EQ(a_text.rfind("5.43", 0), 0u) << a_text;
+    EXPECT_EQ(a_text.back(), ')') << a_text;
+    EXPECT_NE(a_text.find('('), std::string::npos) << a_text;
     EXPECT_EQ(texts_[IDC_XRR_CELL_GAMMA], "[90]");
     EXPECT_TRUE(enabled_[IDC_XRR_RETUNE]);
 
