@@ -11,6 +11,8 @@
 #include "plot/SpecRgnArrays.h"
 #include "plot/SpecRgnPainterWin.h"
 #include "plot/ZoomOrganizer.h"
+#include "refine-tab/XrayRefineDialogRoutinesWin.h"
+#include "xray-peaks/XrayPainterWin.h"
 
 void AFTERUPDATESP(int mode) {
     ADJUST_SPECRGNS();
@@ -44,6 +46,12 @@ void ORGANIZE_PAINTING() {
     // While the main panel is open, the X-ray peaks, their ticks, the hkl lines, a
     // pending single-peak fit and (in manual cosmic-ray mode) the removal preview are
     // drawn here by their own subsystems, before the frames.
+    if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE) {
+        DRAW_ALL_XRAY_PEAKS();
+        DRAW_ALL_XRAY_PEAK_TICKS();
+        DRAW_HKL_LINES();
+        DEAL_WITH_FIT_PEAK(3);   // a pending single-peak fit
+    }
     if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE && MODE_FLAGS.PANEL_MODE == PANEL_MODE_MANCRE) PAINTMANCRE();
     COLOR_FRAMES();
 }

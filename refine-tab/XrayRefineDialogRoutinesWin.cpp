@@ -7,6 +7,7 @@
 #include "resources/XrayRefinePage.h"
 #include "spectra/SpecDataManagerWin.h"
 #include "xray-peaks/AutoPeakFunctions.h"
+#include "xray-peaks/XrayPainterWin.h"
 #include "xray/XrayDialogBox.h"
 
 namespace {
@@ -62,9 +63,8 @@ void SET_WAIT_CURSOR(bool waiting) {
     SetCursor(c);
 }
 
-// The fitted-peak painter (DRAW_PEAKS of xray-peaks/XrayPainter) is not built yet; the
-// pending fit is handed to it here once it is.
-void DRAW_FITTED_PEAK(const PEAK_RECORD&) {}
+// The pending fit is drawn at once, outside the paint message, by the fitted-peak painter.
+void DRAW_FITTED_PEAK(const PEAK_RECORD& peak) { DRAW_PEAKS(peak); }
 // The peak editor's own filling of its fields from a fit (SETUP_PEAKED_DLG mode 2) comes
 // with the peak editor page; the fit is handed to it here once it is.
 void SHOW_FIT_IN_PEAK_EDITOR(const PEAK_RECORD&) {}
