@@ -1,14 +1,18 @@
 #include "shell/MainWindowMenuWin.h"
 
 #include <string>
+#include <vector>
 
 #include "edit/SpecUNDOWin.h"
 #include "resources/resource.h"
-#include "shell/TextFiles.h"
+#include "shell/MainWindowMenu.h"
+#include "shell/MainWindowToolBar.h"
 
 namespace {
-void ENABLE(HMENU menu, int command, bool enabled) {
-    EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+// Sets each named command enabled or greyed; a command the menu lacks is passed over.
+void APPLY(HMENU menu, const std::vector<COMMAND_STATE>& states) {
+    for (const COMMAND_STATE& s : states)
+        EnableMenuItem(menu, static_cast<UINT>(s.COMMAND), MF_BYCOMMAND | (s.ENABLED ? MF_ENABLED : MF_GRAYED));
 }
 
 // Whether undo and redo are possible for the primary spectrum, from the undo store.
@@ -26,35 +30,33 @@ void PLOT_MENU(const PIXEL_POINT& point) {
     HMENU loaded = LoadMenuA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDR_PLOT_MENU));
     if (!loaded) return;
     HMENU popup = GetSubMenu(loaded, 0);
-    ADJUST_ADD_FILE(NUM_SPECTRA > 0 ? 1 : 2, popup);
-    const bool cross = MAIN_VIEW_STATE.CROSSHAIR_ON;
-    ENABLE(popup, IDM_TRIM_LEFT, cross);
-    ENABLE(popup, IDM_TRIM_RIGHT, cross);
-    bool undo = false, redo = false;
-    UNDO_STATE(undo, redo);
-    ENABLE(popup, IDM_UNDO, undo);
-    ENABLE(popup, IDM_REDO, redo);
-    ENABLE(popup, IDM_AUTO_BACKGROUND, NUM_SPECTRA > 0);
-    ENABLE(popup, IDM_AUTO_CRE, NUM_SPECTRA > 0);
-    if (NUM_SPECTRA > 0) ENABLE(popup, IDM_ZOOM_FULL, !MAIN_VIEW_STATE.ZOOMED_OUT);
+    PLOT_MENU_INPUTS in;
+    in.NUM_SPECTRA = NUM_SPECTRA;
+    in.CROSSHAIR_ON = MAIN_VIEW_STATE.CROSSHAIR_ON;
+    in.ZOOMED_OUT = MAIN_VIEW_STATE.ZOOMED_OUT;
+    UNDO_STATE(in.UNDO_POSSIBLE, in.REDO_POSSIBLE);   // asked whatever the number of spectra
+    bool another = false;
+    const std::vector<COMMAND_STATE> states = PLOT_MENU_STATES(in, another);
+    ADJUST_ADD_FILE(another ? 1 : 2, popup);
+    APPLY(popup, states);
     TRACK(popup, point);
     DestroyMenu(loaded);
 }
 
 void SPECTRUM_MENU(const PIXEL_POINT& point) {
-    const int slot = MAIN_VIEW_STATE.SPEC_UNDER_MOUSE;
-    if (slot < 1 || slot > NUM_SPECTRA) return;
+    SPECTRUM_MENU_INPUTS in;
+    in.SLOT = MAIN_VIEW_STATE.SPEC_UNDER_MOUSE;
+    in.NUM_SPECTRA = NUM_SPECTRA;
+    in.PRIMARY_SPEC = PRIMARY_SPEC;
+    in.SCALE_DLG_OPEN = MODE_FLAGS.SCALE_DLG_OPEN;
+    std::vector<COMMAND_STATE> states;
+    if (!SPECTRUM_MENU_STATES(in, states) || SLOT(in.SLOT) >= SPECDATA.NAME.size()) return;
     HMENU loaded = LoadMenuA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDR_SPECTRUM_MENU));
     if (!loaded) return;
     HMENU popup = GetSubMenu(loaded, 0);
-    const std::string name = SLOT(slot) < SPECDATA.NAME.size() ? TRIM_RIGHT(SPECDATA.NAME[SLOT(slot)]) : "";
-    const std::string label = ("Name: " + name).substr(0, 256);
-    ModifyMenuA(popup, IDM_SPECTRUM_NAME, MF_BYCOMMAND | MF_STRING | MF_GRAYED, IDM_SPECTRUM_NAME, label.c_str());
-    ENABLE(popup, IDM_ADJUST_SCALE, !MODE_FLAGS.SCALE_DLG_OPEN);
-    const bool not_primary = slot != PRIMARY_SPEC;
-    ENABLE(popup, IDM_MAKE_INVISIBLE, not_primary);
-    ENABLE(popup, IDM_MAKE_PRIMARY, not_primary);
-    for (int c : {IDM_DELETE_SPECTRUM, IDM_EDIT_DATA_FILE, IDM_ADJUST_DATA_TYPE}) ENABLE(popup, c, true);
+    const std::string label = SPECTRUM_MENU_NAME_LABEL(SPECDATA.NAME[SLOT(in.SLOT)]);
+    ModifyMenuA(popup, IDM_SPECTRUM_NAME, MF_BYCOMMAND | MF_STRING, IDM_SPECTRUM_NAME, label.c_str());
+    APPLY(popup, states);
     TRACK(popup, point);
     DestroyMenu(loaded);
 }
@@ -85,24 +87,12 @@ void INSERT_BEFORE(HMENU menu, int before_command, int command, const char* text
 void SETUP_ANDADJUST_MENUS() {
     HMENU menu = GetMenu(WINDOW_HANDLES.HWND_MAIN);
     if (!menu) return;
-    if (NUM_SPECTRA > 0) {
-        ADJUST_ADD_FILE(1, menu);
-        for (int c : {IDM_SAVE, IDM_SAVE_AS, IDM_PRINT, IDM_PRINT_SETUP}) ENABLE(menu, c, true);
-        bool undo = false, redo = false;
-        UNDO_STATE(undo, redo);
-        ENABLE(menu, IDM_UNDO, undo);
-        ENABLE(menu, IDM_REDO, redo);
-        const bool panel_closed = MODE_FLAGS.PANEL_OPEN == 0;
-        const bool panel_open = MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE;
-        for (int c : {IDM_MODE_RAMAN_SEARCH, IDM_MODE_XRAY, IDM_MODE_EDIT_SPECTRUM, IDM_MODE_FILE_MANAGER})
-            if (panel_closed || panel_open) ENABLE(menu, c, panel_closed);
-    } else {
-        ENABLE(menu, IDM_PRINT_SETUP, true);
-        ADJUST_ADD_FILE(2, menu);
-        for (int c : {IDM_SAVE, IDM_SAVE_AS, IDM_PRINT, IDM_UNDO, IDM_REDO, IDM_MODE_RAMAN_SEARCH, IDM_MODE_XRAY,
-                      IDM_MODE_EDIT_SPECTRUM, IDM_MODE_FILE_MANAGER})
-            ENABLE(menu, c, false);
-    }
+    COMMAND_STATE_INPUTS in = CURRENT_COMMAND_STATE_INPUTS();
+    if (in.NUM_SPECTRA > 0) UNDO_STATE(in.UNDO_POSSIBLE, in.REDO_POSSIBLE);   // asked only with spectra
+    bool another = false;
+    const std::vector<COMMAND_STATE> states = MENU_BAR_STATES(in, another);
+    ADJUST_ADD_FILE(another ? 1 : 2, menu);
+    APPLY(menu, states);
 }
 
 void ADJUST_ADD_FILE(int mode, HMENU menu) {
