@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,19 +16,10 @@
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/SpecDataManagerWin.h"
+#include "tests/WinTestSupport.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 std::string EXAMPLE(const char* name) {
     std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
     std::replace(p.begin(), p.end(), '/', '\\');
@@ -85,32 +75,24 @@ LRESULT CALLBACK SPY_PROC(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     return CallWindowProcA(SPIED.original, w, message, wparam, lparam);
 }
 
-class Commands : public ::testing::Test {
+class Commands : public AppTest {
   protected:
+    Commands() : AppTest("vx_menus_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_menus_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         menu_ = GetMenu(main_);
         SetWindowPos(main_, nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
         PUMP();
     }
     void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
+        AppTest::TearDown();
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = 0;
         PRIMARY_SPEC = 0;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     void OPEN_NAMED(const std::string& path, int mode) {
         WORK_FILE = path;
@@ -134,8 +116,6 @@ class Commands : public ::testing::Test {
         SPY_OFF();
         PUMP();
     }
-    std::string folder_;
-    HWND main_ = nullptr;
     HMENU menu_ = nullptr;
 };
 
@@ -178,7 +158,7 @@ TEST_F(Commands, MenuBarAndToolBarInATableOfProgramStates) {
         {"zoomed in at the left end",
          [] { MAIN_RGN_WINDOW.XMAX = 0.5f * (MAIN_VIEW_STATE.DATA_XMIN + MAIN_VIEW_STATE.DATA_XMAX); },
          {}, {}, {IDM_SCROLL_LEFT, IDM_SCROLL_RIGHT}, {}, true},
-        {"panel open", [&] { SendMessageA(main_, WM_COMMAND, IDM_MODE_FILE_MANAGER, 0); },
+        {"panel open", [&] { COMMAND(IDM_MODE_FILE_MANAGER); },
          {IDM_SAVE, IDM_OPEN_ANOTHER}, MODES,
          {IDM_SAVE, IDM_SCROLL_LEFT},
          {IDM_MODE_FILE_MANAGER, IDM_MODE_EDIT_SPECTRUM, IDM_MODE_RAMAN_LIBRARY, IDM_MODE_XRAY},
@@ -215,7 +195,7 @@ TEST_F(Commands, MenuBarAndToolBarInATableOfProgramStates) {
 }
 
 TEST_F(Commands, RamanLibraryButtonOpensThePanelWithNothingLoaded) {
-    SendMessageA(main_, WM_COMMAND, IDM_MODE_RAMAN_LIBRARY, 0);
+    COMMAND(IDM_MODE_RAMAN_LIBRARY);
     PUMP();
     ASSERT_EQ(MODE_FLAGS.PANEL_OPEN, PANEL_OPEN_VALUE);
     EXPECT_FALSE(SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, IDM_MODE_RAMAN_LIBRARY, 0));

@@ -15,19 +15,11 @@
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/SpecDataManagerWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 std::string EXAMPLE(const char* name) {
     std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
     std::replace(p.begin(), p.end(), '/', '\\');
@@ -88,37 +80,37 @@ RECORDS READ_RECORDS(const std::string& path) {
     return r;
 }
 
-class RecentFiles : public ::testing::Test {
+class RecentFiles : public AppTest {
   protected:
+    RecentFiles() : AppTest("vx_recent_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_recent_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
+        RESET_STATE();
+        AppTest::SetUp();
         list_ = folder_ + "RecentFiles\\RCNTFILE.rfl";
-        START();
     }
     void TearDown() override {
-        STOP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        AppTest::TearDown();
+        RELEASE_SPECTRA();
     }
-    void START() {
+    static void RESET_STATE() {
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
-        PUMP();
     }
-    void STOP() {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
+    static void RELEASE_SPECTRA() {
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = 0;
         PRIMARY_SPEC = 0;
+    }
+    // Ends the program and starts it again in the same folder.
+    void RESTART() {
+        DestroyWindow(main_);
+        PUMP();
+        RELEASE_SPECTRA();
+        RESET_STATE();
+        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
+        main_ = WINDOW_HANDLES.HWND_MAIN;
+        PUMP();
     }
     void OPEN_NAMED(const std::string& path, int mode) {
         WORK_FILE = path;
@@ -126,11 +118,10 @@ class RecentFiles : public ::testing::Test {
         PUMP();
     }
     void CHOOSE(int command) {
-        SendMessageA(main_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        COMMAND(command);
         PUMP();
     }
-    std::string folder_, list_;
-    HWND main_ = nullptr;
+    std::string list_;
 };
 }  // namespace
 
@@ -186,8 +177,7 @@ TEST_F(RecentFiles, RestartShowsEveryEntryAndAVanishedFileIsPassedOver) {
     fs::copy_file(EXAMPLE("quartz_raman.zirvo"), gone);
     OPEN_NAMED(gone, 3);
     OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 3);
-    STOP();
-    START();
+    RESTART();
     EXPECT_EQ(RECENT_ITEMS(main_), (ITEMS{{30040, "calcite_raman"}, {30039, "gone"}}));
 
     fs::remove(gone);
