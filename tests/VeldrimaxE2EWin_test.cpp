@@ -6,7 +6,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "resources/resource.h"
 #include "tests/E2EHarnessWin.h"
@@ -78,6 +82,60 @@ TEST_F(Veldrimax, StartedElsewhereWithAStartUpFileKeepsItsFilesBesideTheProgram)
     EXPECT_FALSE(fs::exists(elsewhere + "VX.ini"));
     EXPECT_FALSE(fs::exists(elsewhere + "UndoRecords"));
     fs::remove_all(elsewhere);
+}
+
+using RECENT_ENTRIES = std::vector<std::pair<std::string, std::string>>;   // name, path; oldest first
+
+// The recent-files list file as the program keeps it: records of 2048 bytes, the count in
+// the first, then each entry's name and path in fields of 256 blank-padded characters.
+void WRITE_RECENT_LIST(const std::string& file, const RECENT_ENTRIES& entries) {
+    std::string bytes(2048, '\0');
+    bytes[0] = static_cast<char>(entries.size());
+    for (const auto& [name, path] : entries) {
+        std::string record = name + std::string(256 - name.size(), ' ') + path + std::string(256 - path.size(), ' ');
+        record.resize(2048, '\0');
+        bytes += record;
+    }
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+RECENT_ENTRIES READ_RECENT_LIST(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RECENT_ENTRIES entries;
+    if (bytes.size() < 4) return entries;
+    const int count = static_cast<unsigned char>(bytes[0]);
+    auto field = [](std::string f) { return f.erase(f.find_last_not_of(' ') + 1); };
+    for (int k = 1; k <= count && (k + 1) * 2048u <= bytes.size(); ++k)
+        entries.emplace_back(field(bytes.substr(k * 2048u, 256)), field(bytes.substr(k * 2048u + 256, 256)));
+    return entries;
+}
+
+std::string FULL_PATH(const std::string& path) {
+    char full[MAX_PATH] = "";
+    GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+TEST_F(Veldrimax, ChoosingARecentFileOpensItAndMakesItTheNewest) {
+    const std::string quartz = FULL_PATH(folder_ + "..\\examples\\quartz_raman.zirvo");
+    const std::string calcite = FULL_PATH(folder_ + "..\\examples\\calcite_raman.zirvo");
+    ASSERT_TRUE(fs::exists(quartz)) << quartz;
+    fs::create_directories(folder_ + "RecentFiles");
+    const std::string list = folder_ + "RecentFiles\\RCNTFILE.rfl";
+    WRITE_RECENT_LIST(list, {{"quartz_raman", quartz}, {"calcite_raman", calcite}});
+    ASSERT_TRUE(START_VELDRIMAX(program_));
+    SEND_COMMAND(program_.main, IDM_RECENT_FIRST);   // entry 1, the oldest
+    std::string title;
+    for (int i = 0; i < 300 && title != "Veldrimax: quartz_raman"; ++i, Sleep(100)) {
+        char text[300] = "";
+        GetWindowTextA(program_.main, text, sizeof text);
+        title = text;
+    }
+    EXPECT_EQ(title, "Veldrimax: quartz_raman");
+    SEND_COMMAND(program_.main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+    EXPECT_EQ(READ_RECENT_LIST(list), (RECENT_ENTRIES{{"calcite_raman", calcite}, {"quartz_raman", quartz}}));
 }
 
 // Ends every running copy the way the Exit command does; 0 when one was found.
