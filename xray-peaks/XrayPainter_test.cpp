@@ -197,7 +197,8 @@ TEST_F(XrayPainter, GaussianCurveDrawsOnlyWhereItRises) {
     EXPECT_EQ(m[50].Y, 400 - 44);   // 110 * 0.4
     EXPECT_EQ(m[49].Y, 400 - static_cast<int>(std::lround(0.4 * (10.0 + 100.0 * std::exp(-0.25)))));
 
-    for (const auto& mv : PEAK_CURVE_STROKES({0.1f, 2.0f, 50.0f, 10.0f})[0].MOVES) EXPECT_FALSE(mv.DRAW);
+    const auto faint = PEAK_CURVE_STROKES({0.1f, 2.0f, 50.0f, 10.0f});
+    for (const auto& mv : faint[0].MOVES) EXPECT_FALSE(mv.DRAW);
     MAIN_RGN_WINDOW.XMIN = 200.0f;   // view beside the data: the first point only
     MAIN_RGN_WINDOW.XMAX = 300.0f;
     EXPECT_EQ(PEAK_CURVE_STROKES({100.0f, 2.0f, 50.0f, 10.0f})[0].MOVES.size(), 1u);
