@@ -12,6 +12,7 @@
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
+#include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDialogBoxWin.h"
 
 namespace {
@@ -89,6 +90,7 @@ void ON_DESTROY() {
     MODE_FLAGS.PANEL_OPEN = 0;
     PREPARE_TOOLBAR(TOOLBAR_REFRESH);
     ORGANIZE_WINDOWS();
+    MANAGE_PEAK_INFO(PEAKS_FREE);   // the X-ray peaks live only as long as the panel
 }
 }  // namespace
 
@@ -131,6 +133,12 @@ void ENABLE_MAINDLG_TAB() {
     // The handle outlives the panel: use it only while the panel exists.
     if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(WINDOW_HANDLES.HPANEL_TAB)) return;
     EnableWindow(WINDOW_HANDLES.HPANEL_TAB, NUM_SPECTRA > 0);
+}
+
+void SHOW_PAGE_OVER_PANEL() {
+    for (HWND page : PAGES())
+        if (IsWindow(page) && (GetWindowLongA(page, GWL_STYLE) & WS_VISIBLE))
+            SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CENTERTABS(HWND page, HWND tab) {

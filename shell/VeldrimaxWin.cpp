@@ -79,6 +79,7 @@ void OPEN_MAIN_PANEL(int start_mode) {
     if (panel) {
         WINDOW_HANDLES.HPANEL = panel;
         ShowWindow(panel, SW_SHOW);
+        SHOW_PAGE_OVER_PANEL();
     } else {
         MODE_FLAGS.PANEL_OPEN = 0;   // no panel was made: keep the mode commands usable
     }

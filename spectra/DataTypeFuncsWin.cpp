@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "spectra/SpecDataManager.h"
 #include "spectra/SpecDataScaleDialogWin.h"
+#include "xray/XrayPrefDialogRoutinesWin.h"
 
 namespace {
 constexpr UINT_PTR FOLLOW_TIMER = 1;
@@ -28,10 +29,7 @@ void ADJTYPE_SET(HWND dialog) {
     for (int t = 3; t >= 1; --t)
         if (IsDlgButtonChecked(dialog, TYPE_BUTTONS[t - 1]) == BST_CHECKED) type = t;
     SPECDATA.DTYPE[SLOT(slot)] = type;
-    // What the X-ray preferences page does for the primary spectrum's type without a
-    // window: energy-dispersive data have no K-alpha doublet.
-    if (PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA && SPECDATA.DTYPE[SLOT(PRIMARY_SPEC)] == DTYPE_XRAY_ENERGY)
-        PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    SET_UP_XRAY_PREF_BOX(WINDOW_HANDLES.HXRAY_PREF_PAGE);
 }
 
 INT_PTR CALLBACK adjtype_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {

@@ -23,6 +23,9 @@
 #include "spectra/FileManagerDialogWin.h"
 #include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
+#include "xray-peaks/XrayPeakDataManager.h"
+#include "xray/XrayDialogBox.h"
+#include "xray/XrayPrefDialogRoutinesWin.h"
 
 namespace {
 std::string REMEMBERED_EXTENSION;   // of the last path the open dialog split
@@ -44,9 +47,17 @@ void FRESH_VIEW() {
     else ADJUSTZRGN(V.DATA_XMIN, V.DATA_XMAX, V.PILE_YMIN, V.PILE_YMAX);
 }
 
-// The X-ray peaks of the previous primary spectrum belong to the X-ray panel, which drops
-// them itself; here the new primary spectrum gets its first undo record.
-void NEW_PRIMARY_SPECTRUM() { CREATE_APPEND_UNDO_FILE(UNDO_REGISTER); }
+// The X-ray peaks found for the previous primary spectrum mean nothing for the new one:
+// while the panel is open its peak store is made empty and its lists follow. Then the new
+// primary spectrum gets its first undo record.
+void NEW_PRIMARY_SPECTRUM() {
+    if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE) {
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+        if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
+        if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
+    }
+    CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
+}
 
 void CLOSING_REFRESH() {
     HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
@@ -76,6 +87,7 @@ void OPEN_REPLACING(int mode) {
     NEW_PRIMARY_SPECTRUM();
     ADD_TO_RECENT_FILES();
     if (mode == 1) CREATE_SEARCH_LIB(7);
+    SET_UP_XRAY_PREF_BOX(WINDOW_HANDLES.HXRAY_PREF_PAGE);
     SET_TITLE_FROM_SLOT_1();
     CLOSING_REFRESH();
 }
@@ -90,8 +102,11 @@ void OPEN_ADDING(int mode) {
     } else {
         RESET_XVALS();
     }
+    // Open Another leaves title, undo history, peak store and X-ray page alone even for a
+    // first spectrum; a named add that fills an empty collection sets them up.
     if (mode == 4 && NUM_SPECTRA == 1) {
         NEW_PRIMARY_SPECTRUM();
+        SET_UP_XRAY_PREF_BOX(WINDOW_HANDLES.HXRAY_PREF_PAGE);
         SET_TITLE_FROM_SLOT_1();
     }
     ADD_TO_RECENT_FILES();

@@ -1,0 +1,110 @@
+// The picture of the main window with three spectra loaded and the File Manager page
+// docked beside the plot, written to opening_screenshot.bmp for people to look at. It is
+// read from the screen, so this program runs alone (no other test's window covers it),
+// and the picture is taken once two grabs in a row agree.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "shell/VeldrimaxWin.h"
+#include "spectra/SpecDataManagerWin.h"
+#include "tests/WinTestSupport.h"
+
+namespace {
+std::string EXAMPLE(const char* name) {
+    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return "Z:" + p;
+}
+
+// True when `upper` lies above `lower` in the order of the top-level windows.
+bool ABOVE(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == upper) return true;
+    return false;
+}
+
+// Bottom-up 24-bit rows of the screen rectangle r.
+std::vector<char> GRAB(const RECT& r, BITMAPINFOHEADER& bi) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(mem, old);
+    bi = BITMAPINFOHEADER{sizeof bi, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<char> pixels(static_cast<std::size_t>((w * 3 + 3) / 4 * 4) * static_cast<std::size_t>(h));
+    GetDIBits(mem, bmp, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+class FileManagerScreenshot : public AppTest {
+  protected:
+    FileManagerScreenshot() : AppTest("vx_shot_") {}
+    void SetUp() override {
+        PREFERENCES = PREFERENCES_RECORD{};
+        MODE_FLAGS = MODE_FLAGS_RECORD{};
+        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
+        MODE_FLAGS.STARTUP_FILE = false;   // the test's own arguments name no spectrum
+        SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
+        PUMP();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
+    }
+};
+}  // namespace
+
+TEST_F(FileManagerScreenshot, ThreeSpectraWithTheFileManagerDocked) {
+    const std::pair<const char*, int> files[] = {{"quartz_raman.zirvo", 3}, {"calcite_raman.zirvo", 4},
+                                                 {"mixture_raman.txt", 4}};
+    for (const auto& [name, mode] : files) {
+        WORK_FILE = EXAMPLE(name);
+        READ_SPECDATA_FILE(mode);
+    }
+    PREFERENCES.PANEL_DOCKED = true;
+    COMMAND(IDM_MODE_FILE_MANAGER);
+    PUMP();
+    HWND page = WINDOW_HANDLES.HFILEMANAGER_PAGE;
+    ASSERT_EQ(SendMessageA(GetDlgItem(page, IDC_FM_LIST), LVM_GETITEMCOUNT, 0, 0), 3);
+    // The page lies over its panel, or the panel's empty tab area is all one sees.
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_TRUE(ABOVE(page, WINDOW_HANDLES.HPANEL));
+
+    RECT r{};
+    GetWindowRect(main_, &r);
+    BITMAPINFOHEADER bi{};
+    std::vector<char> pixels, previous;
+    for (int i = 0; i < 50 && (pixels.empty() || pixels != previous); ++i) {
+        RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PUMP_FOR(100);
+        previous = std::move(pixels);
+        pixels = GRAB(r, bi);
+    }
+    EXPECT_EQ(pixels, previous);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::ofstream out("opening_screenshot.bmp", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    out.write(reinterpret_cast<const char*>(&bi), sizeof bi);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    EXPECT_TRUE(out.good());
+}
