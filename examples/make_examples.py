@@ -6,7 +6,8 @@
 Raman spectra: Lorentzian bands at quartz-like and calcite-like positions on a sloping
 background with noise and one cosmic-ray spike, in the ".zirvo" layout with header keys
 and a comment block. An X-ray powder pattern in 2-theta (Cu K-alpha-1) and an
-energy-dispersive X-ray spectrum with its calibration keys complete the set.
+energy-dispersive X-ray spectrum with its calibration keys and a small Raman reference
+library (RamanLib/, one file per mineral, clean bands on a flat base) complete the set.
 Lines end with CR LF, as the program writes text files.
 """
 import math
@@ -95,6 +96,37 @@ def main():
         y = 40.0 * math.exp(-e / 4.0) + sum(gauss(e, c, h, 0.13) for c, h in lines_kev)
         lines.append(str(max(0, int(round(y + rng.gauss(0.0, math.sqrt(y + 1.0)))))))
     write("garnet_edx.txt", lines)
+
+    # A small Raman reference library: clean reference spectra, one file per mineral,
+    # named "<Mineral>__<id>_532.txt" so that the search lists the 532 nm laser line.
+    # Band positions are textbook-like, not measured.
+    refs = [
+        ("Quartz", "X000101", "SiO_2_", [(128.0, 0.25, 7.0), (206.0, 0.15, 12.0), (355.0, 0.08, 8.0),
+                                          (464.0, 1.0, 6.5), (807.0, 0.04, 9.0), (1082.0, 0.03, 12.0)]),
+        ("Calcite", "X000102", "CaCO_3_", [(155.0, 0.25, 9.0), (282.0, 0.33, 11.0), (712.0, 0.1, 5.0),
+                                            (1086.0, 1.0, 4.0)]),
+        ("Aragonite", "X000103", "CaCO_3_", [(153.0, 0.3, 8.0), (207.0, 0.25, 8.0), (701.0, 0.08, 5.0),
+                                              (705.0, 0.08, 5.0), (1085.0, 1.0, 4.0)]),
+        ("Dolomite", "X000104", "CaMg(CO_3_)_2_", [(176.0, 0.3, 9.0), (299.0, 0.35, 10.0), (725.0, 0.1, 5.0),
+                                                  (1098.0, 1.0, 4.5)]),
+        ("Gypsum", "X000105", "CaSO_4_&middot;2H_2_O", [(414.0, 0.2, 9.0), (494.0, 0.15, 9.0), (620.0, 0.08, 8.0),
+                                                     (1008.0, 1.0, 5.0), (1136.0, 0.1, 8.0)]),
+        ("Anatase", "X000106", "TiO_2_", [(144.0, 1.0, 8.0), (197.0, 0.08, 8.0), (399.0, 0.2, 12.0),
+                                           (513.0, 0.18, 12.0), (639.0, 0.25, 14.0)]),
+        ("Rutile", "X000107", "TiO_2_", [(143.0, 0.1, 8.0), (235.0, 0.25, 40.0), (447.0, 0.9, 25.0),
+                                          (612.0, 1.0, 25.0)]),
+        ("Hematite", "X000108", "Fe_2_O_3_", [(225.0, 1.0, 8.0), (245.0, 0.3, 8.0), (291.0, 0.9, 10.0),
+                                               (411.0, 0.35, 14.0), (497.0, 0.1, 14.0), (612.0, 0.15, 18.0)]),
+    ]
+    os.makedirs(os.path.join(HERE, "RamanLib"), exist_ok=True)
+    for name, ident, chemistry, bands in refs:
+        lines = [f"##NAMES={name}", "##LOCALITY=Synthetic reference, example set", f"##ZIRVOID={ident}",
+                 f"##CHEMISTRY={chemistry}"]
+        for k in range(0, 601):
+            x = 100.0 + 2.0 * k
+            y = 5.0 + sum(lorentz(x, c, 1000.0 * h, w) for c, h, w in bands)
+            lines.append(f"{x:.1f}, {y:.2f}")
+        write(os.path.join("RamanLib", f"{name}__{ident}_532.txt"), lines)
 
 
 if __name__ == "__main__":

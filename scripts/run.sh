@@ -10,6 +10,14 @@ vx_install_packages
 vx_build_win
 vx_wine_prefix_init
 
+# A first run gets the example reference library, so that Raman Search has something to
+# match against; a library of the user's own is never touched.
+lib=dist/SearchRecords/RamanLib
+if ! ls "$lib" 2>/dev/null | grep -qv '^RamanSearch'; then
+  mkdir -p "$lib" && cp examples/RamanLib/* "$lib"/
+  echo "example reference library copied to $lib"
+fi
+
 file="${1:-}"
 if [ -z "$file" ]; then
   file=$(ls examples/*.zirvo 2>/dev/null | head -1 || true)
