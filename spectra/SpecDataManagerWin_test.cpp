@@ -7,10 +7,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/resource.h"
@@ -18,6 +20,7 @@
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
 #include "tests/WinTestSupport.h"
+#include "xray-peaks/XrayPeakDataManager.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +47,49 @@ HDROP MAKE_DROP(const std::string& path) {
     std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
     GlobalUnlock(mem);
     return static_cast<HDROP>(mem);
+}
+
+// Plays the user at the "Spectrum Data File" dialog from a helper thread: types the path
+// into the file name field and presses Open.
+class OpenDialogUser {
+  public:
+    explicit OpenDialogUser(std::string path) : path_(std::move(path)), thread_([this] { RUN(); }) {}
+    ~OpenDialogUser() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool answered() const { return answered_; }
+
+  private:
+    void RUN() {
+        for (int i = 0; i < 1000 && !stop_; ++i) {
+            HWND dialog = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
+            if (dialog && IsWindowVisible(dialog)) {
+                // The file name field: a combo box with an edit in newer dialogs, an edit in older ones.
+                if (!SetDlgItemTextA(dialog, 0x47C, path_.c_str())) SetDlgItemTextA(dialog, 0x480, path_.c_str());
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                answered_ = true;
+                return;
+            }
+            Sleep(10);
+        }
+    }
+    std::string path_;
+    std::atomic<bool> stop_{false}, answered_{false};
+    std::thread thread_;
+};
+
+// Files of this run's undo store: its index and every record with its counter.
+int UNDO_FILES() {
+    std::error_code ec;
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(PROGRAM_FOLDER + "UndoRecords", ec)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+}
+
+std::string FILE_BYTES(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class Opening : public AppTest {
@@ -165,4 +211,74 @@ TEST_F(Opening, StartUpFileOpensOnceWhateverTheNumberOfPaints) {
     EXPECT_FALSE(MODE_FLAGS.STARTUP_FILE);
     EXPECT_EQ(NUM_SPECTRA, 1);
     EXPECT_EQ(TITLE(main_), "Veldrimax: quartz_raman");
+}
+
+TEST_F(Opening, OpenAnotherThroughTheDialogAddsAndLeavesTitleUndoAndPeaksAlone) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 4);
+    COMMAND(IDM_MODE_FILE_MANAGER);
+    PUMP();
+    ASSERT_EQ(MODE_FLAGS.PANEL_OPEN, PANEL_OPEN_VALUE);
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, PEAK_RECORD{100.0f, 0.2f, 26.6f, 5.0f});
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
+    const int undo_files = UNDO_FILES();
+    ASSERT_GT(undo_files, 0);
+
+    {
+        OpenDialogUser user(EXAMPLE("mixture_raman.txt"));
+        COMMAND(IDM_OPEN_ANOTHER);   // returns once the dialog is closed and the file read
+        EXPECT_TRUE(user.answered());
+    }
+    PUMP();
+    ASSERT_EQ(NUM_SPECTRA, 3);
+    EXPECT_EQ(SPECDATA.NAME[2], "mixture_raman");
+    EXPECT_EQ(PRIMARY_SPEC, 1);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: quartz_raman");
+    EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
+    EXPECT_EQ(UNDO_FILES(), undo_files);
+    EXPECT_EQ(SendMessageA(GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_LIST), LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_NE(FILE_BYTES(folder_ + "RecentFiles\\RCNTFILE.rfl").find("mixture_raman.txt"), std::string::npos);
+
+    // A replacing open gives a new primary spectrum: its peaks start empty, it gets its
+    // first undo record.
+    OPEN_NAMED(EXAMPLE("quartz_xray.zirvo"), 3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_TRUE(X_RAY_PEAK_STORE.MADE);
+    EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 0);
+    EXPECT_GT(UNDO_FILES(), undo_files);
+
+    // The peaks live only as long as the panel.
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, PEAK_RECORD{100.0f, 0.2f, 26.6f, 5.0f});
+    DestroyWindow(WINDOW_HANDLES.HPANEL);
+    PUMP();
+    EXPECT_EQ(MODE_FLAGS.PANEL_OPEN, 0);
+    EXPECT_FALSE(X_RAY_PEAK_STORE.MADE);
+    EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 0);
+}
+
+TEST_F(Opening, OpenAnotherOfAFirstSpectrumSetsNoTitleAndNoUndoRecord) {
+    const std::string title = TITLE(main_);
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    {
+        OpenDialogUser user(EXAMPLE("garnet_edx.txt"));
+        COMMAND(IDM_OPEN_ANOTHER);
+        EXPECT_TRUE(user.answered());
+    }
+    PUMP();
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(PRIMARY_SPEC, 1);
+    EXPECT_EQ(SPECDATA.STACK_BUFF[0], 0.0f);
+    EXPECT_EQ(TITLE(main_), title);
+    EXPECT_LE(UNDO_FILES(), 1);   // at most the empty index
+    EXPECT_EQ(PREFERENCES.DOUBLET_MODE, DOUBLET_KALPHA);
+
+    // Named, the same energy-dispersive file as the only spectrum sets its X-ray options.
+    ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+    NUM_SPECTRA = 0;
+    PRIMARY_SPEC = 0;
+    OPEN_NAMED(EXAMPLE("garnet_edx.txt"), 4);
+    ASSERT_EQ(SPECDATA.DTYPE[0], DTYPE_XRAY_ENERGY);
+    EXPECT_EQ(PREFERENCES.DOUBLET_MODE, DOUBLET_SINGLET);
+    EXPECT_EQ(TITLE(main_), "Veldrimax: garnet_edx");
 }
