@@ -98,7 +98,7 @@ TEST_F(Panel, OpensOnTheStartPageOfEachModeCommand) {
     FAKE_SPECTRA(2);
     const struct { int command; int tab; int mode; } cases[] = {
         {IDM_MODE_FILE_MANAGER, 0, PANEL_MODE_FILE_MANAGER},
-        {IDM_MODE_EDIT_SPECTRUM, 1, PANEL_MODE_AUTOCRE},   // the SpecEdit page writes its own mode
+        {IDM_MODE_EDIT_SPECTRUM, 1, PANEL_MODE_MANCRE},   // the SpecEdit page writes its own mode
         {IDM_MODE_RAMAN_SEARCH, 2, PANEL_MODE_RAMAN_LIST},
         {IDM_MODE_RAMAN_LIBRARY, 2, PANEL_MODE_RAMAN_LIST},
         {IDM_MODE_XRAY, 3, PANEL_MODE_XRAY},
@@ -132,7 +132,7 @@ TEST_F(Panel, TabsAreDisabledWithoutSpectraAndChoosingATabShowsItsPage) {
     const struct { int tab; HWND page; int mode; } cases[] = {
         {3, WINDOW_HANDLES.HXRAY_PAGE, PANEL_MODE_XRAY},
         {0, WINDOW_HANDLES.HFILEMANAGER_PAGE, PANEL_MODE_FILE_MANAGER},
-        {1, WINDOW_HANDLES.HSPECEDIT_PAGE, PANEL_MODE_AUTOCRE},
+        {1, WINDOW_HANDLES.HSPECEDIT_PAGE, PANEL_MODE_MANCRE},
         {2, WINDOW_HANDLES.HSEARCH_PAGE, PANEL_MODE_RAMAN_LIST},
     };
     for (const auto& c : cases) {
