@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,9 @@
 #include "resources/resource.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/VeldrimaxWin.h"
-
-namespace fs = std::filesystem;
+#include "tests/WinTestSupport.h"
 
 namespace {
-
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 // A rising line with a little alternating noise and one spike at index 40 (x = 140),
 // in values that the undo records keep exactly.
@@ -47,8 +36,9 @@ std::vector<float> SPECTRUM_Y() {
     return y;
 }
 
-class SpecEditPage : public ::testing::Test {
+class SpecEditPage : public AppTest {
   protected:
+    SpecEditPage() : AppTest("vx_specedit_") {}
     void SetUp() override {
         SPECDATA = SPECDATA_RECORD{};
         NUM_SPECTRA = 0;
@@ -59,22 +49,10 @@ class SpecEditPage : public ::testing::Test {
         SPECEDIT_PAGE = SPECEDIT_PAGE_RECORD{};   // a fresh run
         MANCRE_NOISE = 0.0f;
         PREFERENCES = PREFERENCES_RECORD{};
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_specedit_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         SetWindowPos(main_, nullptr, 10, 10, 1000, 700, SWP_NOZORDER | SWP_NOACTIVATE);
         PUMP();
-    }
-    void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     void LOAD() {
         auto& d = SPECDATA;
@@ -101,7 +79,7 @@ class SpecEditPage : public ::testing::Test {
         PUMP();
     }
     void OPEN_PANEL() {
-        SendMessageA(main_, WM_COMMAND, IDM_MODE_EDIT_SPECTRUM, 0);
+        COMMAND(IDM_MODE_EDIT_SPECTRUM);
         PUMP();
         page_ = WINDOW_HANDLES.HSPECEDIT_PAGE;
         ASSERT_TRUE(IsWindow(page_));
@@ -111,8 +89,10 @@ class SpecEditPage : public ::testing::Test {
         PUMP();
         ASSERT_FALSE(IsWindow(page_));
     }
+    // A mouse click on a button of the page: the button takes the focus from whichever
+    // control had it, then notifies the page.
     void CLICK(int id) {
-        SendMessageA(page_, WM_COMMAND, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(GetDlgItem(page_, id)));
+        SendDlgItemMessageA(page_, id, BM_CLICK, 0, 0);
         PUMP();
     }
     // An up-down arrow as the control reports it: the new position, then the notice.
@@ -138,7 +118,7 @@ class SpecEditPage : public ::testing::Test {
         return u;
     }
     void UNDO() {
-        SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);
+        COMMAND(IDM_UNDO);
         PUMP();
     }
     // Whether the main plot was asked to repaint since the last call.
@@ -147,8 +127,7 @@ class SpecEditPage : public ::testing::Test {
         ValidateRect(main_, nullptr);
         return asked;
     }
-    std::string folder_;
-    HWND main_ = nullptr, page_ = nullptr;
+    HWND page_ = nullptr;
 };
 
 }  // namespace
