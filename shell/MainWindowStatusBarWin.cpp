@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plot/CrossHairs.h"
+#include "plot/Region_Functs.h"
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
 
@@ -47,8 +48,18 @@ void DISPLAY_SBMOUSE(const PIXEL_POINT& point) {
     if (!text.empty() || shown) DISPLAY_SBMSG(2, text.empty() ? " " : text);
     shown = !text.empty();
 }
-void DISPLAY_SBXRAY(const PIXEL_POINT&) {}
-bool CLOSEHKL(const PIXEL_POINT&, int&, int) { return false; }
+void DISPLAY_SBXRAY(const PIXEL_POINT& point) {
+    static bool shown = false;   // part 4 is blanked once after a reading
+    if (!XRAY_READOUT_APPLIES()) return;
+    const std::string text = MOUSEINRGN(point, MAIN_VIEW()) ? XRAY_STATUS_TEXT(point) : std::string();
+    if (!text.empty()) {
+        DISPLAY_SBMSG(4, text);
+        shown = true;
+    } else if (shown) {
+        DISPLAY_SBMSG(4, " ");
+        shown = false;
+    }
+}
 void DISPLAY_SBCROSS() {
     static bool shown = false;   // part 3 is blanked once after the cross-hair went off
     if (!MAIN_VIEW_STATE.CROSSHAIR_ON) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string_view>
 
+#include "shell/MainWindowStatusBar.h"   // the X-ray readout's text and CLOSEHKL
 #include "shell/VeldrimaxglobalsWin.h"
 
 // Creates the status bar (HSTATUS_BAR) with its four parts and writes "Veldrimax" into
@@ -16,5 +17,4 @@ void DISPLAY_SBMSG(int part, std::string_view text);
 // Readouts driven by the plot view (filled by the plot's issue).
 void DISPLAY_SBMOUSE(const PIXEL_POINT& point);   // part 2: world position of the mouse
 void DISPLAY_SBXRAY(const PIXEL_POINT& point);    // part 4: d-spacing and hkl
-bool CLOSEHKL(const PIXEL_POINT& point, int& reflection, int tolerance);
 void DISPLAY_SBCROSS();                           // part 3: the cross-hair's point

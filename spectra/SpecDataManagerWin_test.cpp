@@ -17,6 +17,7 @@
 
 #include "resources/resource.h"
 #include "shell/MainDialogWin.h"
+#include "shell/MainWindowStatusBarWin.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
 #include "tests/WinTestSupport.h"
@@ -281,4 +282,20 @@ TEST_F(Opening, OpenAnotherOfAFirstSpectrumSetsNoTitleAndNoUndoRecord) {
     ASSERT_EQ(SPECDATA.DTYPE[0], DTYPE_XRAY_ENERGY);
     EXPECT_EQ(PREFERENCES.DOUBLET_MODE, DOUBLET_SINGLET);
     EXPECT_EQ(TITLE(main_), "Veldrimax: garnet_edx");
+}
+
+TEST_F(Opening, XrayReadoutFollowsTheMouseOverAnXrayPrimarySpectrum) {
+    OPEN_NAMED(EXAMPLE("quartz_xray.zirvo"), 3);
+    ASSERT_EQ(SPECDATA.DTYPE[0], DTYPE_XRAY_ANGLE);
+    PREFERENCES.WAVELENGTH1 = 1.5405929f;
+    auto part4 = [] {
+        char text[128] = "";
+        SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 3, reinterpret_cast<LPARAM>(text));
+        return std::string(text);
+    };
+    const PIXEL_BOX b = MAIN_RGN_BOX;
+    DISPLAY_SBXRAY({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    EXPECT_EQ(part4().rfind("d-space: ", 0), 0u) << part4();
+    DISPLAY_SBXRAY({b.right + 5, b.top});   // off the plot: blanked
+    EXPECT_EQ(part4(), "");
 }
