@@ -7,6 +7,8 @@
 
 #include "cell-solution/XraySymRefine.h"
 #include "refine-tab/XrayRefineRoutines.h"
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 #include "xray/XrayDialogBox.h"
 
@@ -324,4 +326,111 @@ int CHECK_FOR_REFINE(int column) {
 void PREPARE_REFINE_BUTTON() {
     const int result = CHECK_FOR_REFINE(PHASE_COLUMN());
     if (XRAY_PAGE.ENABLE_REFINE_BUTTON) XRAY_PAGE.ENABLE_REFINE_BUTTON(result == 1 || result == 2);
+}
+
+// ---- The peak list ----------------------------------------------------------------------
+
+bool IS_PEAK_ASSIGNED(int p, int column) {
+    const auto& s = STORE();
+    if (!s.MADE || p < 1 || p > s.MAX_PEAKS) return false;
+    const auto& row = s.UNASS_DIFF[SLOT(p)];
+    const std::size_t slots = std::min(row.size(), COLUMNS());
+    return std::find(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(slots), column) ==
+           row.begin() + static_cast<std::ptrdiff_t>(slots);
+}
+
+std::array<std::string, 8> PEAK_LIST_ROW(int p) {
+    std::array<std::string, 8> cells;
+    const auto& s = STORE();
+    if (!s.MADE || p < 1 || p > s.NUM_PEAKS) return cells;
+    const int column = PHASE_COLUMN();
+    const std::size_t r = SLOT(p), c = SLOT(column);
+    const bool assigned = IS_PEAK_ASSIGNED(p, column);
+    const std::string location = TRIM(FLOAT_TEXT(s.PEAK_LOCS[r], 4));
+    cells[0] = assigned ? "<" + location + ">" : location;
+    const auto& hkl = s.HKL[c][r];
+    if (assigned && hkl != std::array<int, 3>{0, 0, 0}) {
+        const char* mark = IS_HELD(s.HOLD_HKL[c][r]) ? "*" : "";
+        for (int k = 0; k < 3; ++k) cells[static_cast<std::size_t>(k) + 1] = std::to_string(hkl[static_cast<std::size_t>(k)]) + mark;
+    }
+    const float err = s.TTH_ERR[c][r];
+    if (assigned && err != NO_TTH_ERR) cells[4] = TRIM(FLOAT_TEXT(err, 4));
+    cells[5] = TRIM(FLOAT_TEXT(2.0f * std::fabs(s.PEAK_WID[r]), 4));
+    cells[6] = TRIM(FORMAT_FIXED(s.PEAK_INTS[r], 15, 3));
+    if (s.D_SPACE[r] > 0.0f) cells[7] = TRIM(FLOAT_TEXT(s.D_SPACE[r], 4));
+    return cells;
+}
+
+namespace {
+bool SORT_ARRAYS_EXIST() {
+    const auto& s = STORE();
+    return s.MADE && s.NUM_PEAK_FILES >= 1 && s.HKL.size() >= COLUMNS() && s.UNASS_DIFF.size() >= ROWS();
+}
+
+// Exchanges peak rows a and b (from 1) in every per-peak array and every pattern column.
+void EXCHANGE_PEAK_ROWS(int a, int b) {
+    auto& s = STORE();
+    const std::size_t x = SLOT(a), y = SLOT(b);
+    std::swap(s.PEAK_LOCS[x], s.PEAK_LOCS[y]);
+    std::swap(s.PEAK_INTS[x], s.PEAK_INTS[y]);
+    std::swap(s.PEAK_WID[x], s.PEAK_WID[y]);
+    std::swap(s.PEAK_BG[x], s.PEAK_BG[y]);
+    std::swap(s.D_SPACE[x], s.D_SPACE[y]);
+    for (auto& c : s.TTH_ERR) std::swap(c[x], c[y]);
+    for (auto& c : s.HKL) std::swap(c[x], c[y]);
+    for (auto& c : s.HOLD_HKL) std::swap(c[x], c[y]);
+    std::swap(s.UNASS_DIFF[x], s.UNASS_DIFF[y]);
+}
+}  // namespace
+
+bool XRAY_COL_COMP(int i, int j, int col) {
+    const auto& s = STORE();
+    if (!SORT_ARRAYS_EXIST() || i < 1 || j < 1 || i > s.MAX_PEAKS || j > s.MAX_PEAKS) return false;
+    const std::size_t a = SLOT(i), b = SLOT(j), c = SLOT(PHASE_COLUMN());
+    switch (col) {
+    case 0: return s.PEAK_LOCS[a] < s.PEAK_LOCS[b];
+    case 1:
+    case 2:
+    case 3: {
+        const auto k = static_cast<std::size_t>(col - 1);
+        return s.HKL[c][a][k] < s.HKL[c][b][k];
+    }
+    case 4: return s.TTH_ERR[c][a] < s.TTH_ERR[c][b];
+    case 5: return s.PEAK_WID[a] < s.PEAK_WID[b];
+    case 6: return s.PEAK_INTS[a] < s.PEAK_INTS[b];
+    case 7: return s.D_SPACE[a] < s.D_SPACE[b];
+    default: return false;
+    }
+}
+
+void SORT_PEAK_LISTVIEW(int col) {
+    const auto& s = STORE();
+    if (!SORT_ARRAYS_EXIST() || s.NUM_PEAKS <= 1) return;
+    const int column = PHASE_COLUMN();
+    int key = PEAK_SORT_COLUMN;
+    if (col >= 0 && col <= 7) {
+        PEAK_SORT_DESCENDING[static_cast<std::size_t>(col)] = !PEAK_SORT_DESCENDING[static_cast<std::size_t>(col)];
+        PEAK_SORT_COLUMN = col;
+        key = col;
+    }
+    if (key < 0 || key > 7) key = 0;
+    const bool descending = PEAK_SORT_DESCENDING[static_cast<std::size_t>(key)];
+    const int n = s.NUM_PEAKS;
+    // a selection sort with exchanges: the order of equal keys follows from its picks
+    for (int i = 1; i < n; ++i) {
+        int b = i;
+        for (int j = i + 1; j <= n; ++j) {
+            const bool b_in = IS_PEAK_ASSIGNED(b, column), j_in = IS_PEAK_ASSIGNED(j, column);
+            if (b_in != j_in) {
+                if (j_in) b = j;
+                continue;
+            }
+            if (XRAY_COL_COMP(b, j, key)) {
+                if (descending) b = j;
+            } else if (!descending) {
+                b = j;
+            }
+        }
+        if (b != i) EXCHANGE_PEAK_ROWS(i, b);
+    }
 }

@@ -3,6 +3,7 @@
 // d-spacing of a peak, hkl assignment and the Refine readiness test.
 #pragma once
 #include <array>
+#include <string>
 
 // A fitted peak as the fit hands it out: intensity, width, position, background.
 using PEAK_RECORD = std::array<float, 4>;
@@ -42,3 +43,22 @@ int PHASE_COLUMN();
 int CHECK_FOR_REFINE(int column);
 // Enables "Refine" when the phase column can be refined.
 void PREPARE_REFINE_BUTTON();
+
+// ---- The peak list of the X-Ray page: its cell texts and the order of the store -------------
+// Whether peak p counts as assigned in column: the column is in none of its exclusion slots.
+bool IS_PEAK_ASSIGNED(int p, int column);
+// The cell texts of peak p's row, by list column (position, h, k, l, 2-theta error, width,
+// intensity, d spacing), for the phase column; empty texts for cells that stay empty.
+std::array<std::string, 8> PEAK_LIST_ROW(int p);
+
+// The sort state of the list for the whole run: the column of the last header click and
+// each column's direction (true: descending).
+inline int PEAK_SORT_COLUMN = 0;
+inline std::array<bool, 8> PEAK_SORT_DESCENDING{};
+// True when peak i's key in list column col is strictly below peak j's (false for equal
+// keys, NaN or a column outside 0..7).
+bool XRAY_COL_COMP(int i, int j, int col);
+// Reorders the store's peak rows: col 0..7 flips that column's direction and sorts by it,
+// any other value sorts again by the remembered column and direction. Peaks assigned in
+// the phase column come first. Nothing at all with fewer than two peaks.
+void SORT_PEAK_LISTVIEW(int col);

@@ -278,4 +278,125 @@ TEST_F(PeakStore, RefineNeedsEnoughIndexedPeaksOfANamedSystem) {
     EXPECT_FALSE(enabled);
 }
 
+// ---- The peak list: cell texts and the order of the store ---------------------------------
+
+std::vector<float> POSITIONS() {
+    return std::vector<float>(S().PEAK_LOCS.begin(), S().PEAK_LOCS.begin() + S().NUM_PEAKS);
+}
+std::vector<float> INTENSITIES() {
+    return std::vector<float>(S().PEAK_INTS.begin(), S().PEAK_INTS.begin() + S().NUM_PEAKS);
+}
+
+class PeakList : public PeakStore {
+  protected:
+    void SetUp() override {
+        PeakStore::SetUp();
+        PEAK_SORT_COLUMN = 0;
+        PEAK_SORT_DESCENDING = {};
+    }
+};
+
+TEST_F(PeakList, HeaderClicksAlternateEachColumnOnItsOwn) {
+    ADD(30.0f, 1.0f);
+    ADD(10.0f, 3.0f);
+    ADD(20.0f, 2.0f);
+    SORT_PEAK_LISTVIEW(-99);   // before any click: ascending by position
+    EXPECT_EQ(POSITIONS(), (std::vector<float>{10.0f, 20.0f, 30.0f}));
+    SORT_PEAK_LISTVIEW(0);     // first click: descending
+    EXPECT_EQ(POSITIONS(), (std::vector<float>{30.0f, 20.0f, 10.0f}));
+    SORT_PEAK_LISTVIEW(6);     // another column's first click: descending by intensity
+    EXPECT_EQ(INTENSITIES(), (std::vector<float>{3.0f, 2.0f, 1.0f}));
+    SORT_PEAK_LISTVIEW(-99);   // a re-sort keeps column and direction
+    EXPECT_EQ(INTENSITIES(), (std::vector<float>{3.0f, 2.0f, 1.0f}));
+    SORT_PEAK_LISTVIEW(0);     // back on position: its own second click, ascending
+    EXPECT_EQ(POSITIONS(), (std::vector<float>{10.0f, 20.0f, 30.0f}));
+    EXPECT_EQ(PEAK_SORT_COLUMN, 0);
+}
+
+TEST_F(PeakList, OnePeakLeavesTheSortStateAlone) {
+    ADD(10.0f);
+    SORT_PEAK_LISTVIEW(3);
+    EXPECT_EQ(PEAK_SORT_COLUMN, 0);
+    EXPECT_FALSE(PEAK_SORT_DESCENDING[3]);
+    MANAGE_PEAK_INFO(PEAKS_FREE);
+    SORT_PEAK_LISTVIEW(3);     // no store: nothing either
+    EXPECT_FALSE(PEAK_SORT_DESCENDING[3]);
+}
+
+TEST_F(PeakList, EqualKeysFollowTheSelectionSortsPicks) {
+    // all at one position: ascending passes pick the lowest of equal rows, then exchange
+    ADD(10.0f, 1.0f);
+    ADD(10.0f, 2.0f);
+    ADD(10.0f, 3.0f);
+    SORT_PEAK_LISTVIEW(-99);
+    EXPECT_EQ(INTENSITIES(), (std::vector<float>{3.0f, 1.0f, 2.0f}));
+}
+
+TEST_F(PeakList, AssignedPeaksComeFirstAndWholeRowsMove) {
+    ONE_PATTERN({10.0f, 40.0f}, {50.0f, 50.0f});
+    CURRENT_DIFF = 1;
+    ADD(20.0f);   // no reflection within 1: not assigned
+    ADD(40.2f);   // reflection 2: (2, 0, 0)
+    ADD(10.1f);   // (1, 0, 0)
+    X_RAY_PEAK_STORE.HOLD_HKL[0][1] = HKL_HELD;   // held with the peak at 40.2
+    SORT_PEAK_LISTVIEW(-99);
+    EXPECT_EQ(POSITIONS(), (std::vector<float>{10.1f, 40.2f, 20.0f}));
+    SORT_PEAK_LISTVIEW(0);   // descending: still the assigned ones first
+    EXPECT_EQ(POSITIONS(), (std::vector<float>{40.2f, 10.1f, 20.0f}));
+    EXPECT_EQ(S().HKL[0][0], (std::array<int, 3>{2, 0, 0}));
+    EXPECT_EQ(S().HKL[0][1], (std::array<int, 3>{1, 0, 0}));
+    EXPECT_TRUE(IS_HELD(S().HOLD_HKL[0][0]));
+    EXPECT_FALSE(IS_HELD(S().HOLD_HKL[0][1]));
+    EXPECT_FALSE(IS_PEAK_ASSIGNED(3, 1));
+    CURRENT_DIFF = 0;   // no current pattern: the no-pattern column, where nothing is assigned
+    SORT_PEAK_LISTVIEW(-99);
+    EXPECT_EQ(POSITIONS(), (std::vector<float>{40.2f, 20.0f, 10.1f}));
+}
+
+TEST_F(PeakList, ComparisonIsStrictAndKnowsItsColumns) {
+    ADD(10.0f, 5.0f);
+    ADD(10.0f, 7.0f);
+    EXPECT_FALSE(XRAY_COL_COMP(1, 2, 0));   // equal keys
+    EXPECT_TRUE(XRAY_COL_COMP(1, 2, 6));
+    EXPECT_FALSE(XRAY_COL_COMP(2, 1, 6));
+    EXPECT_FALSE(XRAY_COL_COMP(1, 2, 8));
+    X_RAY_PEAK_STORE.PEAK_WID[0] = std::nanf("");
+    EXPECT_FALSE(XRAY_COL_COMP(1, 2, 5));
+    EXPECT_FALSE(XRAY_COL_COMP(2, 1, 5));
+    X_RAY_PEAK_STORE.PEAK_WID[0] = -0.3f;   // signed widths compare as stored
+    X_RAY_PEAK_STORE.PEAK_WID[1] = 0.2f;
+    EXPECT_TRUE(XRAY_COL_COMP(1, 2, 5));
+}
+
+TEST_F(PeakList, RowTextsShowAssignmentHoldsAndEmptyCells) {
+    ONE_PATTERN({28.4f, 40.0f}, {50.0f, 50.0f});
+    CURRENT_DIFF = 1;
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {1520.5f, -0.05f, 28.44123f, 5.0f});
+    ADD(60.0f);
+    auto& s = X_RAY_PEAK_STORE;
+    s.HOLD_HKL[0][0] = HKL_HELD;
+    s.TTH_ERR[0][0] = 0.0125f;
+    s.TTH_ERR[0][1] = 0.5f;                // not assigned: never shown
+    auto row = PEAK_LIST_ROW(1);
+    EXPECT_EQ(row, (std::array<std::string, 8>{"<28.4412>", "1*", "0*", "0*", "0.0125", "0.1000", "1520.500",
+                                              row[7]}));
+    EXPECT_FALSE(row[7].empty());         // d-spacing of 28.44 degrees at Cu K-alpha-1
+    EXPECT_EQ(row[7].substr(0, 5), "3.135");
+    s.TTH_ERR[0][0] = NO_TTH_ERR;
+    s.D_SPACE[0] = 0.0f;
+    s.HOLD_HKL[0][0] = 0;
+    row = PEAK_LIST_ROW(1);
+    EXPECT_EQ(row[1], "1");
+    EXPECT_EQ(row[4], "");
+    EXPECT_EQ(row[7], "");
+    row = PEAK_LIST_ROW(2);
+    EXPECT_EQ(row[0], "60.0000");
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(row[static_cast<std::size_t>(k)], "") << k;
+    s.HKL[0][0] = {0, 0, 0};               // assigned without hkl: brackets, no hkl cells
+    row = PEAK_LIST_ROW(1);
+    EXPECT_EQ(row[0], "<28.4412>");
+    EXPECT_EQ(row[1], "");
+    EXPECT_EQ(PEAK_LIST_ROW(3)[0], "");    // beyond the peaks
+}
+
 }  // namespace

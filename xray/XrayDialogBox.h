@@ -29,3 +29,7 @@ struct XRAY_PAGE_INTERFACE {
     std::function<void()> INVALIDATE_MAIN_WINDOW;
 };
 inline XRAY_PAGE_INTERFACE XRAY_PAGE;
+
+// Empties the diffraction file store (the X-Ray page's closing): no patterns, none current,
+// the storage freed, so that the next panel starts with an empty store.
+void CLEAN_UP_AFTER_XRAY();
