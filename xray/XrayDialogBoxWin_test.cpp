@@ -22,19 +22,11 @@
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayPrefDialogRoutines.h"
 #include "xray/XrayPrefDialogRoutinesWin.h"
+#include "tests/WinTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 std::string EXAMPLE(const char* name) {
     std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
     std::replace(p.begin(), p.end(), '/', '\\');
@@ -85,11 +77,10 @@ HWND VISIBLE_SUBPAGE() {
 }
 
 // The panel open on the X-Ray page with an X-ray spectrum of the examples loaded.
-class XrayPage : public ::testing::Test {
+class XrayPage : public AppTest {
   protected:
+    XrayPage() : AppTest("vx_xraypage_") {}
     void SetUp() override {
-        folder_ = FRESH();
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
@@ -99,8 +90,8 @@ class XrayPage : public ::testing::Test {
         PEAK_SEARCH_TOL = 0.0f;
         WAVE_BUFF1.clear();
         WAVE_BUFF2.clear();
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         SetWindowPos(main_, nullptr, 10, 10, 1000, 700, SWP_NOZORDER);
         PUMP();
         OPEN(EXAMPLE("quartz_xray.zirvo"));
@@ -109,19 +100,7 @@ class XrayPage : public ::testing::Test {
     }
     void TearDown() override {
         SAVEAS_DIALOG_HOOK = nullptr;
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    static std::string FRESH() {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        const std::string f = std::string(tmp) + "vx_xraypage_" + std::to_string(GetCurrentProcessId()) + "\\";
-        std::error_code ec;
-        fs::remove_all(f, ec);
-        fs::create_directories(f);
-        return f;
+        AppTest::TearDown();
     }
     void OPEN(const std::string& path) {
         WORK_FILE = path;
@@ -130,7 +109,7 @@ class XrayPage : public ::testing::Test {
         ASSERT_GE(NUM_SPECTRA, 1) << path;
     }
     void COMMAND(int id) {
-        SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        AppTest::COMMAND(id);
         PUMP();
     }
     void XRAY_TAB(int index) {
@@ -186,8 +165,6 @@ class XrayPage : public ::testing::Test {
         PUMP();
     }
     bool CHECKED(int id) { return IsDlgButtonChecked(PREF(), id) == BST_CHECKED; }
-    std::string folder_;
-    HWND main_ = nullptr;
 };
 
 TEST_F(XrayPage, OpensWithItsTabsPagesListAndStores) {
