@@ -18,8 +18,6 @@
 #include "xray/XrayPrefDialogRoutinesWin.h"
 
 namespace {
-constexpr int REFINE_BUTTON_ID = 1006;   // "Refine" on the refinement page
-
 // The pages by XRAY_PAGE_NO (1 to 4).
 std::array<HWND, 4> SUBPAGES() {
     const auto& w = WINDOW_HANDLES;
@@ -46,16 +44,12 @@ HWND MAKE_SUBPAGE(HWND page, int resource, DLGPROC procedure) {
     return CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), page, procedure, 0);
 }
 
-// What the X-ray core asks of the pages.
+// What the X-ray core asks of the pages ("Refine" is the refinement page's own).
 void INSTALL_XRAY_PAGE_INTERFACE() {
     XRAY_PAGE.UPDATE_WAVELENGTHS = [] { GET_INPUT_XRAY_WAVELENGTHS(2, nullptr); };
     XRAY_PAGE.SEARCH_TOLERANCE_POSITION = [] { return XRAY_PEAK_TOL_POSITION(WINDOW_HANDLES.HXRAY_PREF_PAGE); };
     XRAY_PAGE.SORT_PEAK_LIST = [](int column) { SORT_PEAK_LISTVIEW(column); };
     XRAY_PAGE.UPDATE_PEAK_LIST = [] { UPDATE_REFINE_PEAK_LISTVIEW(); };
-    XRAY_PAGE.ENABLE_REFINE_BUTTON = [](bool enabled) {
-        if (IsWindow(WINDOW_HANDLES.HXRAY_REFINE_PAGE))
-            EnableWindow(GetDlgItem(WINDOW_HANDLES.HXRAY_REFINE_PAGE, REFINE_BUTTON_ID), enabled);
-    };
     XRAY_PAGE.SHOW_WAIT_CURSOR = [](bool waiting) {
         SetCursor(waiting ? WINDOW_HANDLES.HCURSOR_WAIT : WINDOW_HANDLES.HCURSOR_ARROW);
     };
@@ -68,6 +62,7 @@ void ON_XRAY_PAGE_INIT(HWND page) {
     WINDOW_HANDLES.XRAY_PAGE_NO = XRAY_PAGE_REFINE;
     INSTALL_XRAY_PAGE_INTERFACE();
     MANAGE_PEAK_INFO(PEAKS_CREATE);
+    ON_XRAY_RETUNE(RETUNE_SET_UP);   // sized from the peak store's pattern columns
     WINDOW_HANDLES.HXRAY_TAB = GetDlgItem(page, IDC_XP_TAB);
     TCITEMA item{};
     SET_UP_XRAY_TAB_CONTROL(WINDOW_HANDLES.HXRAY_TAB, item);
@@ -99,8 +94,10 @@ void ON_XRAY_TAB_CHANGE() {
     switch (index) {
     case 0:
         SHOW_XRAY_SUBPAGE(XRAY_PAGE_REFINE);
+        UPDATE_XRAY_REFINE_TAB(WINDOW_HANDLES.HXRAY_REFINE_PAGE);
         SORT_PEAK_LISTVIEW(-99);
         UPDATE_REFINE_PEAK_LISTVIEW();
+        LIST_CELL_EDGES(WINDOW_HANDLES.HXRAY_REFINE_PAGE);
         FOCUS_PEAK_LIST();
         break;
     case 1:
@@ -152,6 +149,7 @@ void ON_XRAY_PAGE_DESTROY() {
     CLEAN_UP_AFTER_XRAY();
     MODE_FLAGS.PANEL_OPEN = 0;
     PREPARE_TOOLBAR(TOOLBAR_REFRESH);
+    ON_XRAY_RETUNE(RETUNE_FREE);
     ORGANIZE_WINDOWS();
 }
 

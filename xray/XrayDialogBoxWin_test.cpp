@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "refine-tab/XrayRefineDialogRoutines.h"
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
@@ -344,9 +345,11 @@ TEST_F(XrayPage, ClosingThePanelEmptiesTheDiffractionStore) {
     ASSERT_TRUE(bytes.has_value());
     ASSERT_TRUE(IMPORT_DIFF_BYTES(*bytes));
     ASSERT_GE(NUM_DIFF_FILES, 1);
+    EXPECT_EQ(ON_XRAY_RETUNE(RETUNE_RECORD), 1);   // the page made a refinement history
     XRAY_TAB(3);
     DestroyWindow(WINDOW_HANDLES.HPANEL);
     PUMP();
+    EXPECT_EQ(ON_XRAY_RETUNE(RETUNE_RECORD), 0);   // and freed it
     EXPECT_EQ(NUM_DIFF_FILES, 0);
     EXPECT_EQ(CURRENT_DIFF, 0);
     EXPECT_FALSE(DIFF_FILE_ARRAYS.MADE);
