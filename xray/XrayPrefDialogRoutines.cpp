@@ -70,6 +70,12 @@ bool TAKE_TYPED_WAVELENGTHS(std::string_view text1, std::string_view text2) {
 
 bool REREAD_TYPED_WAVELENGTHS() {
     if (PREFERENCES.WAVE_CHOICE != WAVE_CHOICE_TYPED) return false;
+    // The typed texts are not saved: a run that starts with typed wavelengths from the
+    // preferences takes them as its texts rather than replacing them with the copper pair.
+    if (WAVE_BUFF1.empty() && WAVE_BUFF2.empty() && PREFERENCES.WAVELENGTH1 != 0.0f) {
+        WAVE_BUFF1 = TRIM(FREE_FORM_TEXT(PREFERENCES.WAVELENGTH1));
+        if (PREFERENCES.WAVELENGTH2 != 0.0f) WAVE_BUFF2 = TRIM(FREE_FORM_TEXT(PREFERENCES.WAVELENGTH2));
+    }
     if (READ_BUFFERED_WAVELENGTHS()) return false;
     COPPER_FALLBACK(PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA);
     return true;

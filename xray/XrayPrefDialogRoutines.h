@@ -31,8 +31,9 @@ void LOAD_CHOSEN_WAVELENGTHS();
 // doublet). A text that does not read, or a wavelength of 0, gives the copper pair (texts,
 // wavelengths and WAVE_CHOICE 1) and true. The caller then sets WAVE_CHOICE 3.
 bool TAKE_TYPED_WAVELENGTHS(std::string_view text1, std::string_view text2);
-// With WAVE_CHOICE 3, reads the wavelengths again from WAVE_BUFF1/2; when that fails, the
-// copper pair with WAVE_CHOICE 1, and true (the caller sets the page up again).
+// With WAVE_CHOICE 3, reads the wavelengths again from WAVE_BUFF1/2 (empty at the start of
+// a run: then first filled from the stored wavelengths); when that fails, the copper pair
+// with WAVE_CHOICE 1, and true (the caller sets the page up again).
 bool REREAD_TYPED_WAVELENGTHS();
 
 // Detector angle (2-theta, degrees) of a reflection whose energy times d-spacing is ed

@@ -80,6 +80,26 @@ TEST_F(XrayOptions, ReadingAgainFallsBackWhenTheSecondTextIsMissing) {
     EXPECT_EQ(PREFERENCES.WAVELENGTH2, MO_KALPHA2);
 }
 
+TEST_F(XrayOptions, ARunStartingWithTypedWavelengthsKeepsTheStoredOnes) {
+    // preferences file of an earlier run: typed 1.7 and 1.9, doublet; no texts in this run yet
+    PREFERENCES.WAVE_CHOICE = WAVE_CHOICE_TYPED;
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.WAVELENGTH1 = 1.7f;
+    PREFERENCES.WAVELENGTH2 = 1.9f;
+    EXPECT_FALSE(REREAD_TYPED_WAVELENGTHS());
+    EXPECT_EQ(PREFERENCES.WAVE_CHOICE, WAVE_CHOICE_TYPED);
+    EXPECT_EQ(PREFERENCES.WAVELENGTH1, 1.7f);
+    EXPECT_EQ(PREFERENCES.WAVELENGTH2, 1.9f);
+    EXPECT_EQ(WAVE_BUFF1, "1.700000");
+    EXPECT_EQ(WAVE_BUFF2, "1.900000");
+    // stored wavelengths of 0 still give the copper pair
+    WAVE_BUFF1.clear();
+    WAVE_BUFF2.clear();
+    PREFERENCES.WAVELENGTH1 = PREFERENCES.WAVELENGTH2 = 0.0f;
+    EXPECT_TRUE(REREAD_TYPED_WAVELENGTHS());
+    EXPECT_EQ(PREFERENCES.WAVELENGTH1, CU_KALPHA1);
+}
+
 TEST_F(XrayOptions, DetectorAngleFromEd) {
     float angle = -1.0f;
     CALCULATE_TT_FROM_ED(62.0f, angle);
