@@ -41,88 +41,61 @@ std::vector<REFLECTION_ROW> INDEXED_ROWS(std::span<const REFLECTION_ROW> rows) {
     return out;
 }
 
-// Design row of the enough-to-refine test; p columns. Triclinic order: h2 k2 l2 2kl 2hl 2hk.
-enum class TEST_ROW { TETRAGONAL, HEXAGONAL, RHOMBOHEDRAL, ORTHORHOMBIC, MONO1, MONO2, MONO3,
-                      MONO_OTHER, TRICLINIC };
+// The crystal systems that have a design row. MONO_OTHER is a "Monoclinic..." name of none
+// of the three settings: its row stays singular.
+enum class ROW_KIND { TETRAGONAL, HEXAGONAL, RHOMBOHEDRAL, ORTHORHOMBIC, MONO1, MONO2, MONO3, MONO_OTHER,
+                      TRICLINIC };
 
-void FILL_TEST_ROW(TEST_ROW kind, const REFLECTION_ROW& r, float* row) {
-    const int h = r.H, k = r.K, l = r.L;
+int ROW_PARAMS(ROW_KIND kind) {
     switch (kind) {
-    case TEST_ROW::TETRAGONAL:
-        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k);
-        row[1] = ISQ(l);
-        break;
-    case TEST_ROW::HEXAGONAL:
-        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k +
-                                    static_cast<long long>(h) * k);
-        row[1] = ISQ(l);
-        break;
-    case TEST_ROW::RHOMBOHEDRAL:
-        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k +
-                                    static_cast<long long>(l) * l);
-        row[1] = static_cast<float>(2LL * (static_cast<long long>(h) * k + static_cast<long long>(h) * l +
-                                           static_cast<long long>(k) * l));
-        break;
-    case TEST_ROW::ORTHORHOMBIC:
-        row[0] = ISQ(h); row[1] = ISQ(k); row[2] = ISQ(l);
-        break;
-    case TEST_ROW::MONO1: case TEST_ROW::MONO2: case TEST_ROW::MONO3: case TEST_ROW::MONO_OTHER:
-        row[0] = ISQ(h); row[1] = ISQ(k); row[2] = ISQ(l);
-        row[3] = kind == TEST_ROW::MONO1   ? 2.0f * IPROD(h, k)
-                 : kind == TEST_ROW::MONO2 ? 2.0f * IPROD(h, l)
-                 : kind == TEST_ROW::MONO3 ? 2.0f * IPROD(k, l)
-                                           : 0.0f;   // any other "Monoclinic..." stays singular
-        break;
-    case TEST_ROW::TRICLINIC:
-        row[0] = ISQ(h); row[1] = ISQ(k); row[2] = ISQ(l);
-        row[3] = 2.0f * IPROD(k, l); row[4] = 2.0f * IPROD(h, l); row[5] = 2.0f * IPROD(h, k);
-        break;
-    }
-}
-
-// Row of the direct solution's matrix. Triclinic order: h2 k2 l2 2hk 2hl 2kl (the order of
-// the solved coefficients g11 g22 g33 g12 g13 g23).
-enum class SOL_KIND { RHOMBOHEDRAL, TETRAGONAL, HEXAGONAL, ORTHORHOMBIC, MONO1, MONO2, MONO3, TRICLINIC };
-
-int SOL_PARAMS(SOL_KIND kind) {
-    switch (kind) {
-    case SOL_KIND::RHOMBOHEDRAL: case SOL_KIND::TETRAGONAL: case SOL_KIND::HEXAGONAL: return 2;
-    case SOL_KIND::ORTHORHOMBIC: return 3;
-    case SOL_KIND::TRICLINIC: return 6;
+    case ROW_KIND::TETRAGONAL: case ROW_KIND::HEXAGONAL: case ROW_KIND::RHOMBOHEDRAL: return 2;
+    case ROW_KIND::ORTHORHOMBIC: return 3;
+    case ROW_KIND::TRICLINIC: return 6;
     default: return 4;
     }
 }
 
-void FILL_SOL_ROW(SOL_KIND kind, const REFLECTION_ROW& r, float* row) {
+// The triclinic row's cross terms: the enough-to-refine test takes 2kl 2hl 2hk, the direct
+// solution 2hk 2hl 2kl (the order of its solved coefficients g12 g13 g23).
+enum class CROSS_ORDER { KL_HL_HK, HK_HL_KL };
+
+// Design row of one reflection: ROW_PARAMS(kind) columns.
+void FILL_DESIGN_ROW(ROW_KIND kind, const REFLECTION_ROW& r, float* row, CROSS_ORDER order) {
     const int h = r.H, k = r.K, l = r.L;
     switch (kind) {
-    case SOL_KIND::RHOMBOHEDRAL:
+    case ROW_KIND::TETRAGONAL:
+        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k);
+        row[1] = ISQ(l);
+        break;
+    case ROW_KIND::HEXAGONAL:
+        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k +
+                                    static_cast<long long>(h) * k);
+        row[1] = ISQ(l);
+        break;
+    case ROW_KIND::RHOMBOHEDRAL:
         row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k +
                                     static_cast<long long>(l) * l);
         row[1] = 2.0f * static_cast<float>(static_cast<long long>(h) * k + static_cast<long long>(h) * l +
                                            static_cast<long long>(k) * l);
         break;
-    case SOL_KIND::TETRAGONAL:
-        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k);
-        row[1] = ISQ(l);
-        break;
-    case SOL_KIND::HEXAGONAL:
-        row[0] = static_cast<float>(static_cast<long long>(h) * h + static_cast<long long>(k) * k +
-                                    static_cast<long long>(h) * k);
-        row[1] = ISQ(l);
-        break;
-    case SOL_KIND::ORTHORHOMBIC:
+    case ROW_KIND::ORTHORHOMBIC:
         row[0] = ISQ(h); row[1] = ISQ(k); row[2] = ISQ(l);
         break;
-    case SOL_KIND::MONO1: case SOL_KIND::MONO2: case SOL_KIND::MONO3:
+    case ROW_KIND::MONO1: case ROW_KIND::MONO2: case ROW_KIND::MONO3: case ROW_KIND::MONO_OTHER:
         row[0] = ISQ(h); row[1] = ISQ(k); row[2] = ISQ(l);
-        row[3] = 2.0f * (kind == SOL_KIND::MONO1 ? IPROD(h, k) : kind == SOL_KIND::MONO2 ? IPROD(h, l)
-                                                                                        : IPROD(k, l));
+        row[3] = kind == ROW_KIND::MONO1   ? 2.0f * IPROD(h, k)
+                 : kind == ROW_KIND::MONO2 ? 2.0f * IPROD(h, l)
+                 : kind == ROW_KIND::MONO3 ? 2.0f * IPROD(k, l)
+                                           : 0.0f;
         break;
-    case SOL_KIND::TRICLINIC:
+    case ROW_KIND::TRICLINIC: {
+        const float hk = 2.0f * IPROD(h, k), hl = 2.0f * IPROD(h, l), kl = 2.0f * IPROD(k, l);
         row[0] = ISQ(h); row[1] = ISQ(k); row[2] = ISQ(l);
-        row[3] = 2.0f * IPROD(h, k); row[4] = 2.0f * IPROD(h, l); row[5] = 2.0f * IPROD(k, l);
+        row[3] = order == CROSS_ORDER::KL_HL_HK ? kl : hk;
+        row[4] = hl;
+        row[5] = order == CROSS_ORDER::KL_HL_HK ? hk : kl;
         break;
+    }
     }
 }
 
@@ -152,13 +125,13 @@ void MONOCLINIC_CELL(float x, float y, float z, float t, float& e1, float& e2, f
 }
 
 // Solves the p coefficients from the first p rows; false when the matrix does not invert.
-bool SOLVE_COEFFICIENTS(SOL_KIND kind, const std::vector<REFLECTION_ROW>& rows, std::vector<float>& sol) {
-    const int p = SOL_PARAMS(kind);
+bool SOLVE_COEFFICIENTS(ROW_KIND kind, const std::vector<REFLECTION_ROW>& rows, std::vector<float>& sol) {
+    const int p = ROW_PARAMS(kind);
     const std::size_t pp = static_cast<std::size_t>(p) * static_cast<std::size_t>(p);
     std::vector<float> hmat(pp), hmati(pp), dmat(static_cast<std::size_t>(p)), row(6);
     for (int i = 1; i <= p; ++i) {
         const REFLECTION_ROW& r = rows[static_cast<std::size_t>(i - 1)];
-        FILL_SOL_ROW(kind, r, row.data());
+        FILL_DESIGN_ROW(kind, r, row.data(), CROSS_ORDER::HK_HL_KL);
         for (int j = 1; j <= p; ++j) hmat[MATRIX_AT(i, j, p)] = row[static_cast<std::size_t>(j - 1)];
         dmat[static_cast<std::size_t>(i - 1)] = 1.0f / (r.D_SPACE * r.D_SPACE);
     }
@@ -218,29 +191,28 @@ int ENOUGH_TO_REFINE(std::string_view sym_name, std::span<const REFLECTION_ROW> 
     const int n = static_cast<int>(indexed.size());
     if (n <= 0) return 0;
 
-    TEST_ROW kind;
-    int p = 0;
+    ROW_KIND kind;
     if (NAME_IS(str, SYM_CUBIC)) {
         return n == 1 ? 1 : 2;   // every indexed row has a nonzero index
     } else if (NAME_IS(str, SYM_TETRAGONAL)) {
-        kind = TEST_ROW::TETRAGONAL; p = 2;
+        kind = ROW_KIND::TETRAGONAL;
     } else if (NAME_IS(str, SYM_HEXAGONAL)) {
-        kind = TEST_ROW::HEXAGONAL; p = 2;
+        kind = ROW_KIND::HEXAGONAL;
     } else if (NAME_IS(str, SYM_RHOMBOHEDRAL)) {
-        kind = TEST_ROW::RHOMBOHEDRAL; p = 2;
+        kind = ROW_KIND::RHOMBOHEDRAL;
     } else if (NAME_IS(str, SYM_ORTHORHOMBIC)) {
-        kind = TEST_ROW::ORTHORHOMBIC; p = 3;
+        kind = ROW_KIND::ORTHORHOMBIC;
     } else if (str.substr(0, 10) == "Monoclinic") {
-        p = 4;
-        kind = NAME_IS(str, SYM_MONOCLINIC1)   ? TEST_ROW::MONO1
-               : NAME_IS(str, SYM_MONOCLINIC2) ? TEST_ROW::MONO2
-               : NAME_IS(str, SYM_MONOCLINIC3) ? TEST_ROW::MONO3
-                                               : TEST_ROW::MONO_OTHER;
+        kind = NAME_IS(str, SYM_MONOCLINIC1)   ? ROW_KIND::MONO1
+               : NAME_IS(str, SYM_MONOCLINIC2) ? ROW_KIND::MONO2
+               : NAME_IS(str, SYM_MONOCLINIC3) ? ROW_KIND::MONO3
+                                               : ROW_KIND::MONO_OTHER;
     } else if (NAME_IS(str, SYM_TRICLINIC)) {
-        kind = TEST_ROW::TRICLINIC; p = 6;
+        kind = ROW_KIND::TRICLINIC;
     } else {
         return 0;
     }
+    const int p = ROW_PARAMS(kind);
     if (n < p) return 0;
 
     // Design matrix, column-major n x p; then the normal matrix D'D summed in row order.
@@ -249,7 +221,7 @@ int ENOUGH_TO_REFINE(std::string_view sym_name, std::span<const REFLECTION_ROW> 
     std::vector<float> design(un * up, 0.0f);
     float row[6] = {};
     for (std::size_t i = 0; i < un; ++i) {
-        FILL_TEST_ROW(kind, indexed[i], row);
+        FILL_DESIGN_ROW(kind, indexed[i], row, CROSS_ORDER::KL_HL_HK);
         for (std::size_t j = 0; j < up; ++j) design[j * un + i] = row[j];
     }
     std::vector<float> normal(up * up), inverse(up * up);
@@ -275,24 +247,24 @@ bool REFINE_EXACT_SOL(std::string_view sym_name, CELL6& cell, std::span<const RE
         const float a = r.D_SPACE * std::sqrt(ISQ(r.H) + ISQ(r.K) + ISQ(r.L));
         out = {a, a, a, 90.0f, 90.0f, 90.0f};
     } else {
-        SOL_KIND kind;
-        if (NAME_IS(sym_name, SYM_RHOMBOHEDRAL)) kind = SOL_KIND::RHOMBOHEDRAL;
-        else if (NAME_IS(sym_name, SYM_TETRAGONAL)) kind = SOL_KIND::TETRAGONAL;
-        else if (NAME_IS(sym_name, SYM_HEXAGONAL)) kind = SOL_KIND::HEXAGONAL;
-        else if (NAME_IS(sym_name, SYM_ORTHORHOMBIC)) kind = SOL_KIND::ORTHORHOMBIC;
-        else if (NAME_IS(sym_name, SYM_MONOCLINIC1)) kind = SOL_KIND::MONO1;
-        else if (NAME_IS(sym_name, SYM_MONOCLINIC2)) kind = SOL_KIND::MONO2;
-        else if (NAME_IS(sym_name, SYM_MONOCLINIC3)) kind = SOL_KIND::MONO3;
-        else if (NAME_IS(sym_name, SYM_TRICLINIC)) kind = SOL_KIND::TRICLINIC;
+        ROW_KIND kind;
+        if (NAME_IS(sym_name, SYM_RHOMBOHEDRAL)) kind = ROW_KIND::RHOMBOHEDRAL;
+        else if (NAME_IS(sym_name, SYM_TETRAGONAL)) kind = ROW_KIND::TETRAGONAL;
+        else if (NAME_IS(sym_name, SYM_HEXAGONAL)) kind = ROW_KIND::HEXAGONAL;
+        else if (NAME_IS(sym_name, SYM_ORTHORHOMBIC)) kind = ROW_KIND::ORTHORHOMBIC;
+        else if (NAME_IS(sym_name, SYM_MONOCLINIC1)) kind = ROW_KIND::MONO1;
+        else if (NAME_IS(sym_name, SYM_MONOCLINIC2)) kind = ROW_KIND::MONO2;
+        else if (NAME_IS(sym_name, SYM_MONOCLINIC3)) kind = ROW_KIND::MONO3;
+        else if (NAME_IS(sym_name, SYM_TRICLINIC)) kind = ROW_KIND::TRICLINIC;
         else return true;   // not one of the nine names: nothing to solve
-        if (n < SOL_PARAMS(kind)) return true;
+        if (n < ROW_PARAMS(kind)) return true;
 
         std::vector<float> sol;
         if (!SOLVE_COEFFICIENTS(kind, indexed, sol)) return false;
 
         float gstar[9], gdir[9];
         switch (kind) {
-        case SOL_KIND::RHOMBOHEDRAL: {
+        case ROW_KIND::RHOMBOHEDRAL: {
             for (float& g : gstar) g = sol[1];
             for (int i = 1; i <= 3; ++i) gstar[MATRIX_AT(i, i, 3)] = sol[0];
             if (!INVERT_GAUSSJ(gstar, gdir, 3)) return false;
@@ -301,33 +273,33 @@ bool REFINE_EXACT_SOL(std::string_view sym_name, CELL6& cell, std::span<const RE
             out = {a, a, a, alpha, alpha, alpha};
             break;
         }
-        case SOL_KIND::TETRAGONAL: {
+        case ROW_KIND::TETRAGONAL: {
             const float a = std::sqrt(1.0f / sol[0]);
             out = {a, a, std::sqrt(1.0f / sol[1]), 90.0f, 90.0f, 90.0f};
             break;
         }
-        case SOL_KIND::HEXAGONAL: {
+        case ROW_KIND::HEXAGONAL: {
             const float a = std::sqrt(4.0f / (3.0f * sol[0]));
             out = {a, a, std::sqrt(1.0f / sol[1]), 90.0f, 90.0f, 120.0f};
             break;
         }
-        case SOL_KIND::ORTHORHOMBIC:
+        case ROW_KIND::ORTHORHOMBIC:
             out = {std::sqrt(1.0f / sol[0]), std::sqrt(1.0f / sol[1]), std::sqrt(1.0f / sol[2]),
                    90.0f, 90.0f, 90.0f};
             break;
-        case SOL_KIND::MONO1:   // gamma between a and b
+        case ROW_KIND::MONO1:   // gamma between a and b
             MONOCLINIC_CELL(sol[0], sol[1], sol[2], sol[3], out[0], out[1], out[2], out[5]);
             out[3] = out[4] = 90.0f;
             break;
-        case SOL_KIND::MONO2:   // beta between a and c
+        case ROW_KIND::MONO2:   // beta between a and c
             MONOCLINIC_CELL(sol[0], sol[2], sol[1], sol[3], out[0], out[2], out[1], out[4]);
             out[3] = out[5] = 90.0f;
             break;
-        case SOL_KIND::MONO3:   // alpha between b and c
+        case ROW_KIND::MONO3:   // alpha between b and c
             MONOCLINIC_CELL(sol[1], sol[2], sol[0], sol[3], out[1], out[2], out[0], out[3]);
             out[4] = out[5] = 90.0f;
             break;
-        case SOL_KIND::TRICLINIC: {
+        case ROW_KIND::TRICLINIC: {
             gstar[MATRIX_AT(1, 1, 3)] = sol[0];
             gstar[MATRIX_AT(2, 2, 3)] = sol[1];
             gstar[MATRIX_AT(3, 3, 3)] = sol[2];
@@ -344,6 +316,7 @@ bool REFINE_EXACT_SOL(std::string_view sym_name, CELL6& cell, std::span<const RE
                    RAD_TO_DEG * std::acos(gdir[MATRIX_AT(1, 2, 3)] / (a * b))};
             break;
         }
+        case ROW_KIND::MONO_OTHER: return true;   // never chosen above
         }
     }
     // Inconsistent d-spacings give NaN, infinite or impossible values: keep the old cell.

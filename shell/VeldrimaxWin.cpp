@@ -377,22 +377,27 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) 
     }
 }
 
+namespace {
+bool CALL_HELP(HWND window, const char* file, UINT command, ULONG_PTR data) {
+    if (WINHELP_HOOK) return WINHELP_HOOK(window, file, command, data);
+    return WinHelpA(window, file, command, data) != FALSE;
+}
+
+void SAY_HELP_FAILED() { CALLMESSAGEBOX(TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL); }
+}  // namespace
+
 void SHOW_HELP_CONTENTS() {
-    HWND main = WINDOW_HANDLES.HWND_MAIN;
-    if (!WinHelpA(main, "\\Veldrimax.hlp", HELP_KEY, reinterpret_cast<ULONG_PTR>("CONTENTS")))
-        MessageBoxA(main, TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+    if (!CALL_HELP(WINDOW_HANDLES.HWND_MAIN, "\\Veldrimax.hlp", HELP_KEY, reinterpret_cast<ULONG_PTR>("CONTENTS")))
+        SAY_HELP_FAILED();
 }
 
 void SHOW_HELP_SEARCH() {
-    HWND main = WINDOW_HANDLES.HWND_MAIN;
-    if (!WinHelpA(main, "Veldrimax.hlp", HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>("")))
-        MessageBoxA(main, TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+    if (!CALL_HELP(WINDOW_HANDLES.HWND_MAIN, "Veldrimax.hlp", HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>("")))
+        SAY_HELP_FAILED();
 }
 
 void SHOW_HELP_ON_HELP() {
-    HWND focus = GetFocus();
-    if (!WinHelpA(focus, nullptr, HELP_HELPONHELP, 0))
-        MessageBoxA(focus, TXT_HELP_FAILED, TTL_HELP_FAILED, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+    if (!CALL_HELP(GetFocus(), nullptr, HELP_HELPONHELP, 0)) SAY_HELP_FAILED();
 }
 
 bool START_APPLICATION(HINSTANCE instance, int show) {

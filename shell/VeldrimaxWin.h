@@ -36,7 +36,12 @@ INT_PTR CALLBACK init_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 void CENTERWINDOW(HWND window, HWND owner);
 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
-// The help commands: contents (F1), search, help on help.
+// The help commands: contents (F1), search, help on help. A help call that fails is said
+// through CALLMESSAGEBOX.
 void SHOW_HELP_CONTENTS();
 void SHOW_HELP_SEARCH();
 void SHOW_HELP_ON_HELP();
+// When set, the help commands hand their calls here instead of to the help program, and
+// its result stands for the call's (tests: the help program would wait for a user).
+using HELP_CALL = bool (*)(HWND window, const char* file, UINT command, ULONG_PTR data);
+inline HELP_CALL WINHELP_HOOK = nullptr;

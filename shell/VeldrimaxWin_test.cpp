@@ -91,6 +91,48 @@ TEST_F(MainWindow, ExitEndsTheLoopWithZeroAndLeavesFoldersAndCitation) {
     EXPECT_EQ(lines.size(), 16u);
 }
 
+// The help program's side of the help commands: each call noted, then failed or not.
+struct HELP_CALL_SEEN {
+    HWND window;
+    std::string file, key;
+    UINT command;
+};
+std::vector<HELP_CALL_SEEN> HELP_CALLS;
+bool HELP_WORKS = false;
+bool PLAY_HELP(HWND window, const char* file, UINT command, ULONG_PTR data) {
+    const bool keyed = command == HELP_KEY || command == HELP_PARTIALKEY;
+    HELP_CALLS.push_back({window, file ? file : "<none>", keyed ? reinterpret_cast<const char*>(data) : "", command});
+    return HELP_WORKS;
+}
+
+TEST_F(MainWindow, HelpCommandsCallHelpAndSayWhenItFails) {
+    WINHELP_HOOK = PLAY_HELP;
+    ANSWER_QUESTIONS();
+    HELP_WORKS = true;
+    COMMAND(IDM_HELP_CONTENTS);
+    EXPECT_TRUE(QUESTIONS.empty());
+    HELP_WORKS = false;
+    HELP_CALLS.clear();
+    SetFocus(main_);
+    for (int c : {IDM_HELP_CONTENTS, IDM_HELP_SEARCH, IDM_HELP_ON_HELP}) COMMAND(c);
+    ASSERT_EQ(HELP_CALLS.size(), 3u);
+    EXPECT_EQ(HELP_CALLS[0].file, "\\Veldrimax.hlp");
+    EXPECT_EQ(HELP_CALLS[0].command, static_cast<UINT>(HELP_KEY));
+    EXPECT_EQ(HELP_CALLS[0].key, "CONTENTS");
+    EXPECT_EQ(HELP_CALLS[1].file, "Veldrimax.hlp");
+    EXPECT_EQ(HELP_CALLS[1].command, static_cast<UINT>(HELP_PARTIALKEY));
+    EXPECT_EQ(HELP_CALLS[1].key, "");
+    EXPECT_EQ(HELP_CALLS[2].file, "<none>");
+    EXPECT_EQ(HELP_CALLS[2].command, static_cast<UINT>(HELP_HELPONHELP));
+    EXPECT_EQ(HELP_CALLS[2].window, GetFocus());
+    ASSERT_EQ(QUESTIONS.size(), 3u);
+    for (const auto& q : QUESTIONS) {
+        EXPECT_EQ(q.text, "Unable to activate help");
+        EXPECT_EQ(q.title, "Veldrimax");
+        EXPECT_EQ(q.style, static_cast<unsigned>(MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL));
+    }
+}
+
 TEST(StartUp, PreferencesReadAtCreationAndWrittenAtDestroy) {
     const std::string folder = FRESH_FOLDER(FOLDER_STEM);
     PROGRAM_FOLDER = folder;

@@ -9,6 +9,11 @@
 
 // Slots, points and list positions handed between subsystems count from 1.
 constexpr std::size_t SLOT(int k) { return static_cast<std::size_t>(k - 1); }
+// Removes slot k from each of a record's parallel arrays (every one must hold it).
+template <class... ARRAYS>
+void ERASE_SLOT(int k, ARRAYS&... arrays) {
+    (arrays.erase(arrays.begin() + static_cast<std::ptrdiff_t>(SLOT(k))), ...);
+}
 
 // ---- Spectrum collection (spectra/) ---------------------------------------------------
 enum : int { DTYPE_UNTYPED = 0, DTYPE_RAMAN = 1, DTYPE_XRAY_ANGLE = 2, DTYPE_XRAY_ENERGY = 3 };

@@ -115,26 +115,27 @@ inline void ANSWER_QUESTIONS(std::vector<int> answers = {}) {
 // Plays the user at real message boxes of this process from a helper thread: for each
 // button in turn it waits for a box whose title is one of `titles`, notes the title and
 // text, presses the button and waits until the box is gone. Ends after the last button,
-// on a timeout, or at destruction.
+// at WAIT or destruction, or after `timeout_ms` without the awaited box. A box holds up
+// the code that shows it, so once that code has returned no box is still to come; and
+// as the code may take long on a loaded machine before it asks, the timeout is long.
 class BoxAnswerer {
   public:
     struct Seen {
         std::string title, text;
     };
-    BoxAnswerer(std::vector<std::string> titles, std::vector<int> buttons, int timeout_ms = 10000)
+    BoxAnswerer(std::vector<std::string> titles, std::vector<int> buttons, int timeout_ms = 120000)
         : titles_(std::move(titles)), buttons_(std::move(buttons)), timeout_ms_(timeout_ms),
           thread_([this] { RUN(); }) {}
     BoxAnswerer(const char* title, int button) : BoxAnswerer(std::vector<std::string>{title}, {button}) {}
     BoxAnswerer(const BoxAnswerer&) = delete;
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-    ~BoxAnswerer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    ~BoxAnswerer() { WAIT(); }
     // How many boxes were answered so far.
     int answered() const { return answered_; }
-    // Waits for the helper to finish; after it, seen() may be read.
+    // Ends the helper (call it once the code that shows the boxes has returned); after
+    // it, seen() may be read.
     void WAIT() {
+        stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
     const std::vector<Seen>& seen() const { return seen_; }
@@ -153,7 +154,7 @@ class BoxAnswerer {
     void RUN() {
         for (int button : buttons_) {
             HWND box = nullptr;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
+            auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
             while (!stop_ && !(box = FIND()) && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!box) return;
@@ -162,7 +163,8 @@ class BoxAnswerer {
             seen_.push_back({title, TEXT_OF(box)});
             PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
             ++answered_;
-            while (!stop_ && IsWindow(box) && std::chrono::steady_clock::now() < end + std::chrono::milliseconds(timeout_ms_))
+            end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
+            while (!stop_ && IsWindow(box) && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -199,6 +201,7 @@ class AppTest : public ::testing::Test {
         if (IsWindow(main_)) DestroyWindow(main_);
         PUMP();
         CALLMESSAGEBOX_HOOK = nullptr;
+        WINHELP_HOOK = nullptr;
         SetCurrentDirectoryA(cwd_.c_str());
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);

@@ -184,13 +184,7 @@ void PATTERN_WAS_REMOVED(int i) {
     auto& s = STORE();
     const int old_count = s.NUM_PEAK_FILES;
     if (i < 1 || i >= old_count) return;
-    const auto at = static_cast<std::ptrdiff_t>(SLOT(i));
-    s.TTH_ERR.erase(s.TTH_ERR.begin() + at);
-    s.HKL.erase(s.HKL.begin() + at);
-    s.HOLD_HKL.erase(s.HOLD_HKL.begin() + at);
-    s.CELL_PARMS.erase(s.CELL_PARMS.begin() + at);
-    s.MACH_ERR.erase(s.MACH_ERR.begin() + at);
-    s.SYM_NAME.erase(s.SYM_NAME.begin() + at);
+    ERASE_SLOT(i, s.TTH_ERR, s.HKL, s.HOLD_HKL, s.CELL_PARMS, s.MACH_ERR, s.SYM_NAME);
     for (auto& row : s.UNASS_DIFF) {
         for (int& v : row)
             if (v == i) v = 0;

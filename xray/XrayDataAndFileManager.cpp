@@ -503,17 +503,7 @@ void DELETE_DIFF_FILES(int i) {
         d.ACTIVE[SLOT(n - 1)] = flags;
     for (int k = i + 1; k <= n; ++k) MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERNS_EXCHANGED, k, k - 1);
     MANAGE_PEAK_INFO(PEAKS_PATTERN, PATTERN_REMOVED, n);
-    const auto at = static_cast<std::ptrdiff_t>(SLOT(i));
-    d.NAME.erase(d.NAME.begin() + at);
-    d.PATH.erase(d.PATH.begin() + at);
-    d.SYM_NAME.erase(d.SYM_NAME.begin() + at);
-    d.NUMDATA.erase(d.NUMDATA.begin() + at);
-    d.BRUSH.erase(d.BRUSH.begin() + at);
-    d.HKL.erase(d.HKL.begin() + at);
-    d.DSPACE.erase(d.DSPACE.begin() + at);
-    d.INTENS.erase(d.INTENS.begin() + at);
-    d.TTHETA.erase(d.TTHETA.begin() + at);
-    d.CELL_PARAMS.erase(d.CELL_PARAMS.begin() + at);
-    d.ACTIVE.erase(d.ACTIVE.begin() + at);
+    ERASE_SLOT(i, d.NAME, d.PATH, d.SYM_NAME, d.NUMDATA, d.BRUSH, d.HKL, d.DSPACE, d.INTENS, d.TTHETA,
+               d.CELL_PARAMS, d.ACTIVE);
     NUM_DIFF_FILES = n - 1;
 }
