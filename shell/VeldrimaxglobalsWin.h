@@ -18,6 +18,8 @@ struct WINDOW_HANDLES_RECORD {
          HXRAY_PAGE = nullptr;
     HWND HXRAY_TAB = nullptr, HXRAY_PEAK_LIST = nullptr, HXRAY_REFINE_PAGE = nullptr,
          HXRAY_PREF_PAGE = nullptr, HXRAY_PEAKED_PAGE = nullptr, HXRAY_IMPORT_PAGE = nullptr;
+    HWND HXRAY_IMPORT_LIST = nullptr;     // list 1040 of the import page (xray/)
+    HWND HTHEO_SPECTRUM_DLG = nullptr;    // the last Theoretical Spectrum dialog made (xray/)
     int XRAY_PAGE_NO = 0;
 };
 inline WINDOW_HANDLES_RECORD WINDOW_HANDLES;

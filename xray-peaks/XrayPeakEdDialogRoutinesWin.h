@@ -1,5 +1,20 @@
-// The peak editor page of the X-Ray page.
+// The peak editor page of the X-Ray page: accepting or refusing a freshly fitted peak,
+// and inspecting a stored peak with its hkl, hold flag and association.
 #pragma once
 #include "shell/VeldrimaxglobalsWin.h"
+#include "xray-peaks/XrayPeakDataManager.h"
 
 INT_PTR CALLBACK xraypeakedproc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Mode 2: the page shows the fitted peak with every decimal and offers "Accept" and
+// "Don't Accept" (the caller shows the page and disables the X-Ray page's tabs).
+void SETUP_PEAKED_DLG(int mode, const PEAK_RECORD& fit);
+// 1037 "Accept" stores the pending fit (replacing stored peaks within 0.1 of it), 1044
+// "Don't Accept" repaints the plot without it; both refresh and go back to the
+// refinement page with tab 0. Other ids do nothing.
+void ON_ACCEPT_PEAK(int id);
+// Shows stored peak i for editing (nothing for a peak outside the store). A fit still
+// awaiting "Accept" is dropped and the tabs are enabled again.
+void SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(int i);
+// Applies the page's association, h, k, l and hold flag to peak i in the phase column.
+void ON_ACCEPT_XRAY_PEAK_CHANGES(int i);

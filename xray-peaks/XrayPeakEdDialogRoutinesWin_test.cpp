@@ -1,0 +1,239 @@
+// The peak editor page on the running application, driven with messages: a pending fit
+// accepted or refused, and a stored peak edited after it was picked in the peak list.
+#include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "resources/resource.h"
+#include "shell/VeldrimaxWin.h"
+#include "spectra/SpecDataManager.h"
+#include "xray-peaks/XrayPeakDataManager.h"
+#include "xray/XrayDataAndFileManager.h"
+#include "xray/XrayDialogBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PUMP() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) return;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+std::string TEXT_OF(HWND w) {
+    char t[300] = "";
+    GetWindowTextA(w, t, sizeof t);
+    return t;
+}
+
+int LIST_REFILLS = 0;
+
+// The page with stand-ins for what the X-Ray page gives it: its tab control, the peak
+// list and the refinement page.
+class PeakEditorPage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmp[MAX_PATH] = "";
+        GetTempPathA(MAX_PATH, tmp);
+        folder_ = std::string(tmp) + "vx_peaked_" + std::to_string(GetCurrentProcessId()) + "\\";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        PROGRAM_FOLDER = folder_;
+        PREFERENCES = PREFERENCES_RECORD{};
+        PREFERENCES.WAVELENGTH1 = 1.540562f;
+        MODE_FLAGS = MODE_FLAGS_RECORD{};
+        XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        LIST_REFILLS = 0;
+        XRAY_PAGE.UPDATE_PEAK_LIST = [] { ++LIST_REFILLS; };
+        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
+        main_ = WINDOW_HANDLES.HWND_MAIN;
+        SPECDATA.DTYPE.assign(1, DTYPE_XRAY_ANGLE);   // d spacings need a primary data type
+        SPECDATA.WAVE_INFO.assign(1, 0.0f);
+        PRIMARY_SPEC = 1;
+        int zero = 0;
+        bool ok = false;
+        NUM_DIFF_FILES = CURRENT_DIFF = 0;
+        CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+        PENDING_XRAY_FIT = PENDING_XRAY_FIT_RECORD{};
+
+        HINSTANCE inst = WINDOW_HANDLES.HINSTANCE_MAIN;
+        tab_ = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 30, main_, nullptr, inst, nullptr);
+        for (const char* t : {"Refinement", "Peak Editor", "Imported Files", "Preferences"}) {
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<char*>(t);
+            SendMessageA(tab_, TCM_INSERTITEMA, SendMessageA(tab_, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&item));
+        }
+        list_ = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 40, 300, 100, main_, nullptr,
+                                inst, nullptr);
+        LVCOLUMNA c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH;
+        c.cx = 100;
+        c.pszText = const_cast<char*>("Peak Location:");
+        SendMessageA(list_, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&c));
+        refine_ = CreateWindowExA(0, "STATIC", "refine", WS_POPUP, 0, 0, 50, 50, main_, nullptr, inst, nullptr);
+        WINDOW_HANDLES.HXRAY_TAB = tab_;
+        WINDOW_HANDLES.HXRAY_PEAK_LIST = list_;
+        WINDOW_HANDLES.HXRAY_REFINE_PAGE = refine_;
+        page_ = CreateDialogParamA(inst, MAKEINTRESOURCEA(IDD_XRAY_PEAKED_PAGE), main_, xraypeakedproc, 0);
+        ASSERT_TRUE(page_);
+        PUMP();
+    }
+    void TearDown() override {
+        if (IsWindow(main_)) DestroyWindow(main_);
+        PUMP();
+        WINDOW_HANDLES.HXRAY_TAB = WINDOW_HANDLES.HXRAY_PEAK_LIST = WINDOW_HANDLES.HXRAY_REFINE_PAGE = nullptr;
+        MANAGE_PEAK_INFO(PEAKS_FREE);
+        XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        PENDING_XRAY_FIT = PENDING_XRAY_FIT_RECORD{};
+        SPECDATA = SPECDATA_RECORD{};
+        PRIMARY_SPEC = 0;
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    HWND ITEM(int id) { return GetDlgItem(page_, id); }
+    // shown on the page, whether or not the page itself is visible
+    bool SHOWN(int id) { return (GetWindowLongA(ITEM(id), GWL_STYLE) & WS_VISIBLE) != 0; }
+    void CLICK(int id) {
+        SendMessageA(page_, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        PUMP();
+    }
+    // What "Fit Peak(s)" does after a good fit.
+    void FIT_PENDING(const PEAK_RECORD& fit) {
+        PENDING_XRAY_FIT = {true, fit};
+        ShowWindow(refine_, SW_HIDE);
+        ShowWindow(page_, SW_SHOW);
+        SendMessageA(tab_, TCM_SETCURSEL, 1, 0);
+        EnableWindow(tab_, FALSE);
+        SETUP_PEAKED_DLG(2, fit);
+        PUMP();
+    }
+    void SELECT_PEAK_ROW(int row) {
+        SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+        for (int r = 0; r < X_RAY_PEAK_STORE.NUM_PEAKS; ++r) {
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = r;
+            item.pszText = const_cast<char*>("peak");
+            SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        LVITEMA sel{};
+        sel.stateMask = LVIS_SELECTED;
+        sel.state = LVIS_SELECTED;
+        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sel));
+    }
+    void EXPECT_BACK_ON_REFINE_PAGE() {
+        EXPECT_FALSE(IsWindowVisible(page_));
+        EXPECT_TRUE(IsWindowVisible(refine_));
+        EXPECT_EQ(SendMessageA(tab_, TCM_GETCURSEL, 0, 0), 0);
+        EXPECT_TRUE(IsWindowEnabled(tab_));
+        EXPECT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, 1);
+    }
+    std::string folder_;
+    HWND main_ = nullptr, page_ = nullptr, tab_ = nullptr, list_ = nullptr, refine_ = nullptr;
+};
+
+TEST_F(PeakEditorPage, FreshPageIsBlankWithoutButtons) {
+    for (int id : {IDC_PE_LOCATION, IDC_PE_INTENSITY, IDC_PE_WIDTH, IDC_PE_DSPACING, IDC_PE_BACKGROUND})
+        EXPECT_EQ(TEXT_OF(ITEM(id)), " ") << id;
+    for (int id : {IDC_PE_ACCEPT, IDC_PE_REJECT, IDC_PE_OK}) EXPECT_FALSE(SHOWN(id)) << id;
+    for (int id : {IDC_PE_H, IDC_PE_K, IDC_PE_L, IDC_PE_ASSOCIATE, IDC_PE_CONSTRAIN})
+        EXPECT_FALSE(IsWindowEnabled(ITEM(id))) << id;
+    ShowWindow(page_, SW_SHOW);
+    EXPECT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, 2);
+}
+
+TEST_F(PeakEditorPage, RefusedFitLeavesTheStoreAndReturnsToRefinement) {
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 25.0f, 1.0f});
+    FIT_PENDING({123.4567f, -0.05f, 30.0f, 2.5f});
+    EXPECT_TRUE(SHOWN(IDC_PE_ACCEPT));
+    EXPECT_TRUE(SHOWN(IDC_PE_REJECT));
+    EXPECT_FALSE(SHOWN(IDC_PE_OK));
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), "30.00000");
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_WIDTH)), "0.1000000");
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_INTENSITY)), "123.4567");
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_DSPACING)).substr(0, 6), "2.9761");
+
+    CLICK(IDC_PE_REJECT);
+    EXPECT_FALSE(PENDING_XRAY_FIT.PENDING);
+    EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
+    EXPECT_EQ(LIST_REFILLS, 0);   // the store and the list are not touched
+    EXPECT_FALSE(SHOWN(IDC_PE_ACCEPT));
+    EXPECT_FALSE(SHOWN(IDC_PE_REJECT));
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), "30.00000");   // the values stay
+    EXPECT_BACK_ON_REFINE_PAGE();
+}
+
+TEST_F(PeakEditorPage, AcceptedFitReplacesANearPeakOrIsAdded) {
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 19.95f, 1.0f});
+    FIT_PENDING({70.0f, 0.04f, 20.0f, 3.0f});
+    CLICK(IDC_PE_ACCEPT);
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);   // within 0.1: replaced
+    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_LOCS[0], 20.0f);
+    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_INTS[0], 70.0f);
+    EXPECT_FALSE(PENDING_XRAY_FIT.PENDING);
+    EXPECT_EQ(LIST_REFILLS, 1);
+    EXPECT_BACK_ON_REFINE_PAGE();
+
+    FIT_PENDING({50.0f, 0.04f, 35.0f, 3.0f});
+    CLICK(IDC_PE_ACCEPT);
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 2);   // far from both: added
+    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_LOCS[1], 35.0f);
+    EXPECT_BACK_ON_REFINE_PAGE();
+}
+
+TEST_F(PeakEditorPage, StoredPeakIsEditedAndOkStoresItsHkl) {
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 25.0f, 1.0f});
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {20.0f, -0.05f, 31.0f, 2.0f});
+    // a fit still waiting is given up when a stored peak is picked
+    FIT_PENDING({5.0f, 0.1f, 40.0f, 1.0f});
+    SELECT_PEAK_ROW(1);
+    SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(2);
+    PUMP();
+    EXPECT_FALSE(PENDING_XRAY_FIT.PENDING);
+    EXPECT_TRUE(IsWindowEnabled(tab_));
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), "31.0000");
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_WIDTH)), "0.1000");
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_H)), " ");
+    EXPECT_TRUE(SHOWN(IDC_PE_OK));
+    EXPECT_FALSE(SHOWN(IDC_PE_ACCEPT));
+    EXPECT_FALSE(SHOWN(IDC_PE_ASSOCIATE));   // no current pattern
+    EXPECT_TRUE(IsWindowEnabled(ITEM(IDC_PE_H)));
+    EXPECT_TRUE(IsWindowEnabled(ITEM(IDC_PE_CONSTRAIN)));
+
+    SetDlgItemTextA(page_, IDC_PE_H, "1");
+    SetDlgItemTextA(page_, IDC_PE_K, "1");
+    SetDlgItemTextA(page_, IDC_PE_L, "0");
+    CheckDlgButton(page_, IDC_PE_CONSTRAIN, BST_CHECKED);
+    CLICK(IDC_PE_OK);
+    const std::size_t last = SLOT(X_RAY_PEAK_STORE.NUM_PEAK_FILES);
+    EXPECT_EQ(X_RAY_PEAK_STORE.HKL[last][1], (std::array<int, 3>{1, 1, 0}));
+    EXPECT_TRUE(IS_HELD(X_RAY_PEAK_STORE.HOLD_HKL[last][1]));
+    EXPECT_EQ(X_RAY_PEAK_STORE.HKL[last][0], (std::array<int, 3>{0, 0, 0}));   // only the selected row's peak
+    EXPECT_EQ(LIST_REFILLS, 1);
+    EXPECT_BACK_ON_REFINE_PAGE();
+    EXPECT_TRUE(SHOWN(IDC_PE_OK));   // the editing state stays
+
+    // reopened, it shows what was stored
+    SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(2);
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_H)) + TEXT_OF(ITEM(IDC_PE_K)) + TEXT_OF(ITEM(IDC_PE_L)), "110");
+    EXPECT_EQ(IsDlgButtonChecked(page_, IDC_PE_CONSTRAIN), BST_CHECKED);
+
+    // OK with no row selected changes no peak but still goes back
+    SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+    SetDlgItemTextA(page_, IDC_PE_H, "3");
+    CLICK(IDC_PE_OK);
+    EXPECT_EQ(X_RAY_PEAK_STORE.HKL[last][1], (std::array<int, 3>{1, 1, 0}));
+    EXPECT_BACK_ON_REFINE_PAGE();
+}
+
+}  // namespace
