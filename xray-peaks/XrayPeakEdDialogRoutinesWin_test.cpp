@@ -10,23 +10,13 @@
 
 #include "resources/resource.h"
 #include "shell/VeldrimaxWin.h"
+#include "tests/WinTestSupport.h"
 #include "spectra/SpecDataManager.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 std::string TEXT_OF(HWND w) {
     char t[300] = "";
@@ -38,23 +28,18 @@ int LIST_REFILLS = 0;
 
 // The page with stand-ins for what the X-Ray page gives it: its tab control, the peak
 // list and the refinement page.
-class PeakEditorPage : public ::testing::Test {
+class PeakEditorPage : public AppTest {
   protected:
+    PeakEditorPage() : AppTest("vx_peaked_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_peaked_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         PREFERENCES.WAVELENGTH1 = 1.540562f;
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
         LIST_REFILLS = 0;
         XRAY_PAGE.UPDATE_PEAK_LIST = [] { ++LIST_REFILLS; };
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         SPECDATA.DTYPE.assign(1, DTYPE_XRAY_ANGLE);   // d spacings need a primary data type
         SPECDATA.WAVE_INFO.assign(1, 0.0f);
         PRIMARY_SPEC = 1;
@@ -89,16 +74,13 @@ class PeakEditorPage : public ::testing::Test {
         PUMP();
     }
     void TearDown() override {
-        if (IsWindow(main_)) DestroyWindow(main_);
-        PUMP();
+        AppTest::TearDown();
         WINDOW_HANDLES.HXRAY_TAB = WINDOW_HANDLES.HXRAY_PEAK_LIST = WINDOW_HANDLES.HXRAY_REFINE_PAGE = nullptr;
         MANAGE_PEAK_INFO(PEAKS_FREE);
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
         PENDING_XRAY_FIT = PENDING_XRAY_FIT_RECORD{};
         SPECDATA = SPECDATA_RECORD{};
         PRIMARY_SPEC = 0;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     HWND ITEM(int id) { return GetDlgItem(page_, id); }
     // shown on the page, whether or not the page itself is visible
@@ -138,8 +120,7 @@ class PeakEditorPage : public ::testing::Test {
         EXPECT_TRUE(IsWindowEnabled(tab_));
         EXPECT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, 1);
     }
-    std::string folder_;
-    HWND main_ = nullptr, page_ = nullptr, tab_ = nullptr, list_ = nullptr, refine_ = nullptr;
+    HWND page_ = nullptr, tab_ = nullptr, list_ = nullptr, refine_ = nullptr;
 };
 
 TEST_F(PeakEditorPage, FreshPageIsBlankWithoutButtons) {

@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
+#include "tests/WinTestSupport.h"
 #include "spectra/SpecDataFileExportWin.h"
 #include "spectra/SpecDataManager.h"
 #include "xray-peaks/XrayPeakDataManager.h"
@@ -25,15 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void PUMP() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) return;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 std::string WINE_PATH(std::string p) {
     std::replace(p.begin(), p.end(), '/', '\\');
@@ -46,14 +38,15 @@ std::string TEXT_OF(HWND w) {
     return t;
 }
 
-// Runs `act` on the first window of class `cls` (and title, when given) that appears
-// within 5 s, from a helper thread; the UI thread keeps pumping meanwhile.
+// Runs `act` from a helper thread on the first visible window of this program with class
+// `cls` (and title, when given) that appears within 10 s, while the UI thread is held in a
+// modal loop (a message box, a popup menu).
 class WindowWatcher {
   public:
     WindowWatcher(const char* cls, const char* title, std::function<void(HWND)> act)
         : t_([=, this] {
-              for (int i = 0; i < 500 && !done_; ++i) {
-                  HWND w = FindWindowA(cls, title);
+              for (int i = 0; i < 1000 && !done_; ++i) {
+                  HWND w = FIND_OWN_WINDOW(cls, title);
                   if (w && IsWindowVisible(w)) {
                       act(w);
                       seen_ = true;
@@ -93,15 +86,10 @@ void SELECT_ONLY(HWND list, int row) {
     SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-class ImportPage : public ::testing::Test {
+class ImportPage : public AppTest {
   protected:
+    ImportPage() : AppTest("vx_imp_") {}
     void SetUp() override {
-        char tmp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "vx_imp_" + std::to_string(GetCurrentProcessId()) + "\\";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        PROGRAM_FOLDER = folder_;
         PREFERENCES = PREFERENCES_RECORD{};
         PREFERENCES.WAVELENGTH1 = 1.540562f;
         PREFERENCES.WAVELENGTH2 = 1.544390f;
@@ -109,8 +97,8 @@ class ImportPage : public ::testing::Test {
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = PRIMARY_SPEC = 0;
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
-        ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
-        main_ = WINDOW_HANDLES.HWND_MAIN;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         int zero = 0;
         bool ok = false;
         NUM_DIFF_FILES = CURRENT_DIFF = 0;
@@ -130,8 +118,7 @@ class ImportPage : public ::testing::Test {
     }
     void TearDown() override {
         SAVEAS_DIALOG_HOOK = nullptr;
-        if (IsWindow(main_)) DestroyWindow(main_);   // the page and its dialogs go with it
-        PUMP();
+        AppTest::TearDown();   // the page and its dialogs go with the main window
         int zero = 0;
         bool ok = false;
         NUM_DIFF_FILES = CURRENT_DIFF = 0;
@@ -140,10 +127,8 @@ class ImportPage : public ::testing::Test {
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         NUM_SPECTRA = PRIMARY_SPEC = 0;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
-    void COMMAND(WPARAM id) {
+    void PAGE_COMMAND(WPARAM id) {
         SendMessageA(page_, WM_COMMAND, id, 0);
         PUMP();
     }
@@ -181,11 +166,11 @@ class ImportPage : public ::testing::Test {
         return v;
     }
     void IMPORT() {
-        COMMAND(IDC_IMP_IMPORT);
+        PAGE_COMMAND(IDC_IMP_IMPORT);
         ASSERT_EQ(NUM_DIFF_FILES, 3);
     }
-    std::string folder_, pattern_file_;
-    HWND main_ = nullptr, page_ = nullptr, list_ = nullptr;
+    std::string pattern_file_;
+    HWND page_ = nullptr, list_ = nullptr;
 };
 
 using Names = std::vector<std::string>;
@@ -226,7 +211,7 @@ TEST_F(ImportPage, ImportListsThePatternsAndClicksChangeTheirState) {
 
     // a second import appends, and the refill clears every "Visible"
     NOTIFY_ROW(NM_CLICK, 2);
-    COMMAND(IDC_IMP_IMPORT);
+    PAGE_COMMAND(IDC_IMP_IMPORT);
     EXPECT_EQ(NUM_DIFF_FILES, 6);
     EXPECT_EQ(ROWS(), 6);
     const Names states = COLUMN(0);
@@ -239,18 +224,20 @@ TEST_F(ImportPage, AFileWithoutPatternsIsReportedAndTheListStays) {
     ASSERT_TRUE(WRITE_TEXT_LINES(empty, {"no pattern here"}));
     pattern_file_ = empty;
     {
-        WindowWatcher box("#32770", TTL_DIFF_READ_FAILED,
-                          [](HWND w) { PostMessageA(w, WM_COMMAND, IDOK, 0); });
-        COMMAND(IDC_IMP_IMPORT);
-        EXPECT_TRUE(box.seen());
+        BoxAnswerer box(TTL_DIFF_READ_FAILED, IDOK);
+        PAGE_COMMAND(IDC_IMP_IMPORT);
+        box.WAIT();
+        ASSERT_EQ(box.answered(), 1);
+        EXPECT_EQ(box.seen()[0].text, TXT_DIFF_READ_FAILED);
     }
     EXPECT_EQ(NUM_DIFF_FILES, 3);
     EXPECT_EQ(ROWS(), 3);
     // a cancelled file dialog reports the same
     XRAY_PAGE.CHOOSE_DIFFRACTION_FILE = [](std::string&) { return false; };
-    WindowWatcher box("#32770", TTL_DIFF_READ_FAILED, [](HWND w) { PostMessageA(w, WM_COMMAND, IDOK, 0); });
-    COMMAND(IDC_IMP_IMPORT);
-    EXPECT_TRUE(box.seen());
+    BoxAnswerer box(TTL_DIFF_READ_FAILED, IDOK);
+    PAGE_COMMAND(IDC_IMP_IMPORT);
+    box.WAIT();
+    EXPECT_EQ(box.answered(), 1);
     EXPECT_EQ(ROWS(), 3);
 }
 
@@ -308,32 +295,29 @@ TEST_F(ImportPage, PopupMenuOpensAtThePageCornerOnlyOverARow) {
     const std::string copy = DIFF_FILE_ARRAYS.PATH[1];
     ASSERT_TRUE(fs::exists(copy));
     const std::string copy_name = fs::path(copy).filename().string();
-    std::atomic<HWND> notepad{nullptr};
-    COMMAND(IDM_IMP_OPEN_ORIGINAL);
-    for (int i = 0; i < 1000 && !notepad; ++i) {
+    PAGE_COMMAND(IDM_IMP_OPEN_ORIGINAL);
+    HWND notepad = nullptr;
+    PUMP_UNTIL([&] {
         EnumWindows(
             [](HWND w, LPARAM p) -> BOOL {
-                auto* found = reinterpret_cast<std::atomic<HWND>*>(p);
                 char t[300] = "";
                 GetWindowTextA(w, t, sizeof t);
-                if (std::string(t).find("Monoclinic test phase") != std::string::npos) {
-                    *found = w;
-                    return FALSE;
-                }
-                return TRUE;
+                if (std::string(t).find("Monoclinic test phase") == std::string::npos) return TRUE;
+                *reinterpret_cast<HWND*>(p) = w;
+                return FALSE;
             },
             reinterpret_cast<LPARAM>(&notepad));
-        if (!notepad) Sleep(10);
-    }
-    ASSERT_TRUE(notepad.load()) << copy_name;
-    PostMessageA(notepad.load(), WM_CLOSE, 0, 0);
+        return notepad != nullptr;
+    });
+    ASSERT_TRUE(notepad) << copy_name;
+    PostMessageA(notepad, WM_CLOSE, 0, 0);
 }
 
 TEST_F(ImportPage, TheoreticalSpectrumDialogSavesAndLoadsTheSpectrum) {
     IMPORT();
-    COMMAND(IDM_IMP_CREATE_SPECTRUM);
+    PAGE_COMMAND(IDM_IMP_CREATE_SPECTRUM);
     HWND first = WINDOW_HANDLES.HTHEO_SPECTRUM_DLG;
-    COMMAND(IDM_IMP_CREATE_SPECTRUM);
+    PAGE_COMMAND(IDM_IMP_CREATE_SPECTRUM);
     HWND second = WINDOW_HANDLES.HTHEO_SPECTRUM_DLG;
     ASSERT_TRUE(IsWindow(first));
     ASSERT_TRUE(IsWindow(second));
@@ -359,7 +343,7 @@ TEST_F(ImportPage, TheoreticalSpectrumDialogSavesAndLoadsTheSpectrum) {
         name = target;
         return true;
     };
-    COMMAND(IDM_IMP_CREATE_SPECTRUM);
+    PAGE_COMMAND(IDM_IMP_CREATE_SPECTRUM);
     HWND third = WINDOW_HANDLES.HTHEO_SPECTRUM_DLG;
     SendMessageA(third, WM_COMMAND, IDOK, 0);
     PUMP();
