@@ -8,6 +8,7 @@
 #include "spectra/SpecDataManagerWin.h"
 #include "xray-peaks/AutoPeakFunctions.h"
 #include "xray-peaks/XrayPainterWin.h"
+#include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
 #include "xray/XrayDialogBox.h"
 
 namespace {
@@ -65,9 +66,8 @@ void SET_WAIT_CURSOR(bool waiting) {
 
 // The pending fit is drawn at once, outside the paint message, by the fitted-peak painter.
 void DRAW_FITTED_PEAK(const PEAK_RECORD& peak) { DRAW_PEAKS(peak); }
-// The peak editor's own filling of its fields from a fit (SETUP_PEAKED_DLG mode 2) comes
-// with the peak editor page; the fit is handed to it here once it is.
-void SHOW_FIT_IN_PEAK_EDITOR(const PEAK_RECORD&) {}
+// The peak editor fills its fields from the fit and offers "Accept" and "Don't Accept".
+void SHOW_FIT_IN_PEAK_EDITOR(const PEAK_RECORD& fit) { SETUP_PEAKED_DLG(2, fit); }
 
 // One fit of the peak in view, offered on the peak editor page with "Accept" and "Don't
 // Accept"; the tab control stays disabled until the user answers.

@@ -149,14 +149,6 @@ enum : int { PEAK_SHAPE_GAUSS = 100, PEAK_SHAPE_LORENTZ = 1000, PEAK_SHAPE_PSEUD
 enum : int { DOUBLET_SINGLET = 1, DOUBLET_KALPHA = 2 };
 inline float HKL_TOL = 1.0f;
 inline float PEAK_SEARCH_TOL = 0.0f;
-// The fit that "Fit Peak(s)" made and the peak editor offers for "Accept": intensity, width,
-// position, background. Set by refine-tab/ (DEAL_WITH_FIT_PEAK), taken or dropped from the
-// peak editor (xray-peaks/); drawn on every paint while pending.
-struct PENDING_XRAY_FIT_RECORD {
-    bool PENDING = false;
-    std::array<float, 4> PEAK{};
-};
-inline PENDING_XRAY_FIT_RECORD PENDING_XRAY_FIT;
 
 // ---- Diffraction file store (xray/) -----------------------------------------------------
 // The imported reference patterns. Pattern f (1 to NUM_DIFF_FILES) is element SLOT(f) of

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "refine-tab/XrayRefineDialogRoutines.h"
+#include "refine-tab/XrayRefineDialogRoutinesWin.h"
 #include "resources/resource.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "xray-peaks/XrayPeakEdDialogRoutines.h"
@@ -32,7 +34,7 @@ void REPAINT_PLOT() {
     if (WINDOW_HANDLES.HWND_MAIN) InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, MAIN_FRAME_RGN, TRUE);
 }
 
-void DROP_PENDING_FIT() { PENDING_XRAY_FIT = PENDING_XRAY_FIT_RECORD{}; }
+void DROP_PENDING_FIT() { DEAL_WITH_FIT_PEAK(4); }
 
 void SHOW_VALUES(const PEAK_EDITOR_VIEW& v) {
     SET_TEXT(IDC_PE_INTENSITY, v.INTENSITY);
@@ -143,7 +145,9 @@ void SETUP_PEAKED_DLG(int mode, const PEAK_RECORD& fit) {
 
 void ON_ACCEPT_PEAK(int id) {
     if (id == IDC_PE_ACCEPT) {
-        if (PENDING_XRAY_FIT.PENDING && STORE_ACCEPTED_PEAK(PENDING_XRAY_FIT.PEAK)) REPAINT_PLOT();
+        PEAK_RECORD fit{};
+        DEAL_WITH_FIT_PEAK(2, fit);
+        if (PENDING_FIT_ON() && STORE_ACCEPTED_PEAK(fit)) REPAINT_PLOT();
         REFRESH_PEAK_LIST();
     } else if (id == IDC_PE_REJECT) {
         REPAINT_PLOT();
@@ -157,7 +161,7 @@ void ON_ACCEPT_PEAK(int id) {
 void SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(int i) {
     PEAK_EDITOR_VIEW v;
     if (!PAGE() || !STORED_PEAK_VIEW(i, v)) return;
-    if (PENDING_XRAY_FIT.PENDING) {   // editing a stored peak gives up the waiting fit
+    if (PENDING_FIT_ON()) {   // editing a stored peak gives up the waiting fit
         DROP_PENDING_FIT();
         if (HWND tab = XRAY_TAB()) EnableWindow(tab, TRUE);
         REPAINT_PLOT();

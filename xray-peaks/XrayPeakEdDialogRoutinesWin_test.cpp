@@ -5,13 +5,20 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "refine-tab/XrayRefineDialogRoutines.h"
+#include "refine-tab/XrayRefineDialogRoutinesWin.h"
 #include "resources/resource.h"
 #include "shell/VeldrimaxWin.h"
 #include "tests/WinTestSupport.h"
 #include "spectra/SpecDataManager.h"
+#include "spectra/SpecDataManagerWin.h"
+#include "xray-peaks/XrayPeakEdDialogRoutines.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
@@ -40,15 +47,17 @@ class PeakEditorPage : public AppTest {
         XRAY_PAGE.UPDATE_PEAK_LIST = [] { ++LIST_REFILLS; };
         AppTest::SetUp();
         if (HasFatalFailure()) return;
-        SPECDATA.DTYPE.assign(1, DTYPE_XRAY_ANGLE);   // d spacings need a primary data type
-        SPECDATA.WAVE_INFO.assign(1, 0.0f);
-        PRIMARY_SPEC = 1;
+        // the quartz-like example pattern as the primary spectrum: "Fit Peak(s)" fits in it
+        std::string example = std::string(VX_SOURCE_DIR) + "/examples/quartz_xray.zirvo";
+        std::replace(example.begin(), example.end(), '/', '\\');
+        WORK_FILE = "Z:" + example;
+        READ_SPECDATA_FILE(3);
+        ASSERT_EQ(NUM_SPECTRA, 1);
         int zero = 0;
         bool ok = false;
         NUM_DIFF_FILES = CURRENT_DIFF = 0;
         CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
         MANAGE_PEAK_INFO(PEAKS_CREATE);
-        PENDING_XRAY_FIT = PENDING_XRAY_FIT_RECORD{};
 
         HINSTANCE inst = WINDOW_HANDLES.HINSTANCE_MAIN;
         tab_ = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 30, main_, nullptr, inst, nullptr);
@@ -78,9 +87,9 @@ class PeakEditorPage : public AppTest {
         WINDOW_HANDLES.HXRAY_TAB = WINDOW_HANDLES.HXRAY_PEAK_LIST = WINDOW_HANDLES.HXRAY_REFINE_PAGE = nullptr;
         MANAGE_PEAK_INFO(PEAKS_FREE);
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
-        PENDING_XRAY_FIT = PENDING_XRAY_FIT_RECORD{};
-        SPECDATA = SPECDATA_RECORD{};
-        PRIMARY_SPEC = 0;
+        DEAL_WITH_FIT_PEAK(4);
+        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        NUM_SPECTRA = PRIMARY_SPEC = 0;
     }
     HWND ITEM(int id) { return GetDlgItem(page_, id); }
     // shown on the page, whether or not the page itself is visible
@@ -89,15 +98,19 @@ class PeakEditorPage : public AppTest {
         SendMessageA(page_, WM_COMMAND, static_cast<WPARAM>(id), 0);
         PUMP();
     }
-    // What "Fit Peak(s)" does after a good fit.
-    void FIT_PENDING(const PEAK_RECORD& fit) {
-        PENDING_XRAY_FIT = {true, fit};
-        ShowWindow(refine_, SW_HIDE);
-        ShowWindow(page_, SW_SHOW);
-        SendMessageA(tab_, TCM_SETCURSEL, 1, 0);
-        EnableWindow(tab_, FALSE);
-        SETUP_PEAKED_DLG(2, fit);
+    // "Fit Peak(s)" with the main view from xmin to xmax: the refinement page's own fit,
+    // which brings this page up with the fit pending.
+    PEAK_RECORD FIT(float xmin, float xmax) {
+        MAIN_RGN_WINDOW.XMIN = xmin;
+        MAIN_RGN_WINDOW.XMAX = xmax;
+        ShowWindow(refine_, SW_SHOW);
+        ShowWindow(page_, SW_HIDE);
+        DEAL_WITH_FIT_PEAK(1);
         PUMP();
+        EXPECT_TRUE(PENDING_FIT_ON());
+        EXPECT_TRUE(IsWindowVisible(page_));
+        EXPECT_FALSE(IsWindowEnabled(tab_));
+        return PENDING_FIT_PEAK();
     }
     void SELECT_PEAK_ROW(int row) {
         SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
@@ -135,40 +148,44 @@ TEST_F(PeakEditorPage, FreshPageIsBlankWithoutButtons) {
 
 TEST_F(PeakEditorPage, RefusedFitLeavesTheStoreAndReturnsToRefinement) {
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 25.0f, 1.0f});
-    FIT_PENDING({123.4567f, -0.05f, 30.0f, 2.5f});
+    const PEAK_RECORD fit = FIT(26.0f, 27.3f);   // the strongest reflection, at 26.64
+    EXPECT_NEAR(fit[2], 26.64f, 0.02f);
     EXPECT_TRUE(SHOWN(IDC_PE_ACCEPT));
     EXPECT_TRUE(SHOWN(IDC_PE_REJECT));
     EXPECT_FALSE(SHOWN(IDC_PE_OK));
-    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), "30.00000");
-    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_WIDTH)), "0.1000000");
-    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_INTENSITY)), "123.4567");
-    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_DSPACING)).substr(0, 6), "2.9761");
+    EXPECT_FALSE(IsWindowEnabled(ITEM(IDC_PE_ASSOCIATE)));
+    EXPECT_FALSE(IsWindowEnabled(ITEM(IDC_PE_CONSTRAIN)));
+    // every decimal of the fit's values; the width as twice its size
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), PEAK_VALUE_TEXT(fit[2], -1));
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_INTENSITY)), PEAK_VALUE_TEXT(fit[0], -1));
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_WIDTH)), PEAK_VALUE_TEXT(2.0f * std::fabs(fit[1]), -1));
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_DSPACING)).substr(0, 4), "3.34");   // quartz (101)
 
     CLICK(IDC_PE_REJECT);
-    EXPECT_FALSE(PENDING_XRAY_FIT.PENDING);
+    EXPECT_FALSE(PENDING_FIT_ON());
     EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
     EXPECT_EQ(LIST_REFILLS, 0);   // the store and the list are not touched
     EXPECT_FALSE(SHOWN(IDC_PE_ACCEPT));
     EXPECT_FALSE(SHOWN(IDC_PE_REJECT));
-    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), "30.00000");   // the values stay
+    EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), PEAK_VALUE_TEXT(fit[2], -1));   // the values stay
     EXPECT_BACK_ON_REFINE_PAGE();
 }
 
 TEST_F(PeakEditorPage, AcceptedFitReplacesANearPeakOrIsAdded) {
-    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 19.95f, 1.0f});
-    FIT_PENDING({70.0f, 0.04f, 20.0f, 3.0f});
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 26.60f, 1.0f});
+    const PEAK_RECORD fit = FIT(26.0f, 27.3f);
     CLICK(IDC_PE_ACCEPT);
     ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);   // within 0.1: replaced
-    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_LOCS[0], 20.0f);
-    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_INTS[0], 70.0f);
-    EXPECT_FALSE(PENDING_XRAY_FIT.PENDING);
+    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_LOCS[0], fit[2]);
+    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_INTS[0], fit[0]);
+    EXPECT_FALSE(PENDING_FIT_ON());
     EXPECT_EQ(LIST_REFILLS, 1);
     EXPECT_BACK_ON_REFINE_PAGE();
 
-    FIT_PENDING({50.0f, 0.04f, 35.0f, 3.0f});
+    const PEAK_RECORD second = FIT(20.3f, 21.4f);   // the reflection at 20.86, far from the first
     CLICK(IDC_PE_ACCEPT);
-    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 2);   // far from both: added
-    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_LOCS[1], 35.0f);
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 2);
+    EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_LOCS[1], second[2]);
     EXPECT_BACK_ON_REFINE_PAGE();
 }
 
@@ -176,11 +193,11 @@ TEST_F(PeakEditorPage, StoredPeakIsEditedAndOkStoresItsHkl) {
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 25.0f, 1.0f});
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {20.0f, -0.05f, 31.0f, 2.0f});
     // a fit still waiting is given up when a stored peak is picked
-    FIT_PENDING({5.0f, 0.1f, 40.0f, 1.0f});
+    FIT(26.0f, 27.3f);
     SELECT_PEAK_ROW(1);
     SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(2);
     PUMP();
-    EXPECT_FALSE(PENDING_XRAY_FIT.PENDING);
+    EXPECT_FALSE(PENDING_FIT_ON());
     EXPECT_TRUE(IsWindowEnabled(tab_));
     EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_LOCATION)), "31.0000");
     EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_WIDTH)), "0.1000");
