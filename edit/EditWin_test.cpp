@@ -91,7 +91,8 @@ class Edit : public AppTest {
         CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
         return {u, r};
     }
-    void EXPECT_UNCHANGED_AFTER_REMOVAL() {
+    // A driver still running keeps its batch file open, so then the file may stay.
+    void EXPECT_UNCHANGED_AFTER_REMOVAL(bool driver_still_running = false) {
         const std::vector<float> before = SPECDATA.Y[0];
         const auto extremes = SPECDATA.Y_EXTREMES[0];
         SendMessageA(main_, WM_COMMAND, IDM_AUTO_BACKGROUND, 0);
@@ -99,7 +100,7 @@ class Edit : public AppTest {
         EXPECT_EQ(SPECDATA.Y[0], before);
         EXPECT_EQ(SPECDATA.Y_EXTREMES[0], extremes);
         EXPECT_EQ(ASK(), std::make_pair(false, false));   // no undo state
-        EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
+        if (!driver_still_running) EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
         EXPECT_TRUE(IsWindow(main_));
     }
 };
@@ -152,12 +153,25 @@ TEST_F(Edit, FailedDriversLeaveTheSpectrumAsItWas) {
     WRITE_TEXT_LINES(folder_ + "KovinSoft\\kvIn.kov", stale);
     FAKE_DRIVER({"@exit 0"});
     EXPECT_UNCHANGED_AFTER_REMOVAL();
-    // A driver too slow for the wait: its late result is not read.
-    KOVIN_GLOBALS.DRIVER_SECONDS = 0.05f;
-    std::vector<std::string> slow{"@for /L %%i in (1,1,400) do @echo %%i > nul", "@echo 100 1 > kvIn.kov"};
+    // A driver too slow for the wait: it holds back until the program has given up, so
+    // its late result is not read.
+    KOVIN_GLOBALS.DRIVER_SECONDS = 0.5f;
+    const std::string kovin = folder_ + "KovinSoft\\";
+    std::vector<std::string> slow{"@echo started > slow.started", ":wait", "@if not exist slow.go goto wait",
+                                  "@echo 100 1 > kvIn.kov"};
     for (int i = 0; i < 200; ++i) slow.push_back("@echo 1.0 >> kvIn.kov");
+    slow.push_back("@echo done > slow.done");
     FAKE_DRIVER(slow);
-    EXPECT_UNCHANGED_AFTER_REMOVAL();
+    EXPECT_UNCHANGED_AFTER_REMOVAL(true);
+    // The program leaves a slow driver running; the test lets it end, so that no
+    // interpreter outlives the test program and holds its output open. (On a loaded
+    // machine the program may give up and remove the batch file before the interpreter
+    // has read it; then no driver runs at all.)
+    WRITE_TEXT_LINES(kovin + "slow.go", {"go"});
+    if (PUMP_UNTIL([&] { return fs::exists(kovin + "slow.started"); }, 3000)) {
+        EXPECT_TRUE(PUMP_UNTIL([&] { return fs::exists(kovin + "slow.done"); }, 120000));
+    }
+    EXPECT_EQ(ASK(), std::make_pair(false, false));
     // Without the folder nothing is written at all.
     fs::create_directories(folder_ + "other");
     PROGRAM_FOLDER = folder_ + "other\\";
