@@ -121,6 +121,7 @@ void ON_PEAK_LIST_DOUBLE_CLICK(HWND page) {
         SHOW_XRAY_SUBPAGE(XRAY_PAGE_PEAKED);
         TabCtrl_SetCurSel(WINDOW_HANDLES.HXRAY_TAB, 1);   // sends no change notice
         GO_TO_XRAY_PEAK(row);
+        SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(row);
     }
     FOCUS_PEAK_LIST();
 }

@@ -320,6 +320,12 @@ TEST_F(XrayPage, DoubleClickOpensThePeakInThePeakEditor) {
     // the main view moves onto the peak: +/- max(4 x 0.1, 0.5)
     EXPECT_FLOAT_EQ(MAIN_RGN_WINDOW.XMIN, 26.1f);
     EXPECT_FLOAT_EQ(MAIN_RGN_WINDOW.XMAX, 27.1f);
+    // and the peak editor holds that peak for editing
+    HWND editor = WINDOW_HANDLES.HXRAY_PEAKED_PAGE;
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(editor, IDC_PE_OK)));
+    char location[64] = {};
+    GetDlgItemTextA(editor, IDC_PE_LOCATION, location, sizeof location);
+    EXPECT_NE(std::string(location).find("26.6"), std::string::npos) << location;
     PANEL_TAB(0);
     PANEL_TAB(3);   // hidden and shown again: the peak editor comes back
     EXPECT_EQ(VISIBLE_SUBPAGE(), WINDOW_HANDLES.HXRAY_PEAKED_PAGE);
