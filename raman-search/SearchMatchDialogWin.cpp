@@ -219,18 +219,7 @@ void SET_UP_SEARCHMATCH_LISTVIEW_CONTROL(HWND page) {
     RECT client{};
     GetClientRect(list, &client);
     const int w = client.right - client.left;
-    const struct { const char* text; int width; } columns[] = {
-        {"% Match:", w / 4}, {"Spectrum Name:", w / 2}, {"ZIRVO ID:", w / 4}};
-    for (int i = 0; i < 3; ++i) {
-        LVCOLUMNA c{};
-        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-        c.fmt = LVCFMT_LEFT;
-        c.cx = columns[i].width;
-        c.pszText = const_cast<char*>(columns[i].text);
-        c.iSubItem = i;
-        c.iOrder = i;
-        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
-    }
+    ADD_LIST_COLUMNS(list, {{"% Match:", w / 4}, {"Spectrum Name:", w / 2}, {"ZIRVO ID:", w / 4}});
 }
 
 void DISPLAY_MINERAL_DETAILS(int row, HWND page) {

@@ -1,5 +1,7 @@
 #include "shell/WindowsFunctionsWin.h"
 
+#include <commctrl.h>
+
 #include "shell/TextFiles.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
@@ -40,4 +42,19 @@ DWORD START_COMMAND_LINE(const std::string& command_line) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return pi.dwProcessId;
+}
+
+void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns) {
+    int i = 0;
+    for (const LIST_COLUMN& column : columns) {
+        LVCOLUMNA c{};
+        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
+        c.fmt = LVCFMT_LEFT;
+        c.cx = column.WIDTH;
+        c.pszText = const_cast<char*>(column.TEXT);
+        c.iSubItem = i;
+        c.iOrder = i;
+        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
+        ++i;
+    }
 }

@@ -1,5 +1,6 @@
 // Message boxes and moving text in and out of controls (Win32 half of WindowsFunctions).
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ void CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned styl
 // The text of a window or control, and setting it.
 std::string GET_WINDOW_TEXT(HWND window);
 void SET_WINDOW_TEXT(HWND window, const std::string& text);
+
+// Puts left-aligned columns into an empty list view, in order: each its header text and
+// width in pixels.
+struct LIST_COLUMN { const char* TEXT; int WIDTH; };
+void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns);
 
 // Starts a program from a command line, shown normally, without waiting for it. Returns
 // the new process's id, 0 when it could not be started.

@@ -10,6 +10,7 @@
 #include "plot/ZoomOrganizerWin.h"
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
+#include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataManagerWin.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
 #include "spectra/SpecSortingWin.h"
@@ -119,18 +120,7 @@ void SET_UP_FILEMANAGER_LISTVIEW(HWND page) {
     RECT r{};
     GetClientRect(list, &r);
     const int w = r.right - r.left;
-    const struct { const char* header; int width; } columns[] = {{"Visibility:", w / 5}, {"File Name:", (4 * w) / 5}};
-    for (int i = 0; i < 2; ++i) {
-        LVCOLUMNA c{};
-        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-        c.fmt = LVCFMT_LEFT;
-        c.cx = columns[i].width;
-        c.pszText = const_cast<char*>(columns[i].header);
-        c.iSubItem = i;
-        c.iOrder = i;
-        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
-        SendMessageA(list, LVM_SETCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
-    }
+    ADD_LIST_COLUMNS(list, {{"Visibility:", w / 5}, {"File Name:", (4 * w) / 5}});
 }
 
 void HANDLE_FILEMANAGER_LISTVIEW() {

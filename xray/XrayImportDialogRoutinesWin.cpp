@@ -198,18 +198,7 @@ void SET_UP_XRAY_IMP_LISTVIEW(HWND page) {
     RECT r{};
     GetClientRect(list, &r);
     const int w = r.right - r.left;
-    const struct { const char* header; int width; } columns[] = {{"Active:", w / 4}, {"File Name:", (3 * w) / 4}};
-    for (int i = 0; i < 2; ++i) {
-        LVCOLUMNA c{};
-        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-        c.fmt = LVCFMT_LEFT;
-        c.cx = columns[i].width;
-        c.pszText = const_cast<char*>(columns[i].header);
-        c.iSubItem = i;
-        c.iOrder = i;
-        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
-        SendMessageA(list, LVM_SETCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
-    }
+    ADD_LIST_COLUMNS(list, {{"Active:", w / 4}, {"File Name:", (3 * w) / 4}});
     CheckDlgButton(page, IDC_IMP_ALL_PEAKS, BST_CHECKED);
     SetDlgItemTextA(page, IDC_IMP_TOLERANCE, ".2");
 }
