@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "shell/TextFiles.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
@@ -57,4 +59,25 @@ void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns) {
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
         ++i;
     }
+}
+
+bool FILE_DIALOG(const FILE_DIALOG_REQUEST& request, std::string& file) {
+    char name[256] = "";
+    file.copy(name, sizeof name - 1);
+    std::string filter = request.FILTER;
+    std::replace(filter.begin(), filter.end(), '|', '\0');
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = nullptr;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = sizeof name;
+    ofn.lpstrInitialDir = request.FOLDER.empty() ? nullptr : request.FOLDER.c_str();
+    ofn.lpstrTitle = request.TITLE.c_str();
+    ofn.lpstrDefExt = request.DEFAULT_EXTENSION;
+    ofn.Flags = request.FLAGS;
+    if (!(request.SAVE ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return false;
+    file = name;
+    return true;
 }

@@ -7,6 +7,8 @@
 #include "shell/MainWindowStatusBarWin.h"   // DISPLAY_SBMSG, the one writer of the status bar
 #include "shell/VeldrimaxglobalsWin.h"
 
+#include <commdlg.h>   // after windows.h
+
 // The text a message box shows for a fixed-length field: its first `width` characters,
 // without leading and trailing blanks.
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width);
@@ -30,6 +32,17 @@ void SET_WINDOW_TEXT(HWND window, const std::string& text);
 // width in pixels.
 struct LIST_COLUMN { const char* TEXT; int WIDTH; };
 void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns);
+
+// The platform's open (or save) file dialog, owned by nobody so that the main window stays
+// usable: filter pairs separated by "|", the file name it starts with in file (at most 255
+// characters) and the chosen path back in file. False when the user cancels.
+struct FILE_DIALOG_REQUEST {
+    bool SAVE = false;
+    std::string FILTER, TITLE, FOLDER;
+    const char* DEFAULT_EXTENSION = nullptr;
+    DWORD FLAGS = OFN_HIDEREADONLY;
+};
+bool FILE_DIALOG(const FILE_DIALOG_REQUEST& request, std::string& file);
 
 // Starts a program from a command line, shown normally, without waiting for it. Returns
 // the new process's id, 0 when it could not be started.

@@ -73,22 +73,15 @@ bool GET_SAVEAS_FILENAME(std::string& name) {
     if (SAVEAS_DIALOG_HOOK) return SAVEAS_DIALOG_HOOK(name);
     std::string from = PRIMARY_FILE();
     if (from.empty()) from = TRIM(CLEAN_PATH(WORK_FILE));
-    const std::string folder = FOLDER_OF(from);
-    std::string filter = SAVE_FILTER;
-    std::replace(filter.begin(), filter.end(), '|', '\0');
-    char file[256] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = nullptr;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    ofn.lpstrTitle = "Spectrum Data File";
-    ofn.lpstrDefExt = "*.*";
-    ofn.Flags = OFN_HIDEREADONLY;   // no overwrite prompt of the platform: the program asks its own
-    if (!GetSaveFileNameA(&ofn)) return false;
+    FILE_DIALOG_REQUEST request;
+    request.SAVE = true;
+    request.FILTER = SAVE_FILTER;
+    request.TITLE = "Spectrum Data File";
+    request.FOLDER = FOLDER_OF(from);
+    request.DEFAULT_EXTENSION = "*.*";
+    request.FLAGS = OFN_HIDEREADONLY;   // no overwrite prompt of the platform: the program asks its own
+    std::string file;
+    if (!FILE_DIALOG(request, file)) return false;
     name = file;
     return true;
 }

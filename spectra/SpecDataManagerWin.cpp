@@ -121,36 +121,25 @@ const char* OPEN_DIALOG_FILTER(const std::string& extension) {
 }
 
 bool GET_FILENAME() {
-    char file[256] = "";
-    const std::string current = CLEAN_PATH(WORK_FILE).substr(0, 255);
-    std::memcpy(file, current.c_str(), current.size() + 1);
-    std::string folder;
-    if (!TRIM(current).empty()) {
+    std::string file = CLEAN_PATH(WORK_FILE).substr(0, 255);
+    FILE_DIALOG_REQUEST request;
+    if (!TRIM(file).empty()) {
         char full[MAX_PATH] = "";
         char* name_part = nullptr;
-        if (GetFullPathNameA(current.c_str(), MAX_PATH, full, &name_part) > 0) {
+        if (GetFullPathNameA(file.c_str(), MAX_PATH, full, &name_part) > 0) {
             const std::string absolute = full;
             const std::size_t cut = absolute.find_last_of("\\/");
             const std::string name = cut == std::string::npos ? absolute : absolute.substr(cut + 1);
             const std::size_t dot = name.find_last_of('.');
             REMEMBERED_EXTENSION = dot == std::string::npos ? std::string() : name.substr(dot, 10);
-            if (cut != std::string::npos) folder = absolute.substr(0, cut + 1);
+            if (cut != std::string::npos) request.FOLDER = absolute.substr(0, cut + 1);
         }
     }
-    std::string filter = OPEN_DIALOG_FILTER(REMEMBERED_EXTENSION);
-    std::replace(filter.begin(), filter.end(), '|', '\0');
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = nullptr;   // the main window stays usable meanwhile
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    ofn.lpstrTitle = OPEN_DIALOG_TITLE;
-    ofn.lpstrDefExt = "*.*";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    if (!GetOpenFileNameA(&ofn)) return false;
+    request.FILTER = OPEN_DIALOG_FILTER(REMEMBERED_EXTENSION);
+    request.TITLE = OPEN_DIALOG_TITLE;
+    request.DEFAULT_EXTENSION = "*.*";
+    request.FLAGS = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (!FILE_DIALOG(request, file)) return false;
     WORK_FILE = file;
     return true;
 }

@@ -281,27 +281,12 @@ void SEARCH_VORNE_BY_PEAKS() {
 }
 
 bool GET_DIFFRACTION_FILE_NAME(std::string& path) {
-    char file[256] = "";
-    const std::string start = TRIM(path).substr(0, sizeof file - 1);
-    std::copy(start.begin(), start.end(), file);
-    std::string folder;
-    if (!start.empty()) {
-        const std::size_t cut = start.find_last_of("\\/");
-        if (cut != std::string::npos) folder = start.substr(0, cut + 1);
-    }
-    std::string filter = DIFF_DIALOG_FILTER;
-    std::replace(filter.begin(), filter.end(), '|', '\0');
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = nullptr;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    ofn.lpstrTitle = DIFF_DIALOG_TITLE;
-    ofn.Flags = OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn)) return false;
+    std::string file = TRIM(path).substr(0, 255);
+    FILE_DIALOG_REQUEST request;
+    request.FILTER = DIFF_DIALOG_FILTER;
+    request.TITLE = DIFF_DIALOG_TITLE;
+    if (const std::size_t cut = file.find_last_of("\\/"); cut != std::string::npos) request.FOLDER = file.substr(0, cut + 1);
+    if (!FILE_DIALOG(request, file)) return false;
     path = file;
     return true;
 }
