@@ -14,25 +14,50 @@ vx_install_packages() {
   $sudo apt-get install -y -q --no-install-recommends "${VX_PRINT_PKGS[@]}"
 }
 
-# Quiet, non-interactive 64-bit Wine in a prefix inside the build folder.
+# Quiet, non-interactive 64-bit Wine in a prefix of our own inside the build folder (never
+# one named by an inherited WINEPREFIX: its settings are the user's). Two kinds:
+#   desktop (default)  for Xvfb: tests and headless runs, inside a virtual desktop
+#   screen             for a real display: the program's windows on the user's desktop
 vx_wine_env() {
-  export WINEPREFIX="${WINEPREFIX:-$VX_ROOT/build/wineprefix}"
+  case "${1:-desktop}" in
+    screen) export WINEPREFIX="$VX_ROOT/build/wineprefix-screen" ;;
+    *)      export WINEPREFIX="$VX_ROOT/build/wineprefix" ;;
+  esac
   export WINEARCH=win64
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
+# Makes the prefix of that kind unless a finished one is there; one left half-made by an
+# interrupted run is made again.
 vx_wine_prefix_init() {
-  vx_wine_env
-  [ -f "$WINEPREFIX/system.reg" ] && return 0
-  mkdir -p "$(dirname "$WINEPREFIX")"
+  vx_wine_env "${1:-desktop}"
+  [ -f "$WINEPREFIX/.vx-ready" ] && return 0
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 || true
+  if [ "${1:-desktop}" = desktop ]; then
+    # Virtual desktop: no window manager in Xvfb, so without it every hide or destroy
+    # of a top-level window waits 2 s; screenshots also show title bars this way.
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1280x800"' >"$WINEPREFIX/drive_c/vx-desktop.reg"
+    DISPLAY= wine reg import 'C:\vx-desktop.reg' >/dev/null 2>&1 || true
+    rm -f "$WINEPREFIX/drive_c/vx-desktop.reg"
+  fi
   wineserver -w
-  # Virtual desktop: no window manager in Xvfb, so without it every hide or destroy
-  # of a top-level window waits 2 s; screenshots also show title bars this way.
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
-  wineserver -w
+  if [ "${1:-desktop}" = desktop ] && ! grep -q '"Desktop"="Default"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    echo "could not set the virtual desktop in $WINEPREFIX" >&2
+    return 1
+  fi
+  touch "$WINEPREFIX/.vx-ready"
+}
+
+# Configures build/win once (a later configure is left to cmake's own re-run check).
+vx_configure_win() {
+  [ -f "$VX_ROOT/build/win/CMakeCache.txt" ] && return 0
+  cmake -S "$VX_ROOT" -B "$VX_ROOT/build/win" -DCMAKE_TOOLCHAIN_FILE="$VX_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
 }
 
 vx_build_win() {
