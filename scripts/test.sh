@@ -15,6 +15,10 @@ FAILED=0
 record() {   # record NAME RC
   if [ "$2" -eq 0 ]; then SUMMARY+=("PASS  $1"); else SUMMARY+=("FAIL  $1"); FAILED=1; fi
 }
+# Every file under dist/ with its checksum, in name order.
+vx_dist_listing() {
+  (cd dist 2>/dev/null && find . -type f -print0 | sort -z | xargs -0r sha256sum; find . -type d | sort)
+}
 
 echo "== native build + tests"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build/native -j"$JOBS" \
@@ -64,10 +68,18 @@ if [ $rc -eq 0 ]; then
     lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null || true
     lpadmin -d PDF >/dev/null 2>&1 || true
   fi
+  # dist/ is the user's install tree: the tests work on copies and must leave it as the
+  # build made it, files a user put there included.
+  dist_before=$(vx_dist_listing)
   scripts/wine-ctest.sh -j"$JOBS" --repeat until-pass:2
   rc=$?
   [ -n "$cupsd_pid" ] && { kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null; }
   record "windows tests under wine" $rc
+  dist_after=$(vx_dist_listing)
+  if [ "$dist_before" = "$dist_after" ]; then rc=0; else
+    echo "the tests changed dist/:"; diff <(echo "$dist_before") <(echo "$dist_after") | grep '^[<>]'; rc=1
+  fi
+  record "dist/ left as it was" $rc
 fi
 
 echo "== summary"

@@ -1,16 +1,99 @@
 #include "tests/E2EHarnessWin.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-std::string DIST_FOLDER() {
-    std::string path = VX_DIST_DIR;   // a Unix path; Wine shows the Unix root as Z:
+namespace {
+// A Unix path of the build as Wine sees it (the Unix root is drive Z:), with a trailing
+// backslash.
+std::string WINDOWS_FOLDER(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';
     if (path.size() > 1 && path[1] != ':') path = "Z:" + path;
     if (path.back() != '\\') path += '\\';
     return path;
+}
+
+std::string SCRATCH;   // the folder that holds the copies; empty before MAKE_INSTALL_COPY
+
+// What the program makes beside itself: left out of the copy, so every case starts as a
+// first run does, and a user's library or preferences in dist\ never reach a test.
+bool MADE_BY_THE_PROGRAM(const std::filesystem::path& name) {
+    for (const char* made : {"VX.ini", "ForReference.txt", "UndoRecords", "SearchRecords", "RecentFiles",
+                             "TempFold"})
+        if (name == made) return true;
+    return false;
+}
+}  // namespace
+
+std::string BUILT_DIST_FOLDER() { return WINDOWS_FOLDER(VX_DIST_DIR); }
+
+std::string DIST_FOLDER() { return SCRATCH + "dist\\"; }
+
+bool MAKE_INSTALL_COPY(std::string* error) {
+    namespace fs = std::filesystem;
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, tmp);
+    SCRATCH = std::string(tmp) + "vx_e2e_install" + std::to_string(GetCurrentProcessId()) + "\\";
+    std::error_code ec;
+    fs::remove_all(SCRATCH, ec);
+    const std::string built = BUILT_DIST_FOLDER();
+    if (!fs::exists(built + "Veldrimax.exe")) {
+        *error = "no Veldrimax.exe in " + built;
+        return false;
+    }
+    fs::create_directories(DIST_FOLDER(), ec);
+    for (const auto& entry : fs::directory_iterator(built, ec)) {
+        if (MADE_BY_THE_PROGRAM(entry.path().filename())) continue;
+        fs::copy(entry.path(), fs::path(DIST_FOLDER()) / entry.path().filename(), fs::copy_options::recursive, ec);
+        if (ec) break;
+    }
+    if (!ec) fs::copy(WINDOWS_FOLDER(VX_SOURCE_DIR) + "examples", SCRATCH + "examples", fs::copy_options::recursive, ec);
+    if (ec) {
+        *error = "copying the install tree to " + SCRATCH + " failed: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+void REMOVE_INSTALL_COPY() {
+    std::error_code ec;
+    if (!SCRATCH.empty()) std::filesystem::remove_all(SCRATCH, ec);
+}
+
+std::vector<std::string> FOLDER_LISTING(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> listing;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::string line = it->path().lexically_relative(folder).string();
+        if (it->is_directory(ec)) {
+            listing.push_back(line + "\\");
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the content
+        std::uint64_t size = 0;
+        char buffer[65536];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                hash ^= static_cast<unsigned char>(buffer[i]);
+                hash *= 1099511628211ull;
+            }
+            size += static_cast<std::uint64_t>(in.gcount());
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "  %llu  %016llx", static_cast<unsigned long long>(size),
+                      static_cast<unsigned long long>(hash));
+        listing.push_back(line + text);
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
 }
 
 namespace {

@@ -7,8 +7,22 @@
 #include <string>
 #include <vector>
 
-// dist\ of the build as a Windows path, with a trailing backslash.
+// The install tree the cases run: a copy of the build's dist\ in a scratch folder, with a
+// copy of examples\ beside it as in the repository, so that nothing a case does reaches
+// dist\ or files a user keeps there. A Windows path with a trailing backslash; valid after
+// MAKE_INSTALL_COPY.
 std::string DIST_FOLDER();
+// The build's own dist\ (a Windows path with a trailing backslash); the cases never use it.
+std::string BUILT_DIST_FOLDER();
+// Copies the build's dist\ (without what the program writes beside itself) and examples\
+// into a fresh scratch folder that DIST_FOLDER then names. False, with the reason, when
+// that fails.
+bool MAKE_INSTALL_COPY(std::string* error);
+// Removes the scratch folder again.
+void REMOVE_INSTALL_COPY();
+// Every file under the folder with its size and a hash of its content, one line each in
+// name order: two listings differ when a file was added, removed or changed.
+std::vector<std::string> FOLDER_LISTING(const std::string& folder);
 
 struct RUNNING_PROGRAM {
     PROCESS_INFORMATION process{};

@@ -1,10 +1,10 @@
-// End to end: the real dist\Veldrimax.exe started as a user starts it, driven from
-// this process by window messages, its files checked after it ended.
-// "VeldrimaxE2E --wait" waits until a copy shows its main window and "VeldrimaxE2E
-// --close" ends every running copy as the Exit command does (scripts/run.sh uses both).
+// End to end: the real Veldrimax.exe of the install tree started as a user starts it,
+// driven from this process by window messages, its files checked after it ended. The
+// cases run a scratch copy of dist\; the run fails when dist\ itself changed meanwhile.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,30 +138,29 @@ TEST_F(Veldrimax, ChoosingARecentFileOpensItAndMakesItTheNewest) {
     EXPECT_EQ(READ_RECENT_LIST(list), (RECENT_ENTRIES{{"calcite_raman", calcite}, {"quartz_raman", quartz}}));
 }
 
-// Ends every running copy the way the Exit command does; 0 when one was found.
-int CLOSE_RUNNING_COPIES() {
-    int found = 0;
-    HWND window = nullptr;
-    while ((window = FindWindowExA(nullptr, window, "Veldrimax", nullptr))) {
-        SEND_COMMAND(window, IDM_EXIT);
-        ++found;
-    }
-    return found ? 0 : 1;
-}
 }  // namespace
 
-// 0 once a copy shows its main window, 1 when none did within 60 s.
-int WAIT_FOR_A_COPY() {
-    for (int i = 0; i < 600; ++i, Sleep(100)) {
-        HWND window = FindWindowA("Veldrimax", nullptr);
-        if (window && IsWindowVisible(window)) return 0;
-    }
-    return 1;
-}
-
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--close") == 0) return CLOSE_RUNNING_COPIES();
-    if (argc > 1 && std::strcmp(argv[1], "--wait") == 0) return WAIT_FOR_A_COPY();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const std::string built = BUILT_DIST_FOLDER();
+    const auto before = FOLDER_LISTING(built);
+    std::string error;
+    if (!MAKE_INSTALL_COPY(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        REMOVE_INSTALL_COPY();
+        return 1;
+    }
+    int result = RUN_ALL_TESTS();
+    REMOVE_INSTALL_COPY();
+    // The build's install tree is the user's: the cases must leave it as they found it.
+    const auto after = FOLDER_LISTING(built);
+    if (after != before) {
+        std::fprintf(stderr, "the tests changed %s:\n", built.c_str());
+        for (const auto& line : before)
+            if (std::find(after.begin(), after.end(), line) == after.end()) std::fprintf(stderr, "  - %s\n", line.c_str());
+        for (const auto& line : after)
+            if (std::find(before.begin(), before.end(), line) == before.end()) std::fprintf(stderr, "  + %s\n", line.c_str());
+        result = 1;
+    }
+    return result;
 }
