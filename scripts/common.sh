@@ -33,6 +33,11 @@ vx_wine_env() {
 vx_wine_prefix_init() {
   vx_wine_env "${1:-desktop}"
   [ -f "$WINEPREFIX/.vx-ready" ] && return 0
+  # A prefix that got its desktop setting, the last step, is whole (older scripts set no mark).
+  if [ "${1:-desktop}" = desktop ] && grep -qs '"Desktop"="Default"' "$WINEPREFIX/user.reg"; then
+    touch "$WINEPREFIX/.vx-ready"
+    return 0
+  fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 || true
