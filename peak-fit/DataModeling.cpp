@@ -168,30 +168,35 @@ float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<con
 
 namespace {
 
-// Damps the curvature matrix, inverts it, steps and evaluates the trial. False ends the
-// fit: the matrix did not invert, or the trial is not a set of finite numbers.
-bool TRIAL_STEP(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
-                std::span<const float> parms, std::vector<float>& parms_itr, int npar, FIT_MODEL model, bool show) {
+enum class TRIAL { MADE, NOT_A_NUMBER, NO_INVERSE };
+
+// Damps the curvature matrix, inverts it, steps and evaluates the trial. NO_INVERSE ends
+// the fit. NOT_A_NUMBER is a trial whose model or chi-square is no finite number (a doublet
+// stepped beyond the last K-alpha-2 reflection, a width of zero): the caller rejects it,
+// and the gradient it would have left is put back, so the next, more damped step goes the
+// same way from the accepted set.
+TRIAL TRIAL_STEP(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
+                 std::span<const float> parms, std::vector<float>& parms_itr, int npar, FIT_MODEL model,
+                 bool show) {
     const auto np = static_cast<std::size_t>(npar);
     for (std::size_t i = 0; i < np; ++i)
         FIT.ALPHA_ADJUST[i * np + i] = (1.0f + FIT.FIT_LAMBDA) * FIT.ALPHA_MATRIX[i * np + i];
     if (!INVERT_GAUSSJ(FIT.ALPHA_ADJUST.data(), FIT.ALPHA_INVERSE.data(), npar)) {
         SHOW_NO_SOLUTION(show);
-        return false;
+        return TRIAL::NO_INVERSE;
     }
     for (std::size_t i = 0; i < np; ++i) {
         float da = 0.0f;
         for (std::size_t j = 0; j < np; ++j) da += FIT.ALPHA_INVERSE[j * np + i] * FIT.BETA_VECTOR[j];
         parms_itr[i] = parms[i] + da;
     }
+    const std::vector<float> beta = FIT.BETA_VECTOR;
     FIT.CHI_SQUARE_TRY = CALC_CHI(x, y, sd, FIT.ALPHA_ADJUST, FIT.BETA_VECTOR, parms_itr, npar, model);
-    // A profile that stops being a number (a doublet beyond the last reflection, a width
-    // of zero) would otherwise end the loop test as if converged.
     if (!std::isfinite(FIT.CHI_SQUARE_TRY) || !ALL_FINITE(parms_itr)) {
-        SHOW_NO_SOLUTION(show);
-        return false;
+        FIT.BETA_VECTOR = beta;
+        return TRIAL::NOT_A_NUMBER;
     }
-    return true;
+    return TRIAL::MADE;
 }
 
 bool START_FIT(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
@@ -227,22 +232,26 @@ bool ITERATE_FIT(std::span<const float> x, std::span<const float> y, std::span<c
         return false;
     }
     std::vector<float> parms_itr(np);
-    if (!TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show)) return false;
+    TRIAL trial = TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show);
     for (;;) {
-        while (std::fabs(FIT.CHI_SQUARE_TRY - FIT.CHI_SQUARE) > tol && FIT.PASSES < cap) {
+        // A trial without a number never ends the loop as if converged: it is rejected.
+        while (trial != TRIAL::NO_INVERSE &&
+               (trial == TRIAL::NOT_A_NUMBER || std::fabs(FIT.CHI_SQUARE_TRY - FIT.CHI_SQUARE) > tol) &&
+               FIT.PASSES < cap) {
             ++FIT.PASSES;
-            if (FIT.CHI_SQUARE_TRY < FIT.CHI_SQUARE) {   // accept
+            if (trial == TRIAL::MADE && FIT.CHI_SQUARE_TRY < FIT.CHI_SQUARE) {   // accept
                 FIT.CHI_SQUARE = FIT.CHI_SQUARE_TRY;
                 FIT.FIT_LAMBDA = FIT.FIT_LAMBDA / 10.0f;
                 for (std::size_t i = 0; i < np; ++i) parms[i] = parms_itr[i];
                 FIT.ALPHA_MATRIX = FIT.ALPHA_ADJUST;
-            } else {   // reject; the gradient of the rejected trial stays, as it always has
+            } else {   // reject; the gradient of a rejected finite trial stays, as it always has
                 FIT.FIT_LAMBDA = FIT.FIT_LAMBDA * 10.0f;
                 FIT.ALPHA_ADJUST = FIT.ALPHA_MATRIX;
             }
-            if (!TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show)) return false;
+            trial = TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show);
         }
-        if (FIT.PASSES < cap) return true;
+        if (trial == TRIAL::NO_INVERSE) return false;
+        if (FIT.PASSES < cap) return std::isfinite(FIT.CHI_SQUARE) && ALL_FINITE(parms.first(np));
         if (!show || !ASK_KEEP_GOING(cap)) return false;
         cap *= 2;
     }

@@ -50,10 +50,12 @@ float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<con
 //   mode 1: makes the workspace for npar parameters and evaluates the start values;
 //           true when the workspace is in place.
 //   mode 2: iterates until the chi-square changes by no more than tol; true only then.
-//           False when the workspace does not fit npar or the data, when the damped
-//           curvature matrix does not invert, when the chi-square or a parameter stops
-//           being a finite number, or when the iteration cap (30000, doubled on each
-//           "Yes" to "Keep Going?") is reached and the answer is "No".
+//           A trial whose model or chi-square is not a finite number is a rejected
+//           step (the damping grows as for any rejected step). False when the workspace
+//           does not fit npar or the data, when the start values give no finite
+//           chi-square, when the damped curvature matrix does not invert, or when the
+//           iteration cap (30000, doubled on each "Yes" to "Keep Going?") is reached and
+//           the answer is "No"; never true with a result that is not finite.
 // parms: start values in, the last accepted set out (the start values when no trial was
 // accepted). x, y and std_dev have one element per point. show allows the error box and
 // the question (through the installed handler); without show nothing is shown and the

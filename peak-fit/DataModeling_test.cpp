@@ -372,3 +372,139 @@ TEST_F(DataModelingTest, NoisyPeaksAgreeWithScipyToFiveDigits) {
 }
 
 }   // namespace
+
+namespace {
+
+// ---- Poor starts near the high-angle end ---------------------------------------------------
+// An independent 64-bit Levenberg-Marquardt fit of the Gaussian K-alpha doublet with
+// numeric derivatives; a trial that gives no number is a rejected step. True when it
+// reached a relative change of chi-square below 1e-10 with a finite result.
+double REF_DOUBLET(const double p[4], double x) {
+    const double pi = 3.14159265358979323846;
+    const double s2 = double(W2) / double(W1) * std::sin(p[2] * pi / 360.0);
+    const double x2 = 360.0 / pi * std::asin(s2);   // NaN beyond the last K-alpha-2 reflection
+    const double u1 = (x - p[2]) / p[1], u2 = (x - x2) / p[1];
+    return p[0] * (std::exp(-u1 * u1) + 0.5 * std::exp(-u2 * u2)) + p[3];
+}
+
+double REF_CHI(const std::vector<float>& x, const std::vector<float>& y, const double p[4]) {
+    double chi = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double r = double(y[i]) - REF_DOUBLET(p, double(x[i]));
+        chi += r * r;
+    }
+    return chi;
+}
+
+bool REFERENCE_FIT(const std::vector<float>& x, const std::vector<float>& y, double p[4]) {
+    double chi = REF_CHI(x, y, p), lambda = 1e-3;
+    if (!std::isfinite(chi)) return false;
+    for (int iter = 0; iter < 2000; ++iter) {
+        double jt[4][64 * 16];   // derivatives, one row per parameter
+        const std::size_t n = x.size();
+        if (n > 64 * 16) return false;
+        for (int j = 0; j < 4; ++j) {
+            double hi[4] = {p[0], p[1], p[2], p[3]}, lo[4] = {p[0], p[1], p[2], p[3]};
+            const double h = 1e-6 * std::max(std::fabs(p[j]), j == 1 ? 1e-3 : 1.0);
+            hi[j] += h;
+            lo[j] -= h;
+            for (std::size_t i = 0; i < n; ++i)
+                jt[j][i] = (REF_DOUBLET(hi, double(x[i])) - REF_DOUBLET(lo, double(x[i]))) / (2.0 * h);
+        }
+        double a[4][4] = {}, g[4] = {};
+        for (std::size_t i = 0; i < n; ++i) {
+            const double r = double(y[i]) - REF_DOUBLET(p, double(x[i]));
+            for (int j = 0; j < 4; ++j) {
+                g[j] += jt[j][i] * r;
+                for (int k = 0; k < 4; ++k) a[j][k] += jt[j][i] * jt[k][i];
+            }
+        }
+        bool stepped = false;
+        while (lambda < 1e12) {
+            // solve (A + lambda diag A) d = g by Gaussian elimination with partial pivoting
+            double m[4][5];
+            for (int j = 0; j < 4; ++j) {
+                for (int k = 0; k < 4; ++k) m[j][k] = a[j][k] + (j == k ? lambda * a[j][j] : 0.0);
+                m[j][4] = g[j];
+            }
+            bool singular = false;
+            for (int c = 0; c < 4 && !singular; ++c) {
+                int piv = c;
+                for (int r = c + 1; r < 4; ++r)
+                    if (std::fabs(m[r][c]) > std::fabs(m[piv][c])) piv = r;
+                if (!(std::fabs(m[piv][c]) > 0.0)) singular = true;
+                for (int k = 0; k < 5 && !singular; ++k) std::swap(m[c][k], m[piv][k]);
+                for (int r = 0; r < 4 && !singular; ++r) {
+                    if (r == c) continue;
+                    const double f = m[r][c] / m[c][c];
+                    for (int k = c; k < 5; ++k) m[r][k] -= f * m[c][k];
+                }
+            }
+            if (singular) return false;
+            double trial[4];
+            for (int j = 0; j < 4; ++j) trial[j] = p[j] + m[j][4] / m[j][j];
+            const double chi_try = REF_CHI(x, y, trial);
+            if (std::isfinite(chi_try) && chi_try < chi) {
+                const bool done = (chi - chi_try) <= 1e-10 * chi;
+                for (int j = 0; j < 4; ++j) p[j] = trial[j];
+                chi = chi_try;
+                lambda = std::max(lambda / 10.0, 1e-12);
+                stepped = true;
+                if (done) return true;
+                break;
+            }
+            lambda *= 10.0;
+        }
+        if (!stepped) return std::isfinite(chi);   // no better step at any damping: a minimum
+    }
+    return false;
+}
+
+TEST_F(DataModelingTest, DoubletsFromPoorStartsNearTheHighAngleEndConverge) {
+    // Wide lines between 160 and 171 degrees, where K-alpha-2 lies degrees away and a
+    // long trial step can land beyond the last reflection (about 171.9 degrees).
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_KALPHA);
+    std::mt19937 rng(20261214u);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int reference_converged = 0, agreed = 0;
+    std::vector<std::string> misses;
+    for (int c = 0; c < 96; ++c) {
+        const double loc = 160.0 + 11.0 * unit(rng), width = 0.15 + 0.3 * unit(rng);
+        const double amp = 300.0 + 3000.0 * unit(rng), bg = 50.0 + 100.0 * unit(rng);
+        const double truth[4] = {amp, width, loc, bg};
+        // A window from a few widths below the line to the end of the data (172 degrees,
+        // or the K-alpha-2 line's far side where it lies below that).
+        const double x2 = BRAGG_SECOND_POSITION(loc);
+        const double lo = loc - 4.0 * width, hi = std::min(172.0, x2 + 4.0 * width);
+        const float step = 0.02f;
+        std::vector<float> x, y;
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        for (float xv = float(lo); double(xv) <= hi; xv += step) {
+            const double mean = REF_DOUBLET(truth, double(xv));
+            x.push_back(xv);
+            y.push_back(float(mean + std::sqrt(mean) * gauss(rng)));   // counting noise
+        }
+        const double fa = 0.4 + 1.6 * unit(rng), fw = 0.5 + 2.0 * unit(rng), dl = (2.0 * unit(rng) - 1.0) * 1.2;
+        const double start[4] = {amp * fa, width * fw, loc + dl * width, bg};
+        double ref[4] = {start[0], start[1], start[2], start[3]};
+        if (!REFERENCE_FIT(x, y, ref) || std::fabs(ref[2] - loc) > width) continue;
+        ++reference_converged;
+        float p[4] = {float(start[0]), float(start[1]), float(start[2]), float(start[3])};
+        const bool ok = Fit(x, y, p, false);
+        const bool same = ok && std::fabs(double(p[2]) - ref[2]) < 0.01 * width &&
+                          std::fabs(double(std::fabs(p[1])) - std::fabs(ref[1])) < 0.02 * width;
+        if (same)
+            ++agreed;
+        else
+            misses.push_back("case " + std::to_string(c) + " loc " + std::to_string(loc) + " ok " +
+                             std::to_string(ok) + " got " + std::to_string(p[2]) + " ref " + std::to_string(ref[2]));
+        if (ok) {
+            for (float v : p) EXPECT_TRUE(std::isfinite(v)) << c;   // success is always a number
+        }
+    }
+    EXPECT_GE(reference_converged, 90);
+    EXPECT_GE(agreed, reference_converged - 1) << ::testing::PrintToString(misses);
+    EXPECT_TRUE(capture_.texts.empty());
+}
+
+}   // namespace
