@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "refine-tab/XrayRefineRoutines.h"
 #include "shell/StatFncts.h"
@@ -19,6 +20,16 @@ float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
 void REMOVE_PEAK(int i) { MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, i); }
 
 float WIDTH(int i) { return std::fabs(X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)]); }
+
+// Median of the stored absolute widths (the mean of the middle two for an even count).
+float MEDIAN_WIDTH() {
+    std::vector<float> w;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) w.push_back(WIDTH(i));
+    if (w.empty()) return 0.0f;
+    std::sort(w.begin(), w.end());
+    const std::size_t h = w.size() / 2;
+    return w.size() % 2 != 0 ? w[h] : 0.5f * (w[h - 1] + w[h]);
+}
 
 // Removes every peak whose width the test picks; the others keep their order.
 template <class TEST>
@@ -85,9 +96,16 @@ void WEED_OUT_BAD_XRAY_PEAKS() {
     const float f = SCRUTINY();
     float m = st.MEAN_WIDTH, sd = st.WIDTH_SPREAD;
     for (int k = 0; m < 2.0f * f * sd && k < MAX_SPREAD_HALVINGS; ++k) sd *= 0.75f;
+    // The bounds from mean and spread alone remove about half of a store of nearly equal
+    // widths, so a peak goes only when it is also an outlier against the median: more than
+    // (1 + 1/F) times it (twice at the slider's middle) in the wide pass, less than the
+    // median over (1 + 1/F) in the narrow pass. Widths that merely grow with angle, often
+    // doubling over a pattern, stay inside that factor.
+    const float outlier = 1.0f + 1.0f / f;
     if (s.NUM_PEAKS > 4) {
         const float wide = m + sd * (1.0f / (3.0f * f));
-        REMOVE_PEAKS_WHERE([&](float w) { return w > wide; });
+        const float median = MEDIAN_WIDTH();
+        REMOVE_PEAKS_WHERE([&](float w) { return w > wide && w > outlier * median; });
     }
     while (REMOVE_ONE_CLOSE_PEAK()) {
     }
@@ -97,7 +115,8 @@ void WEED_OUT_BAD_XRAY_PEAKS() {
     if (sd > m) return;
     if (sd < 0.5f * m) sd *= 2.0f;
     const float narrow = m - sd;
-    REMOVE_PEAKS_WHERE([&](float w) { return w < narrow; });
+    const float median = MEDIAN_WIDTH();
+    REMOVE_PEAKS_WHERE([&](float w) { return w < narrow && w < median / outlier; });
 }
 
 void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t) {
@@ -136,6 +155,9 @@ void AUTO_FIND_XRAY_PEAKS() {
     float sd = 0.0f, mean = 0.0f;
     FIND_NOISE_STDDEV(sd, mean);
     const VIEW_WINDOW view = MAIN_RGN_WINDOW;
+    // Every fit starts at its run's highest point, never at the cross-hair, whoever calls.
+    const bool ask = PREFERENCES.PEAK_ACCEPT_ASK;
+    PREFERENCES.PEAK_ACCEPT_ASK = false;
     GET_XRAY_TOL();
     if (XRAY_PAGE.SHOW_WAIT_CURSOR) XRAY_PAGE.SHOW_WAIT_CURSOR(true);
     for (int i = 1, n = X_RAY_PEAK_STORE.NUM_PEAKS; i <= n; ++i) REMOVE_PEAK(i);
@@ -144,9 +166,10 @@ void AUTO_FIND_XRAY_PEAKS() {
     const auto& x = SPECDATA.X[p];
     const auto& y = SPECDATA.Y[p];
     const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(x.size()), static_cast<int>(y.size())});
-    // the window half-width carries over from candidate to candidate; it starts as the
-    // whole data range so a first candidate without a left edge still gets a window
-    float w = MAIN_VIEW_STATE.DATA_XMAX - MAIN_VIEW_STATE.DATA_XMIN;
+    // The window half-width carries over from candidate to candidate. It starts at 20 mean
+    // point spacings, a few peak widths: a first candidate without a left edge (a peak at
+    // the start of the data) would otherwise be fitted over the whole pattern.
+    float w = n > 1 ? 20.0f * (x[SLOT(n)] - x[SLOT(1)]) / static_cast<float>(n - 1) : 0.0f;
     int i = 1;
     while (i <= n) {
         if (!(y[SLOT(i)] > t)) {
@@ -178,6 +201,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     PREPARE_REFINE_BUTTON();
     MAIN_RGN_WINDOW.XMIN = view.XMIN;
     MAIN_RGN_WINDOW.XMAX = view.XMAX;
+    PREFERENCES.PEAK_ACCEPT_ASK = ask;
     if (XRAY_PAGE.INVALIDATE_MAIN_WINDOW) XRAY_PAGE.INVALIDATE_MAIN_WINDOW();
     if (XRAY_PAGE.SHOW_WAIT_CURSOR) XRAY_PAGE.SHOW_WAIT_CURSOR(false);
 }

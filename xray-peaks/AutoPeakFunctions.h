@@ -13,6 +13,8 @@ struct XRAY_PEAK_STATS {
 XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS();
 
 // Removes the doubtful peaks from the store in three passes (wide, close pairs, narrow).
+// A width pass removes a peak only when it is also an outlier against the median width:
+// more than (1 + 1/F) times it, or less than the median over (1 + 1/F).
 void WEED_OUT_BAD_XRAY_PEAKS();
 
 // Half-width of the window fitted around point ipk: from the second point below 0.4 t on
@@ -24,5 +26,6 @@ void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t);
 void GET_XRAY_TOL();
 
 // The search over the whole primary spectrum; ends with the weeding, the peak list and
-// the Refine button refreshed, the main view's x window as it was and a repaint.
+// the Refine button refreshed, the main view's x window as it was and a repaint. Its fits
+// never start at the cross-hair: PEAK_ACCEPT_ASK is held false meanwhile and given back.
 void AUTO_FIND_XRAY_PEAKS();

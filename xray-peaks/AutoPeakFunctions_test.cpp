@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "peak-fit/DataModeling.h"
 #include "shell/Veldrimaxglobals.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
+#include "xray-peaks/AutoPeakFunctions_labpatterns.h"
 
 namespace {
 
@@ -57,10 +60,21 @@ TEST_F(AutoPeaks, WeedingByWidth) {
         {{1}, {10}},
         {{1, 1, 1, 1, 6}, {10, 20, 30, 40}},        // spread shrinks to 0.84375: bound 2.28125
         {{1, 1, 1, 6}, {10, 20, 30, 40}},           // four peaks: no wide pass; 0.085 removes none
-        {{0.05f, 1, 1, 1, 1, 1}, {10}},             // bound 0.9597 takes the five of width 1
+        // The bound 0.9597 alone would take the five consistent peaks of width 1 and keep
+        // the odd one; width 1 is no outlier against the median, so the five stay and the
+        // narrow pass (bound 0.1337, below half the median) takes the peak of width 0.05.
+        {{0.05f, 1, 1, 1, 1, 1}, {20, 30, 40, 50, 60}},
         {{0.05f, 1, 1, 1}, {20, 30, 40}},           // narrow bound 0.3511
         {{0.5f, 1, 1, 1}, {10, 20, 30, 40}},        // spread doubled: bound 0.4420
         {{0.1f, 0.1f, 0.1f, 5}, {10, 20, 30, 40}},  // spread above the mean: no narrow pass
+        // nearly equal widths: the mean-and-spread bounds lie close to the mean on both sides
+        {{1, 1.01f, 0.99f, 1.02f, 0.98f, 1, 1.01f}, {10, 20, 30, 40, 50, 60, 70}},
+        // widths that double from low to high angles are no outliers
+        {{0.06f, 0.065f, 0.07f, 0.075f, 0.08f, 0.09f, 0.1f, 0.11f, 0.12f},
+         {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        // a real outlier among growing widths still goes
+        {{0.06f, 0.065f, 0.07f, 0.075f, 0.5f, 0.09f, 0.1f, 0.11f, 0.12f},
+         {10, 20, 30, 40, 60, 70, 80, 90}},
     };
     for (const auto& c : cases) {
         STORE(WIDTHS(c.widths));
@@ -158,6 +172,146 @@ TEST_F(AutoPeaks, SearchFindsEveryDoubletOnceWithinATenthOfItsWidth) {
     EXPECT_EQ(refills, 1);
     EXPECT_EQ(invalidated, 1);
     EXPECT_FALSE(refine_enabled);
+}
+
+// ---- The search on laboratory patterns -----------------------------------------------------
+
+void LOAD_PATTERN(const labpatterns::PATTERN& p) {
+    SPECDATA = SPECDATA_RECORD{};
+    SPECDATA.NAME = {"lab"};
+    SPECDATA.PATH = {"lab.txt"};
+    SPECDATA.X = {p.x};
+    SPECDATA.Y = {p.y};
+    SPECDATA.NUMDATA = {static_cast<int>(p.x.size())};
+    SPECDATA.DTYPE = {DTYPE_XRAY_ANGLE};
+    SPECDATA.WAVE_INFO = {1.540562f};
+    NUM_SPECTRA = PRIMARY_SPEC = 1;
+    MAIN_VIEW_STATE.DATA_XMIN = p.x.front();
+    MAIN_VIEW_STATE.DATA_XMAX = p.x.back();
+    MAIN_RGN_WINDOW = VIEW_WINDOW{p.x.front(), p.x.back(), 0.0f, 1.0f};
+}
+
+// For the 14 strongest lines: the found peak within 0.005 degrees, or none. Found peaks
+// that lie on no line and on no K-alpha-2 partner are listed as strays.
+struct SEARCH_SCORE {
+    int found = 0;
+    std::vector<float> strays;
+    std::string table;
+};
+
+SEARCH_SCORE SCORE_SEARCH(const labpatterns::PATTERN& p, bool doublet) {
+    SEARCH_SCORE score;
+    const auto& s = X_RAY_PEAK_STORE;
+    std::ostringstream t;
+    t.setf(std::ios::fixed);
+    t.precision(4);
+    for (std::size_t k = 0; k < 14 && k < p.lines.size(); ++k) {
+        const labpatterns::LINE& l = p.lines[k];
+        int best = 0;
+        for (int i = 1; i <= s.NUM_PEAKS; ++i)
+            if (best == 0 || std::fabs(double(s.PEAK_LOCS[SLOT(i)]) - l.two_theta) <
+                                 std::fabs(double(s.PEAK_LOCS[SLOT(best)]) - l.two_theta))
+                best = i;
+        const double off = best > 0 ? double(s.PEAK_LOCS[SLOT(best)]) - l.two_theta : 99.0;
+        const bool hit = std::fabs(off) <= 0.005;
+        score.found += hit ? 1 : 0;
+        t << "  line " << l.two_theta << " height " << l.height << "  " << (hit ? "found, off " : "MISSED, nearest off ")
+          << off << "\n";
+    }
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        const double x = s.PEAK_LOCS[SLOT(i)];
+        bool on_line = false;
+        for (const labpatterns::LINE& l : p.lines) {
+            const double tol = std::max(0.02, 0.5 * l.fwhm);
+            if (std::fabs(x - l.two_theta) < tol || (doublet && std::fabs(x - l.kalpha2) < tol)) on_line = true;
+        }
+        if (!on_line) score.strays.push_back(static_cast<float>(x));
+    }
+    t << "  " << score.found << " of 14 strongest found, " << s.NUM_PEAKS << " peaks stored, "
+      << score.strays.size() << " strays\n";
+    score.table = t.str();
+    return score;
+}
+
+TEST_F(AutoPeaks, SearchKeepsTheStrongLinesOfLabPatterns) {
+    // Find Peaks with its default settings: tolerance slider in the middle, Gaussian profile,
+    // the doublet as the pattern was measured.
+    std::uint64_t seed = 88172645463325252ull;
+    for (const labpatterns::CELL& cell : labpatterns::CELLS())
+        for (bool doublet : {false, true}) {
+            const labpatterns::PATTERN p = labpatterns::MAKE_PATTERN(cell, doublet, seed++);
+            ASSERT_GE(p.lines.size(), 14u) << cell.name;
+            PREFERENCES.DOUBLET_MODE = doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
+            PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+            LOAD_PATTERN(p);
+            AUTO_FIND_XRAY_PEAKS();
+            const SEARCH_SCORE score = SCORE_SEARCH(p, doublet);
+            EXPECT_GE(score.found, 12) << cell.name << (doublet ? " doublet\n" : " singlet\n") << score.table;
+            EXPECT_TRUE(score.strays.empty()) << cell.name << (doublet ? " doublet\n" : " singlet\n") << score.table;
+        }
+}
+
+TEST_F(AutoPeaks, SearchIgnoresTheCrossHairAndTheAcceptSetting) {
+    // Every fit of the search starts at its run's highest point, whatever the cross-hair
+    // shows and whether or not single fits start from it.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    const labpatterns::PATTERN p = labpatterns::MAKE_PATTERN(labpatterns::CELLS()[2], true, 99u);
+    LOAD_PATTERN(p);
+    MAIN_VIEW_STATE.CROSSHAIR_ON = false;
+    PREFERENCES.PEAK_ACCEPT_ASK = false;
+    AUTO_FIND_XRAY_PEAKS();
+    std::vector<float> plain = KEPT(), wid;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) wid.push_back(X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)]);
+    ASSERT_GE(plain.size(), 10u);
+    for (const labpatterns::LINE& l : std::vector<labpatterns::LINE>(p.lines.begin(), p.lines.begin() + 6)) {
+        MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+        MAIN_VIEW_STATE.CROSS_X = static_cast<float>(l.two_theta + 2.5 * l.fwhm);   // on the line's flank
+        PREFERENCES.PEAK_ACCEPT_ASK = true;
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_EQ(KEPT(), plain) << l.two_theta;
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS && i <= static_cast<int>(wid.size()); ++i)
+            EXPECT_EQ(X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)], wid[SLOT(i)]) << l.two_theta;
+        EXPECT_TRUE(PREFERENCES.PEAK_ACCEPT_ASK);   // given back
+    }
+}
+
+TEST_F(AutoPeaks, WindowStartsAtTwentyPointSpacings) {
+    // Over a strong fluorescence background no point falls below 0.4 of the threshold, so
+    // no candidate finds its window's edges and every one keeps the start width: 20 point
+    // spacings (0.4 degrees here), not the whole pattern.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    labpatterns::PATTERN p = labpatterns::MAKE_PATTERN(labpatterns::CELLS()[1], true, 4242u);
+    labpatterns::RNG rng{77u};
+    for (float& y : p.y) y += static_cast<float>(4000.0 + std::sqrt(4000.0) * rng.normal());
+    LOAD_PATTERN(p);
+    AUTO_FIND_XRAY_PEAKS();
+    // The threshold rides on the background and sees the ten lines above 1500 counts.
+    const SEARCH_SCORE score = SCORE_SEARCH(p, true);
+    EXPECT_GE(score.found, 10) << score.table;
+    EXPECT_TRUE(score.strays.empty()) << score.table;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+        double nearest = 99.0;
+        for (const labpatterns::LINE& l : p.lines)
+            nearest = std::min(nearest, std::fabs(double(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)]) - l.two_theta));
+        EXPECT_LE(nearest, 0.005) << X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)] << "\n" << score.table;
+    }
+
+    // A single line at the very start of the data, with no low points on either side.
+    SPECDATA.X = {{}};
+    SPECDATA.Y = {{}};
+    for (int k = 0; k < 200; ++k) {
+        const float x = 10.0f + 0.02f * static_cast<float>(k);
+        const float u = (x - 10.1f) / 0.06f;
+        SPECDATA.X[0].push_back(x);
+        SPECDATA.Y[0].push_back(1000.0f + 0.5f * x + 3000.0f * std::exp(-u * u) + (k % 2 != 0 ? 3.0f : -3.0f));
+    }
+    SPECDATA.NUMDATA = {200};
+    MAIN_VIEW_STATE.DATA_XMIN = 10.0f;
+    MAIN_VIEW_STATE.DATA_XMAX = SPECDATA.X[0].back();
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    AUTO_FIND_XRAY_PEAKS();
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
+    EXPECT_NEAR(X_RAY_PEAK_STORE.PEAK_LOCS[0], 10.1f, 0.002f);
 }
 
 TEST_F(AutoPeaks, WindowHalfWidthFromTheSecondLowPointOnEachSide) {

@@ -1,0 +1,169 @@
+// Synthetic laboratory powder patterns for the automatic peak search's tests and benchmark:
+// reflections of real cells under copper K-alpha-1 (and K-alpha-2 at half intensity),
+// pseudo-Voigt lines whose widths grow with angle, a sloping background and counting
+// noise, 10 to 90 degrees 2-theta in steps of 0.02. All in 64 bits, with a fixed generator,
+// so every build makes the same pattern.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace labpatterns {
+
+constexpr double CU1 = 1.540562, CU2 = 1.544390, PI = 3.14159265358979323846;
+
+struct CELL {
+    std::string name;
+    double a, b, c, alpha, beta, gamma;   // angstrom, degrees
+    bool (*allowed)(int h, int k, int l);  // reflection conditions of the space group
+};
+
+struct LINE {
+    double two_theta;   // K-alpha-1 position, degrees
+    double kalpha2;     // its K-alpha-2 partner
+    double fwhm;        // degrees
+    double height;      // counts at the K-alpha-1 maximum
+};
+
+struct PATTERN {
+    std::vector<float> x, y;
+    std::vector<LINE> lines;   // every line put into the pattern, strongest first
+};
+
+// Deterministic generator (xorshift) with a normal deviate by Box-Muller.
+struct RNG {
+    std::uint64_t s;
+    double unit() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
+    }
+    double normal() {
+        const double u = std::max(unit(), 1e-300), v = unit();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * PI * v);
+    }
+};
+
+inline double KALPHA2_OF(double tt) {
+    return 360.0 / PI * std::asin(CU2 / CU1 * std::sin(tt * PI / 360.0));
+}
+
+// 1/d^2 from the cell's reciprocal metric.
+inline double INV_D2(const CELL& c, int h, int k, int l) {
+    const double r = PI / 180.0;
+    const double ca = std::cos(c.alpha * r), cb = std::cos(c.beta * r), cg = std::cos(c.gamma * r);
+    const double g[3][3] = {{c.a * c.a, c.a * c.b * cg, c.a * c.c * cb},
+                            {c.a * c.b * cg, c.b * c.b, c.b * c.c * ca},
+                            {c.a * c.c * cb, c.b * c.c * ca, c.c * c.c}};
+    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                       g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                       g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+    double inv[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            inv[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
+        }
+    const double v[3] = {double(h), double(k), double(l)};
+    double q = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) q += v[i] * inv[i][j] * v[j];
+    return q;
+}
+
+// Grossular garnet (Ia-3d), rutile (P4_2/mnm), quartz (P3_221) and a monoclinic pyroxene (C2/c).
+inline std::vector<CELL> CELLS() {
+    return {
+        {"cubic grossular", 11.851, 11.851, 11.851, 90, 90, 90,
+         [](int h, int k, int l) {   // Ia-3d: h+k+l = 2n; 0kl: k, l = 2n; hhl: 2h+l = 4n
+             if ((h + k + l) % 2 != 0) return false;
+             const int v[3] = {h, k, l};
+             for (int i = 0; i < 3; ++i) {
+                 const int a = v[i], b = v[(i + 1) % 3], c = v[(i + 2) % 3];
+                 if (a == 0 && (b % 2 != 0 || c % 2 != 0)) return false;
+                 if (a == b && (2 * a + c) % 4 != 0) return false;
+             }
+             return true;
+         }},
+        {"tetragonal rutile", 4.5937, 4.5937, 2.9587, 90, 90, 90,
+         [](int h, int k, int l) { return !((h == 0 || k == 0) && (h + k + l) % 2 != 0); }},
+        {"hexagonal quartz", 4.9134, 4.9134, 5.4052, 90, 90, 120,
+         [](int h, int k, int l) { return !(h == 0 && k == 0 && l % 3 != 0); }},
+        {"monoclinic diopside", 9.746, 8.899, 5.251, 90, 105.63, 90,
+         [](int h, int k, int l) { return (h + k) % 2 == 0 && !(k == 0 && l % 2 != 0); }},
+    };
+}
+
+// Full width at half maximum from the Caglioti relation: about 0.085 degrees at 10
+// degrees, doubling towards 90.
+inline double FWHM_AT(double tt) {
+    const double t = std::tan(tt * PI / 360.0);
+    return std::sqrt(0.025 * t * t - 0.005 * t + 0.0075);
+}
+
+// The distinct lines of a cell between 10 and 90 degrees (reflections of equal d merged),
+// with heights from the generator; lines closer than two widths to a stronger one, or
+// to its K-alpha-2 partner, are left out so that every line can be told apart.
+inline std::vector<LINE> LINES_OF(const CELL& cell, bool doublet, RNG& rng) {
+    std::vector<double> tts;
+    for (int h = -8; h <= 8; ++h)
+        for (int k = -8; k <= 8; ++k)
+            for (int l = -8; l <= 8; ++l) {
+                if ((h == 0 && k == 0 && l == 0) || !cell.allowed(std::abs(h), std::abs(k), std::abs(l))) continue;
+                const double q = INV_D2(cell, h, k, l);
+                const double s = CU1 * std::sqrt(q) / 2.0;
+                if (!(s < 1.0)) continue;
+                const double tt = 360.0 / PI * std::asin(s);
+                if (tt < 10.5 || tt > 89.0) continue;
+                tts.push_back(tt);
+            }
+    std::sort(tts.begin(), tts.end());
+    std::vector<LINE> all;
+    for (double tt : tts)
+        if (all.empty() || tt - all.back().two_theta > 1e-6) all.push_back({tt, KALPHA2_OF(tt), FWHM_AT(tt), 0.0});
+    // heights: log-uniform from 3 to 100 percent, falling gently with angle
+    for (LINE& l : all) l.height = 12000.0 * std::pow(10.0, -1.5 * rng.unit()) * (1.0 - 0.004 * (l.two_theta - 10.0));
+    std::sort(all.begin(), all.end(), [](const LINE& p, const LINE& q) { return p.height > q.height; });
+    std::vector<LINE> kept;
+    for (const LINE& l : all) {
+        bool clear = true;
+        for (const LINE& o : kept) {
+            const double sep = 2.0 * std::max(l.fwhm, o.fwhm);
+            if (std::fabs(l.two_theta - o.two_theta) < sep) clear = false;
+            if (doublet && (std::fabs(l.two_theta - o.kalpha2) < sep || std::fabs(l.kalpha2 - o.two_theta) < sep))
+                clear = false;
+        }
+        if (clear) kept.push_back(l);
+    }
+    return kept;
+}
+
+inline double PSEUDO_VOIGT(double x, double centre, double fwhm) {
+    const double u = (x - centre) / fwhm;
+    const double eta = 0.5;
+    return eta / (1.0 + 4.0 * u * u) + (1.0 - eta) * std::exp(-4.0 * std::log(2.0) * u * u);
+}
+
+inline PATTERN MAKE_PATTERN(const CELL& cell, bool doublet, std::uint64_t seed) {
+    RNG rng{seed};
+    PATTERN p;
+    p.lines = LINES_OF(cell, doublet, rng);
+    for (int i = 0; i <= 4000; ++i) {
+        const double x = 10.0 + 0.02 * i;
+        double mean = 180.0 - 1.1 * (x - 10.0);   // sloping background, 180 down to 92 counts
+        for (const LINE& l : p.lines) {
+            if (std::fabs(x - l.two_theta) < 40.0 * l.fwhm) mean += l.height * PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
+            if (doublet && std::fabs(x - l.kalpha2) < 40.0 * l.fwhm)
+                mean += 0.5 * l.height * PSEUDO_VOIGT(x, l.kalpha2, l.fwhm);
+        }
+        p.x.push_back(static_cast<float>(x));
+        p.y.push_back(static_cast<float>(std::max(0.0, mean + std::sqrt(mean) * rng.normal())));   // counting noise
+    }
+    return p;
+}
+
+}  // namespace labpatterns
