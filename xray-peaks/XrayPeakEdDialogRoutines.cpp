@@ -1,7 +1,9 @@
 #include "xray-peaks/XrayPeakEdDialogRoutines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "shell/StatFncts.h"
@@ -64,31 +66,88 @@ bool GET_DSPACE(float x, float& d) {
     return true;
 }
 
-bool STORE_ACCEPTED_PEAK(const PEAK_RECORD& fit) {
+bool STORE_ACCEPTED_PEAK(const PEAK_RECORD& fit, int* stored) {
     auto& s = X_RAY_PEAK_STORE;
+    if (stored) *stored = 0;
     if (!s.MADE) return false;
-    bool replaced = false;
-    const int n = s.NUM_PEAKS;
-    for (int i = 1; i <= n; ++i) {
-        const std::size_t r = SLOT(i);
-        if (!(std::fabs(s.PEAK_LOCS[r] - fit[2]) < SAME_PEAK_DISTANCE)) continue;
-        s.PEAK_INTS[r] = fit[0];
-        s.PEAK_WID[r] = fit[1];
-        s.PEAK_LOCS[r] = fit[2];
-        s.PEAK_BG[r] = fit[3];
-        GET_D_SPACE(i);
-        for (std::size_t c = 0; c < s.TTH_ERR.size(); ++c) {
-            s.TTH_ERR[c][r] = NO_TTH_ERR;
-            s.HOLD_HKL[c][r] = 0;
+    // only the nearest: two reflections close together must stay two peaks
+    int nearest = 0;
+    float nearest_distance = SAME_PEAK_DISTANCE;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        const float distance = std::fabs(s.PEAK_LOCS[SLOT(i)] - fit[2]);
+        if (distance < nearest_distance) {
+            nearest = i;
+            nearest_distance = distance;
         }
-        if (CURRENT_DIFF >= 1 && CURRENT_DIFF <= NUM_DIFF_FILES) {
-            INI_SORT_ASSOCIATION(i, CURRENT_DIFF);
-            ASSIGN_HKL_TO_PEAK(i, CURRENT_DIFF);
-        }
-        replaced = true;   // and on: every stored peak that close takes the fit
     }
-    if (!replaced) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, fit);
-    return replaced;
+    if (nearest == 0) {
+        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, fit);
+        if (stored) *stored = s.NUM_PEAKS;
+        return false;
+    }
+    const std::size_t r = SLOT(nearest);
+    s.PEAK_INTS[r] = fit[0];
+    s.PEAK_WID[r] = fit[1];
+    s.PEAK_LOCS[r] = fit[2];
+    s.PEAK_BG[r] = fit[3];
+    GET_D_SPACE(nearest);
+    for (std::size_t c = 0; c < s.TTH_ERR.size(); ++c) {
+        s.TTH_ERR[c][r] = NO_TTH_ERR;
+        s.HOLD_HKL[c][r] = 0;
+    }
+    if (CURRENT_DIFF >= 1 && CURRENT_DIFF <= NUM_DIFF_FILES) {
+        INI_SORT_ASSOCIATION(nearest, CURRENT_DIFF);
+        ASSIGN_HKL_TO_PEAK(nearest, CURRENT_DIFF);
+    }
+    if (stored) *stored = nearest;
+    return true;
+}
+
+namespace {
+
+struct HELD_PEAK_RECORD {
+    int INDEX = 0;          // 0: nothing held
+    PEAK_RECORD VALUES{};   // intensity, width, position, background when it was taken
+};
+HELD_PEAK_RECORD HELD;
+
+PEAK_RECORD VALUES_OF(int i) {
+    const auto& s = X_RAY_PEAK_STORE;
+    const std::size_t r = SLOT(i);
+    return {s.PEAK_INTS[r], s.PEAK_WID[r], s.PEAK_LOCS[r], s.PEAK_BG[r]};
+}
+
+// Bit for bit, so that a value that is not a number still matches itself.
+bool SAME_VALUES(const PEAK_RECORD& a, const PEAK_RECORD& b) {
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::bit_cast<std::uint32_t>(a[k]) != std::bit_cast<std::uint32_t>(b[k])) return false;
+    return true;
+}
+
+bool PEAK_EXISTS(int i) {
+    const auto& s = X_RAY_PEAK_STORE;
+    const auto n = static_cast<std::size_t>(std::max(s.NUM_PEAKS, 0));
+    return s.MADE && i >= 1 && i <= s.NUM_PEAKS && s.PEAK_LOCS.size() >= n && s.PEAK_INTS.size() >= n &&
+           s.PEAK_WID.size() >= n && s.PEAK_BG.size() >= n;
+}
+
+}  // namespace
+
+void HOLD_PEAK_FOR_EDITING(int i) {
+    HELD = HELD_PEAK_RECORD{};
+    if (!PEAK_EXISTS(i)) return;
+    HELD.INDEX = i;
+    HELD.VALUES = VALUES_OF(i);
+}
+
+void RELEASE_HELD_PEAK() { HELD = HELD_PEAK_RECORD{}; }
+
+int HELD_PEAK() {
+    if (HELD.INDEX == 0) return 0;
+    if (PEAK_EXISTS(HELD.INDEX) && SAME_VALUES(VALUES_OF(HELD.INDEX), HELD.VALUES)) return HELD.INDEX;
+    for (int i = 1; PEAK_EXISTS(i); ++i)
+        if (SAME_VALUES(VALUES_OF(i), HELD.VALUES)) return i;
+    return 0;
 }
 
 std::string PEAK_VALUE_TEXT(float value, int max_decimals) { return TRIM(FLOAT_TEXT(value, max_decimals)); }

@@ -13,10 +13,21 @@
 bool GET_DSPACE(float x, float& d);
 
 // Takes an accepted fit (intensity, width, position, background) into the peak store:
-// every stored peak strictly within 0.1 of its position is overwritten by it (d spacing
-// again, 2-theta errors and holds cleared in every column, hkl assigned again in the
-// current pattern); with none such the fit is added. True when a peak was overwritten.
-bool STORE_ACCEPTED_PEAK(const PEAK_RECORD& fit);
+// the one stored peak nearest to it, when strictly within 0.1 of its position, is
+// overwritten by it (d spacing again, 2-theta errors and holds cleared in every column,
+// hkl assigned again in the current pattern); other peaks that close stay as they are.
+// With none that close the fit is added. True when a peak was overwritten; stored gets
+// the index of the peak that now holds the fit (0 without a store).
+bool STORE_ACCEPTED_PEAK(const PEAK_RECORD& fit, int* stored = nullptr);
+
+// The stored peak the page holds for editing. It is found again by its four values, so
+// that sorting the list or deleting other peaks does not move the page's edits onto
+// another peak. Holding a peak outside 1..NUM_PEAKS holds nothing.
+void HOLD_PEAK_FOR_EDITING(int i);
+void RELEASE_HELD_PEAK();
+// The held peak's index now: the remembered index when that peak still has the values,
+// else the first peak with exactly those values; 0 when nothing is held or it is gone.
+int HELD_PEAK();
 
 // What the page shows: five value texts and, for a stored peak, its h, k, l in the phase
 // column (a single blank each when all are 0) and the ticks of its two check boxes.

@@ -15,6 +15,10 @@ namespace {
 
 constexpr int IDC_XRAY_TAB_CONTROL = 1034;       // the X-Ray page's tab control
 constexpr int XRAY_PAGE_REFINE = 1, XRAY_PAGE_PEAKED = 2;
+constexpr const char* TXT_HELD_PEAK_GONE =
+    "The peak shown here is no longer in the peak list, so nothing was changed. "
+    "Double-click a peak in the list to edit it.";
+constexpr const char* TTL_PEAK_EDITOR = "Peak Editor";
 
 HWND PAGE() { return WINDOW_HANDLES.HXRAY_PEAKED_PAGE; }
 HWND ITEM(int id) { return GetDlgItem(PAGE(), id); }
@@ -93,13 +97,14 @@ void ON_REJECT() {
     LEAVE_FITTED_STATE();
 }
 
+// The edits go to the peak the page shows, whichever row is selected by now.
 void ON_OK() {
-    int row = -1;
-    if (HWND list = WINDOW_HANDLES.HXRAY_PEAK_LIST) {
-        const LRESULT k = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-        if (k >= 0) row = static_cast<int>(k) + 1;
+    const int peak = HELD_PEAK();
+    if (peak == 0) {
+        CALLMESSAGEBOX(TXT_HELD_PEAK_GONE, TTL_PEAK_EDITOR, MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
-    ON_ACCEPT_XRAY_PEAK_CHANGES(row);
+    ON_ACCEPT_XRAY_PEAK_CHANGES(peak);
     REFRESH_PEAK_LIST();
     for (HWND p : {WINDOW_HANDLES.HXRAY_IMPORT_PAGE, WINDOW_HANDLES.HXRAY_PREF_PAGE})
         if (p) ShowWindow(p, SW_HIDE);
@@ -134,6 +139,7 @@ INT_PTR CALLBACK xraypeakedproc(HWND page, UINT message, WPARAM wparam, LPARAM) 
 
 void SETUP_PEAKED_DLG(int mode, const PEAK_RECORD& fit) {
     if (!PAGE()) return;
+    RELEASE_HELD_PEAK();   // the page shows a fit now, no stored peak
     for (int id : {IDC_PE_ACCEPT, IDC_PE_REJECT, IDC_PE_OK}) SHOW(id, false);
     LOCK_FIELDS();
     for (int id : {IDC_PE_LOCATION, IDC_PE_INTENSITY, IDC_PE_WIDTH, IDC_PE_BACKGROUND}) SET_TEXT(id, " ");
@@ -147,7 +153,11 @@ void ON_ACCEPT_PEAK(int id) {
     if (id == IDC_PE_ACCEPT) {
         PEAK_RECORD fit{};
         DEAL_WITH_FIT_PEAK(2, fit);
-        if (PENDING_FIT_ON() && STORE_ACCEPTED_PEAK(fit)) REPAINT_PLOT();
+        if (PENDING_FIT_ON()) {
+            int stored = 0;
+            if (STORE_ACCEPTED_PEAK(fit, &stored)) REPAINT_PLOT();
+            HOLD_PEAK_FOR_EDITING(stored);   // the page now shows that stored peak
+        }
         REFRESH_PEAK_LIST();
     } else if (id == IDC_PE_REJECT) {
         REPAINT_PLOT();
@@ -179,6 +189,7 @@ void SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(int i) {
     SET_TEXT(IDC_PE_L, v.L);
     CHECK(IDC_PE_CONSTRAIN, v.HOLD);
     SHOW(IDC_PE_OK, true);
+    HOLD_PEAK_FOR_EDITING(i);
 }
 
 void ON_ACCEPT_XRAY_PEAK_CHANGES(int i) {

@@ -13,6 +13,7 @@
 
 #include "refine-tab/XrayRefineDialogRoutines.h"
 #include "refine-tab/XrayRefineDialogRoutinesWin.h"
+#include "resources/XrayPage.h"
 #include "resources/resource.h"
 #include "shell/VeldrimaxWin.h"
 #include "tests/WinTestSupport.h"
@@ -20,6 +21,7 @@
 #include "spectra/SpecDataManagerWin.h"
 #include "xray-peaks/XrayPeakEdDialogRoutines.h"
 #include "xray-peaks/XrayPeakDataManager.h"
+#include "xray-peaks/XrayPeakDataManagerWin.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
 
@@ -226,12 +228,146 @@ TEST_F(PeakEditorPage, StoredPeakIsEditedAndOkStoresItsHkl) {
     EXPECT_EQ(TEXT_OF(ITEM(IDC_PE_H)) + TEXT_OF(ITEM(IDC_PE_K)) + TEXT_OF(ITEM(IDC_PE_L)), "110");
     EXPECT_EQ(IsDlgButtonChecked(page_, IDC_PE_CONSTRAIN), BST_CHECKED);
 
-    // OK with no row selected changes no peak but still goes back
+    // the page's peak, not the selection: OK with no row selected edits it all the same
     SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
     SetDlgItemTextA(page_, IDC_PE_H, "3");
     CLICK(IDC_PE_OK);
-    EXPECT_EQ(X_RAY_PEAK_STORE.HKL[last][1], (std::array<int, 3>{1, 1, 0}));
+    EXPECT_EQ(X_RAY_PEAK_STORE.HKL[last][1], (std::array<int, 3>{3, 1, 0}));
+    EXPECT_EQ(X_RAY_PEAK_STORE.HKL[last][0], (std::array<int, 3>{0, 0, 0}));
     EXPECT_BACK_ON_REFINE_PAGE();
+}
+
+TEST_F(PeakEditorPage, AcceptedFitIsThePeakThePageHolds) {
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {10.0f, 0.1f, 20.0f, 1.0f});
+    SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(1);
+    EXPECT_EQ(HELD_PEAK(), 1);
+    FIT(26.0f, 27.3f);
+    EXPECT_EQ(HELD_PEAK(), 0);   // the page shows the fit now
+    CLICK(IDC_PE_ACCEPT);
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 2);
+    EXPECT_EQ(HELD_PEAK(), 2);
+}
+
+// The whole X-Ray page of the real panel: its peak list, its double click and the peak
+// editor it brings up, with the user's clicks as messages.
+class PeakEditorOnXrayPage : public AppTest {
+  protected:
+    PeakEditorOnXrayPage() : AppTest("vx_peaked_xp_") {}
+    void SetUp() override {
+        PREFERENCES = PREFERENCES_RECORD{};
+        MODE_FLAGS = MODE_FLAGS_RECORD{};
+        XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        PEAK_SORT_COLUMN = 0;
+        PEAK_SORT_DESCENDING = {};
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
+        PREFERENCES.WAVELENGTH1 = 1.540562f;
+        std::string example = std::string(VX_SOURCE_DIR) + "/examples/quartz_xray.zirvo";
+        std::replace(example.begin(), example.end(), '/', '\\');
+        WORK_FILE = "Z:" + example;
+        READ_SPECDATA_FILE(3);
+        ASSERT_EQ(NUM_SPECTRA, 1);
+        COMMAND(IDM_MODE_XRAY);
+        PUMP();
+        ASSERT_TRUE(WINDOW_HANDLES.HXRAY_PEAK_LIST);
+        MANAGE_PEAK_INFO(PEAKS_CREATE);
+        for (float x : {20.86f, 26.62f, 42.43f}) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, x, 5.0f});
+        UPDATE_REFINE_PEAK_LISTVIEW();
+        PUMP();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        NUM_SPECTRA = PRIMARY_SPEC = 0;
+    }
+    HWND LIST() { return WINDOW_HANDLES.HXRAY_PEAK_LIST; }
+    HWND EDITOR() { return WINDOW_HANDLES.HXRAY_PEAKED_PAGE; }
+    void SELECT_ROW(int row) {
+        LVITEMA clear{};
+        clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(LIST(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+        LVITEMA item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(LIST(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        PUMP();
+    }
+    void LIST_NOTIFY(NMHDR& header, UINT code) {
+        header.hwndFrom = LIST();
+        header.idFrom = IDC_XP_PEAK_LIST;
+        header.code = code;
+        SendMessageA(WINDOW_HANDLES.HXRAY_PAGE, WM_NOTIFY, IDC_XP_PEAK_LIST, reinterpret_cast<LPARAM>(&header));
+        PUMP();
+    }
+    // A double click on a row: the first click selects it, the list tells the X-Ray page.
+    void DOUBLE_CLICK_ROW(int row) {
+        SELECT_ROW(row);
+        NMITEMACTIVATE note{};
+        note.iItem = row;
+        LIST_NOTIFY(note.hdr, NM_DBLCLK);
+    }
+    void PRESS(int id) {
+        SendMessageA(GetDlgItem(EDITOR(), id), BM_CLICK, 0, 0);
+        PUMP();
+    }
+    // Index of the stored peak at x (0 when there is none).
+    static int PEAK_AT(float x) {
+        const auto& s = X_RAY_PEAK_STORE;
+        for (int i = 1; i <= s.NUM_PEAKS; ++i)
+            if (s.PEAK_LOCS[SLOT(i)] == x) return i;
+        return 0;
+    }
+    static std::array<int, 3> HKL_OF(float x) {
+        const auto& s = X_RAY_PEAK_STORE;
+        return s.HKL[SLOT(s.NUM_PEAK_FILES)][SLOT(PEAK_AT(x))];
+    }
+    static bool HELD_AT(float x) {
+        const auto& s = X_RAY_PEAK_STORE;
+        return IS_HELD(s.HOLD_HKL[SLOT(s.NUM_PEAK_FILES)][SLOT(PEAK_AT(x))]);
+    }
+};
+
+TEST_F(PeakEditorOnXrayPage, OkEditsTheDoubleClickedPeakWhateverRowIsSelected) {
+    DOUBLE_CLICK_ROW(1);   // 26.62
+    ASSERT_TRUE(IsWindowVisible(EDITOR()));
+    EXPECT_EQ(TEXT_OF(GetDlgItem(EDITOR(), IDC_PE_LOCATION)), "26.6200");
+    SELECT_ROW(2);         // then a click on 42.43
+    SetDlgItemTextA(EDITOR(), IDC_PE_H, "1");
+    SetDlgItemTextA(EDITOR(), IDC_PE_K, "0");
+    SetDlgItemTextA(EDITOR(), IDC_PE_L, "1");
+    PRESS(IDC_PE_CONSTRAIN);
+    PRESS(IDC_PE_OK);
+    EXPECT_EQ(HKL_OF(26.62f), (std::array<int, 3>{1, 0, 1}));
+    EXPECT_TRUE(HELD_AT(26.62f));
+    EXPECT_TRUE(IS_PEAK_ASSIGNED(PEAK_AT(26.62f), X_RAY_PEAK_STORE.NUM_PEAK_FILES));
+    EXPECT_EQ(HKL_OF(42.43f), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_FALSE(HELD_AT(42.43f));
+    EXPECT_FALSE(IS_PEAK_ASSIGNED(PEAK_AT(42.43f), X_RAY_PEAK_STORE.NUM_PEAK_FILES));
+    EXPECT_TRUE(IsWindowVisible(WINDOW_HANDLES.HXRAY_REFINE_PAGE));
+    EXPECT_FALSE(IsWindowVisible(EDITOR()));
+}
+
+TEST_F(PeakEditorOnXrayPage, OkOnADeletedPeakSaysSoAndChangesNothing) {
+    DOUBLE_CLICK_ROW(1);   // 26.62
+    ASSERT_TRUE(IsWindowVisible(EDITOR()));
+    NMLVKEYDOWN key{};
+    key.wVKey = VK_DELETE;
+    LIST_NOTIFY(key.hdr, LVN_KEYDOWN);   // Delete on the selected row: the peak goes
+    ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 2);
+    ASSERT_EQ(PEAK_AT(26.62f), 0);
+    SELECT_ROW(1);   // 42.43 now sits in the row the peak had
+    SetDlgItemTextA(EDITOR(), IDC_PE_H, "2");
+    SetDlgItemTextA(EDITOR(), IDC_PE_K, "0");
+    SetDlgItemTextA(EDITOR(), IDC_PE_L, "0");
+    ANSWER_QUESTIONS();
+    PRESS(IDC_PE_OK);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, "Peak Editor");
+    EXPECT_NE(QUESTIONS[0].text.find("no longer in the peak list"), std::string::npos) << QUESTIONS[0].text;
+    for (float x : {20.86f, 42.43f}) {
+        EXPECT_EQ(HKL_OF(x), (std::array<int, 3>{0, 0, 0})) << x;
+        EXPECT_FALSE(HELD_AT(x)) << x;
+    }
+    EXPECT_TRUE(IsWindowVisible(EDITOR()));   // nothing changed: the page stays too
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -71,37 +72,81 @@ TEST_F(PeakEditor, DSpacingOfAPositionForAngleAndEnergyData) {
     EXPECT_EQ(d, 7.0f);
 }
 
-TEST_F(PeakEditor, AcceptedFitReplacesEveryPeakWithinATenthElseIsAdded) {
+TEST_F(PeakEditor, AcceptedFitReplacesOnlyTheNearestPeakWithinATenthElseIsAdded) {
     // into an empty store: appended as peak 1
-    EXPECT_FALSE(STORE_ACCEPTED_PEAK({50.0f, 0.05f, 40.0f, 2.0f}));
+    int stored = -1;
+    EXPECT_FALSE(STORE_ACCEPTED_PEAK({50.0f, 0.05f, 40.0f, 2.0f}, &stored));
     ASSERT_EQ(S().NUM_PEAKS, 1);
     EXPECT_EQ(S().PEAK_LOCS[0], 40.0f);
+    EXPECT_EQ(stored, 1);
 
+    // two reflections close together (110 at 19.95, 101 at 20.05) stay two peaks
     ADD(19.95f);
     ADD(20.05f);
     const int c = COL();
-    X_RAY_PEAK_STORE.HKL[SLOT(c)][1] = {1, 0, 1};
+    X_RAY_PEAK_STORE.HKL[SLOT(c)][1] = {1, 1, 0};
+    X_RAY_PEAK_STORE.HKL[SLOT(c)][2] = {1, 0, 1};
+    X_RAY_PEAK_STORE.HOLD_HKL[SLOT(c)][2] = HKL_HELD;
+    X_RAY_PEAK_STORE.TTH_ERR[SLOT(c)][2] = 0.01f;
     X_RAY_PEAK_STORE.HOLD_HKL[SLOT(c)][1] = HKL_HELD;
-    X_RAY_PEAK_STORE.TTH_ERR[SLOT(c)][1] = 0.01f;
-    // a fit at 20.00 overwrites both: two equal copies of it
-    EXPECT_TRUE(STORE_ACCEPTED_PEAK({70.0f, 0.04f, 20.0f, 3.0f}));
+    X_RAY_PEAK_STORE.TTH_ERR[SLOT(c)][1] = 0.02f;
+    // a fit at 20.03 is nearer to 20.05: only that one takes it
+    EXPECT_TRUE(STORE_ACCEPTED_PEAK({70.0f, 0.04f, 20.03f, 3.0f}, &stored));
+    EXPECT_EQ(stored, 3);
     ASSERT_EQ(S().NUM_PEAKS, 3);
-    for (std::size_t r : {1u, 2u}) {
-        EXPECT_EQ(S().PEAK_LOCS[r], 20.0f);
-        EXPECT_EQ(S().PEAK_INTS[r], 70.0f);
-        EXPECT_EQ(S().PEAK_WID[r], 0.04f);
-        EXPECT_EQ(S().PEAK_BG[r], 3.0f);
-        EXPECT_NEAR(S().D_SPACE[r], 4.43587f, 1e-4f);
-    }
+    EXPECT_EQ(S().PEAK_LOCS[2], 20.03f);
+    EXPECT_EQ(S().PEAK_INTS[2], 70.0f);
+    EXPECT_EQ(S().PEAK_WID[2], 0.04f);
+    EXPECT_EQ(S().PEAK_BG[2], 3.0f);
+    EXPECT_NEAR(S().D_SPACE[2], 1.540562f / (2.0f * std::sin(10.015f * 0.017453292f)), 1e-4f);
     // without a current pattern: errors and holds cleared, hkl kept
-    EXPECT_EQ(S().TTH_ERR[SLOT(c)][1], NO_TTH_ERR);
-    EXPECT_EQ(S().HOLD_HKL[SLOT(c)][1], 0);
-    EXPECT_EQ(S().HKL[SLOT(c)][1], (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(S().TTH_ERR[SLOT(c)][2], NO_TTH_ERR);
+    EXPECT_EQ(S().HOLD_HKL[SLOT(c)][2], 0);
+    EXPECT_EQ(S().HKL[SLOT(c)][2], (std::array<int, 3>{1, 0, 1}));
+    // the other reflection within 0.1 is untouched
+    EXPECT_EQ(S().PEAK_LOCS[1], 19.95f);
+    EXPECT_EQ(S().PEAK_INTS[1], 100.0f);
+    EXPECT_EQ(S().TTH_ERR[SLOT(c)][1], 0.02f);
+    EXPECT_TRUE(IS_HELD(S().HOLD_HKL[SLOT(c)][1]));
+    EXPECT_EQ(S().HKL[SLOT(c)][1], (std::array<int, 3>{1, 1, 0}));
+
+    // equally near to both: the first in store order
+    EXPECT_TRUE(STORE_ACCEPTED_PEAK({80.0f, 0.04f, 19.99f, 3.0f}, &stored));
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(S().PEAK_LOCS[1], 19.99f);
+    EXPECT_EQ(S().PEAK_LOCS[2], 20.03f);
 
     // 0.1 away in 32-bit arithmetic is not "within": appended
     ADD(1.0f);
-    EXPECT_FALSE(STORE_ACCEPTED_PEAK({1.0f, 0.1f, 1.1f, 0.0f}));
+    EXPECT_FALSE(STORE_ACCEPTED_PEAK({1.0f, 0.1f, 1.1f, 0.0f}, &stored));
     EXPECT_EQ(S().NUM_PEAKS, 5);
+    EXPECT_EQ(stored, 5);
+}
+
+TEST_F(PeakEditor, HeldPeakIsFoundAgainAfterSortingAndDeletingOthersUntilItIsGone) {
+    PEAK_SORT_COLUMN = 0;   // by position, rising
+    PEAK_SORT_DESCENDING = {};
+    for (float x : {30.0f, 20.0f, 40.0f}) ADD(x);
+    HOLD_PEAK_FOR_EDITING(1);   // the peak at 30
+    EXPECT_EQ(HELD_PEAK(), 1);
+    SORT_PEAK_LISTVIEW(-99);    // by position: 20, 30, 40
+    ASSERT_EQ(S().PEAK_LOCS[1], 30.0f);
+    EXPECT_EQ(HELD_PEAK(), 2);
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 1);   // another peak goes
+    EXPECT_EQ(HELD_PEAK(), 1);
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 1);   // the held one goes
+    EXPECT_EQ(HELD_PEAK(), 0);
+    ADD(30.0f, 0.2f);   // the same place, another peak
+    EXPECT_EQ(HELD_PEAK(), 0);
+
+    HOLD_PEAK_FOR_EDITING(9);   // outside the store: nothing held
+    EXPECT_EQ(HELD_PEAK(), 0);
+    HOLD_PEAK_FOR_EDITING(1);
+    RELEASE_HELD_PEAK();
+    EXPECT_EQ(HELD_PEAK(), 0);
+    HOLD_PEAK_FOR_EDITING(1);
+    MANAGE_PEAK_INFO(PEAKS_FREE);   // no store at all
+    EXPECT_EQ(HELD_PEAK(), 0);
 }
 
 TEST_F(PeakEditor, ViewsOfAFitAndOfAStoredPeak) {
