@@ -81,22 +81,26 @@ bool REREAD_TYPED_WAVELENGTHS() {
     return true;
 }
 
-void CALCULATE_TT_FROM_ED(float ed, float& angle) {
+bool CALCULATE_TT_FROM_ED(float ed, float& angle) {
     const float s = HC_KEV_ANGSTROM / (2.0f * ed);
     const float a = 2.0f * std::asin(s) * DEGREES_PER_RADIAN;
-    angle = std::isnan(a) ? 0.0f : a;
+    if (std::isnan(a)) return false;
+    angle = a;
+    return true;
 }
 
-bool SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text, std::string_view angle_text) {
-    if (PRIMARY_SPEC < 1 || SLOT(PRIMARY_SPEC) >= SPECDATA.WAVE_INFO.size()) return false;
+DETECTOR_ANGLE_SET SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text, std::string_view angle_text) {
+    using enum DETECTOR_ANGLE_SET;
+    if (PRIMARY_SPEC < 1 || SLOT(PRIMARY_SPEC) >= SPECDATA.WAVE_INFO.size()) return UNCHANGED;
     float& info = SPECDATA.WAVE_INFO[SLOT(PRIMARY_SPEC)];
     float angle = 0.0f;
     if (ed_selected) {
         float ed = 0.0f;
-        if (!READ_TYPED_REAL(ed_text, 99, ed) || ed == 0.0f) return false;
-        CALCULATE_TT_FROM_ED(ed, angle);
+        if (!READ_TYPED_REAL(ed_text, 99, ed) || ed == 0.0f) return UNCHANGED;
+        // an angle of 0 would make every d-spacing huge: the old angle stays
+        if (!CALCULATE_TT_FROM_ED(ed, angle)) return NO_ANGLE_FOR_ED;
     } else {
-        if (!READ_TYPED_REAL(angle_text, 99, angle) || angle == 0.0f || angle == info) return false;
+        if (!READ_TYPED_REAL(angle_text, 99, angle) || angle == 0.0f || angle == info) return UNCHANGED;
     }
     info = angle;
     const auto& s = X_RAY_PEAK_STORE;
@@ -104,7 +108,7 @@ bool SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text, std::string_
         for (int i = 1; i <= s.NUM_PEAKS; ++i) GET_D_SPACE(i);
         if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     }
-    return true;
+    return STORED;
 }
 
 void RECOMPUTE_PATTERN_POSITIONS(int f) {

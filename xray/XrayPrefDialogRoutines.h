@@ -37,14 +37,19 @@ bool TAKE_TYPED_WAVELENGTHS(std::string_view text1, std::string_view text2);
 bool REREAD_TYPED_WAVELENGTHS();
 
 // Detector angle (2-theta, degrees) of a reflection whose energy times d-spacing is ed
-// (keV angstrom): 2 asin(12.39842 / (2 ed)); 0 when the arcsine has no value.
-void CALCULATE_TT_FROM_ED(float ed, float& angle);
+// (keV angstrom): 2 asin(12.39842 / (2 ed)). False, angle unchanged, when the arcsine has
+// no value (|ed| below 6.19921).
+bool CALCULATE_TT_FROM_ED(float ed, float& angle);
 
 // The energy Set: with "Ed" selected the detector angle from the Ed text, else the angle
-// text itself; a text that does not read, 0, or (angle) the present value changes nothing.
-// A new angle goes into WAVE_INFO of the primary spectrum, the peaks' d-spacings are
-// computed again and the peak list refilled. True when the angle was stored.
-bool SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text, std::string_view angle_text);
+// text itself; a text that does not read, 0, or (angle) the present value changes nothing,
+// and so does an Ed that gives no angle (NO_ANGLE_FOR_ED, for the page to say so). A new
+// angle goes into WAVE_INFO of the primary spectrum, the peaks' d-spacings are computed
+// again and the peak list refilled (STORED).
+enum class DETECTOR_ANGLE_SET { STORED, UNCHANGED, NO_ANGLE_FOR_ED };
+DETECTOR_ANGLE_SET SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text, std::string_view angle_text);
+// The smallest size of Ed that gives a detector angle: 12.39842 / 2.
+inline constexpr float MIN_ED_FOR_ANGLE = 6.19921f;
 
 // Every imported pattern's reflections again from its column's cell and zero shift in the
 // peak store (after new wavelengths); only pattern f when f > 0.

@@ -10,6 +10,10 @@
 
 namespace {
 constexpr int TOL_SLIDER_MIN = -85, TOL_SLIDER_MAX = 60;
+constexpr const char* TXT_NO_ANGLE_FOR_ED =
+    "This Ed value gives no detector angle: Ed must be at least 6.19921 keV Angstrom. "
+    "The detector angle was not changed.";
+constexpr const char* TTL_NO_ANGLE_FOR_ED = "Detector Angle";
 
 bool PAGE_OK(HWND page) { return page != nullptr && IsWindow(page); }
 
@@ -183,7 +187,9 @@ void GET_INPUT_XRAY_WAVELENGTHS(int mode, HWND page) {
 }
 
 void DEAL_WITH_SET_ED_TT(HWND page) {
-    SET_DETECTOR_ANGLE(CHECKED(page, IDC_XPREF_ED), FIELD(page, IDC_XPREF_WAVE1), FIELD(page, IDC_XPREF_WAVE2));
+    if (SET_DETECTOR_ANGLE(CHECKED(page, IDC_XPREF_ED), FIELD(page, IDC_XPREF_WAVE1), FIELD(page, IDC_XPREF_WAVE2)) ==
+        DETECTOR_ANGLE_SET::NO_ANGLE_FOR_ED)
+        CALLMESSAGEBOX(TXT_NO_ANGLE_FOR_ED, TTL_NO_ANGLE_FOR_ED, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ADJUST_PEAK_OPTIONS(HWND page) {

@@ -21,7 +21,8 @@ void DEAL_WITH_XRAYSETWAVE(HWND page);
 // Mode 1: the wavelengths from the page ("Cu", "Mo" or the typed values); mode 2: the typed
 // wavelengths read again (no page needed); other modes nothing.
 void GET_INPUT_XRAY_WAVELENGTHS(int mode, HWND page);
-// The "Set" for energy-dispersive data ("Ed" or "2T").
+// The "Set" for energy-dispersive data ("Ed" or "2T"); an Ed that gives no detector angle
+// is refused with a message and the old angle stays.
 void DEAL_WITH_SET_ED_TT(HWND page);
 // Stores the peak-option buttons' state into DOUBLET_MODE and PEAK_SHAPE.
 void ADJUST_PEAK_OPTIONS(HWND page);

@@ -102,12 +102,15 @@ TEST_F(XrayOptions, ARunStartingWithTypedWavelengthsKeepsTheStoredOnes) {
 
 TEST_F(XrayOptions, DetectorAngleFromEd) {
     float angle = -1.0f;
-    CALCULATE_TT_FROM_ED(62.0f, angle);
+    ASSERT_TRUE(CALCULATE_TT_FROM_ED(62.0f, angle));
     // 2 asin(12.39842 / 124) in degrees
     EXPECT_NEAR(angle, 11.47683f, 2e-4f);
-    for (float ed : {5.0f, -5.0f, 6.19f}) {
-        CALCULATE_TT_FROM_ED(ed, angle);
-        EXPECT_EQ(angle, 0.0f) << ed;
+    ASSERT_TRUE(CALCULATE_TT_FROM_ED(MIN_ED_FOR_ANGLE, angle));   // the edge: straight back
+    EXPECT_NEAR(angle, 180.0f, 0.1f);
+    for (float ed : {5.0f, -5.0f, 6.19f, std::nanf("")}) {
+        angle = 11.0f;
+        EXPECT_FALSE(CALCULATE_TT_FROM_ED(ed, angle)) << ed;
+        EXPECT_EQ(angle, 11.0f) << ed;   // no angle: the old one stays
     }
 }
 
@@ -119,21 +122,28 @@ TEST_F(XrayOptions, EnergySetStoresANewAngleAndRecomputesTheDSpacings) {
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, 30.0f, 1.0f});
     int refills = 0;
     XRAY_PAGE.UPDATE_PEAK_LIST = [&] { ++refills; };
-    EXPECT_TRUE(SET_DETECTOR_ANGLE(false, "", "10"));
+    using enum DETECTOR_ANGLE_SET;
+    EXPECT_EQ(SET_DETECTOR_ANGLE(false, "", "10"), STORED);
     EXPECT_EQ(SPECDATA.WAVE_INFO[0], 10.0f);
     // d = 12.39842 / (2 sin(5 degrees) 30 keV)
-    EXPECT_NEAR(X_RAY_PEAK_STORE.D_SPACE[0], 12.39842f / (2.0f * 0.0871557f * 30.0f), 1e-4f);
+    const float d_at_10 = 12.39842f / (2.0f * 0.0871557f * 30.0f);
+    EXPECT_NEAR(X_RAY_PEAK_STORE.D_SPACE[0], d_at_10, 1e-4f);
     EXPECT_EQ(refills, 1);
-    EXPECT_FALSE(SET_DETECTOR_ANGLE(false, "", "10.0"));   // the same angle: nothing
-    EXPECT_FALSE(SET_DETECTOR_ANGLE(false, "", "x"));
-    EXPECT_FALSE(SET_DETECTOR_ANGLE(true, "0", "12"));
+    EXPECT_EQ(SET_DETECTOR_ANGLE(false, "", "10.0"), UNCHANGED);   // the same angle: nothing
+    EXPECT_EQ(SET_DETECTOR_ANGLE(false, "", "x"), UNCHANGED);
+    EXPECT_EQ(SET_DETECTOR_ANGLE(true, "0", "12"), UNCHANGED);
     EXPECT_EQ(refills, 1);
-    EXPECT_TRUE(SET_DETECTOR_ANGLE(true, "62", ""));
+    // an Ed below 6.19921 in size gives no angle: refused, the old angle and d-spacings stay
+    for (const char* ed : {"5", "-6.1", "6.199"}) {
+        EXPECT_EQ(SET_DETECTOR_ANGLE(true, ed, ""), NO_ANGLE_FOR_ED) << ed;
+        EXPECT_EQ(SPECDATA.WAVE_INFO[0], 10.0f) << ed;
+        EXPECT_NEAR(X_RAY_PEAK_STORE.D_SPACE[0], d_at_10, 1e-4f) << ed;
+    }
+    EXPECT_EQ(refills, 1);
+    EXPECT_EQ(SET_DETECTOR_ANGLE(true, "62", ""), STORED);
     EXPECT_NEAR(SPECDATA.WAVE_INFO[0], 11.47683f, 2e-4f);
-    EXPECT_TRUE(SET_DETECTOR_ANGLE(true, "5", ""));      // no angle for that Ed: 0
-    EXPECT_EQ(SPECDATA.WAVE_INFO[0], 0.0f);
     SPECDATA = SPECDATA_RECORD{};
-    EXPECT_FALSE(SET_DETECTOR_ANGLE(false, "", "10"));   // no spectrum: nothing
+    EXPECT_EQ(SET_DETECTOR_ANGLE(false, "", "10"), UNCHANGED);   // no spectrum: nothing
 }
 
 TEST_F(XrayOptions, HklToleranceAndSliderPosition) {
