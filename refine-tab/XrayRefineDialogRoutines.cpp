@@ -258,7 +258,7 @@ void AFTER_REFINE() {
 
 // Exactly as many indexed peaks as free parameters: the cell solved in memory, with zero
 // errors and no zero shift. A solution that yields no cell changes nothing.
-bool SOLVE_DIRECTLY(int column) {
+REFINE_OUTCOME SOLVE_DIRECTLY(int column) {
     auto& s = X_RAY_PEAK_STORE;
     const std::size_t c = SLOT(column);
     std::vector<REFLECTION_ROW> rows;
@@ -268,23 +268,26 @@ bool SOLVE_DIRECTLY(int column) {
         rows.push_back(REFLECTION_ROW{hkl[0], hkl[1], hkl[2], s.D_SPACE[SLOT(i)], false});
     }
     CELL6 cell = s.CELL_PARMS[c][0];
-    if (!REFINE_EXACT_SOL(s.SYM_NAME[c], cell, rows)) return false;
+    if (!REFINE_EXACT_SOL(s.SYM_NAME[c], cell, rows)) return {REFINE_STATUS::NO_DIRECT_SOLUTION, {}};
+    ON_XRAY_RETUNE(RETUNE_RECORD);   // the cell before this one
     s.CELL_PARMS[c][0] = cell;
     s.CELL_PARMS[c][1] = CELL_SIX{};
     s.MACH_ERR[c] = 0.0f;
-    return true;
+    return {REFINE_STATUS::SOLVED, {}};
 }
 
 // More indexed peaks than free parameters: the input file, the engine, and its cell,
 // errors, zero shift and 2-theta differences into the stores. A run that produced no cell
 // leaves the column as it was.
-bool REFINE_BY_LEAST_SQUARES(int column) {
+REFINE_OUTCOME REFINE_BY_LEAST_SQUARES(int column) {
     auto& s = X_RAY_PEAK_STORE;
     const REFINE_INPUT_SOURCE source = REFINE_SOURCE(column);
-    if (!CREATE_REFINE_OUTPUT(REFINE_IN_PATH, column, source)) return false;
+    if (!CREATE_REFINE_OUTPUT(REFINE_IN_PATH, column, source))
+        return {REFINE_STATUS::INPUT_NOT_WRITTEN, REFINE_INPUT_PATH(column)};
     REFINE_RESULT result;
     REFINEMAIN(REFINE_IN_PATH, result);
-    if (!result.CELL_VALID) return true;
+    if (!result.CELL_VALID) return {REFINE_STATUS::ENGINE_FAILED, result.MESSAGE};
+    ON_XRAY_RETUNE(RETUNE_RECORD);   // the cell before this one
     const std::size_t c = SLOT(column);
     s.CELL_PARMS[c][0] = result.CELL;
     s.CELL_PARMS[c][1] = result.CELL_ERR;
@@ -296,21 +299,59 @@ bool REFINE_BY_LEAST_SQUARES(int column) {
         for (std::size_t k = 0; k < rows.size() && k < result.TTH_DIFF.size(); ++k)
             if (std::isfinite(result.TTH_DIFF[k])) s.TTH_ERR[c][static_cast<std::size_t>(rows[k])] = result.TTH_DIFF[k];
     }
-    return true;
+    // a cell without its zero-shift correction is still a cell, but the user must know
+    if (!result.OK) return {REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT, result.MESSAGE};
+    return {REFINE_STATUS::REFINED, {}};
 }
 
 }  // namespace
 
-void ON_REFINE(int action) {
-    if (action != 1) return;
+REFINE_OUTCOME ON_REFINE(int action) {
+    if (action != 1) return {};
     const auto& s = X_RAY_PEAK_STORE;
-    if (!s.MADE) return;
+    if (!s.MADE) return {};
     const int column = PHASE_COLUMN();
     const int verdict = CHECK_FOR_REFINE(column);
-    bool refreshed = false;
-    if (verdict == 1) refreshed = SOLVE_DIRECTLY(column);
-    else if (verdict == 2) refreshed = REFINE_BY_LEAST_SQUARES(column);
-    if (refreshed) AFTER_REFINE();
+    REFINE_OUTCOME outcome;
+    if (verdict == 1) outcome = SOLVE_DIRECTLY(column);
+    else if (verdict == 2) outcome = REFINE_BY_LEAST_SQUARES(column);
+    switch (outcome.STATUS) {
+    case REFINE_STATUS::SOLVED:
+    case REFINE_STATUS::REFINED:
+    case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT: AFTER_REFINE(); break;
+    default: break;   // no new cell: the page stays as it was
+    }
+    return outcome;
+}
+
+namespace {
+
+constexpr const char* TXT_CELL_UNCHANGED = "The cell is unchanged.";
+
+// A reason from the engine as a sentence of its own.
+std::string SENTENCE(const std::string& text) {
+    std::string s = TRIM(text);
+    if (!s.empty() && s.back() != '.') s += '.';
+    return s;
+}
+
+}  // namespace
+
+std::string REFINE_OUTCOME_TEXT(const REFINE_OUTCOME& outcome) {
+    switch (outcome.STATUS) {
+    case REFINE_STATUS::NO_DIRECT_SOLUTION:
+        return std::string("No cell could be solved from these reflections. ") + TXT_CELL_UNCHANGED;
+    case REFINE_STATUS::ENGINE_FAILED: {
+        const std::string why = SENTENCE(outcome.REASON);
+        return "The cell could not be refined.\n\n" + (why.empty() ? std::string("The refinement gave no cell.") : why) +
+               "\n\n" + TXT_CELL_UNCHANGED;
+    }
+    case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT:
+        return SENTENCE(outcome.REASON) + "\n\nThe cell shown was refined without a zero-shift correction.";
+    case REFINE_STATUS::INPUT_NOT_WRITTEN:
+        return "The refinement input file " + outcome.REASON + " could not be written. " + TXT_CELL_UNCHANGED;
+    default: return {};
+    }
 }
 
 // ---- Refinement history --------------------------------------------------------------------

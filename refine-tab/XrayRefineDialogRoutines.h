@@ -64,13 +64,31 @@ void LIST_CELL_EDGES();
 // ---- Refine ----------------------------------------------------------------------------------
 // The input file of the last least-squares Refine (empty before the first).
 inline std::string REFINE_IN_PATH;
+// What a Refine came to; the page tells the user of every outcome but the first three.
+enum class REFINE_STATUS {
+    NOTHING,                      // the column cannot be refined: nothing changed
+    SOLVED,                       // the cell was solved directly
+    REFINED,                      // refined by least squares with its zero-shift correction
+    REFINED_WITHOUT_ZERO_SHIFT,   // the zero-shift search broke down (REASON): the unshifted
+                                  // refinement is the new cell
+    NO_DIRECT_SOLUTION,           // the direct solution gave no cell: nothing changed
+    ENGINE_FAILED,                // the engine gave no cell (REASON, its message): nothing changed
+    INPUT_NOT_WRITTEN,            // the input file (REASON, its path) could not be written
+};
+struct REFINE_OUTCOME {
+    REFINE_STATUS STATUS = REFINE_STATUS::NOTHING;
+    std::string REASON;
+};
 // Action 1: solves the pattern column's cell directly (as many indexed peaks as free
-// parameters) or refines it by least squares through its input file and the engine;
-// then refills the peak list, shows the cell and enables "Retune Cell". Nothing happens
-// when the column cannot be refined, when the direct solution finds no cell or when the
-// input file cannot be written. Other actions do nothing here ("Input File" is shown by
-// the Win32 half).
-void ON_REFINE(int action);
+// parameters) or refines it by least squares through its input file and the engine.
+// With a new cell: the cell from before goes into the refinement history, the peak list
+// is refilled, the cell shown and "Retune Cell" enabled. Without one the cell, its
+// texts, the history and "Retune Cell" stay as they were. Other actions do nothing here
+// ("Input File" is shown by the Win32 half).
+REFINE_OUTCOME ON_REFINE(int action);
+// What the page tells the user of an outcome; empty for a new cell with its zero shift
+// and for nothing to refine.
+std::string REFINE_OUTCOME_TEXT(const REFINE_OUTCOME& outcome);
 
 // ---- Refinement history --------------------------------------------------------------------
 enum : int { RETUNE_SET_UP = 0, RETUNE_RECORD = 1, RETUNE_BACK = 2, RETUNE_FORWARD = 3, RETUNE_FREE = 99 };

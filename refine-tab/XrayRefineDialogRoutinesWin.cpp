@@ -4,7 +4,10 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "resources/XrayRefinePage.h"
+#include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataManagerWin.h"
 #include "xray-peaks/AutoPeakFunctions.h"
 #include "xray-peaks/XrayPainterWin.h"
@@ -102,12 +105,17 @@ void FIT_PEAKS_COMMAND() {
     FIT_ONE_PEAK();
 }
 
+constexpr const char* TTL_REFINE = "Refine";
+
+// One message for a Refine that gave no cell, or a cell without its zero-shift correction.
+void TELL_REFINE_OUTCOME(const REFINE_OUTCOME& outcome) {
+    const std::string text = REFINE_OUTCOME_TEXT(outcome);
+    if (!text.empty()) CALLMESSAGEBOX(text, TTL_REFINE, MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool ON_PAGE_COMMAND(HWND page, int control, int code, HWND sender) {
     switch (control) {
-    case IDC_XRR_REFINE:
-        ON_XRAY_RETUNE(RETUNE_RECORD);   // the cell before this refinement
-        ON_REFINE(1, page);
-        return true;
+    case IDC_XRR_REFINE: ON_REFINE(1, page); return true;   // records the history itself
     case IDC_XRR_RETUNE:
     case IDC_XRR_EARLIER_RESULT:
     case IDC_XRR_LATER_RESULT:
@@ -171,7 +179,7 @@ void FLIP_THROUGH_ACTIVE_DIFF_FILES(HWND page, int direction) {
 
 void ON_REFINE(int action, HWND page) {
     BIND(page);
-    if (action == 1) ON_REFINE(1);
+    if (action == 1) TELL_REFINE_OUTCOME(ON_REFINE(1));
     else if (action == 2) DISPLAY_FILE_IN_NOTEPAD(REFINE_IN_PATH);   // nothing when the file is missing
 }
 

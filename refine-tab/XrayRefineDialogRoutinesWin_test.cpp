@@ -214,6 +214,83 @@ TEST_F(RefinePageWin, SyntheticCubicPeaksGiveTheKnownCellDirectlyAndByLeastSquar
     EXPECT_TRUE(fs::exists(folder_ + std::to_string(halite) + "_refine.DAT"));
 }
 
+// More than 99 indexed peaks: the engine refuses its input. One message says why and the
+// page stays as it was: the cell texts, the history and "Retune Cell".
+TEST_F(RefinePageWin, RefusedRefinementSaysWhyAndLeavesThePageAsItWas) {
+    LOAD_EXAMPLES();
+    const int halite = PATTERN_NAMED("Halite");
+    ASSERT_GT(halite, 0);
+    DIFF_FILE_ARRAYS.ACTIVE[SLOT(halite)] = {1, 1};
+    CURRENT_DIFF = halite;
+    UPDATE_XRAY_REFINE_TAB(page_);
+    // 100 measured peaks of a = 5.6402 over the pattern's four reflections, with a little scatter
+    const int hkl[][3] = {{1, 1, 1}, {2, 0, 0}, {2, 2, 0}, {3, 1, 1}};
+    for (int k = 0; k < 100; ++k) {
+        const int* r = hkl[k % 4];
+        const double d = 5.6402 / std::sqrt(static_cast<double>(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
+        const float x = static_cast<float>(2.0 * std::asin(1.540562 / (2.0 * d)) * 180.0 / 3.14159265358979323846) +
+                        0.002f * static_cast<float>(k % 7 - 3);
+        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, x, 5.0f});
+    }
+    UPDATE_XRAY_REFINE_TAB(page_);
+    int indexed = 0;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i)
+        indexed += IS_PEAK_ASSIGNED(i, halite) && X_RAY_PEAK_STORE.HKL[SLOT(halite)][SLOT(i)] != std::array<int, 3>{} ? 1 : 0;
+    ASSERT_EQ(indexed, 100);
+    ASSERT_EQ(CHECK_FOR_REFINE(halite), 2);
+    ASSERT_TRUE(ENABLED(page_, IDC_XRR_REFINE));
+    const auto texts = CELL_TEXTS();
+    ASSERT_FALSE(texts[0].empty());
+    const auto cell = X_RAY_PEAK_STORE.CELL_PARMS[SLOT(halite)];
+    ASSERT_FALSE(ENABLED(page_, IDC_XRR_RETUNE));
+
+    ANSWER_QUESTIONS();
+    PRESS(IDC_XRR_REFINE);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, "Refine");
+    EXPECT_NE(QUESTIONS[0].text.find("Too many reflections"), std::string::npos) << QUESTIONS[0].text;
+    EXPECT_NE(QUESTIONS[0].text.find("The cell is unchanged."), std::string::npos) << QUESTIONS[0].text;
+    EXPECT_EQ(CELL_TEXTS(), texts);
+    EXPECT_EQ(X_RAY_PEAK_STORE.CELL_PARMS[SLOT(halite)], cell);
+    EXPECT_FALSE(ENABLED(page_, IDC_XRR_RETUNE));
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(halite), 0);
+    // the history arrows have nothing new to step through either
+    EXPECT_FALSE(ENABLED(page_, IDC_XRR_EARLIER_RESULT));
+}
+
+// Two peaks indexed (100) and (101) for a tetragonal cell, the (101) at the larger
+// d-spacing: no c fits them, and the user is told.
+TEST_F(RefinePageWin, FailedDirectSolutionSaysNoCellCouldBeSolved) {
+    WORK_FILE = SOURCE_FILE("examples/quartz_xray.zirvo");
+    READ_SPECDATA_FILE(3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    auto& s = X_RAY_PEAK_STORE;
+    const int column = s.NUM_PEAK_FILES;   // no pattern: the last column
+    for (const double d : {3.0, 4.0}) {
+        const float x = static_cast<float>(2.0 * std::asin(1.540562 / (2.0 * d)) * 180.0 / 3.14159265358979323846);
+        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, x, 5.0f});
+    }
+    s.HKL[SLOT(column)][0] = {1, 0, 0};
+    s.HKL[SLOT(column)][1] = {1, 0, 1};
+    for (auto& ex : s.UNASS_DIFF) ex.assign(ex.size(), 0);
+    s.SYM_NAME[SLOT(column)] = "Tetragonal";
+    s.CELL_PARMS[SLOT(column)][0] = {4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f};
+    LIST_CELL_EDGES(page_);
+    ASSERT_EQ(CHECK_FOR_REFINE(column), 1);
+    const auto texts = CELL_TEXTS();
+
+    ANSWER_QUESTIONS();
+    PRESS(IDC_XRR_REFINE);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, "Refine");
+    EXPECT_EQ(QUESTIONS[0].text, "No cell could be solved from these reflections. The cell is unchanged.");
+    EXPECT_EQ(CELL_TEXTS(), texts);
+    EXPECT_EQ(s.CELL_PARMS[SLOT(column)][0], (CELL_SIX{4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f}));
+    EXPECT_FALSE(ENABLED(page_, IDC_XRR_RETUNE));
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(column), 0);
+}
+
 TEST_F(RefinePageWin, CrystalSystemChoiceAndPatternSteppingDriveRefine) {
     LOAD_EXAMPLES();
     for (int f = 1; f <= NUM_DIFF_FILES; ++f) DIFF_FILE_ARRAYS.ACTIVE[SLOT(f)] = {1, 1};

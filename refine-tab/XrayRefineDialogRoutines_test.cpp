@@ -246,6 +246,13 @@ TEST_F(RefinePage, DirectSolutionGivesTheCellWithZeroErrors) {
     X_RAY_PEAK_STORE.MACH_ERR[0] = 0.2f;
     SILICON_PEAKS({{1, 1, 1}}, {0.0f});
     ASSERT_EQ(CHECK_FOR_REFINE(1), 1);
+    const auto before = CELL(1);
+    EXPECT_EQ(ON_REFINE(1).STATUS, REFINE_STATUS::SOLVED);
+    ASSERT_EQ(RETUNE_ENTRY_COUNT(1), 1);   // the cell from before went into the history
+    ON_XRAY_RETUNE(RETUNE_BACK);
+    EXPECT_EQ(CELL(1), before);
+    EXPECT_EQ(X_RAY_PEAK_STORE.MACH_ERR[0], 0.2f);
+    ON_XRAY_RETUNE(RETUNE_FORWARD);
     ON_REFINE(1);
     const double theta = static_cast<double>(CUBIC_TWO_THETA(5.431, 1, 1, 1)) * 3.14159265358979323846 / 360.0;
     const double a = 1.540562 / (2.0 * std::sin(theta)) * std::sqrt(3.0);
@@ -267,7 +274,8 @@ TEST_F(RefinePage, LeastSquaresRefinesTheCellWritesItsFilesAndTheTwoThetaErrors)
     auto& s = X_RAY_PEAK_STORE;
     s.UNASS_DIFF[SLOT(3)][1] = 1;   // peak 3 is not to be used in pattern 1
     ASSERT_EQ(CHECK_FOR_REFINE(1), 2);
-    ON_REFINE(1);
+    EXPECT_EQ(ON_REFINE(1).STATUS, REFINE_STATUS::REFINED);
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(1), 1);
 
     EXPECT_EQ(REFINE_IN_PATH, PROGRAM_FOLDER + "1_refine.DAT");
     std::vector<std::string> lines;
@@ -301,11 +309,104 @@ TEST_F(RefinePage, NothingToRefineChangesNothing) {
     ASSERT_TRUE(GET_NEW_SYM(8));   // triclinic wants six peaks
     const auto before = CELL(1);
     const int refills = list_refills_;
-    ON_REFINE(1);
+    const REFINE_OUTCOME outcome = ON_REFINE(1);
+    EXPECT_EQ(outcome.STATUS, REFINE_STATUS::NOTHING);
     EXPECT_EQ(CELL(1), before);
     EXPECT_EQ(list_refills_, refills);
     EXPECT_FALSE(enabled_[IDC_XRR_RETUNE]);
     EXPECT_TRUE(REFINE_IN_PATH.empty());
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(1), 0);
+}
+
+// A Refine that gives no cell leaves the whole page as it was: the cell and its texts,
+// the zero shift, the history, the peak list and "Retune Cell".
+TEST_F(RefinePage, FailedRefinesChangeNothingAndSayWhy) {
+    auto& s = X_RAY_PEAK_STORE;
+    struct SNAPSHOT {
+        std::array<CELL_SIX, 2> cell;
+        float zero_shift;
+        std::map<int, std::string> texts;
+        std::map<int, bool> enabled;
+        int history, refills;
+        bool operator==(const SNAPSHOT&) const = default;
+    };
+    auto snapshot = [&](int column) {
+        return SNAPSHOT{CELL(column), s.MACH_ERR[SLOT(column)], texts_, enabled_, RETUNE_ENTRY_COUNT(column), list_refills_};
+    };
+
+    // the engine refuses more than 99 reflections: 100 silicon peaks, each indexed
+    IMPORT();
+    std::vector<std::array<int, 3>> hkl;
+    std::vector<float> noise;
+    const std::array<int, 3> reflections[] = {{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 0, 0}, {3, 3, 1}, {4, 2, 2}};
+    for (int k = 0; k < 100; ++k) {
+        hkl.push_back(reflections[k % 6]);
+        noise.push_back(0.0005f * static_cast<float>(k % 7 - 3));
+    }
+    SILICON_PEAKS(hkl, noise);
+    ASSERT_EQ(CHECK_FOR_REFINE(1), 2);
+    s.MACH_ERR[0] = 0.03f;
+    LIST_CELL_EDGES();
+    const SNAPSHOT before = snapshot(1);
+
+    // the input file cannot be written (its folder is gone)
+    const std::string program_folder = PROGRAM_FOLDER;
+    PROGRAM_FOLDER = folder_ + "/gone/";
+    const REFINE_OUTCOME unwritten = ON_REFINE(1);
+    EXPECT_EQ(unwritten.STATUS, REFINE_STATUS::INPUT_NOT_WRITTEN);
+    EXPECT_EQ(unwritten.REASON, PROGRAM_FOLDER + "1_refine.DAT");
+    EXPECT_TRUE(snapshot(1) == before);
+    EXPECT_TRUE(REFINE_IN_PATH.empty());
+    PROGRAM_FOLDER = program_folder;
+
+    const REFINE_OUTCOME rejected = ON_REFINE(1);
+    EXPECT_EQ(rejected.STATUS, REFINE_STATUS::ENGINE_FAILED);
+    EXPECT_NE(rejected.REASON.find("Too many reflections"), std::string::npos) << rejected.REASON;
+    EXPECT_TRUE(snapshot(1) == before);
+    EXPECT_FALSE(enabled_[IDC_XRR_RETUNE]);
+
+    // a direct solution from misindexed peaks: (101) at a larger d than (100) gives no c
+    NUM_DIFF_FILES = CURRENT_DIFF = 0;
+    int zero = 0;
+    bool ok = false;
+    CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    const int last = s.NUM_PEAK_FILES;
+    for (const float d : {3.0f, 4.0f}) {
+        const float x = 2.0f * std::asin(1.540562f / (2.0f * d)) * 57.29578f;
+        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, x, 5.0f});
+    }
+    s.HKL[SLOT(last)][0] = {1, 0, 0};
+    s.HKL[SLOT(last)][1] = {1, 0, 1};
+    for (auto& ex : s.UNASS_DIFF) ex.assign(ex.size(), 0);
+    s.SYM_NAME[SLOT(last)] = "Tetragonal";
+    ASSERT_EQ(CHECK_FOR_REFINE(last), 1);
+    LIST_CELL_EDGES();
+    const SNAPSHOT unsolved = snapshot(last);
+    EXPECT_EQ(ON_REFINE(1).STATUS, REFINE_STATUS::NO_DIRECT_SOLUTION);
+    EXPECT_TRUE(snapshot(last) == unsolved);
+}
+
+TEST(RefineOutcomeText, OneMessagePerFailureNoneForANewCell) {
+    using enum REFINE_STATUS;
+    const struct { REFINE_STATUS status; const char* reason; const char* text; } cases[] = {
+        {NOTHING, "", ""},
+        {SOLVED, "", ""},
+        {REFINED, "", ""},
+        {NO_DIRECT_SOLUTION, "", "No cell could be solved from these reflections. The cell is unchanged."},
+        {ENGINE_FAILED, "Too many reflections, must not exceed   99",
+         "The cell could not be refined.\n\nToo many reflections, must not exceed   99.\n\nThe cell is unchanged."},
+        {ENGINE_FAILED, "", "The cell could not be refined.\n\nThe refinement gave no cell.\n\nThe cell is unchanged."},
+        {ENGINE_FAILED, "There must be an error in the cell parameters because the metric cannot be inverted.",
+         "The cell could not be refined.\n\nThere must be an error in the cell parameters because the metric cannot be "
+         "inverted.\n\nThe cell is unchanged."},
+        {REFINED_WITHOUT_ZERO_SHIFT, "Zero-shift search failed: the residual gives no finite zero shift",
+         "Zero-shift search failed: the residual gives no finite zero shift.\n\nThe cell shown was refined without a "
+         "zero-shift correction."},
+        {INPUT_NOT_WRITTEN, "C:\\Veldrimax\\1_refine.DAT",
+         "The refinement input file C:\\Veldrimax\\1_refine.DAT could not be written. The cell is unchanged."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(REFINE_OUTCOME_TEXT({c.status, c.reason}), c.text) << c.reason;
 }
 
 TEST_F(RefinePage, WithoutACurrentPatternTheLastColumnIsRefined) {
@@ -314,7 +415,6 @@ TEST_F(RefinePage, WithoutACurrentPatternTheLastColumnIsRefined) {
     s.UNASS_DIFF[0] = std::vector<int>(s.UNASS_DIFF[0].size(), 0);   // usable in the no-pattern column
     s.HKL[0][0] = {1, 1, 1};
     s.SYM_NAME[0] = "Cubic";
-    ON_XRAY_RETUNE(RETUNE_RECORD);
     ON_REFINE(1);
     EXPECT_NEAR(CELL(1)[0][0], 5.431f, 2e-3f);
     EXPECT_EQ(RETUNE_ENTRY_COUNT(1), 1);
@@ -424,7 +524,6 @@ TEST_F(RefinePage, RetuneMovesReflectionsToTheRefinedCellAndEnablesOnlyEarlier) 
     IMPORT();
     SILICON_PEAKS({{1, 1, 1}, {2, 2, 0}, {3, 1, 1}}, {0.0f, 0.0f, 0.0f});
     const float before = DIFF_FILE_ARRAYS.TTHETA[0][0][0];
-    ON_XRAY_RETUNE(RETUNE_RECORD);
     ON_REFINE(1);
     ON_RETUNE_COMMAND(IDC_XRR_RETUNE);
     const float after = DIFF_FILE_ARRAYS.TTHETA[0][0][0];
