@@ -14,10 +14,21 @@ void DRAW_ON_MAIN_WINDOW(HRGN clip, const std::vector<PAINT_STROKE>& strokes) {
 
 }  // namespace
 
+HPEN CREATE_STROKE_PEN(const PAINT_STROKE& s) {
+    const COLORREF colour = RGB(s.R, s.G, s.B);
+    // a cosmetic pen wider than one pixel draws solid whatever its style
+    if (s.STYLE != STROKE_SOLID && s.WIDTH > 1) {
+        const LOGBRUSH brush{BS_SOLID, colour, 0};
+        const DWORD style = PS_GEOMETRIC | PS_ENDCAP_FLAT | static_cast<DWORD>(s.STYLE);
+        return ExtCreatePen(style, static_cast<DWORD>(s.WIDTH), &brush, 0, nullptr);
+    }
+    return CreatePen(s.STYLE, s.WIDTH, colour);
+}
+
 void PAINT_STROKES(HDC dc, HRGN clip, const std::vector<PAINT_STROKE>& strokes) {
     SelectClipRgn(dc, clip);
     for (const PAINT_STROKE& s : strokes) {
-        OwnedPen pen(CreatePen(s.STYLE, s.WIDTH, RGB(s.R, s.G, s.B)));
+        OwnedPen pen(CREATE_STROKE_PEN(s));
         if (!pen.get()) continue;
         SelectGuard use(dc, pen.get());
         for (const PEN_MOVE& m : s.MOVES) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "plot/Region_FunctsWin.h"
@@ -164,4 +165,44 @@ TEST_F(XrayOverlays, PatternLinesAndPeaksAreDrawnOverThePrimarySpectrum) {
     DRAW_PEAKS({8000.0f, 0.1f, 26.64f, 100.0f});
     PUMP();
     EXPECT_TRUE(IsWindow(main_));
+}
+
+// The K-alpha-2 lines stay dashed with a pen size of 3 (width 2), where a cosmetic pen
+// would draw them solid.
+TEST_F(XrayOverlays, SecondWavelengthLinesStayDashedAtEveryPenSize) {
+    RECT client{};
+    GetClientRect(main_, &client);
+    for (int size : {1, 2, 3, 5}) {
+        PREFERENCES.HKL_PEN_SIZE = size;
+        const auto lines = HKL_LINE_STROKES();
+        ASSERT_EQ(lines.size(), 3u) << size;
+        const PAINT_STROKE& second = lines[2];
+        ASSERT_EQ(second.STYLE, STROKE_DASH) << size;
+        if (second.WIDTH > 1) {
+            OwnedPen pen(CREATE_STROKE_PEN(second));
+            ASSERT_EQ(GetObjectType(pen.get()), static_cast<DWORD>(OBJ_EXTPEN)) << size;
+            EXTLOGPEN shape{};
+            ASSERT_GT(GetObjectA(pen.get(), sizeof shape, &shape), 0) << size;
+            EXPECT_EQ(shape.elpPenStyle & PS_TYPE_MASK, static_cast<DWORD>(PS_GEOMETRIC)) << size;
+            EXPECT_EQ(shape.elpPenStyle & PS_STYLE_MASK, static_cast<DWORD>(PS_DASH)) << size;
+            EXPECT_EQ(shape.elpWidth, static_cast<DWORD>(second.WIDTH)) << size;
+        }
+        // on the screen: along the line, coloured runs with white gaps between them
+        WhiteBitmap bmp(client.right, client.bottom);
+        PAINT_STROKES(bmp.dc(), nullptr, {second});
+        const PEN_MOVE& from = second.MOVES[0];
+        const PEN_MOVE& to = second.MOVES[1];
+        ASSERT_EQ(from.X, to.X);
+        ASSERT_GT(std::abs(from.Y - to.Y), 40) << size;
+        int gaps = 0, inked = 0;
+        bool was_inked = false;
+        for (int y = std::min(from.Y, to.Y) + 1; y < std::max(from.Y, to.Y); ++y) {
+            const bool ink = bmp.at(from.X, y) != RGB(255, 255, 255);
+            inked += ink ? 1 : 0;
+            if (was_inked && !ink) ++gaps;
+            was_inked = ink;
+        }
+        EXPECT_GE(gaps, 2) << "pen size " << size;
+        EXPECT_GT(inked, 10) << "pen size " << size;
+    }
 }
