@@ -5,7 +5,9 @@
 
 Raman spectra: Lorentzian bands at quartz-like and calcite-like positions on a sloping
 background with noise and one cosmic-ray spike, in the ".zirvo" layout with header keys
-and a comment block. An X-ray powder pattern in 2-theta (Cu K-alpha-1) and an
+and a comment block. Laboratory X-ray powder patterns in 2-theta (Cu K-alpha-1 and
+K-alpha-2) of quartz and of quartz with halite, with the diffraction pattern file
+"patterns.out" that lists every reflection of both phases between 10 and 90 degrees, an
 energy-dispersive X-ray spectrum with its calibration keys and a small Raman reference
 library (RamanLib/, one file per mineral, clean bands on a flat base) complete the set.
 Lines end with CR LF, as the program writes text files.
@@ -49,6 +51,149 @@ def raman(name, header, bands, seed, spike_at, xmin=100.0, xmax=1300.0, step=1.0
     write(name, lines)
 
 
+# ---- X-ray powder patterns -------------------------------------------------------------------
+# Reflections are computed from the cell and the atoms (structure factors with the usual
+# four-Gaussian scattering factors, Lorentz-polarisation, a common temperature factor), so
+# positions and intensities belong together; reflections with the same d-spacing (the
+# trigonal hkl and khl, and all symmetry equivalents) make one line, as in a pattern file.
+
+CU_KA1, CU_KA2 = 1.540562, 1.544390
+TT_MIN, TT_MAX, TT_STEP = 10.0, 90.0, 0.01
+
+SCATTERING = {   # a1..a4, b1..b4, c
+    "Si": ((6.2915, 3.0353, 1.9891, 1.5410), (2.4386, 32.3337, 0.6785, 81.6937), 1.1407),
+    "O": ((3.0485, 2.2868, 1.5463, 0.8670), (13.2771, 5.7011, 0.3239, 32.9089), 0.2508),
+    "Na": ((4.7626, 3.1736, 1.2674, 1.1128), (3.2850, 8.8422, 0.3136, 129.424), 0.6760),
+    "Cl": ((11.4604, 7.1962, 6.2556, 1.6455), (0.0104, 1.1662, 18.5194, 47.7784), -9.5574),
+}
+
+QUARTZ_CELL = (4.9134, 4.9134, 5.4052, 90.0, 90.0, 120.0)   # P3_2 21
+HALITE_CELL = (5.6402, 5.6402, 5.6402, 90.0, 90.0, 90.0)    # Fm-3m
+
+
+def scattering(element, s):
+    a, b, c = SCATTERING[element]
+    return sum(ai * math.exp(-bi * s * s) for ai, bi in zip(a, b)) + c
+
+
+def orbit(point, operations):
+    """The distinct positions (mod 1) that the operations make of one atom."""
+    out = []
+    for op in operations:
+        q = tuple(v % 1.0 for v in op(*point))
+        if not any(all(min(abs(u - v), 1.0 - abs(u - v)) < 1e-6 for u, v in zip(q, r)) for r in out):
+            out.append(q)
+    return out
+
+
+def reflections(inverse_d2, atoms, standard, hmax=8, b_iso=0.6):
+    """(d, relative intensity, hkl) of every reflection between TT_MIN and TT_MAX at K-alpha-1,
+    equivalent and coincident reflections summed into one line, intensities scaled to 100."""
+    lines = {}
+    for h in range(-hmax, hmax + 1):
+        for k in range(-hmax, hmax + 1):
+            for l in range(-hmax, hmax + 1):
+                if h == k == l == 0:
+                    continue
+                d = 1.0 / math.sqrt(inverse_d2(h, k, l))
+                if not (CU_KA1 / (2.0 * d) < 1.0):
+                    continue
+                tt = 2.0 * math.degrees(math.asin(CU_KA1 / (2.0 * d)))
+                if not (TT_MIN <= tt <= TT_MAX):
+                    continue
+                s = 0.5 / d
+                re = im = 0.0
+                for element, positions in atoms:
+                    f = scattering(element, s)
+                    for x, y, z in positions:
+                        phase = 2.0 * math.pi * (h * x + k * y + l * z)
+                        re += f * math.cos(phase)
+                        im += f * math.sin(phase)
+                line = lines.setdefault(round(d, 6), [tt, d, 0.0, None])
+                line[2] += re * re + im * im
+                if standard(h, k, l) and (line[3] is None or (h, k, l) > line[3]):
+                    line[3] = (h, k, l)
+    out = []
+    for tt, d, f2, hkl in lines.values():
+        th = math.radians(tt / 2.0)
+        lp = (1.0 + math.cos(2.0 * th) ** 2) / (math.sin(th) ** 2 * math.cos(th))
+        out.append([d, f2 * lp * math.exp(-2.0 * b_iso * (0.5 / d) ** 2), hkl])
+    top = max(r[1] for r in out)
+    out = [(d, 100.0 * i / top, hkl) for d, i, hkl in out if 100.0 * i / top >= 0.05]   # absences drop out
+    return sorted(out, reverse=True)
+
+
+def quartz_reflections():
+    a, c = QUARTZ_CELL[0], QUARTZ_CELL[2]
+    ops = [lambda x, y, z: (x, y, z), lambda x, y, z: (-y, x - y, z + 2 / 3), lambda x, y, z: (-x + y, -x, z + 1 / 3),
+           lambda x, y, z: (y, x, -z), lambda x, y, z: (x - y, -y, -z + 1 / 3), lambda x, y, z: (-x, -x + y, -z + 2 / 3)]
+    atoms = [("Si", orbit((0.4697, 0.0, 2 / 3), ops)), ("O", orbit((0.4135, 0.2669, 0.1191 + 2 / 3), ops))]
+    return reflections(lambda h, k, l: 4.0 / 3.0 * (h * h + h * k + k * k) / a ** 2 + l * l / c ** 2, atoms,
+                       lambda h, k, l: h >= k >= 0 and l >= 0)
+
+
+def halite_reflections():
+    a = HALITE_CELL[0]
+    fcc = [(0.0, 0.0, 0.0), (0.0, 0.5, 0.5), (0.5, 0.0, 0.5), (0.5, 0.5, 0.0)]
+    atoms = [("Na", fcc), ("Cl", [(x + 0.5, y + 0.5, z + 0.5) for x, y, z in fcc])]
+    return reflections(lambda h, k, l: (h * h + k * k + l * l) / a ** 2, atoms, lambda h, k, l: h >= k >= l >= 0,
+                       b_iso=1.6)
+
+
+def two_theta(d, wavelength):
+    return 2.0 * math.degrees(math.asin(wavelength / (2.0 * d)))
+
+
+def write_pattern_file(name, phases):
+    """The structure database's layout for two wavelengths: 2-theta and intensity of
+    K-alpha-1/K-alpha-2, d-spacing, hkl; one pattern after the other."""
+    lines = []
+    for title, cell, refl in phases:
+        lines += [f"      {title}", "      Calculated powder pattern, synthetic example set",
+                  "      CELL PARAMETERS:" + "".join(f"{v:9.4f}" for v in cell[:3]) +
+                  "".join(f"{v:9.3f}" for v in cell[3:]),
+                  f"      X-RAY WAVELENGTHS:     {CU_KA1:.6f}  {CU_KA2:.6f}",
+                  "          2-THETA         INTENSITY       D-SPACING   H   K   L"]
+        for d, i, (h, k, l) in refl:
+            lines.append(f"        {two_theta(d, CU_KA1):6.3f}/{two_theta(d, CU_KA2):7.3f}   {i:6.2f}/{i / 2:6.2f}"
+                         f"     {d:7.4f} {h:3d} {k:3d} {l:3d}")
+        lines += ["      ==========================================================",
+                  "      For reference only: calculated pattern, not measured.", ""]
+    write(name, lines)
+
+
+def pseudo_voigt(x, centre, height, fwhm, eta=0.5):
+    u = (x - centre) / (fwhm / 2.0)
+    return height * (eta / (1.0 + u * u) + (1.0 - eta) * math.exp(-math.log(2.0) * u * u))
+
+
+def xray(name, minerals, ident, chemistry, phases, seed):
+    """A diffractometer scan: every reflection a K-alpha-1 + K-alpha-2 (half) doublet of
+    pseudo-Voigt peaks whose width grows with angle, on a sloping background, with counting
+    noise."""
+    rng = random.Random(seed)
+    peaks = []
+    for refl, scale in phases:
+        for d, intensity, _ in refl:
+            for wavelength, share in ((CU_KA1, 1.0), (CU_KA2, 0.5)):
+                if wavelength / (2.0 * d) < 1.0:
+                    tt = two_theta(d, wavelength)
+                    t = math.tan(math.radians(tt / 2.0))
+                    fwhm = math.sqrt(0.008 * t * t - 0.002 * t + 0.004)   # instrument and sample
+                    # the pattern's intensity is the peak's area: wider peaks are lower
+                    peaks.append((tt, 80.0 * scale * share * intensity * 0.08 / fwhm, fwhm))
+    lines = [f"##NAMES={minerals}", "##LOCALITY=Synthetic, example set", f"##ZIRVOID={ident}",
+             f"##CHEMISTRY={chemistry}", "<COM>", "dtype: XRAY", f"wave: {CU_KA1:.6f}",
+             "Cu K-alpha-1 and K-alpha-2, step 0.02 degrees 2-theta", "</COM>"]
+    for k in range(int(round((TT_MAX - TT_MIN) / TT_STEP)) + 1):
+        tt = TT_MIN + k * TT_STEP
+        y = 90.0 - 0.4 * (tt - TT_MIN) + 120.0 * math.exp(-(tt - TT_MIN) / 6.0)
+        y += sum(pseudo_voigt(tt, c, h, w) for c, h, w in peaks if abs(tt - c) < 40.0 * w)
+        y += rng.gauss(0.0, math.sqrt(y))
+        lines.append(f"{tt:.2f} {max(0, int(round(y)))}")
+    write(name, lines)
+
+
 def main():
     raman("quartz_raman.zirvo",
           {"names": "Quartz", "locality": "Synthetic, example set", "id": "X000001", "chemistry": "SiO_2_"},
@@ -71,19 +216,13 @@ def main():
         lines.append(f"{x:.1f},{y:.1f}")
     write("mixture_raman.txt", lines)
 
-    # X-ray powder pattern of quartz-like reflections, Cu K-alpha-1, 2-theta 10..70 degrees.
-    rng = random.Random(4)
-    peaks = [(20.86, 2200.0), (26.64, 10000.0), (36.54, 800.0), (39.47, 850.0), (40.29, 420.0),
-             (42.45, 650.0), (45.79, 420.0), (50.14, 1400.0), (54.87, 520.0), (55.32, 250.0),
-             (59.96, 900.0), (64.03, 200.0), (67.74, 700.0), (68.14, 900.0), (68.31, 650.0)]
-    lines = ["##NAMES=Quartz", "##LOCALITY=Synthetic, example set", "##ZIRVOID=X000003",
-             "##CHEMISTRY=SiO_2_", "<COM>", "dtype: XRAY", "wave: 1.5406", "</COM>"]
-    for k in range(0, 3001):
-        tt = 10.0 + k * 0.02
-        y = 60.0 + 900.0 * math.exp(-tt / 6.0) + sum(gauss(tt, c, h, 0.12) for c, h in peaks)
-        y += rng.gauss(0.0, math.sqrt(max(y, 1.0)))
-        lines.append(f"{tt:.2f} {max(y, 0.0):.1f}")
-    write("quartz_xray.zirvo", lines)
+    # Laboratory X-ray powder patterns (Cu K-alpha doublet) of quartz and of quartz with
+    # halite, and the diffraction pattern file that lists every reflection of both phases.
+    quartz, halite = quartz_reflections(), halite_reflections()
+    write_pattern_file("patterns.out", [("Quartz", QUARTZ_CELL, quartz), ("Halite", HALITE_CELL, halite)])
+    xray("quartz_xray.zirvo", "Quartz", "X000003", "SiO_2_", [(quartz, 1.0)], seed=4)
+    xray("quartz_halite_xray.zirvo", "Quartz, Halite", "X000004", "SiO_2_, NaCl", [(quartz, 0.7), (halite, 0.45)],
+         seed=6)
 
     # Energy-dispersive X-ray spectrum: 2048 channels, channel k at 0.01 k keV.
     rng = random.Random(5)

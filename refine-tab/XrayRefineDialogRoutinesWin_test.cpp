@@ -78,17 +78,17 @@ class RefinePageWin : public AppTest {
         SendMessageA(combo, CB_SETCURSEL, index, 0);
         SendMessageA(page_, WM_COMMAND, MAKEWPARAM(IDC_XRR_CRYSTAL_SYSTEM, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     }
-    // The quartz example spectrum as the primary spectrum and the three example patterns.
+    // The quartz example spectrum as the primary spectrum and the example patterns (quartz, halite).
     void LOAD_EXAMPLES() {
         WORK_FILE = SOURCE_FILE("examples/quartz_xray.zirvo");
         READ_SPECDATA_FILE(3);
         ASSERT_EQ(NUM_SPECTRA, 1);
         std::vector<std::string> lines;
-        ASSERT_TRUE(READ_TEXT_LINES(SOURCE_FILE("examples/patterns.txt"), lines));
+        ASSERT_TRUE(READ_TEXT_LINES(SOURCE_FILE("examples/patterns.out"), lines));
         std::string bytes;
         for (const std::string& line : lines) bytes += line + "\n";
         ASSERT_TRUE(IMPORT_DIFF_BYTES(bytes));
-        ASSERT_EQ(NUM_DIFF_FILES, 3);
+        ASSERT_EQ(NUM_DIFF_FILES, 2);
     }
     int PATTERN_NAMED(const char* title) {
         for (int f = 1; f <= NUM_DIFF_FILES; ++f)
@@ -130,6 +130,7 @@ TEST_F(RefinePageWin, CreatedWithItsControlsAndOnlyTheFileAndFitButtonsEnabled) 
 }
 
 TEST_F(RefinePageWin, ExampleSpectrumAutoFitRefineRetuneAndHistory) {
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;   // the example holds K-alpha doublets
     LOAD_EXAMPLES();
     const int quartz = PATTERN_NAMED("Quartz");
     ASSERT_GT(quartz, 0);
@@ -138,7 +139,7 @@ TEST_F(RefinePageWin, ExampleSpectrumAutoFitRefineRetuneAndHistory) {
     EXPECT_EQ(CURRENT_DIFF, quartz);
     EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), "Quartz");
     EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_CRYSTAL_SYSTEM), "Hexagonal");
-    EXPECT_EQ(CELL_TEXTS(), (std::array<std::string, 6>{"[4.916000]", "[4.91600]", "[5.40540]", "[90]", "[90]", "[120]"}));
+    EXPECT_EQ(CELL_TEXTS(), (std::array<std::string, 6>{"[4.913400]", "[4.91340]", "[5.40520]", "[90]", "[90]", "[120]"}));
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_REFINE));   // no peaks yet
 
     CheckDlgButton(page_, IDC_XRR_AUTO_FIND, BST_CHECKED);
@@ -153,8 +154,8 @@ TEST_F(RefinePageWin, ExampleSpectrumAutoFitRefineRetuneAndHistory) {
     const auto refined = CELL_TEXTS();
     const std::regex value_error(R"(\d+\.\d+\(\d+\))");
     for (int k : {0, 1, 2}) EXPECT_TRUE(std::regex_match(refined[k], value_error)) << refined[k];
-    EXPECT_NEAR(NUMBER_OF(refined[0]), 4.916f, 0.02f);
-    EXPECT_NEAR(NUMBER_OF(refined[2]), 5.405f, 0.02f);
+    EXPECT_NEAR(NUMBER_OF(refined[0]), 4.9134f, 0.001f);   // the cell the example was made from
+    EXPECT_NEAR(NUMBER_OF(refined[2]), 5.4052f, 0.001f);
     EXPECT_EQ(refined[3], "[90]");
     EXPECT_EQ(refined[5], "[120]");
     EXPECT_TRUE(ENABLED(page_, IDC_XRR_RETUNE));
@@ -166,12 +167,12 @@ TEST_F(RefinePageWin, ExampleSpectrumAutoFitRefineRetuneAndHistory) {
     EXPECT_TRUE(ENABLED(page_, IDC_XRR_EARLIER_RESULT));
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_LATER_RESULT));
     PRESS(IDC_XRR_EARLIER_RESULT);   // the cell from before the refinement
-    EXPECT_EQ(CELL_TEXTS()[0], "[4.916000]");
+    EXPECT_EQ(CELL_TEXTS()[0], "[4.913400]");
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_EARLIER_RESULT));
     EXPECT_TRUE(ENABLED(page_, IDC_XRR_LATER_RESULT));
     PRESS(IDC_XRR_LATER_RESULT);     // nothing newer was recorded
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_LATER_RESULT));
-    EXPECT_EQ(CELL_TEXTS()[0], "[4.916000]");
+    EXPECT_EQ(CELL_TEXTS()[0], "[4.913400]");
 }
 
 TEST_F(RefinePageWin, SyntheticCubicPeaksGiveTheKnownCellDirectlyAndByLeastSquares) {
@@ -303,12 +304,12 @@ TEST_F(RefinePageWin, CrystalSystemChoiceAndPatternSteppingDriveRefine) {
     EXPECT_EQ(CURRENT_DIFF, 2);
     EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), TRIM(DIFF_FILE_ARRAYS.NAME[1]));
     EXPECT_TRUE(ENABLED(page_, IDC_XRR_PREV_PATTERN));
-    PRESS(IDC_XRR_NEXT_PATTERN);
-    EXPECT_EQ(CURRENT_DIFF, 3);
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_NEXT_PATTERN));
-    PRESS(IDC_XRR_PREV_PATTERN);
+    PRESS(IDC_XRR_NEXT_PATTERN);   // no later pattern: nothing changes
+    EXPECT_EQ(CURRENT_DIFF, 2);
     PRESS(IDC_XRR_PREV_PATTERN);
     EXPECT_EQ(CURRENT_DIFF, 1);
+    EXPECT_FALSE(ENABLED(page_, IDC_XRR_PREV_PATTERN));
     EXPECT_EQ(ITEM_TEXT(page_, IDC_XRR_TITLE), first);
 
     // two indexed peaks of the current pattern: refinable until the system asks for more
@@ -363,8 +364,8 @@ TEST_F(RefinePageWin, FitPeakInViewOffersThePeakOnThePeakEditorPage) {
 
     // ten points or fewer in view: nothing happens and nothing is asked
     ShowWindow(page_, SW_SHOW);
-    MAIN_RGN_WINDOW.XMIN = 26.60f;
-    MAIN_RGN_WINDOW.XMAX = 26.75f;
+    MAIN_RGN_WINDOW.XMIN = 26.615f;
+    MAIN_RGN_WINDOW.XMAX = 26.705f;
     PRESS(IDC_XRR_FIT_PEAKS);
     EXPECT_FALSE(PENDING_FIT_ON());
     EXPECT_TRUE(IsWindowVisible(page_));

@@ -456,7 +456,8 @@ TEST(ExampleFiles, EveryExampleLoads) {
         {"quartz_raman.zirvo", 1201, 1, 532.0f, 100.0f, 1300.0f},
         {"calcite_raman.zirvo", 1101, 1, 532.0f, 100.0f, 1200.0f},
         {"mixture_raman.txt", 901, 0, 0.0f, 150.0f, 1050.0f},
-        {"quartz_xray.zirvo", 3001, 2, 1.5406f, 10.0f, 70.0f},
+        {"quartz_xray.zirvo", 8001, 2, 1.540562f, 10.0f, 90.0f},
+        {"quartz_halite_xray.zirvo", 8001, 2, 1.540562f, 10.0f, 90.0f},
         {"garnet_edx.txt", 2048, 3, 12.5f, 0.01f, 20.48f},
     };
     for (const auto& c : cases) {

@@ -266,12 +266,12 @@ TEST_F(XrayStores, CancelledDialogAndMissingFileChangeNothing) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(NUM_DIFF_FILES, 0);
     XRAY_PAGE.CHOOSE_DIFFRACTION_FILE = [](std::string& path) {
-        path = std::string(VX_SOURCE_DIR) + "/examples/patterns.txt";
+        path = std::string(VX_SOURCE_DIR) + "/examples/patterns.out";
         return true;
     };
     OPEN_AND_READ_DIFF_FILE(ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(NUM_DIFF_FILES, 3);
+    EXPECT_EQ(NUM_DIFF_FILES, 2);
 }
 
 TEST_F(XrayStores, FailedImportShrinksBackSoLaterImportsWork) {

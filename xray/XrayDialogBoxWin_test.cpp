@@ -347,7 +347,7 @@ TEST_F(XrayPage, SaveProjectMakesTheFolderOfTheChosenName) {
 }
 
 TEST_F(XrayPage, ClosingThePanelEmptiesTheDiffractionStore) {
-    const auto bytes = READ_FILE_BYTES(EXAMPLE("patterns.txt"));
+    const auto bytes = READ_FILE_BYTES(EXAMPLE("patterns.out"));
     ASSERT_TRUE(bytes.has_value());
     ASSERT_TRUE(IMPORT_DIFF_BYTES(*bytes));
     ASSERT_GE(NUM_DIFF_FILES, 1);

@@ -1,5 +1,5 @@
 // The import page and the Theoretical Spectrum dialog on the running application, driven
-// with messages: importing the example patterns, clicks, keys, sorting, the popup menu.
+// with messages: importing the three test patterns, clicks, keys, sorting, the popup menu.
 #include "xray/XrayImportDialogRoutinesWin.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ class ImportPage : public AppTest {
         NUM_DIFF_FILES = CURRENT_DIFF = 0;
         CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
         MANAGE_PEAK_INFO(PEAKS_CREATE);
-        pattern_file_ = WINE_PATH(std::string(VX_SOURCE_DIR) + "/examples/patterns.txt");
+        pattern_file_ = WINE_PATH(std::string(VX_SOURCE_DIR) + "/xray/testdata/patterns.txt");
         XRAY_PAGE.CHOOSE_DIFFRACTION_FILE = [this](std::string& path) {
             path = pattern_file_;
             return true;
