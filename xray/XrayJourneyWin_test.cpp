@@ -1,7 +1,7 @@
 // The whole X-ray journey on the real main window with the shipped examples, as a user
 // takes it: open the measured pattern, open the X-Ray page, find the peaks, import the
 // example pattern file, make its phase the current one and refine; the refined cell must
-// be the cell the example was made from.
+// be the cell the example was made from, for quartz alone and for halite beside quartz.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -44,8 +44,8 @@ double NUMBER_IN(const std::string& text) {
     return start == std::string::npos ? std::nan("") : std::atof(text.c_str() + start);
 }
 
-// The cell the examples were made from (examples/make_examples.py).
-constexpr double QUARTZ_A = 4.9134, QUARTZ_C = 5.4052;
+// The cells the examples were made from (examples/make_examples.py).
+constexpr double QUARTZ_A = 4.9134, QUARTZ_C = 5.4052, HALITE_A = 5.6402;
 
 class XrayJourney : public AppTest {
   protected:
@@ -178,6 +178,47 @@ TEST_F(XrayJourney, FindPeaksImportActivateRefineGivesTheExamplesOwnCell) {
     EXPECT_NEAR(cell[0][0], QUARTZ_A, 0.001);
     EXPECT_NEAR(cell[0][2], QUARTZ_C, 0.001);
     EXPECT_LT(std::fabs(s.MACH_ERR[SLOT(quartz)]), 0.01f);   // the example has no zero shift
+}
+
+// The two-phase example: a tighter hkl tolerance keeps the peaks of one phase from being
+// indexed by the other; showing only halite makes it the current pattern.
+TEST_F(XrayJourney, TwoPhaseExampleRefinesTheHaliteShownWithATighterTolerance) {
+    OPEN("quartz_halite_xray.zirvo");
+    COMMAND(IDM_MODE_XRAY);
+    PUMP();
+    ASSERT_EQ(MODE_FLAGS.PANEL_OPEN, PANEL_OPEN_VALUE);
+    const HWND refine = WINDOW_HANDLES.HXRAY_REFINE_PAGE, pref = WINDOW_HANDLES.HXRAY_PREF_PAGE;
+
+    // "Preferences": "(hkl) Peak Assign Tolerance" 0.3, "Set"
+    XRAY_TAB(3);
+    SetDlgItemTextA(pref, IDC_XPREF_HKL_TOL, "0.3");
+    CLICK(pref, IDC_XPREF_SET_HKL);
+    EXPECT_FLOAT_EQ(HKL_TOL, 0.3f);
+
+    XRAY_TAB(0);
+    ANSWER_QUESTIONS();
+    CLICK(refine, IDC_XRR_AUTO_FIND);
+    CLICK(refine, IDC_XRR_FIT_PEAKS);
+    ASSERT_GE(X_RAY_PEAK_STORE.NUM_PEAKS, 8);
+
+    XRAY_TAB(2);
+    IMPORT("patterns.out");
+    ASSERT_EQ(NUM_DIFF_FILES, 2);
+    const int halite = PATTERN_NAMED("Halite");
+    ASSERT_GT(halite, 0);
+    for (int f = 1; f <= NUM_DIFF_FILES; ++f)
+        if ((DIFF_FILE_ARRAYS.ACTIVE[SLOT(f)][1] != 0) != (f == halite)) DOUBLE_CLICK_PATTERN(f);
+    ASSERT_EQ(CURRENT_DIFF, halite);
+
+    XRAY_TAB(0);
+    EXPECT_EQ(ITEM_TEXT(refine, IDC_XRR_TITLE), "Halite");
+    EXPECT_EQ(ITEM_TEXT(refine, IDC_XRR_CRYSTAL_SYSTEM), "Cubic");
+    ASSERT_EQ(CHECK_FOR_REFINE(halite), 2);
+    CLICK(refine, IDC_XRR_REFINE);
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
+    EXPECT_GE(REFLECTIONS_REFINED(), 5);
+    EXPECT_NEAR(NUMBER_IN(ITEM_TEXT(refine, IDC_XRR_CELL_A)), HALITE_A, 0.001) << ITEM_TEXT(refine, IDC_XRR_CELL_A);
+    EXPECT_EQ(ITEM_TEXT(refine, IDC_XRR_CELL_ALPHA), "[90]");
 }
 
 }  // namespace
