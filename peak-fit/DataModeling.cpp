@@ -176,8 +176,8 @@ enum class TRIAL { MADE, NOT_A_NUMBER, NO_INVERSE };
 // and the gradient it would have left is put back, so the next, more damped step goes the
 // same way from the accepted set.
 TRIAL TRIAL_STEP(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
-                 std::span<const float> parms, std::vector<float>& parms_itr, int npar, FIT_MODEL model,
-                 bool show) {
+                 std::span<const float> parms, std::vector<float>& parms_itr, std::vector<float>& beta_kept,
+                 int npar, FIT_MODEL model, bool show) {
     const auto np = static_cast<std::size_t>(npar);
     for (std::size_t i = 0; i < np; ++i)
         FIT.ALPHA_ADJUST[i * np + i] = (1.0f + FIT.FIT_LAMBDA) * FIT.ALPHA_MATRIX[i * np + i];
@@ -190,10 +190,10 @@ TRIAL TRIAL_STEP(std::span<const float> x, std::span<const float> y, std::span<c
         for (std::size_t j = 0; j < np; ++j) da += FIT.ALPHA_INVERSE[j * np + i] * FIT.BETA_VECTOR[j];
         parms_itr[i] = parms[i] + da;
     }
-    const std::vector<float> beta = FIT.BETA_VECTOR;
+    beta_kept = FIT.BETA_VECTOR;
     FIT.CHI_SQUARE_TRY = CALC_CHI(x, y, sd, FIT.ALPHA_ADJUST, FIT.BETA_VECTOR, parms_itr, npar, model);
     if (!std::isfinite(FIT.CHI_SQUARE_TRY) || !ALL_FINITE(parms_itr)) {
-        FIT.BETA_VECTOR = beta;
+        FIT.BETA_VECTOR = beta_kept;
         return TRIAL::NOT_A_NUMBER;
     }
     return TRIAL::MADE;
@@ -231,8 +231,8 @@ bool ITERATE_FIT(std::span<const float> x, std::span<const float> y, std::span<c
         SHOW_NO_SOLUTION(show);
         return false;
     }
-    std::vector<float> parms_itr(np);
-    TRIAL trial = TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show);
+    std::vector<float> parms_itr(np), beta_kept(np);
+    TRIAL trial = TRIAL_STEP(x, y, sd, parms, parms_itr, beta_kept, npar, model, show);
     for (;;) {
         // A trial without a number never ends the loop as if converged: it is rejected.
         while (trial != TRIAL::NO_INVERSE &&
@@ -248,7 +248,7 @@ bool ITERATE_FIT(std::span<const float> x, std::span<const float> y, std::span<c
                 FIT.FIT_LAMBDA = FIT.FIT_LAMBDA * 10.0f;
                 FIT.ALPHA_ADJUST = FIT.ALPHA_MATRIX;
             }
-            trial = TRIAL_STEP(x, y, sd, parms, parms_itr, npar, model, show);
+            trial = TRIAL_STEP(x, y, sd, parms, parms_itr, beta_kept, npar, model, show);
         }
         if (trial == TRIAL::NO_INVERSE) return false;
         if (FIT.PASSES < cap) return std::isfinite(FIT.CHI_SQUARE) && ALL_FINITE(parms.first(np));

@@ -287,6 +287,25 @@ TEST_F(DataModelingTest, NotANumberIsAFailureNotASuccess) {
     for (float v : q) EXPECT_TRUE(std::isfinite(v));
 }
 
+// A level that has no value above 0.5, fitted to data at 1: every long step lands where
+// the model gives no number and must be taken back with more damping, not end the fit.
+void LEVEL_UP_TO_HALF(float& y, std::span<float> dyda, float, std::span<const float> parms, int) {
+    y = parms[0] > 0.5f ? std::numeric_limits<float>::quiet_NaN() : parms[0];
+    dyda[0] = 1.0f;
+}
+
+TEST_F(DataModelingTest, TrialWithoutANumberIsARejectedStep) {
+    const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {1.0f, 1.0f, 1.0f}, sd = {1.0f, 1.0f, 1.0f};
+    float p[1] = {0.0f};
+    ASSERT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 1, LEVEL_UP_TO_HALF, true));
+    EXPECT_TRUE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 1, LEVEL_UP_TO_HALF, true));
+    EXPECT_GT(FIT_STATE().PASSES, 2);
+    EXPECT_LE(p[0], 0.5f);
+    EXPECT_NEAR(p[0], 0.5f, 1e-3f);   // as close to the data as the model reaches
+    EXPECT_TRUE(std::isfinite(FIT_STATE().CHI_SQUARE));
+    EXPECT_TRUE(capture_.texts.empty());
+}
+
 // A model that ignores its parameter and never settles: every second evaluation is far
 // off (rejected), the others creep down (accepted), so the damping stays bounded.
 int FLIP_CALLS = 0;
