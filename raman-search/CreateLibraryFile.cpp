@@ -10,6 +10,7 @@
 #include "shell/Veldrimaxglobals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +38,44 @@ bool FILE_EXISTS(const std::string& path) {
 bool FOLDER_EXISTS(const std::string& path) {
     std::error_code ec;
     return fs::is_directory(fs::path(path), ec);
+}
+
+LINE_STREAM::LINE_STREAM(const std::string& path) : buf_(std::size_t{1} << 20) {
+    file_ = std::fopen(path.c_str(), "rb");
+}
+
+LINE_STREAM::~LINE_STREAM() {
+    if (file_) std::fclose(file_);
+}
+
+bool LINE_STREAM::NEXT(std::string_view& line) {
+    if (!file_) return false;
+    for (;;) {
+        const char* from = buf_.data() + pos_;
+        if (const void* nl = std::memchr(from, '\n', end_ - pos_)) {
+            std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+            pos_ += len + 1;
+            if (len > 0 && from[len - 1] == '\r') --len;
+            line = std::string_view(from, len);
+            return true;
+        }
+        if (eof_) {
+            if (pos_ >= end_) return false;
+            std::size_t len = end_ - pos_;
+            if (from[len - 1] == '\r') --len;
+            line = std::string_view(from, len);
+            pos_ = end_;
+            return true;
+        }
+        // keep the unfinished line, make room (a line longer than the buffer grows it)
+        std::memmove(buf_.data(), from, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        if (end_ == buf_.size()) buf_.resize(2 * buf_.size());
+        const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+        end_ += got;
+        if (got == 0) eof_ = true;
+    }
 }
 
 // ---- reference spectrum files -----------------------------------------------------------

@@ -2,6 +2,7 @@
 // files, the compilation of the four library files and CREATE_SEARCH_LIB, the one entry
 // point of the library by mode. Portable core (no windows.h).
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,4 +80,22 @@ std::string STRIP_BLANKS(std::string_view text);        // leading and trailing 
 std::string_view LEFT_BLANKS_OFF(std::string_view text);
 std::string_view CUT_TO(std::string_view text, std::size_t width);
 bool FILE_EXISTS(const std::string& path);
+
+// A text file read line by line through a fixed buffer, so that memory does not grow
+// with the file. Lines split as NEXT_LINE splits bytes: at "\n", one trailing "\r"
+// dropped, a last line without a line end counts. A line stays valid until the next call.
+class LINE_STREAM {
+  public:
+    explicit LINE_STREAM(const std::string& path);
+    ~LINE_STREAM();
+    LINE_STREAM(const LINE_STREAM&) = delete;
+    LINE_STREAM& operator=(const LINE_STREAM&) = delete;
+    bool OPEN() const { return file_ != nullptr; }
+    bool NEXT(std::string_view& line);
+  private:
+    std::FILE* file_ = nullptr;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+};
 bool FOLDER_EXISTS(const std::string& path);

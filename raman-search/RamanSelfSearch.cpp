@@ -3,8 +3,13 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "shell/TextFiles.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -23,10 +28,6 @@ bool MINERAL_OF(const std::string& name, std::string& mineral) {
     return true;
 }
 
-bool NAMESAKES(const std::string& a, const std::string& b) {
-    std::string ma, mb;
-    return MINERAL_OF(a, ma) && MINERAL_OF(b, mb) && ma == mb;
-}
 
 }  // namespace
 
@@ -39,34 +40,57 @@ std::string EXAM_SCORE_TEXT(float score) {
     return buf;
 }
 
-std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view bytes) {
-    const std::vector<std::string> lines = SPLIT_LINES(bytes);
-    std::vector<EXAM_ENTRY> entries;
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        if (CLASS_OF(CUT_TO(lines[i++], EXAM_LINE_WIDTH)) != "##") continue;
-        EXAM_ENTRY e;
-        e.NAME = PAD_FIELD(i < lines.size() ? CUT_TO(lines[i], EXAM_LINE_WIDTH) : std::string_view(), EXAM_NAME_WIDTH);
-        if (i < lines.size()) ++i;
-        // points up to the closing line; a damaged entry ends at its first line that is no pair
-        while (i < lines.size()) {
-            const std::string_view line = CUT_TO(lines[i], EXAM_LINE_WIDTH);
-            const std::string_view cls = CLASS_OF(line);
+namespace {
+
+// The entries of the slow file in order, from a source of lines (next(line) -> bool):
+// a "##" line, the name line, the points up to the closing "=="; a damaged entry ends
+// at its first line that is no pair (a missing closing line: at the next "##").
+template <class NEXT, class EMIT>
+void PARSE_EXAM_ENTRIES(NEXT next, EMIT emit) {
+    std::string_view line;
+    bool have = next(line);
+    EXAM_ENTRY e;
+    while (have) {
+        if (CLASS_OF(CUT_TO(line, EXAM_LINE_WIDTH)) != "##") {
+            have = next(line);
+            continue;
+        }
+        have = next(line);
+        e.X.clear();
+        e.Y.clear();
+        e.NAME = PAD_FIELD(have ? CUT_TO(line, EXAM_LINE_WIDTH) : std::string_view(), EXAM_NAME_WIDTH);
+        if (have) have = next(line);
+        while (have) {
+            const std::string_view l = CUT_TO(line, EXAM_LINE_WIDTH);
+            const std::string_view cls = CLASS_OF(l);
             if (cls == "##") break;   // a missing closing line: the next entry starts here
-            ++i;
-            if (cls == "==") break;
+            if (cls == "==") {
+                have = next(line);
+                break;
+            }
             float xy[2];
-            if (READ_FREE_FORM_REALS(line, xy, 2) != 2) {
-                while (i < lines.size() && CLASS_OF(CUT_TO(lines[i], EXAM_LINE_WIDTH)) != "##" &&
-                       CLASS_OF(CUT_TO(lines[i], EXAM_LINE_WIDTH)) != "==")
-                    ++i;
+            if (READ_FREE_FORM_REALS(l, xy, 2) != 2) {
+                have = next(line);
+                while (have && CLASS_OF(CUT_TO(line, EXAM_LINE_WIDTH)) != "##" &&
+                       CLASS_OF(CUT_TO(line, EXAM_LINE_WIDTH)) != "==")
+                    have = next(line);
                 continue;
             }
             e.X.push_back(xy[0]);
             e.Y.push_back(xy[1]);
+            have = next(line);
         }
-        entries.push_back(std::move(e));
+        emit(e);
     }
+}
+
+}  // namespace
+
+std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view bytes) {
+    std::vector<EXAM_ENTRY> entries;
+    std::size_t pos = 0;
+    PARSE_EXAM_ENTRIES([&](std::string_view& line) { return NEXT_LINE(bytes, pos, line); },
+                       [&](const EXAM_ENTRY& e) { entries.push_back(e); });
     return entries;
 }
 
@@ -108,46 +132,312 @@ void SORT_PERC_CONST(std::vector<float>& perc, std::vector<std::string>& names) 
     }
 }
 
-EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes) {
-    const std::vector<EXAM_ENTRY> entries = READ_EXAM_ENTRIES(slow_bytes);
-    EXAM_REPORTS rep;
-    const std::size_t n = entries.size();
-    if (n < 2) return rep;
-    std::vector<float> perc;
-    std::vector<std::string> names;
-    for (std::size_t s = 0; s < n; ++s) {
-        const EXAM_ENTRY& subject = entries[s];
-        perc.clear();
-        names.clear();
-        bool name_shared = false;
-        for (std::size_t c = 0; c < n; ++c) {
-            if (c == s) continue;
-            names.push_back(entries[c].NAME);
-            if (NAMESAKES(subject.NAME, entries[c].NAME)) name_shared = true;
-            perc.push_back(GET_MATCH(subject, entries[c]));
-        }
-        SORT_PERC_CONST(perc, names);
-        const std::size_t m = std::min<std::size_t>(n - 1, EXAM_TOP);
-        std::vector<std::string> block{subject.NAME};
-        bool name_in_top = false;
-        for (std::size_t j = 0; j < m; ++j) {
-            block.push_back("     " + EXAM_SCORE_TEXT(perc[j]) + " " + names[j]);
-            if (NAMESAKES(subject.NAME, names[j])) name_in_top = true;
-        }
-        rep.ALL.insert(rep.ALL.end(), block.begin(), block.end());
-        if (!name_in_top && name_shared) rep.NO_NAME.insert(rep.NO_NAME.end(), block.begin(), block.end());
-        if (!name_shared && perc[0] > HIGH_MATCH) rep.HI_MATCH.insert(rep.HI_MATCH.end(), block.begin(), block.end());
+// ---- the prepared library ------------------------------------------------------------------
+
+namespace {
+
+constexpr float GRID_LIMIT = 1.0e7f;   // grid values beyond this are not whole-number safe
+
+// On the whole-number grid in steps of 1.0 with finite values: such an entry's run with
+// any other such entry is their whole overlap, so zeros outside its range change no sum.
+bool IS_REGULAR(const EXAM_ENTRY& e) {
+    if (e.X.empty()) return true;
+    const float x0 = e.X[0];
+    if (!(std::fabs(x0) <= GRID_LIMIT) || std::floor(x0) != x0) return false;
+    for (std::size_t k = 0; k < e.X.size(); ++k) {
+        if (e.X[k] != x0 + static_cast<float>(k) || !std::isfinite(e.Y[k])) return false;
+        if (!(std::fabs(e.X[k]) <= GRID_LIMIT)) return false;
     }
+    return true;
+}
+
+using V4 = float __attribute__((vector_size(16)));
+using V4U = float __attribute__((vector_size(16), aligned(4), may_alias));
+
+inline V4 LOAD4(const float* p) { return *reinterpret_cast<const V4U*>(p); }
+inline void STORE4(float* p, V4 v) { *reinterpret_cast<V4U*>(p) = v; }
+
+}  // namespace
+
+void EXAM_LIBRARY::ADD(const EXAM_ENTRY& entry) {
+    NAMES.push_back(entry.NAME);
+    const bool regular = IS_REGULAR(entry);
+    REGULAR.push_back(regular ? 1 : 0);
+    START.push_back(regular && !entry.X.empty() ? static_cast<int>(entry.X[0]) : 0);
+    COUNT.push_back(regular ? static_cast<int>(entry.X.size()) : 0);
+    if (!regular) {
+        IRREGULAR_INDEX.push_back(SIZE() - 1);
+        IRREGULAR.push_back(entry);
+    }
+    PENDING.push_back(regular ? entry : EXAM_ENTRY{});
+    if (static_cast<int>(PENDING.size()) == LANES) CLOSE_GROUP();
+}
+
+void EXAM_LIBRARY::CLOSE_GROUP() {
+    if (PENDING.empty()) return;
+    const int first = static_cast<int>(GROUPS.size()) * LANES;
+    GROUP g;
+    bool any = false;
+    for (std::size_t l = 0; l < PENDING.size(); ++l) {
+        const auto k = static_cast<std::size_t>(first) + l;
+        if (COUNT[k] == 0) continue;
+        g.START = any ? std::min(g.START, START[k]) : START[k];
+        g.END = any ? std::max(g.END, START[k] + COUNT[k]) : START[k] + COUNT[k];
+        any = true;
+    }
+    g.OFFSET = DATA.size();
+    DATA.resize(DATA.size() + static_cast<std::size_t>(g.END - g.START) * LANES, 0.0f);
+    for (std::size_t l = 0; l < PENDING.size(); ++l) {
+        const auto k = static_cast<std::size_t>(first) + l;
+        for (int t = 0; t < COUNT[k]; ++t)
+            DATA[g.OFFSET + static_cast<std::size_t>(START[k] - g.START + t) * LANES + l] =
+                PENDING[l].Y[static_cast<std::size_t>(t)];
+    }
+    GROUPS.push_back(g);
+    PENDING.clear();
+}
+
+void EXAM_LIBRARY::FINISH() {
+    CLOSE_GROUP();
+    DATA.shrink_to_fit();
+}
+
+EXAM_ENTRY EXAM_LIBRARY::ENTRY(int k) const {
+    const auto K = static_cast<std::size_t>(k);
+    if (!REGULAR[K]) {
+        const auto it = std::lower_bound(IRREGULAR_INDEX.begin(), IRREGULAR_INDEX.end(), k);
+        return IRREGULAR[static_cast<std::size_t>(it - IRREGULAR_INDEX.begin())];
+    }
+    EXAM_ENTRY e;
+    e.NAME = NAMES[K];
+    const GROUP& g = GROUPS[K / LANES];
+    for (int t = 0; t < COUNT[K]; ++t) {
+        e.X.push_back(static_cast<float>(START[K] + t));
+        e.Y.push_back(DATA[g.OFFSET + static_cast<std::size_t>(START[K] - g.START + t) * LANES + K % LANES]);
+    }
+    return e;
+}
+
+void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) const {
+    const int n = SIZE();
+    out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
+    // regular subjects, four at a time: each subject's points on the tile's common range
+    constexpr int TILE = 4;
+    std::vector<float> dense;
+    for (int t0 = 0; t0 < count; t0 += TILE) {
+        int sub[TILE], ns = 0;
+        int lo = 0, hi = 0;
+        bool any = false;
+        for (int s = first + t0; s < first + std::min(count, t0 + TILE); ++s) {
+            if (!REGULAR[static_cast<std::size_t>(s)]) continue;
+            sub[ns++] = s;
+            const auto S = static_cast<std::size_t>(s);
+            if (COUNT[S] == 0) continue;
+            lo = any ? std::min(lo, START[S]) : START[S];
+            hi = any ? std::max(hi, START[S] + COUNT[S]) : START[S] + COUNT[S];
+            any = true;
+        }
+        if (ns == 0 || !any) continue;   // no regular subject with points: all scores stay 0
+        const auto width = static_cast<std::size_t>(hi - lo);
+        dense.assign(TILE * width, 0.0f);
+        for (int i = 0; i < ns; ++i) {
+            const auto S = static_cast<std::size_t>(sub[i]);
+            const GROUP& g = GROUPS[S / LANES];
+            for (int t = 0; t < COUNT[S]; ++t)
+                dense[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(START[S] - lo + t)] =
+                    DATA[g.OFFSET + static_cast<std::size_t>(START[S] - g.START + t) * LANES + S % LANES];
+        }
+        for (std::size_t gi = 0; gi < GROUPS.size(); ++gi) {
+            const GROUP& g = GROUPS[gi];
+            const int a = std::max(lo, g.START), b = std::min(hi, g.END);
+            V4 acc[TILE][2] = {};
+            if (a < b) {
+                const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
+                const float* d0 = dense.data() + static_cast<std::size_t>(a - lo);
+                for (int t = a; t < b; ++t, col += LANES, ++d0) {
+                    const V4 c0 = LOAD4(col), c1 = LOAD4(col + 4);
+                    for (int i = 0; i < TILE; ++i) {   // ascending grid points: GET_MATCH's order
+                        const float w = d0[static_cast<std::size_t>(i) * width];
+                        const V4 wv = {w, w, w, w};
+                        acc[i][0] = acc[i][0] + wv * c0;
+                        acc[i][1] = acc[i][1] + wv * c1;
+                    }
+                }
+            }
+            const std::size_t c_first = gi * LANES;
+            const std::size_t lanes = std::min<std::size_t>(LANES, static_cast<std::size_t>(n) - c_first);
+            for (int i = 0; i < ns; ++i) {
+                float lane[LANES];
+                STORE4(lane, acc[i][0]);
+                STORE4(lane + 4, acc[i][1]);
+                float* row = out.data() + static_cast<std::size_t>(sub[i] - first) * static_cast<std::size_t>(n);
+                for (std::size_t l = 0; l < lanes; ++l) row[c_first + l] = lane[l];
+            }
+        }
+    }
+    // every pair with an entry off the grid, by GET_MATCH itself
+    for (int s = first; s < first + count; ++s) {
+        float* row = out.data() + static_cast<std::size_t>(s - first) * static_cast<std::size_t>(n);
+        if (!REGULAR[static_cast<std::size_t>(s)]) {
+            const EXAM_ENTRY subject = ENTRY(s);
+            for (int c = 0; c < n; ++c) row[c] = GET_MATCH(subject, ENTRY(c));
+            continue;
+        }
+        if (IRREGULAR.empty()) continue;
+        const EXAM_ENTRY subject = ENTRY(s);
+        for (std::size_t i = 0; i < IRREGULAR.size(); ++i)
+            row[IRREGULAR_INDEX[i]] = GET_MATCH(subject, IRREGULAR[i]);
+    }
+}
+
+// ---- the exam --------------------------------------------------------------------------------
+
+namespace {
+
+// What the reports need of one subject: its best m matches in the order of the first m
+// passes of SORT_PERC_CONST (which fix those places exactly, ties included).
+struct SUBJECT_RESULT {
+    std::vector<float> TOP_SCORE;
+    std::vector<int> TOP_ENTRY;
+};
+
+// The first m passes of SORT_PERC_CONST's selection sort on a subject's n - 1 scores.
+void TOP_PLACES(std::vector<float>& perc, std::vector<int>& entry, std::size_t m) {
+    const std::size_t n = perc.size();
+    for (std::size_t i = 0; i < m && i + 1 < n; ++i) {
+        std::size_t best = i;
+        for (std::size_t k = i + 1; k < n; ++k)
+            if (perc[k] > perc[best]) best = k;
+        if (best != i) {
+            std::swap(perc[i], perc[best]);
+            std::swap(entry[i], entry[best]);
+        }
+    }
+}
+
+// Scores and ranks subjects first..first+count-1 into results.
+void EXAMINE_SUBJECTS(const EXAM_LIBRARY& lib, int first, int count, std::vector<SUBJECT_RESULT>& results) {
+    const int n = lib.SIZE();
+    const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n) - 1, EXAM_TOP);
+    std::vector<float> rows, perc;
+    std::vector<int> entry;
+    lib.SCORE_ROWS(first, count, rows);
+    for (int s = first; s < first + count; ++s) {
+        const float* row = rows.data() + static_cast<std::size_t>(s - first) * static_cast<std::size_t>(n);
+        perc.clear();
+        entry.clear();
+        for (int c = 0; c < n; ++c) {
+            if (c == s) continue;
+            perc.push_back(row[c]);
+            entry.push_back(c);
+        }
+        TOP_PLACES(perc, entry, m);
+        SUBJECT_RESULT& r = results[static_cast<std::size_t>(s)];
+        r.TOP_SCORE.assign(perc.begin(), perc.begin() + static_cast<std::ptrdiff_t>(m));
+        r.TOP_ENTRY.assign(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(m));
+    }
+}
+
+// Spreads the subjects over the machine's cores in blocks; results land in subject order.
+std::vector<SUBJECT_RESULT> EXAMINE_ALL(const EXAM_LIBRARY& lib) {
+    const int n = lib.SIZE();
+    std::vector<SUBJECT_RESULT> results(static_cast<std::size_t>(n));
+    constexpr int BLOCK = 16;
+    const int blocks = (n + BLOCK - 1) / BLOCK;
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int b = next++; b < blocks; b = next++)
+            EXAMINE_SUBJECTS(lib, b * BLOCK, std::min(BLOCK, n - b * BLOCK), results);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int helpers = std::min(static_cast<int>(cores), blocks) - 1;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    return results;
+}
+
+// Writes the three reports' blocks, subject by subject, to the three sinks.
+template <class SINK>
+void WRITE_REPORTS(const EXAM_LIBRARY& lib, const std::vector<SUBJECT_RESULT>& results, SINK& all,
+                   SINK& no_name, SINK& hi_match) {
+    const int n = lib.SIZE();
+    if (n < 2) return;
+    // namesakes share a mineral name; count each mineral once per entry
+    std::vector<std::string> mineral(static_cast<std::size_t>(n));
+    std::vector<char> has(static_cast<std::size_t>(n), 0);
+    std::map<std::string, int> per_mineral;
+    for (int k = 0; k < n; ++k) {
+        const auto K = static_cast<std::size_t>(k);
+        has[K] = MINERAL_OF(lib.NAME(k), mineral[K]) ? 1 : 0;
+        if (has[K]) ++per_mineral[mineral[K]];
+    }
+    auto namesakes = [&](int a, int b) {
+        const auto A = static_cast<std::size_t>(a), B = static_cast<std::size_t>(b);
+        return has[A] && has[B] && mineral[A] == mineral[B];
+    };
+    std::vector<std::string> block;
+    for (int s = 0; s < n; ++s) {
+        const auto S = static_cast<std::size_t>(s);
+        const SUBJECT_RESULT& r = results[S];
+        const bool name_shared = has[S] && per_mineral[mineral[S]] > 1;
+        block.assign(1, lib.NAME(s));
+        bool name_in_top = false;
+        for (std::size_t j = 0; j < r.TOP_SCORE.size(); ++j) {
+            block.push_back("     " + EXAM_SCORE_TEXT(r.TOP_SCORE[j]) + " " + lib.NAME(r.TOP_ENTRY[j]));
+            if (namesakes(s, r.TOP_ENTRY[j])) name_in_top = true;
+        }
+        all(block);
+        if (!name_in_top && name_shared) no_name(block);
+        if (!name_shared && r.TOP_SCORE[0] > HIGH_MATCH) hi_match(block);
+    }
+}
+
+}  // namespace
+
+EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes) {
+    EXAM_LIBRARY lib;
+    std::size_t pos = 0;
+    PARSE_EXAM_ENTRIES([&](std::string_view& line) { return NEXT_LINE(slow_bytes, pos, line); },
+                       [&](const EXAM_ENTRY& e) { lib.ADD(e); });
+    lib.FINISH();
+    EXAM_REPORTS rep;
+    if (lib.SIZE() < 2) return rep;
+    const std::vector<SUBJECT_RESULT> results = EXAMINE_ALL(lib);
+    auto into = [](std::vector<std::string>& lines) {
+        return [&lines](const std::vector<std::string>& block) { lines.insert(lines.end(), block.begin(), block.end()); };
+    };
+    std::function<void(const std::vector<std::string>&)> all = into(rep.ALL), no_name = into(rep.NO_NAME),
+                                                          hi = into(rep.HI_MATCH);
+    WRITE_REPORTS(lib, results, all, no_name, hi);
     return rep;
 }
 
 void CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     const std::string folder = TRIM_RIGHT(folder_in);
     const std::string slow = folder + "RamanLib" + LIB_PATH_SEP + SLOW_FILE_NAME;
-    // read only: a missing slow file stays missing, so the next search compiles
-    const auto bytes = READ_FILE_BYTES(slow);
-    const EXAM_REPORTS rep = bytes ? RUN_CONSISTENCY_EXAM(*bytes) : EXAM_REPORTS{};
-    WRITE_TEXT_LINES(folder + REPORT_ALL_FILES, rep.ALL);
-    WRITE_TEXT_LINES(folder + REPORT_NO_NAME, rep.NO_NAME);
-    WRITE_TEXT_LINES(folder + REPORT_HI_MATCH, rep.HI_MATCH);
+    // read only, streamed: a missing slow file stays missing, so the next search compiles
+    EXAM_LIBRARY lib;
+    {
+        LINE_STREAM in(slow);
+        PARSE_EXAM_ENTRIES([&](std::string_view& line) { return in.NEXT(line); },
+                           [&](const EXAM_ENTRY& e) { lib.ADD(e); });
+    }
+    lib.FINISH();
+    const std::vector<SUBJECT_RESULT> results =
+        lib.SIZE() < 2 ? std::vector<SUBJECT_RESULT>{} : EXAMINE_ALL(lib);
+    FILE_WRITER all_out(folder + REPORT_ALL_FILES), no_name_out(folder + REPORT_NO_NAME),
+        hi_out(folder + REPORT_HI_MATCH);
+    auto into = [](FILE_WRITER& w) {
+        return [&w](const std::vector<std::string>& block) {
+            for (const std::string& line : block) w.LINE(line);
+        };
+    };
+    std::function<void(const std::vector<std::string>&)> all = into(all_out), no_name = into(no_name_out),
+                                                          hi = into(hi_out);
+    WRITE_REPORTS(lib, results, all, no_name, hi);
+    all_out.COMMIT();
+    no_name_out.COMMIT();
+    hi_out.COMMIT();
 }

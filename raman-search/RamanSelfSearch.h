@@ -28,12 +28,44 @@ std::string EXAM_SCORE_TEXT(float score);
 // SORT_PERC_CONST: selection sort into descending scores (strict ">"), names moved along.
 void SORT_PERC_CONST(std::vector<float>& perc, std::vector<std::string>& names);
 
+// The slow file's entries prepared for scoring all pairs: every entry that lies on the
+// whole-number grid in steps of 1.0 with finite values (as the compilation writes them)
+// is placed in one contiguous float array, eight entries side by side per grid point, so
+// that one pass scores a subject against eight entries in SIMD lanes, each lane adding
+// its own products in the order GET_MATCH adds them. Other entries keep their points and
+// are scored by GET_MATCH itself.
+class EXAM_LIBRARY {
+  public:
+    static constexpr int LANES = 8;
+    void ADD(const EXAM_ENTRY& entry);   // in file order
+    void FINISH();                       // after the last ADD
+    int SIZE() const { return static_cast<int>(NAMES.size()); }
+    const std::string& NAME(int k) const { return NAMES[static_cast<std::size_t>(k)]; }
+    // Scores of subjects first..first+count-1 against every entry (itself included):
+    // out[(s - first) * SIZE() + c] is GET_MATCH of subject s and entry c, bit for bit.
+    void SCORE_ROWS(int first, int count, std::vector<float>& out) const;
+    EXAM_ENTRY ENTRY(int k) const;       // the entry's points as read
+
+  private:
+    struct GROUP { int START = 0, END = 0; std::size_t OFFSET = 0; };
+    void CLOSE_GROUP();
+    std::vector<std::string> NAMES;
+    std::vector<int> START, COUNT;        // grid start and point count of regular entries
+    std::vector<char> REGULAR;
+    std::vector<GROUP> GROUPS;
+    std::vector<float> DATA;              // all groups, grid point by grid point, LANES wide
+    std::vector<EXAM_ENTRY> PENDING;      // the entries of the group being filled
+    std::vector<int> IRREGULAR_INDEX;     // ascending entry numbers, parallel to IRREGULAR
+    std::vector<EXAM_ENTRY> IRREGULAR;
+};
+
 // The three reports' lines for a slow file's bytes (all entries examined, the last too).
 struct EXAM_REPORTS {
     std::vector<std::string> ALL, NO_NAME, HI_MATCH;
 };
 EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes);
 
-// CHECK_SELF_CONST_RAMAN_LIB: reads folder + "RamanLib" + slow file (never creating it)
-// and rewrites the three reports in folder from their start.
+// CHECK_SELF_CONST_RAMAN_LIB: streams folder + "RamanLib" + slow file (never creating it)
+// and rewrites the three reports in folder from their start. Subjects are scored on all
+// the machine's cores; the reports are written in subject order.
 void CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder);

@@ -1,8 +1,13 @@
 #include "raman-search/RamanSelfSearch.h"
 
 #include "raman-search/RamanTestSupport.h"
+#include "shell/StatFncts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -100,3 +105,109 @@ TEST(RamanSelfSearch, ExamReadsOnlyAndRewritesEveryReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exam as a plain loop: every pair by GET_MATCH, every subject's scores fully
+// selection-sorted. The prepared, SIMD and threaded exam must give the same bytes.
+EXAM_REPORTS PLAIN_EXAM(const std::vector<EXAM_ENTRY>& entries) {
+    auto mineral = [](const std::string& name, std::string& m) {
+        const std::size_t z = name.find("Z0");
+        if (z == std::string::npos) return false;
+        m = TRIM_RIGHT(std::string_view(name).substr(0, z));
+        return true;
+    };
+    auto namesakes = [&](const std::string& a, const std::string& b) {
+        std::string ma, mb;
+        return mineral(a, ma) && mineral(b, mb) && ma == mb;
+    };
+    EXAM_REPORTS rep;
+    const std::size_t n = entries.size();
+    if (n < 2) return rep;
+    for (std::size_t s = 0; s < n; ++s) {
+        std::vector<float> perc;
+        std::vector<std::string> names;
+        bool shared = false;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c == s) continue;
+            names.push_back(entries[c].NAME);
+            shared = shared || namesakes(entries[s].NAME, entries[c].NAME);
+            perc.push_back(GET_MATCH(entries[s], entries[c]));
+        }
+        SORT_PERC_CONST(perc, names);
+        std::vector<std::string> block{entries[s].NAME};
+        bool in_top = false;
+        for (std::size_t j = 0; j < std::min<std::size_t>(n - 1, 10); ++j) {
+            block.push_back("     " + EXAM_SCORE_TEXT(perc[j]) + " " + names[j]);
+            in_top = in_top || namesakes(entries[s].NAME, names[j]);
+        }
+        rep.ALL.insert(rep.ALL.end(), block.begin(), block.end());
+        if (!in_top && shared) rep.NO_NAME.insert(rep.NO_NAME.end(), block.begin(), block.end());
+        if (!shared && perc[0] > 90.0f) rep.HI_MATCH.insert(rep.HI_MATCH.end(), block.begin(), block.end());
+    }
+    return rep;
+}
+
+// A slow file of random entries like compiled ones (whole-number grid, squares summing
+// to about 100), with a few off the grid: a gap, a half-number start, a missing closing
+// line, a not-a-number value and an entry without points.
+std::string RANDOM_SLOW_FILE(int entries, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> start(90, 160), len(0, 60), pick(0, 40);
+    std::uniform_real_distribution<float> y(-1.0f, 3.0f);
+    std::vector<std::string> lines;
+    const char* minerals[] = {"Calcite", "Quartz", "Gypsum", "Rutile", "Talc", "Barite"};
+    for (int e = 0; e < entries; ++e) {
+        lines.push_back("##");
+        const int kind = pick(rng);
+        lines.push_back(std::string(minerals[e % 6]) + (kind % 7 == 0 ? "_" : "__Z0") + std::to_string(e) + ".txt");
+        const int x0 = start(rng), n = kind == 1 ? 0 : len(rng);
+        for (int k = 0; k < n; ++k) {
+            if (kind == 2 && k == n / 2) continue;   // a gap
+            const float x = static_cast<float>(x0 + k) + (kind == 3 ? 0.5f : 0.0f);
+            const float v = kind == 4 && k == 1 ? std::nanf("") : (e % 9 == 0 ? 1.0f : y(rng));   // ties
+            lines.push_back(FREE_FORM_REAL(x) + FREE_FORM_REAL(v));
+        }
+        if (kind != 5) lines.push_back("==");
+    }
+    return CRLF(lines);
+}
+
+}  // namespace
+
+TEST(RamanSelfSearch, PreparedScoresAreBitIdenticalToGetMatch) {
+    const std::vector<EXAM_ENTRY> entries = READ_EXAM_ENTRIES(RANDOM_SLOW_FILE(300, 7));
+    EXAM_LIBRARY lib;
+    for (const EXAM_ENTRY& e : entries) lib.ADD(e);
+    lib.FINISH();
+    const int n = lib.SIZE();
+    ASSERT_EQ(n, static_cast<int>(entries.size()));
+    std::vector<float> rows;
+    for (int first = 0; first < n; first += 37) {   // blocks that do not line up with the lanes
+        const int count = std::min(37, n - first);
+        lib.SCORE_ROWS(first, count, rows);
+        for (int s = first; s < first + count; ++s)
+            for (int c = 0; c < n; ++c) {
+                const float plain = GET_MATCH(entries[static_cast<std::size_t>(s)], entries[static_cast<std::size_t>(c)]);
+                const float fast = rows[static_cast<std::size_t>((s - first) * n + c)];
+                ASSERT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0) << s << " " << c << " " << plain << " " << fast;
+            }
+    }
+}
+
+TEST(RamanSelfSearch, ReportsMatchThePlainExamWithTies) {
+    for (unsigned seed : {1u, 2u}) {
+        const std::string slow = RANDOM_SLOW_FILE(120, seed);
+        const EXAM_REPORTS fast = RUN_CONSISTENCY_EXAM(slow), plain = PLAIN_EXAM(READ_EXAM_ENTRIES(slow));
+        EXPECT_EQ(fast.ALL, plain.ALL);
+        EXPECT_EQ(fast.NO_NAME, plain.NO_NAME);
+        EXPECT_EQ(fast.HI_MATCH, plain.HI_MATCH);
+    }
+    // equal scores: the places the selection sort gives (5 E, 3 B, 3 A), not library order
+    const EXAM_REPORTS r = RUN_CONSISTENCY_EXAM(CRLF({"##", "S", "1 1", "==", "##", "A", "1 3", "==", "##", "B", "1 3", "==",
+                                                      "##", "E", "1 5", "=="}));
+    ASSERT_GE(r.ALL.size(), 4u);
+    EXPECT_EQ(r.ALL[1], "       5 " + NAME150("E"));
+    EXPECT_EQ(r.ALL[2], "       3 " + NAME150("B"));
+    EXPECT_EQ(r.ALL[3], "       3 " + NAME150("A"));
+}

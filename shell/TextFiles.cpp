@@ -40,26 +40,57 @@ bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
-    const std::string tmp = path + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
+// The temporary name beside path that a replacement is written to.
+static std::string TEMPORARY_PATH_OF(const std::string& path) { return path + ".new"; }
+
+FILE_WRITER::FILE_WRITER(const std::string& path) : path_(path), tmp_(TEMPORARY_PATH_OF(path)) {
+    file_ = std::fopen(tmp_.c_str(), "wb");
+    ok_ = file_ != nullptr;
+}
+
+FILE_WRITER::~FILE_WRITER() { DISCARD(); }
+
+void FILE_WRITER::FLUSH_BUFFER() {
+    if (ok_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+        ok_ = false;
+    buffer_.clear();
+}
+
+void FILE_WRITER::WRITE(std::string_view bytes) {
+    if (!ok_) return;
+    buffer_.append(bytes);
+    if (buffer_.size() >= (std::size_t{1} << 20)) FLUSH_BUFFER();
+}
+
+void FILE_WRITER::DISCARD() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    ok_ = false;
     std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);   // the old file goes only now, whole for whole
-    if (ec) {
-        std::error_code ignored;   // keep the rename's failure: it is the result
-        std::filesystem::remove(tmp, ignored);
+    std::filesystem::remove(tmp_, ec);
+}
+
+bool FILE_WRITER::COMMIT() {
+    if (!file_) return false;
+    FLUSH_BUFFER();
+    const bool written = std::fclose(file_) == 0 && ok_;
+    file_ = nullptr;
+    ok_ = false;
+    std::error_code ec;
+    if (written) std::filesystem::rename(tmp_, path_, ec);   // the old file goes only now, whole for whole
+    if (!written || ec) {
+        std::error_code ignored;   // keep the first failure: it is the result
+        std::filesystem::remove(tmp_, ignored);
+        return false;
     }
-    return !ec;
+    return true;
+}
+
+bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
+    FILE_WRITER out(path);
+    out.WRITE(bytes);
+    return out.COMMIT();
 }
 
 bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines) {

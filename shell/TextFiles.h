@@ -1,6 +1,7 @@
 // Text files and numbers in text: the one reader and writer of lines, the one number
 // reader and the fixed-width field helper. Portable core (no windows.h).
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,28 @@ bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& l
 
 // Same for raw bytes (binary record files).
 bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes);
+
+// The same replacement written piece by piece, for files too large to hold: the pieces
+// go to the temporary file, and COMMIT puts it in place of path, whole for whole. A
+// writer dropped without a successful COMMIT removes its temporary file and leaves path
+// as it was.
+class FILE_WRITER {
+  public:
+    explicit FILE_WRITER(const std::string& path);
+    ~FILE_WRITER();
+    FILE_WRITER(const FILE_WRITER&) = delete;
+    FILE_WRITER& operator=(const FILE_WRITER&) = delete;
+    bool OK() const { return ok_; }                 // opened and every write succeeded
+    void WRITE(std::string_view bytes);
+    void LINE(std::string_view text) { WRITE(text); WRITE("\r\n"); }
+    bool COMMIT();                                   // false (and path untouched) on any failure
+    void DISCARD();                                  // drops the temporary file, path untouched
+  private:
+    void FLUSH_BUFFER();
+    std::string path_, tmp_, buffer_;
+    std::FILE* file_ = nullptr;
+    bool ok_ = false;
+};
 
 // Reads one real from the whole of text (blanks around it allowed). Accepts a leading
 // "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise.

@@ -28,6 +28,31 @@ TEST(TextFiles, LinesRoundTripWithCrLfAndReadLfToo) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TextFiles, FileWriterReplacesOnlyAtCommit) {
+    const auto dir = std::filesystem::temp_directory_path() / "vx_textfiles_writer_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "big.txt").string();
+    ASSERT_TRUE(WRITE_TEXT_LINES(path, {"old"}));
+    {
+        FILE_WRITER out(path);
+        ASSERT_TRUE(out.OK());
+        for (int k = 0; k < 100000; ++k) out.LINE("a line of the new file, long enough to pass the buffer");
+        EXPECT_EQ(*READ_FILE_BYTES(path), "old\r\n");   // nothing replaced before COMMIT
+    }   // dropped without COMMIT: the old file stays, the temporary goes
+    EXPECT_EQ(*READ_FILE_BYTES(path), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    FILE_WRITER out(path);
+    out.LINE("new");
+    out.WRITE("tail");
+    ASSERT_TRUE(out.COMMIT());
+    EXPECT_EQ(*READ_FILE_BYTES(path), "new\r\ntail");
+    FILE_WRITER nowhere((dir / "no" / "such.txt").string());
+    nowhere.LINE("x");
+    EXPECT_FALSE(nowhere.OK());
+    EXPECT_FALSE(nowhere.COMMIT());
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TextFiles, ParseReal) {
     const struct { const char* text; bool ok; float v; } cases[] = {
         {"1.5", true, 1.5f},   {" +1.5 ", true, 1.5f}, {"-2e3", true, -2000.0f},
