@@ -10,6 +10,8 @@
 #include "shell/Veldrimaxglobals.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -132,8 +134,56 @@ std::string LASER_WAVE_OF_NAME(std::string_view file_name) {
     return PAD_FIELD(from, 3);
 }
 
-bool APPEND_LIBRARY_RECORD(const REFERENCE_SPECTRUM& ref, const std::string& name, float step,
-                           std::vector<std::string>& lines) {
+void APPEND_FREE_FORM_REAL(std::string& out, float value) {
+    const float av = std::fabs(value);
+    if (av >= 0.05f && av < 1.0e7f) {
+        int e2 = 0;
+        const float mant = std::frexp(av, &e2);                                       // av = mant * 2^e2
+        const auto M = static_cast<std::uint64_t>(std::ldexp(mant, 24));             // 24 bits, exact
+        const int shift = 24 - e2;                                                     // av = M / 2^shift
+        static constexpr std::uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        // exp10: the count of whole-number digits of the value rounded to 7 digits
+        int exp10 = 0;
+        while (exp10 < 8 && static_cast<double>(av) >= static_cast<double>(POW10[exp10])) ++exp10;
+        std::uint64_t N = 0;
+        for (int pass = 0; pass < 3 && shift > 0 && shift < 60; ++pass) {
+            const int k = 7 - exp10;
+            if (k < 0 || k > 8) break;
+            const std::uint64_t P = M * POW10[k];
+            const std::uint64_t q = P >> shift;   // the first 7 digits, cut
+            if (q >= POW10[7]) { ++exp10; continue; }
+            if (q < POW10[6]) { --exp10; continue; }
+            N = q;
+            if ((P & ((std::uint64_t{1} << shift) - 1)) >= (std::uint64_t{1} << (shift - 1))) ++N;   // halves up
+            if (N == POW10[7]) {   // 9999999.5 -> 1000000 one place up
+                N = POW10[6];
+                ++exp10;
+            }
+            break;
+        }
+        if (N != 0 && exp10 >= 0 && exp10 <= 7) {
+            char digits[7];
+            for (int i = 6; i >= 0; --i, N /= 10) digits[i] = static_cast<char>('0' + N % 10);
+            char text[12];
+            int len = 0;
+            if (value < 0.0f) text[len++] = '-';
+            if (exp10 == 0) text[len++] = '0';
+            for (int i = 0; i < exp10; ++i) text[len++] = digits[i];
+            text[len++] = '.';
+            for (int i = exp10; i < 7; ++i) text[len++] = digits[i];
+            out.append(static_cast<std::size_t>(11 - len), ' ');   // right-aligned in 11, then 4 blanks
+            out.append(text, static_cast<std::size_t>(len));
+            out.append(4, ' ');
+            return;
+        }
+    }
+    out += FREE_FORM_REAL(value);
+}
+
+namespace {
+
+// One record ("##", name, grid points, "==") of a resampled reference spectrum, as text.
+bool RECORD_TEXT(const REFERENCE_SPECTRUM& ref, const std::string& name, float step, std::string& text) {
     const int numdata = static_cast<int>(ref.X.size());
     if (numdata < 1) return false;
     // the slow table gets about twice the step-1.0 grid, the fast one about twice the step-2.0 grid
@@ -143,13 +193,30 @@ bool APPEND_LIBRARY_RECORD(const REFERENCE_SPECTRUM& ref, const std::string& nam
     FILL_INT_DATA(ref.X.data(), ref.Y.data(), numdata, grid, n, step);
     if (n < 1) return false;
     NORMALIZE_INT_DATA(grid, n);
-    lines.emplace_back("##");
-    lines.push_back(name);
+    text.clear();
+    text.reserve(static_cast<std::size_t>(n) * 32 + name.size() + 12);
+    text += "##\r\n";
+    text += name;
+    text += "\r\n";
     for (int j = 0; j < n; ++j) {
         const auto k = static_cast<std::size_t>(j);
-        lines.push_back(FREE_FORM_REAL(grid.X[k]) + FREE_FORM_REAL(grid.Y[k]));
+        APPEND_FREE_FORM_REAL(text, grid.X[k]);
+        APPEND_FREE_FORM_REAL(text, grid.Y[k]);
+        text += "\r\n";
     }
-    lines.emplace_back("==");
+    text += "==\r\n";
+    return true;
+}
+
+}  // namespace
+
+bool APPEND_LIBRARY_RECORD(const REFERENCE_SPECTRUM& ref, const std::string& name, float step,
+                           std::vector<std::string>& lines) {
+    std::string text;
+    if (!RECORD_TEXT(ref, name, step, text)) return false;
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NEXT_LINE(text, pos, line)) lines.emplace_back(line);
     return true;
 }
 
@@ -157,9 +224,8 @@ static bool IS_LIBRARY_OWN_FILE(std::string_view name) {
     return name.substr(0, 11) == "RamanSearch" || name.substr(0, 11) == "Consistency";
 }
 
-bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name,
-                                 std::vector<std::string>& slow, std::vector<std::string>& fast,
-                                 std::vector<std::string>& name_info) {
+bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
+                                 FILE_WRITER& fast, FILE_WRITER& name_info) {
     if (IS_LIBRARY_OWN_FILE(file_name)) return false;
     const std::string path = folder + STRIP_BLANKS(file_name);
     if (!FILE_EXISTS(path)) return false;   // sub-folders and vanished entries
@@ -168,16 +234,12 @@ bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& f
     const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
     const std::string name = STRIP_BLANKS(file_name);
     // both records or neither, so the four files stay in step
-    std::vector<std::string> s, f;
-    if (!APPEND_LIBRARY_RECORD(ref, name, 1.0f, s) || !APPEND_LIBRARY_RECORD(ref, name, 2.0f, f))
-        return false;
-    slow.insert(slow.end(), std::make_move_iterator(s.begin()), std::make_move_iterator(s.end()));
-    fast.insert(fast.end(), std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()));
-    name_info.push_back(ref.ZIRVOID);
-    name_info.push_back(ref.NAMES);
-    name_info.push_back(ref.LOCALITY);
-    name_info.push_back(ref.CHEMISTRY);
-    name_info.push_back(LASER_WAVE_OF_NAME(name));
+    std::string s, f;
+    if (!RECORD_TEXT(ref, name, 1.0f, s) || !RECORD_TEXT(ref, name, 2.0f, f)) return false;
+    slow.WRITE(s);
+    fast.WRITE(f);
+    for (const std::string* line : {&ref.ZIRVOID, &ref.NAMES, &ref.LOCALITY, &ref.CHEMISTRY}) name_info.LINE(*line);
+    name_info.LINE(LASER_WAVE_OF_NAME(name));
     return true;
 }
 
@@ -194,26 +256,59 @@ static std::vector<std::string> LIST_FOLDER(const std::string& folder) {
     return names;
 }
 
+std::string NO_REFERENCES_TEXT(const std::string& folder) {
+    return "No reference spectra were found. Put the reference spectrum files into the folder " +
+           TRIM_RIGHT(folder) + " and press Compile.";
+}
+
+std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
+    return "The compiled Raman library could not be written in the folder " + TRIM_RIGHT(folder) +
+           ". The former library files are kept.";
+}
+
 bool COMPILE_RAMAN_LIBRARY() {
     if (!FOLDER_EXISTS(RAMAN_LIB_FOLDER)) return false;
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    const std::string names_path = RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME, fast_path = RAMAN_LIB_FOLDER + FAST_FILE_NAME,
+                      slow_path = RAMAN_LIB_FOLDER + SLOW_FILE_NAME;
+    FILE_WRITER names(names_path), info(NAME_INFO_PATH), fast(fast_path), slow(slow_path);
+    if (!names.OK() || !info.OK() || !fast.OK() || !slow.OK()) {
+        page.SHOW_MESSAGE(LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        return false;
+    }
     page.SET_SEARCH_BUTTON_TEXT("Search");
     page.ENABLE_SEARCH_BUTTON(false);
-    std::vector<std::string> slow, fast, names, info;
+    int compiled = 0;
     for (const std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER)) {
         if (entry.substr(0, 11) == "RamanSearch") continue;
         // an entry gets its name-list line only with its records, so the list, the
         // records and the details of one entry always share one position
-        if (READ_AND_APPEND_SEARCH_FILE(RAMAN_LIB_FOLDER, entry, slow, fast, info))
-            names.push_back(STRIP_BLANKS(entry));
+        if (READ_AND_APPEND_SEARCH_FILE(RAMAN_LIB_FOLDER, entry, slow, fast, info)) {
+            names.LINE(STRIP_BLANKS(entry));
+            ++compiled;
+        }
     }
-    FORGET_LIBRARY_CACHE();
-    // each file is replaced whole; the slow file last, since its presence means "compiled"
-    bool ok = WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME, names);
-    ok = WRITE_TEXT_LINES(NAME_INFO_PATH, info) && ok;
-    ok = WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + FAST_FILE_NAME, fast) && ok;
-    ok = ok && WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + SLOW_FILE_NAME, slow);
-    page.ENABLE_SEARCH_BUTTON(true);
+    FORGET_LIBRARY_ENTRIES();
+    bool ok = compiled > 0;
+    if (compiled == 0) {
+        // nothing to search: no library files, so the page shows its compile state and
+        // the next Compile tries again
+        for (FILE_WRITER* w : {&names, &info, &fast, &slow}) w->DISCARD();
+        std::error_code ec;
+        for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path}) fs::remove(*p, ec);
+        page.ENABLE_SEARCH_BUTTON(true);
+        page.SHOW_MESSAGE(NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+    } else {
+        // the slow file last, since its presence means "compiled"
+        ok = names.COMMIT();
+        ok = info.COMMIT() && ok;
+        ok = fast.COMMIT() && ok;
+        ok = ok && slow.COMMIT();
+        page.ENABLE_SEARCH_BUTTON(true);
+        if (!ok) page.SHOW_MESSAGE(LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+    }
+    // the entries of this compilation, with their own names and details
+    LOAD_LIBRARY_NAMES(names_path);
     return ok;
 }
 
@@ -238,12 +333,21 @@ static bool SET_LIBRARY_PATHS() {
 
 static void COMPILE_IF_NEEDED_AND_SEARCH() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
-    if (!FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME)) {
+    const bool compile = !FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME);
+    if (compile) {
         page.SET_STATUS_TEXT(TXT_COMPILING_LIBRARY);
         COMPILE_RAMAN_LIBRARY();
         page.SET_STATUS_TEXT(TXT_SEARCHING_AREA);
     }
     SEARCH_PRIMARY_SPECTRUM(RAMAN_LIB_FOLDER);
+    if (compile) page.SET_STATUS_TEXT(" ");   // the progress texts are over, whoever started the search
+}
+
+static void EXAMINE_LIBRARY() {
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    page.SET_STATUS_TEXT(TXT_EXAMINING_LIBRARY);
+    CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
+    page.SET_STATUS_TEXT(" ");
 }
 
 bool CREATE_SEARCH_LIB(int mode) {
@@ -252,7 +356,7 @@ bool CREATE_SEARCH_LIB(int mode) {
     case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
     case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
     case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
-    case LIB_CONSISTENCY: CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER); return false;
+    case LIB_CONSISTENCY: EXAMINE_LIBRARY(); return false;
     default: return false;
     }
 }

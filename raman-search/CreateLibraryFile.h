@@ -65,15 +65,29 @@ std::string LASER_WAVE_OF_NAME(std::string_view file_name);
 bool APPEND_LIBRARY_RECORD(const REFERENCE_SPECTRUM& ref, const std::string& name, float step,
                            std::vector<std::string>& lines);
 
-// READ_AND_APPEND_SEARCH_FILE: appends one folder entry to the slow, fast and name-info
-// lines; true when the entry was compiled (a reference file with usable data).
-bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name,
-                                 std::vector<std::string>& slow, std::vector<std::string>& fast,
-                                 std::vector<std::string>& name_info);
+// Appends FREE_FORM_REAL(value) to out, byte for byte the same text: the fixed form is
+// rounded with integer arithmetic on the float's own bits instead of its exact decimal
+// expansion; every other case goes through FREE_FORM_REAL.
+void APPEND_FREE_FORM_REAL(std::string& out, float value);
 
-// Compiles RAMAN_LIB_FOLDER into the four library files; false when the folder is
-// missing or a file could not be written.
+// READ_AND_APPEND_SEARCH_FILE: appends one folder entry's slow and fast records and its
+// five name-info lines to the three writers; true when the entry was compiled (a
+// reference file with usable data); nothing is written otherwise.
+class FILE_WRITER;
+bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
+                                 FILE_WRITER& fast, FILE_WRITER& name_info);
+
+// Compiles RAMAN_LIB_FOLDER into the four library files, entry by entry, so that memory
+// does not grow with the library; the files replace the former ones only when all four
+// are written. A folder without reference spectra writes nothing, removes former library
+// files and tells the page (one message naming the folder). Afterwards the names and
+// details are loaded again. False when the folder is missing, holds no reference
+// spectrum or a file could not be written.
 bool COMPILE_RAMAN_LIBRARY();
+inline constexpr const char* TTL_RAMAN_LIBRARY = "Raman Library";
+std::string NO_REFERENCES_TEXT(const std::string& folder);
+std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder);
+inline constexpr const char* TXT_EXAMINING_LIBRARY = "Examining Library...";
 
 // ---- Small text helpers of the library files -------------------------------------------
 std::string STRIP_BLANKS(std::string_view text);        // leading and trailing blanks off

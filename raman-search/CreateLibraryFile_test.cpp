@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
+#include "shell/StatFncts.h"
+
 namespace {
 
 const std::string ZERO = "  0.0000000E+00";   // free-form 0 in its 15 characters
@@ -37,24 +42,88 @@ TEST(CreateLibraryFile, FixtureLibraryCompilesToTheFourFilesByteForByte) {
     EXPECT_EQ(f.PAGE.ENABLED, (std::vector<bool>{false, true}));
 }
 
-TEST(CreateLibraryFile, EmptyFolderGivesEmptyFilesAndMissingFolderWritesNothing) {
+TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {
     RAMAN_FIXTURE f("empty", false);
-    CREATE_SEARCH_LIB(LIB_COMPILE);
-    EXPECT_EQ(f.BYTES(f.LIB(SLOW_FILE_NAME)), "");
-    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), "");
+    // a search of an empty library: one message naming the folder, no library file
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") + NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER));
+    EXPECT_NE(f.PAGE.MESSAGES[0].find(RAMAN_LIB_FOLDER), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator()), 0);
+    EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");   // the list shows the compile state
+    EXPECT_EQ(f.PAGE.STATUS.back(), " ");
+    // references added afterwards: the next Compile compiles them and lists them
+    WRITE_TEXT_LINES(f.LIB("Zeolite__Z000060.txt"), {"##NAMES=Zeolite", "500 1", "502 3", "504 1"});
+    f.PAGE.MESSAGES.clear();
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_TRUE(f.PAGE.MESSAGES.empty());
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), "Zeolite__Z000060.txt\r\n");
+    EXPECT_EQ(NUM_LIB_ENTRIES, 1);
+    EXPECT_EQ(f.PAGE.BUTTON.back(), "Search");
+    ASSERT_EQ(f.PAGE.ROWS.size(), 1u);
+    EXPECT_NE(f.PAGE.ROWS[0].NAME.find("Zeolite"), std::string::npos);
+    // the references removed again: the former library files go with them
+    std::filesystem::remove(f.LIB("Zeolite__Z000060.txt"));
+    EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
+    EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator()), 0);
+    // a missing folder writes nothing and says nothing; mode 1 makes the folders again
     std::filesystem::remove_all(RAMAN_LIB_FOLDER);
     CREATE_SEARCH_LIB(LIB_COMPILE);
     EXPECT_FALSE(FOLDER_EXISTS(RAMAN_LIB_FOLDER));
-    // mode 1 makes the folders again
+    EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
     EXPECT_TRUE(CREATE_SEARCH_LIB(LIB_SET_PATHS));
     EXPECT_TRUE(FOLDER_EXISTS(RAMAN_LIB_FOLDER));
     EXPECT_TRUE(FOLDER_EXISTS(XRAY_LIB_FOLDER));
 }
 
+TEST(CreateLibraryFile, RecompiledLibraryIsListedWithItsOwnNames) {
+    RAMAN_FIXTURE f("renames");
+    CREATE_SEARCH_LIB(LIB_RELIST);   // the compile state: no library yet
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    const int before = NUM_LIB_ENTRIES;
+    // a new entry that sorts first: every later entry moves one place
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "##ZIRVOID=Z000001", "100 1", "101 5", "102 1"});
+    std::filesystem::remove(f.LIB(SLOW_FILE_NAME));
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_EQ(NUM_LIB_ENTRIES, before + 1);
+    EXPECT_EQ(SEARCH_RESULTS.MI_FILENAMES[0], "Aaaite__Z000001_532.txt");
+    EXPECT_EQ(TRIM_RIGHT(SEARCH_RESULTS.MINAMES[0]), "Aaaite");
+    EXPECT_EQ(TRIM_RIGHT(SEARCH_RESULTS.MIZIRVO_ID[0]), "Z000001");
+    for (int k = 1; k <= NUM_LIB_ENTRIES; ++k)   // every entry's details belong to its own file
+        EXPECT_EQ(SEARCH_RESULTS.MI_FILENAMES[SLOT(k)], TRIM_RIGHT(LIB_ENTRIES.NAMES[SLOT(k)])) << k;
+    EXPECT_EQ(f.PAGE.BUTTON.back(), "Search");
+    EXPECT_EQ(f.PAGE.STATUS, (std::vector<std::string>{"Library File Needs To Be Compiled", TXT_COMPILING_LIBRARY,
+                                                       TXT_SEARCHING_AREA, " ", TXT_COMPILING_LIBRARY,
+                                                       TXT_SEARCHING_AREA, " "}));
+}
+
+TEST(CreateLibraryFile, FastNumberTextIsTheFreeFormText) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::uniform_real_distribution<float> grid(-5.0f, 5.0f);
+    std::vector<float> values = {0.0f, -0.0f, 0.05f, 0.0999999f, 0.1f, 0.09999999f, 0.099999994f, 1.0f, 9.9999995f,
+                                 9999999.0f, 9999999.5f, 1.0e7f, 123.45650f, -0.5f, 1.0e-3f, 3.0e8f,
+                                 std::nanf(""), INFINITY, -INFINITY, 1.0e-40f};
+    for (int k = 0; k < 400000; ++k) {
+        std::uint32_t b = bits(rng);
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        values.push_back(v);
+        values.push_back(std::ldexp(grid(rng), static_cast<int>(b % 30)) );
+        values.push_back(static_cast<float>(b % 3000u) + 0.5f);   // halves
+    }
+    for (float v : values) {
+        std::string fast;
+        APPEND_FREE_FORM_REAL(fast, v);
+        ASSERT_EQ(fast, FREE_FORM_REAL(v)) << static_cast<double>(v);
+    }
+}
+
 TEST(CreateLibraryFile, SearchCompilesOnlyWhenTheSlowFileIsMissing) {
     RAMAN_FIXTURE f("mode3");
     CREATE_SEARCH_LIB(LIB_SEARCH);
-    EXPECT_EQ(f.PAGE.STATUS, (std::vector<std::string>{TXT_COMPILING_LIBRARY, TXT_SEARCHING_AREA}));
+    EXPECT_EQ(f.PAGE.STATUS, (std::vector<std::string>{TXT_COMPILING_LIBRARY, TXT_SEARCHING_AREA, " "}));
     WRITE_TEXT_LINES(f.LIB("Zeolite__Z000060.txt"), {"500 1", "502 1"});
     f.PAGE.STATUS.clear();
     CREATE_SEARCH_LIB(LIB_SEARCH);

@@ -15,7 +15,7 @@
 #include <vector>
 
 struct TEST_PAGE : RAMAN_PAGE {
-    std::vector<std::string> STATUS, BUTTON;
+    std::vector<std::string> STATUS, BUTTON, MESSAGES;
     std::vector<bool> ENABLED;
     std::vector<ROW> ROWS;
     int FILLS = 0;
@@ -24,6 +24,7 @@ struct TEST_PAGE : RAMAN_PAGE {
     void SET_STATUS_TEXT(const std::string& t) override { STATUS.push_back(t); }
     void SET_SEARCH_BUTTON_TEXT(const std::string& t) override { BUTTON.push_back(t); }
     void ENABLE_SEARCH_BUTTON(bool e) override { ENABLED.push_back(e); }
+    void SHOW_MESSAGE(const std::string& text, const std::string& title) override { MESSAGES.push_back(title + ": " + text); }
     void FILL_RESULT_LIST(const std::vector<ROW>& rows) override { ROWS = rows; ++FILLS; }
     bool ADD_SPECTRUM_FILE(const std::string& path) override {
         ADDED.push_back(path);

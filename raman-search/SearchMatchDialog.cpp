@@ -24,6 +24,8 @@ bool RAMAN_PAGE::ADD_SPECTRUM_FILE(const std::string& path) {
 
 void RAMAN_PAGE::REMOVE_SPECTRUM(int slot) { DELETE_SPECDATA_FILE(slot); }
 
+void RAMAN_PAGE::SHOW_MESSAGE(const std::string&, const std::string&) {}
+
 namespace {
 RAMAN_PAGE DEFAULT_PAGE;
 RAMAN_PAGE* PAGE = &DEFAULT_PAGE;

@@ -24,6 +24,8 @@ class RAMAN_PAGE {
     virtual bool ADD_SPECTRUM_FILE(const std::string& path);
     // Removes the spectrum in slot (from 1) and refreshes the File Manager list and plot.
     virtual void REMOVE_SPECTRUM(int slot);
+    // Tells the user of a failure (the Win32 page: a message box on the main window).
+    virtual void SHOW_MESSAGE(const std::string& text, const std::string& title);
 };
 void SET_RAMAN_PAGE(RAMAN_PAGE* page);   // nullptr: back to the plain default
 RAMAN_PAGE& CURRENT_RAMAN_PAGE();

@@ -43,6 +43,11 @@ class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
         READ_SPECDATA_FILE(4);
         return NUM_SPECTRA > before;
     }
+    void SHOW_MESSAGE(const std::string& text, const std::string& title) override {
+        SetCursor(WINDOW_HANDLES.HCURSOR_ARROW);   // the box waits for the user, not for us
+        CALLMESSAGEBOX(text, title, MB_OK | MB_ICONINFORMATION);
+        SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
+    }
     void REMOVE_SPECTRUM(int slot) override {
         DELETE_SPECDATA_FILE(slot);
         HANDLE_FILEMANAGER_LISTVIEW();
