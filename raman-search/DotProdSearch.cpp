@@ -6,6 +6,8 @@
 #include "spectra/SpecSorting.h"
 #include "shell/Veldrimaxglobals.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -62,17 +64,14 @@ LIB_LINES READ_LIBRARY_LINES(std::string_view bytes) {
     return L;
 }
 
-double FIND_MATCH(const LIB_LINES& L, std::size_t& pos, const float* gx, const float* gq, int ng) {
+namespace {
+
+// The score of one record against the query grid, its points handed out one by one by
+// next(x, y), which is false at the first line that is no pair: one unbroken run of
+// record points on consecutive grid points, y*q added in 64 bits, y*y in 32 bits.
+template <class NEXT_PAIR>
+double SCORE_RUN(NEXT_PAIR next_pair, const float* gx, const float* gq, int ng) {
     if (ng < 1) return 0.0;
-    const std::size_t n = L.size();
-    auto next_pair = [&](float& x, float& y) {   // reads one line; false when it is no pair
-        if (pos >= n) return false;
-        const std::size_t p = pos++;
-        if (L.KIND[p] != LIB_LINE_PAIR) return false;
-        x = L.X[p];
-        y = L.Y[p];
-        return true;
-    };
     float x = 0.0f, y = 0.0f;
     if (!next_pair(x, y)) return 0.0;
     if (x > gx[ng - 1]) return 0.0;
@@ -92,47 +91,196 @@ double FIND_MATCH(const LIB_LINES& L, std::size_t& pos, const float* gx, const f
         score += static_cast<double>(y * gq[j]);
         s = s + y * y;
         if (++j >= ng) break;
-        if (pos >= n) break;
-        const std::size_t p = pos++;
-        if (L.KIND[p] != LIB_LINE_PAIR) break;   // "==", "##" or a line without two numbers
-        x = L.X[p];
-        y = L.Y[p];
+        if (!next_pair(x, y)) break;   // "==", "##", the end or a line without two numbers
     }
     if (s != 0.0f) score *= static_cast<double>(10.0f / std::sqrt(s));
     return score;
+}
+
+}  // namespace
+
+double FIND_MATCH(const LIB_LINES& L, std::size_t& pos, const float* gx, const float* gq, int ng) {
+    if (ng < 1) return 0.0;
+    const std::size_t n = L.size();
+    return SCORE_RUN(
+        [&](float& x, float& y) {   // reads one line; false when it is no pair
+            if (pos >= n) return false;
+            const std::size_t p = pos++;
+            if (L.KIND[p] != LIB_LINE_PAIR) return false;
+            x = L.X[p];
+            y = L.Y[p];
+            return true;
+        },
+        gx, gq, ng);
+}
+
+// ---- library files prepared for searching ----------------------------------------------------
+
+PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step) {
+    PREPARED_LIBRARY P;
+    P.STEP = step;
+    enum { BETWEEN, NAME_LINE, DATA } state = BETWEEN;
+    std::size_t start = 0;
+    std::string_view line;
+    std::vector<float> xs;
+    auto close_record = [&] {
+        const std::size_t r = P.NAME.size() - 1, off = P.OFFSET[r], count = P.Y.size() - off;
+        P.COUNT.push_back(static_cast<int>(count));
+        bool regular = true;
+        const float x0 = count > 0 ? xs[0] : 0.0f;
+        if (count > 0)
+            regular = std::fabs(x0) <= PREPARED_LIBRARY::GRID_LIMIT && std::floor(x0 / step) == x0 / step;
+        for (std::size_t k = 0; regular && k < count; ++k)
+            regular = xs[k] == x0 + step * static_cast<float>(k) && std::isfinite(P.Y[off + k]) &&
+                      std::fabs(xs[k]) <= PREPARED_LIBRARY::GRID_LIMIT;
+        P.REGULAR.push_back(regular ? 1 : 0);
+        P.X0.push_back(x0);
+        P.IRREGULAR_X.emplace_back();
+        if (!regular) P.IRREGULAR_X.back() = xs;
+        xs.clear();
+    };
+    while (NEXT_LINE(bytes, start, line)) {
+        if (state == NAME_LINE) {
+            P.NAME.push_back(STRIP_BLANKS(CUT_TO(line, NAME_WIDTH)));
+            P.OFFSET.push_back(P.Y.size());
+            state = DATA;
+            continue;
+        }
+        const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
+        if (state == BETWEEN) {
+            if (v.substr(0, 2) == "##") state = NAME_LINE;
+            continue;
+        }
+        if (v.substr(0, 2) == "==") {
+            close_record();
+            state = BETWEEN;
+            continue;
+        }
+        float xy[2];
+        if (v.substr(0, 2) == "##" || READ_FREE_FORM_REALS(v, xy, 2) != 2) return PREPARED_LIBRARY{};   // another shape
+        xs.push_back(xy[0]);
+        P.Y.push_back(xy[1]);
+    }
+    if (state != BETWEEN) return PREPARED_LIBRARY{};
+    P.WELL_FORMED = true;
+    // eight records side by side per grid point (zeros outside a record), for the fast stage
+    const std::size_t records = P.NAME.size();
+    for (std::size_t g0 = 0; g0 < records; g0 += PREPARED_LIBRARY::LANES) {
+        PREPARED_LIBRARY::GROUP G;
+        bool any = false;
+        const std::size_t g1 = std::min(records, g0 + PREPARED_LIBRARY::LANES);
+        for (std::size_t r = g0; r < g1; ++r) {
+            if (!P.REGULAR[r] || P.COUNT[r] == 0) continue;
+            const int a = P.GRID_START(r), b = a + P.COUNT[r];
+            G.START = any ? std::min(G.START, a) : a;
+            G.END = any ? std::max(G.END, b) : b;
+            any = true;
+        }
+        G.OFFSET = P.LANE_DATA.size();
+        P.LANE_DATA.resize(P.LANE_DATA.size() + static_cast<std::size_t>(G.END - G.START) * PREPARED_LIBRARY::LANES, 0.0f);
+        for (std::size_t r = g0; r < g1; ++r) {
+            if (!P.REGULAR[r]) continue;
+            for (int t = 0; t < P.COUNT[r]; ++t)
+                P.LANE_DATA[G.OFFSET + static_cast<std::size_t>(P.GRID_START(r) - G.START + t) * PREPARED_LIBRARY::LANES +
+                            (r - g0)] = P.Y[P.OFFSET[r] + static_cast<std::size_t>(t)];
+        }
+        P.GROUPS.push_back(G);
+    }
+    return P;
+}
+
+double PREPARED_LIBRARY::SCORE(std::size_t r, const float* gx, const float* gq, int ng) const {
+    std::size_t k = 0;
+    const std::size_t count = static_cast<std::size_t>(COUNT[r]), off = OFFSET[r];
+    const float x0 = X0[r];
+    const std::vector<float>& xs = IRREGULAR_X[r];
+    return SCORE_RUN(
+        [&](float& x, float& y) {
+            if (k >= count) return false;   // the closing line
+            x = REGULAR[r] ? x0 + STEP * static_cast<float>(k) : xs[k];
+            y = Y[off + k];
+            ++k;
+            return true;
+        },
+        gx, gq, ng);
+}
+
+void PREPARED_LIBRARY::SCORE_ALL(const float* gx, const float* gq, int ng, std::vector<double>& out) const {
+    const std::size_t records = NAME.size();
+    out.assign(records, 0.0);
+    // the query on the same grid with finite values: records in SIMD lanes, each lane
+    // adding its products in the order SCORE_RUN adds them, zeros outside its range
+    bool lanes = ng >= 1 && std::fabs(gx[0]) <= GRID_LIMIT && std::floor(gx[0] / STEP) == gx[0] / STEP;
+    for (int j = 0; lanes && j < ng; ++j)
+        lanes = gx[j] == gx[0] + STEP * static_cast<float>(j) && std::isfinite(gq[j]) && std::fabs(gx[j]) <= GRID_LIMIT;
+    const int q0 = lanes ? static_cast<int>(gx[0] / STEP) : 0, q1 = q0 + ng;
+    for (std::size_t gi = 0; lanes && gi < GROUPS.size(); ++gi) {
+        const GROUP& G = GROUPS[gi];
+        const int a = std::max(G.START, q0), b = std::min(G.END, q1);
+        __m128d acc[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+        __m128 sq[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+        const float* col = LANE_DATA.data() + G.OFFSET + static_cast<std::size_t>(std::max(a - G.START, 0)) * LANES;
+        for (int t = a; t < b; ++t, col += LANES) {
+            const __m128 q = _mm_set1_ps(gq[t - q0]);
+            const __m128 v0 = _mm_loadu_ps(col), v1 = _mm_loadu_ps(col + 4);
+            const __m128 p0 = _mm_mul_ps(v0, q), p1 = _mm_mul_ps(v1, q);
+            acc[0] = _mm_add_pd(acc[0], _mm_cvtps_pd(p0));
+            acc[1] = _mm_add_pd(acc[1], _mm_cvtps_pd(_mm_movehl_ps(p0, p0)));
+            acc[2] = _mm_add_pd(acc[2], _mm_cvtps_pd(p1));
+            acc[3] = _mm_add_pd(acc[3], _mm_cvtps_pd(_mm_movehl_ps(p1, p1)));
+            sq[0] = _mm_add_ps(sq[0], _mm_mul_ps(v0, v0));
+            sq[1] = _mm_add_ps(sq[1], _mm_mul_ps(v1, v1));
+        }
+        double score[LANES];
+        float s[LANES];
+        for (int h = 0; h < 4; ++h) _mm_storeu_pd(score + 2 * h, acc[h]);
+        _mm_storeu_ps(s, sq[0]);
+        _mm_storeu_ps(s + 4, sq[1]);
+        for (std::size_t l = 0; l < LANES && gi * LANES + l < records; ++l) {
+            const std::size_t r = gi * LANES + l;
+            if (!REGULAR[r] || COUNT[r] == 0 || GRID_START(r) == q1 - 1) continue;   // never starts on the last point
+            out[r] = s[l] != 0.0f ? score[l] * static_cast<double>(10.0f / std::sqrt(s[l])) : score[l];
+        }
+    }
+    for (std::size_t r = 0; r < records; ++r)
+        if (!lanes || !REGULAR[r]) out[r] = SCORE(r, gx, gq, ng);
 }
 
 // ---- the cache of parsed library files ------------------------------------------------------
 
 namespace {
 
-struct CACHED_LINES {
+struct CACHED_FILE {
     std::string path;
     std::uintmax_t size = 0;
     fs::file_time_type time{};
-    std::shared_ptr<const LIB_LINES> lines;
+    std::shared_ptr<const PREPARED_LIBRARY> prepared;
 };
-CACHED_LINES CACHE[2];   // the fast file and the slow file
+CACHED_FILE CACHE[2];   // the fast file and the slow file
 
-// The lines of a library file; an empty set when it does not exist.
-std::shared_ptr<const LIB_LINES> LIBRARY_LINES_OF(const std::string& path, int slot) {
+// A library file prepared for searching, kept while its size and time stay; an empty
+// one when it does not exist (nothing is created).
+std::shared_ptr<const PREPARED_LIBRARY> LIBRARY_OF(const std::string& path, int slot, float step) {
     std::error_code e1, e2;
     const std::uintmax_t size = fs::file_size(fs::path(path), e1);
     const fs::file_time_type time = fs::last_write_time(fs::path(path), e2);
-    CACHED_LINES& c = CACHE[slot];
-    if (!e1 && !e2 && c.lines && c.path == path && c.size == size && c.time == time) return c.lines;
-    c = CACHED_LINES{};
-    const auto bytes = (e1 || e2) ? std::nullopt : READ_FILE_BYTES(path);
-    auto lines = std::make_shared<const LIB_LINES>(bytes ? READ_LIBRARY_LINES(*bytes) : LIB_LINES{});
-    if (bytes) c = CACHED_LINES{path, size, time, lines};
-    return lines;
+    CACHED_FILE& c = CACHE[slot];
+    if (!e1 && !e2 && c.prepared && c.path == path && c.size == size && c.time == time) return c.prepared;
+    c = CACHED_FILE{};
+    auto bytes = (e1 || e2) ? std::nullopt : READ_FILE_BYTES(path);
+    auto p = std::make_shared<PREPARED_LIBRARY>(PREPARE_LIBRARY_FILE(bytes ? *bytes : std::string_view(), step));
+    if (!p->WELL_FORMED)   // a file of another shape is searched line by line, as it reads
+        p->LINES = std::make_shared<const LIB_LINES>(bytes ? READ_LIBRARY_LINES(*bytes) : LIB_LINES{});
+    std::shared_ptr<const PREPARED_LIBRARY> prepared = std::move(p);
+    if (bytes) c = CACHED_FILE{path, size, time, prepared};
+    return prepared;
 }
 
 }  // namespace
 
 void FORGET_LIBRARY_CACHE() {
-    CACHE[0] = CACHED_LINES{};
-    CACHE[1] = CACHED_LINES{};
+    CACHE[0] = CACHED_FILE{};
+    CACHE[1] = CACHED_FILE{};
 }
 
 // ---- name loading -----------------------------------------------------------------------------
@@ -278,6 +426,34 @@ void SLOW_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
     }
 }
 
+void FAST_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
+    if (!P.WELL_FORMED) return FAST_STAGE(*P.LINES, grid, ng);
+    std::vector<double> scores;
+    P.SCORE_ALL(grid.X.data(), grid.Y.data(), ng, scores);
+    const int k_max = std::min(NUM_LIB_ENTRIES, static_cast<int>(scores.size()));   // records beyond the last entry are ignored
+    for (int k = 1; k <= k_max; ++k) {
+        LIB_ENTRIES.NAMES[SLOT(k)] = P.NAME[SLOT(k)];
+        LIB_ENTRIES.PERC_MATCH[SLOT(k)] = scores[SLOT(k)];
+    }
+}
+
+void SLOW_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
+    if (!P.WELL_FORMED) return SLOW_STAGE(*P.LINES, grid, ng);
+    const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
+    std::vector<char> done(static_cast<std::size_t>(K), 0);
+    int matched = 0;
+    for (std::size_t r = 0; r < P.NAME.size() && matched < K; ++r) {
+        for (int j = 1; j <= K; ++j) {
+            const int e = SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)];
+            if (done[SLOT(j)] || LIB_ENTRIES.NAMES[SLOT(e)] != P.NAME[r]) continue;
+            LIB_ENTRIES.PERC_MATCH[SLOT(e)] = P.SCORE(r, grid.X.data(), grid.Y.data(), ng);
+            done[SLOT(j)] = 1;
+            ++matched;
+            break;
+        }
+    }
+}
+
 void COPY_PERCENTS_AND_SORT() {
     for (int k = 1; k <= NUM_LIB_ENTRIES; ++k)
         SEARCH_RESULTS.MI_PERCENTS[SLOT(k)] = static_cast<float>(LIB_ENTRIES.PERC_MATCH[SLOT(k)]);
@@ -292,7 +468,7 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     if (!LIB_ENTRIES.MADE) LOAD_LIBRARY_NAMES(folder + NAME_LIST_FILE_NAME);
     if (!LIB_ENTRIES.MADE) return false;
     if (!FOLDER_EXISTS(folder)) return false;   // the library files cannot be opened at all
-    const auto fast = LIBRARY_LINES_OF(folder + FAST_FILE_NAME, 0);
+    const auto fast = LIBRARY_OF(folder + FAST_FILE_NAME, 0, 2.0f);
     if (x == nullptr || y == nullptr || numdata < 1) return false;
 
     // the points in view, or the whole spectrum when the view holds fewer than two
@@ -307,7 +483,7 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     FAST_STAGE(*fast, grid, ng);
     COPY_PERCENTS_AND_SORT();
 
-    const auto slow = LIBRARY_LINES_OF(folder + SLOW_FILE_NAME, 1);
+    const auto slow = LIBRARY_OF(folder + SLOW_FILE_NAME, 1, 1.0f);
     MAKE_QUERY_GRID(qx, qy, 1.0f, grid, ng);
     SLOW_STAGE(*slow, grid, ng);
     COPY_PERCENTS_AND_SORT();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,37 @@ LIB_LINES READ_LIBRARY_LINES(std::string_view bytes);
 // consecutive grid points and divides by the root of the run's sum of y*y (times 10).
 // pos is left after the last line read.
 double FIND_MATCH(const LIB_LINES& lines, std::size_t& pos, const float* gx, const float* gq, int ng);
+
+// A compiled library file (slow or fast) prepared for searching: every record's name,
+// its points in one contiguous float array and, for records on the file's whole-number
+// grid with finite values, the same points eight records side by side per grid point, so
+// that the fast stage is one pass over one array with the records in SIMD lanes, each
+// lane adding its products in FIND_MATCH's order (the scores are FIND_MATCH's, bit for
+// bit). A file of another shape (a record without its closing line, a line that is no
+// pair inside a record) is not prepared (WELL_FORMED false) and is searched from LINES.
+struct PREPARED_LIBRARY {
+    static constexpr int LANES = 8;
+    static constexpr float GRID_LIMIT = 1.0e7f;
+    struct GROUP { int START = 0, END = 0; std::size_t OFFSET = 0; };
+    bool WELL_FORMED = false;
+    float STEP = 1.0f;
+    std::vector<std::string> NAME;              // per record: the name line, blanks off
+    std::vector<float> X0;                      // first x
+    std::vector<int> COUNT;                     // points up to "=="
+    std::vector<char> REGULAR;                  // on the grid of STEP, finite values
+    std::vector<std::size_t> OFFSET;            // into Y
+    std::vector<float> Y;                       // every record's intensities, one after the other
+    std::vector<std::vector<float>> IRREGULAR_X;   // the x of records off the grid
+    std::vector<GROUP> GROUPS;                  // records 8g..8g+7 side by side from START to END
+    std::vector<float> LANE_DATA;
+    std::shared_ptr<const LIB_LINES> LINES;     // only for a file that is not well formed
+    int GRID_START(std::size_t r) const { return static_cast<int>(X0[r] / STEP); }
+    // FIND_MATCH of record r against the query grid.
+    double SCORE(std::size_t r, const float* gx, const float* gq, int ng) const;
+    // FIND_MATCH of every record, in record order.
+    void SCORE_ALL(const float* gx, const float* gq, int ng, std::vector<double>& out) const;
+};
+PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step);
 
 // Drops the entry arrays and SEARCH_RESULTS (they otherwise live for the run; tests and
 // a fresh start use this).

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+
+#include "shell/StatFncts.h"
 
 namespace {
 
@@ -271,3 +275,57 @@ TEST(DotProdSearch, CombinedLibraryMarkerLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fast file of random records like compiled ones (even whole numbers, finite values),
+// some off the grid: odd or half-number x, a gap, a not-a-number value, no points,
+// a record that starts on the query's last grid point.
+std::string RANDOM_FAST_FILE(int records, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> start(40, 80), len(0, 40), pick(0, 30);
+    std::uniform_real_distribution<float> y(-1.0f, 3.0f);
+    std::string s;
+    for (int r = 0; r < records; ++r) {
+        const int kind = pick(rng);
+        s += "##\r\nEntry" + std::to_string(r) + ".txt\r\n";
+        const int x0 = kind == 6 ? 120 : 2 * start(rng), n = kind == 1 ? 0 : len(rng);
+        for (int k = 0; k < n; ++k) {
+            if (kind == 2 && k == 3) continue;
+            const float x = static_cast<float>(x0 + 2 * k) + (kind == 3 ? 1.0f : 0.0f) + (kind == 4 ? 0.5f : 0.0f);
+            const float v = kind == 5 && k == 2 ? std::nanf("") : y(rng);
+            s += FREE_FORM_REAL(x) + FREE_FORM_REAL(v) + "\r\n";
+        }
+        s += "==\r\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(DotProdSearch, PreparedScoresAreFindMatchBitForBit) {
+    const std::string bytes = RANDOM_FAST_FILE(300, 3);
+    const PREPARED_LIBRARY P = PREPARE_LIBRARY_FILE(bytes, 2.0f);
+    ASSERT_TRUE(P.WELL_FORMED);
+    const LIB_LINES L = READ_LIBRARY_LINES(bytes);
+    ASSERT_EQ(P.NAME.size(), L.HEADER_LINE.size());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> q(-0.5f, 2.0f);
+    // queries on the grid (ending on 120, where one record starts), one off it, one point
+    for (const auto& shape : std::vector<std::pair<float, int>>{{90.0f, 16}, {60.0f, 31}, {91.0f, 10}, {100.0f, 1}}) {
+        std::vector<float> gx, gq;
+        for (int j = 0; j < shape.second; ++j) {
+            gx.push_back(shape.first + 2.0f * static_cast<float>(j));
+            gq.push_back(q(rng));
+        }
+        std::vector<double> fast;
+        P.SCORE_ALL(gx.data(), gq.data(), shape.second, fast);
+        for (std::size_t r = 0; r < P.NAME.size(); ++r) {
+            std::size_t pos = L.HEADER_LINE[r] + 2;
+            const double plain = FIND_MATCH(L, pos, gx.data(), gq.data(), shape.second);
+            ASSERT_EQ(std::memcmp(&plain, &fast[r], sizeof plain), 0) << r << " " << plain << " " << fast[r];
+        }
+    }
+    // a record without its closing line: the file is searched line by line
+    EXPECT_FALSE(PREPARE_LIBRARY_FILE("##\r\nA\r\n2 1\r\n##\r\nB\r\n2 1\r\n==\r\n", 2.0f).WELL_FORMED);
+}
