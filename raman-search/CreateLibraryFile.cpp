@@ -134,46 +134,71 @@ std::string LASER_WAVE_OF_NAME(std::string_view file_name) {
     return PAD_FIELD(from, 3);
 }
 
+namespace {
+
+using U128 = unsigned __int128;
+struct POWERS_OF_TEN {
+    U128 P[28];
+    constexpr POWERS_OF_TEN() : P() {
+        P[0] = 1;
+        for (int k = 1; k < 28; ++k) P[k] = P[k - 1] * 10;
+    }
+};
+constexpr POWERS_OF_TEN TEN;
+
+}  // namespace
+
 void APPEND_FREE_FORM_REAL(std::string& out, float value) {
     const float av = std::fabs(value);
-    if (av >= 0.05f && av < 1.0e7f) {
+    if (av >= 1.0e-20f && av < 1.0e7f) {
         int e2 = 0;
-        const float mant = std::frexp(av, &e2);                                       // av = mant * 2^e2
-        const auto M = static_cast<std::uint64_t>(std::ldexp(mant, 24));             // 24 bits, exact
-        const int shift = 24 - e2;                                                     // av = M / 2^shift
-        static constexpr std::uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-        // exp10: the count of whole-number digits of the value rounded to 7 digits
-        int exp10 = 0;
-        while (exp10 < 8 && static_cast<double>(av) >= static_cast<double>(POW10[exp10])) ++exp10;
-        std::uint64_t N = 0;
-        for (int pass = 0; pass < 3 && shift > 0 && shift < 60; ++pass) {
+        const float mant = std::frexp(av, &e2);                              // av = mant * 2^e2
+        const auto M = static_cast<U128>(std::ldexp(mant, 24));             // 24 bits, exact
+        const int shift = 24 - e2;                                            // av = M / 2^shift, 1..91
+        // exp10: the power of ten of the value's first digit, plus one (0.d1..d7 * 10^exp10)
+        int exp10 = static_cast<int>(std::floor(std::log10(static_cast<double>(av)))) + 1;
+        U128 N = 0;
+        for (int pass = 0; pass < 4; ++pass) {
             const int k = 7 - exp10;
-            if (k < 0 || k > 8) break;
-            const std::uint64_t P = M * POW10[k];
-            const std::uint64_t q = P >> shift;   // the first 7 digits, cut
-            if (q >= POW10[7]) { ++exp10; continue; }
-            if (q < POW10[6]) { --exp10; continue; }
+            if (k < 0 || k > 27) break;
+            const U128 P = M * TEN.P[k];
+            const U128 q = P >> shift;   // the first 7 digits, cut
+            if (q >= TEN.P[7]) { ++exp10; continue; }
+            if (q < TEN.P[6]) { --exp10; continue; }
             N = q;
-            if ((P & ((std::uint64_t{1} << shift) - 1)) >= (std::uint64_t{1} << (shift - 1))) ++N;   // halves up
-            if (N == POW10[7]) {   // 9999999.5 -> 1000000 one place up
-                N = POW10[6];
+            if ((P & ((U128{1} << shift) - 1)) >= (U128{1} << (shift - 1))) ++N;   // halves away from zero
+            if (N == TEN.P[7]) {   // 9999999.5 -> 1000000 one place up
+                N = TEN.P[6];
                 ++exp10;
             }
             break;
         }
-        if (N != 0 && exp10 >= 0 && exp10 <= 7) {
+        if (N != 0 && exp10 <= 7 && exp10 > -100) {
             char digits[7];
-            for (int i = 6; i >= 0; --i, N /= 10) digits[i] = static_cast<char>('0' + N % 10);
-            char text[12];
+            auto n = static_cast<unsigned long>(N);
+            for (int i = 6; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+            char text[16];
             int len = 0;
             if (value < 0.0f) text[len++] = '-';
-            if (exp10 == 0) text[len++] = '0';
-            for (int i = 0; i < exp10; ++i) text[len++] = digits[i];
+            if (exp10 >= 0) {   // fixed form, right-aligned in 11, then 4 blanks
+                if (exp10 == 0) text[len++] = '0';
+                for (int i = 0; i < exp10; ++i) text[len++] = digits[i];
+                text[len++] = '.';
+                for (int i = exp10; i < 7; ++i) text[len++] = digits[i];
+                out.append(static_cast<std::size_t>(11 - len), ' ');
+                out.append(text, static_cast<std::size_t>(len));
+                out.append(4, ' ');
+                return;
+            }
+            text[len++] = '0';   // exponent form, right-aligned in 15
             text[len++] = '.';
-            for (int i = exp10; i < 7; ++i) text[len++] = digits[i];
-            out.append(static_cast<std::size_t>(11 - len), ' ');   // right-aligned in 11, then 4 blanks
+            for (int i = 0; i < 7; ++i) text[len++] = digits[i];
+            text[len++] = 'E';
+            text[len++] = '-';
+            text[len++] = static_cast<char>('0' - exp10 / 10);
+            text[len++] = static_cast<char>('0' - exp10 % 10);
+            out.append(static_cast<std::size_t>(15 - len), ' ');
             out.append(text, static_cast<std::size_t>(len));
-            out.append(4, ' ');
             return;
         }
     }
