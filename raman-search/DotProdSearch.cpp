@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -441,11 +442,17 @@ void SLOW_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
     if (!P.WELL_FORMED) return SLOW_STAGE(*P.LINES, grid, ng);
     const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
     std::vector<char> done(static_cast<std::size_t>(K), 0);
+    // the K best entries by name, each name's places in rising order
+    std::unordered_map<std::string_view, std::vector<int>> best;
+    for (int j = 1; j <= K; ++j)
+        best[LIB_ENTRIES.NAMES[SLOT(SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)])]].push_back(j);
     int matched = 0;
     for (std::size_t r = 0; r < P.NAME.size() && matched < K; ++r) {
-        for (int j = 1; j <= K; ++j) {
+        const auto it = best.find(P.NAME[r]);
+        if (it == best.end()) continue;
+        for (int j : it->second) {   // the first of them not yet scored
+            if (done[SLOT(j)]) continue;
             const int e = SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)];
-            if (done[SLOT(j)] || LIB_ENTRIES.NAMES[SLOT(e)] != P.NAME[r]) continue;
             LIB_ENTRIES.PERC_MATCH[SLOT(e)] = P.SCORE(r, grid.X.data(), grid.Y.data(), ng);
             done[SLOT(j)] = 1;
             ++matched;

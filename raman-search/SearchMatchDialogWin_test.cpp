@@ -329,3 +329,44 @@ TEST_F(RamanPage, AnEmptyLibraryAsksToBeCompiled) {
     EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)), "Search");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)));
 }
+
+TEST_F(RamanPage, EmptyFolderSaysWhereReferencesGoThenTheExamplesCompileAndFindCalcite) {
+    // the example calcite spectrum as the primary spectrum, the library folder empty
+    WORK_FILE = std::string(VX_SOURCE_DIR) + "/examples/calcite_raman.zirvo";
+    READ_SPECDATA_FILE(3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    COMMAND(IDM_MODE_RAMAN_LIBRARY);
+    ASSERT_TRUE(IsWindowVisible(PAGE()));
+    EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)), "Compile");
+    ANSWER_QUESTIONS();
+    PAGE_COMMAND(IDC_SEARCH_BUTTON);
+    ASSERT_EQ(QUESTIONS.size(), 1u);   // one message, naming the folder
+    EXPECT_EQ(QUESTIONS[0].title, TTL_RAMAN_LIBRARY);
+    EXPECT_NE(QUESTIONS[0].text.find(TRIM_RIGHT(RAMAN_LIB_FOLDER)), std::string::npos) << QUESTIONS[0].text;
+    EXPECT_EQ(std::distance(fs::directory_iterator(RAMAN_LIB_FOLDER), fs::directory_iterator()), 0);   // no files
+    EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)), "Compile");
+    EXPECT_EQ(ROWS(), 0);
+    // the example references added: Compile compiles, searches and lists calcite first
+    for (const auto& e : fs::directory_iterator(std::string(VX_SOURCE_DIR) + "/examples/RamanLib"))
+        fs::copy_file(e.path(), fs::path(RAMAN_LIB_FOLDER) / e.path().filename());
+    QUESTIONS.clear();
+    PAGE_COMMAND(IDC_SEARCH_BUTTON);
+    EXPECT_TRUE(QUESTIONS.empty());
+    ASSERT_EQ(ROWS(), 8);
+    EXPECT_EQ(CELL(0, 1), "Calcite  (532nm)");
+    EXPECT_GT(MATCH_OF(CELL(0, 0)), 90);
+    EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)), "Search");
+    EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_STATUS)), " ");
+    // a search of the compiled library: the same first hit, the status line blank again
+    PAGE_COMMAND(IDC_SEARCH_BUTTON);
+    EXPECT_EQ(CELL(0, 1), "Calcite  (532nm)");
+    EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_STATUS)), " ");
+}
+
+TEST_F(RamanPage, RamanSearchCommandThatCompilesLeavesTheStatusLineBlank) {
+    MAKE_LIBRARY_AND_SAMPLE();
+    COMMAND(IDM_MODE_RAMAN_SEARCH);   // compiles the missing library, then searches
+    ASSERT_TRUE(IsWindowVisible(PAGE()));
+    EXPECT_EQ(CELL(0, 1), "Quartz  (532nm)");
+    EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_STATUS)), " ");
+}
