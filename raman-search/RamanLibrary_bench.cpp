@@ -5,7 +5,8 @@
 // (ru_maxrss of that child) is its own: the compilation, the searches (first, repeat,
 // the bare parse of the bytes the first search reads, and a prepared float32
 // matrix-vector product over the same fast records) and the consistency exam.
-//   raman_library_bench [--sizes=500,1000,5000,20000] [Google Benchmark options]
+//   raman_library_bench [--sizes=500,1000,5000,20000] [--keep] [Google Benchmark options]
+//   raman_library_bench --job compile|search|repeat|exam <program folder>   (one job, as the children run)
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
 #include "shell/StatFncts.h"
@@ -172,6 +173,15 @@ int RUN_JOB(const std::string& job, const std::string& program) {
         }
         const double product = MATRIX_VECTOR_PRODUCT(qx, qy);
         std::printf("first=%.6f bare=%.6f repeat=%.6f product=%.6f\n", first, bare, MEDIAN(repeat), product);
+    } else if (job == "repeat") {   // repeat searches only, for a profiler
+        std::vector<float> qx, qy;
+        QUERY(qx, qy);
+        const int n = static_cast<int>(qx.size());
+        LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
+        SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < 1500; ++k) SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
+        std::printf("repeat=%.6f\n", SECONDS_SINCE(t0) / 1500.0);
     } else if (job == "exam") {
         const auto t0 = std::chrono::steady_clock::now();
         CREATE_SEARCH_LIB(LIB_CONSISTENCY);
@@ -220,6 +230,7 @@ struct SIZE_RESULT {
 };
 std::vector<SIZE_RESULT>* RESULTS = nullptr;   // owned by main: nothing is left to static destruction
 fs::path SCRATCH;
+bool KEEP = false;   // --keep: the libraries stay in the scratch folder, for a profiler
 
 void BM_Library(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
@@ -239,7 +250,7 @@ void BM_Library(benchmark::State& state) {
     state.counters["exam_s"] = r.exam["seconds"];
     state.counters["exam_MB"] = r.exam["peak_mb"];
     RESULTS->push_back(r);
-    fs::remove_all(program);
+    if (!KEEP) fs::remove_all(program);
 }
 
 void PRINT_SUMMARY(const std::vector<SIZE_RESULT>& results) {
@@ -273,7 +284,9 @@ int main(int argc, char** argv) {
     std::vector<int> sizes = {500, 1000, 5000, 20000};
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+        if (std::strcmp(argv[i], "--keep") == 0) {
+            KEEP = true;
+        } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes.clear();
             std::istringstream in(argv[i] + 8);
             for (std::string v; std::getline(in, v, ',');) sizes.push_back(std::stoi(v));
@@ -293,6 +306,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     PRINT_SUMMARY(results);
     std::error_code ec;
-    fs::remove_all(SCRATCH, ec);
+    if (KEEP) std::printf("libraries kept in %s\n", SCRATCH.string().c_str());
+    else fs::remove_all(SCRATCH, ec);
     return 0;
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 // ---- the page interface ---------------------------------------------------------------------
 
@@ -54,39 +56,49 @@ void SELECTION_SORT_LITERAL(std::vector<KEY>& key, std::vector<int>& idx, std::s
     }
 }
 
-// The same exchanges in O(n log n): a tree over the positions keeps, for each range,
-// the first position holding its best key, which is what the scan finds. Needs a strict
-// weak order (no NaN keys).
+// The same exchanges in O(n log n). The keys are picked best first, so only positions
+// need following: for each run of equal keys a heap of the positions its entries hold;
+// at step i the first position of the best remaining key is exchanged with i, and the
+// entry that stood at i (the first position of its own key, since every place before i
+// is settled) moves to the vacated position. Needs a strict weak order (no NaN keys).
 template <class KEY, class BETTER>
-void SELECTION_SORT(std::vector<KEY> key, std::vector<int>& idx, BETTER better) {
+void SELECTION_SORT(const std::vector<KEY>& key, std::vector<int>& idx, BETTER better) {
     const std::size_t n = std::min(key.size(), idx.size());
-    if (n < 64) return SELECTION_SORT_LITERAL(key, idx, n, better);
-    std::size_t size = 1;
-    while (size < n) size <<= 1;
-    std::vector<std::ptrdiff_t> t(2 * size, -1);
-    auto pick = [&](std::ptrdiff_t a, std::ptrdiff_t b) {   // a lies before b
-        if (a < 0) return b;
-        if (b < 0) return a;
-        return better(key[static_cast<std::size_t>(b)], key[static_cast<std::size_t>(a)]) ? b : a;
-    };
-    for (std::size_t k = 0; k < n; ++k) t[size + k] = static_cast<std::ptrdiff_t>(k);
-    for (std::size_t v = size - 1; v >= 1; --v) t[v] = pick(t[2 * v], t[2 * v + 1]);
-    auto update = [&](std::size_t k) {
-        for (std::size_t v = (size + k) / 2; v >= 1; v /= 2) t[v] = pick(t[2 * v], t[2 * v + 1]);
-    };
+    if (n < 64) {
+        std::vector<KEY> work(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(n));
+        return SELECTION_SORT_LITERAL(work, idx, n, better);
+    }
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::uint32_t>(k);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return better(key[a], key[b]); });
+    // runs of equal keys, best first; each run's positions as a min-heap in one flat array
+    std::vector<std::uint32_t> run_of(n), start, count, heap(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k == 0 || better(key[order[k - 1]], key[order[k]])) {
+            start.push_back(static_cast<std::uint32_t>(k));
+            count.push_back(0);
+        }
+        run_of[order[k]] = static_cast<std::uint32_t>(start.size() - 1);
+        heap[k] = order[k];
+        ++count.back();
+    }
+    const auto later = std::greater<std::uint32_t>();
+    for (std::size_t r = 0; r < start.size(); ++r)
+        std::make_heap(heap.begin() + start[r], heap.begin() + start[r] + count[r], later);
+    std::size_t best = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        std::ptrdiff_t left = -1, right = -1;
-        for (std::size_t lo = size + i, hi = size + n; lo < hi; lo /= 2, hi /= 2) {
-            if (lo & 1) left = pick(left, t[lo++]);
-            if (hi & 1) right = pick(t[--hi], right);
-        }
-        const auto m = static_cast<std::size_t>(pick(left, right));
-        if (m != i) {
-            std::swap(key[i], key[m]);
-            std::swap(idx[i], idx[m]);
-            update(i);
-            update(m);
-        }
+        while (count[best] == 0) ++best;
+        auto* h = heap.data() + start[best];
+        const std::uint32_t m = h[0];
+        std::pop_heap(h, h + count[best]--, later);
+        if (m == i) continue;
+        const std::uint32_t w = run_of[i];   // the entry at i moves to m
+        auto* hw = heap.data() + start[w];
+        std::pop_heap(hw, hw + count[w], later);   // its top is i
+        hw[count[w] - 1] = m;
+        std::push_heap(hw, hw + count[w], later);
+        run_of[m] = w;
+        std::swap(idx[i], idx[m]);
     }
 }
 
@@ -105,7 +117,7 @@ void SORT_PERCENTS() {
     if (std::any_of(p.begin(), p.end(), [](float v) { return std::isnan(v); }))
         SELECTION_SORT_LITERAL(p, R.MI_SORTINDEXPERCENTS, n, greater);
     else
-        SELECTION_SORT(std::move(p), R.MI_SORTINDEXPERCENTS, greater);
+        SELECTION_SORT(p, R.MI_SORTINDEXPERCENTS, greater);
 }
 
 void SORT_ZIRVOIDS() {
@@ -115,7 +127,7 @@ void SORT_ZIRVOIDS() {
     for (std::size_t k = 0; k < n; ++k) id.push_back(PAD_FIELD(R.MIZIRVO_ID[k], 7));
     R.MI_SORTINDEXID.assign(R.MI_SORTINDEX.begin(), R.MI_SORTINDEX.begin() + static_cast<std::ptrdiff_t>(n));
     // std::string compares bytes as unsigned char, as the ids' byte values are meant
-    SELECTION_SORT(std::move(id), R.MI_SORTINDEXID, [](const std::string& a, const std::string& b) { return a < b; });
+    SELECTION_SORT(id, R.MI_SORTINDEXID, [](const std::string& a, const std::string& b) { return a < b; });
 }
 
 int ENTRY_OF_ROW(int row) {

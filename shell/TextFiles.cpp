@@ -7,12 +7,21 @@
 #include <sstream>
 
 std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(s).str();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    // sized once from the file's size, then filled: large files are read without copies
+    std::string bytes;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.resize(static_cast<std::size_t>(size));
+    std::size_t have = std::fread(bytes.data(), 1, bytes.size(), f);
+    bytes.resize(have);
+    char more[65536];
+    for (std::size_t got; (got = std::fread(more, 1, sizeof more, f)) > 0;) bytes.append(more, got);   // grew meanwhile
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return bytes;
 }
 
 bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line) {
