@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 
@@ -146,8 +147,10 @@ int ENTRY_OF_ROW(int row) {
 std::string MATCH_CELL_TEXT(float percent) {
     const float a = std::fabs(percent);
     const long long v = (std::isfinite(a) && a < 1e12f) ? std::llround(a) : 0;   // halves away from zero
-    if (v == 0) return "--" + std::string(13, ' ');
-    return FREE_FORM_INT(v) + "   ";
+    if (v == 0) return "--             ";   // "--" and 13 blanks
+    char text[32];
+    const int len = std::snprintf(text, sizeof text, "%12lld   ", v);   // FREE_FORM_INT's field, three blanks
+    return std::string(text, static_cast<std::size_t>(std::max(len, 0)));
 }
 
 bool ENTRY_MARKED_LOADED(int j) {
@@ -169,8 +172,20 @@ bool ENTRY_MARKED_LOADED(int j) {
 std::string NAME_CELL_TEXT(int j, bool loaded) {
     const auto& R = SEARCH_RESULTS;
     if (j < 1 || SLOT(j) >= R.MINAMES.size()) return {};
-    return std::string(loaded ? "<) " : "") + TRIM_RIGHT(R.MINAMES[SLOT(j)]) + "  (" +
-           PAD_FIELD(R.MI_WAVE[SLOT(j)], 3) + "nm)";
+    const std::string& names = R.MINAMES[SLOT(j)];
+    const std::string& wave = R.MI_WAVE[SLOT(j)];
+    std::size_t end = names.size();
+    while (end > 0 && (names[end - 1] == ' ' || names[end - 1] == '\0'))
+        --end;   // as TRIM_RIGHT
+    std::string text;
+    text.reserve(end + 12);
+    if (loaded) text += "<) ";
+    text.append(names, 0, end);
+    text += "  (";
+    text.append(wave, 0, std::min<std::size_t>(3, wave.size()));
+    text.append(3 - std::min<std::size_t>(3, wave.size()), ' ');
+    text += "nm)";
+    return text;
 }
 
 void RAMAN_LIBRARY_LIST(int n) {
@@ -182,6 +197,7 @@ void RAMAN_LIBRARY_LIST(int n) {
     }
     const auto& R = SEARCH_RESULTS;
     std::vector<RAMAN_PAGE::ROW> rows;
+    rows.reserve(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
         const int j = ENTRY_OF_ROW(r);
         if (j < 1 || SLOT(j) >= R.MI_PERCENTS.size()) break;
