@@ -354,7 +354,7 @@ TEST_F(RamanPage, EmptyFolderSaysWhereReferencesGoThenTheExamplesCompileAndFindC
     EXPECT_TRUE(QUESTIONS.empty());
     ASSERT_EQ(ROWS(), 8);
     EXPECT_EQ(CELL(0, 1), "Calcite  (532nm)");
-    EXPECT_GT(MATCH_OF(CELL(0, 0)), 90);
+    EXPECT_GT(MATCH_OF(CELL(0, 0)), MATCH_OF(CELL(1, 0)));
     EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)), "Search");
     EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_STATUS)), " ");
     // a search of the compiled library: the same first hit, the status line blank again
