@@ -154,7 +154,7 @@ void APPEND_FREE_FORM_REAL(std::string& out, float value) {
         int e2 = 0;
         const float mant = std::frexp(av, &e2);                              // av = mant * 2^e2
         const auto M = static_cast<U128>(std::ldexp(mant, 24));             // 24 bits, exact
-        const int shift = 24 - e2;                                            // av = M / 2^shift, 1..91
+        const int shift = 24 - e2;                                            // av = M / 2^shift, 0..90
         // exp10: the power of ten of the value's first digit, plus one (0.d1..d7 * 10^exp10)
         int exp10 = static_cast<int>(std::floor(std::log10(static_cast<double>(av)))) + 1;
         U128 N = 0;
@@ -166,7 +166,7 @@ void APPEND_FREE_FORM_REAL(std::string& out, float value) {
             if (q >= TEN.P[7]) { ++exp10; continue; }
             if (q < TEN.P[6]) { --exp10; continue; }
             N = q;
-            if ((P & ((U128{1} << shift) - 1)) >= (U128{1} << (shift - 1))) ++N;   // halves away from zero
+            if (shift > 0 && (P & ((U128{1} << shift) - 1)) >= (U128{1} << (shift - 1))) ++N;   // halves away from zero
             if (N == TEN.P[7]) {   // 9999999.5 -> 1000000 one place up
                 N = TEN.P[6];
                 ++exp10;

@@ -103,7 +103,7 @@ TEST(CreateLibraryFile, FastNumberTextIsTheFreeFormText) {
     std::uniform_int_distribution<std::uint32_t> bits;
     std::uniform_real_distribution<float> grid(-5.0f, 5.0f);
     std::vector<float> values = {0.0f, -0.0f, 0.05f, 0.0999999f, 0.1f, 0.09999999f, 0.099999994f, 1.0f, 9.9999995f,
-                                 9999999.0f, 9999999.5f, 0.099999994f, 9.9999997e-21f, 1.0e-20f, 0.049999997f, -1.2345675e-5f, 1.0e7f, 123.45650f, -0.5f, 1.0e-3f, 3.0e8f,
+                                 9999999.0f, 9999999.5f, 8388608.0f, 9999998.0f, 0.099999994f, 9.9999997e-21f, 1.0e-20f, 0.049999997f, -1.2345675e-5f, 1.0e7f, 123.45650f, -0.5f, 1.0e-3f, 3.0e8f,
                                  std::nanf(""), INFINITY, -INFINITY, 1.0e-40f};
     for (int k = 0; k < 400000; ++k) {
         std::uint32_t b = bits(rng);
