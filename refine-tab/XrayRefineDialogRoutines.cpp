@@ -326,30 +326,41 @@ REFINE_OUTCOME ON_REFINE(int action) {
 
 namespace {
 
-constexpr const char* TXT_CELL_UNCHANGED = "The cell is unchanged.";
+constexpr std::size_t MESSAGE_TEXT_LIMIT = 100;   // what the message box shows of a text
+constexpr const char* TTL_REFINE_FAILED = "Refine Failed - Cell Unchanged";
+constexpr const char* TTL_NO_ZERO_SHIFT = "Refined Without Zero-Shift Correction";
 
-// A reason from the engine as a sentence of its own.
-std::string SENTENCE(const std::string& text) {
-    std::string s = TRIM(text);
-    if (!s.empty() && s.back() != '.') s += '.';
-    return s;
+// One blank between words, a full stop at the end, and no more than the box shows: a
+// longer text is cut after a whole word and ends in "...".
+std::string MESSAGE_SENTENCE(const std::string& text) {
+    std::string s;
+    for (const char c : TRIM(text)) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) s += c;
+        else if (!s.empty() && s.back() != ' ') s += ' ';
+    }
+    if (s.empty()) return s;
+    if (s.back() != '.') s += '.';
+    if (s.size() <= MESSAGE_TEXT_LIMIT) return s;
+    const std::size_t room = MESSAGE_TEXT_LIMIT - 3;
+    std::size_t cut = s.rfind(' ', room);
+    if (cut == std::string::npos || cut == 0) cut = room;
+    return s.substr(0, cut) + "...";
 }
 
 }  // namespace
 
-std::string REFINE_OUTCOME_TEXT(const REFINE_OUTCOME& outcome) {
+REFINE_MESSAGE REFINE_OUTCOME_MESSAGE(const REFINE_OUTCOME& outcome) {
     switch (outcome.STATUS) {
     case REFINE_STATUS::NO_DIRECT_SOLUTION:
-        return std::string("No cell could be solved from these reflections. ") + TXT_CELL_UNCHANGED;
+        return {TTL_REFINE_FAILED, "No cell could be solved from these reflections. The cell is unchanged."};
     case REFINE_STATUS::ENGINE_FAILED: {
-        const std::string why = SENTENCE(outcome.REASON);
-        return "The cell could not be refined.\n\n" + (why.empty() ? std::string("The refinement gave no cell.") : why) +
-               "\n\n" + TXT_CELL_UNCHANGED;
+        const std::string why = MESSAGE_SENTENCE(outcome.REASON);
+        return {TTL_REFINE_FAILED, why.empty() ? std::string("The refinement gave no cell.") : why};
     }
-    case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT:
-        return SENTENCE(outcome.REASON) + "\n\nThe cell shown was refined without a zero-shift correction.";
+    case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT: return {TTL_NO_ZERO_SHIFT, MESSAGE_SENTENCE(outcome.REASON)};
     case REFINE_STATUS::INPUT_NOT_WRITTEN:
-        return "The refinement input file " + outcome.REASON + " could not be written. " + TXT_CELL_UNCHANGED;
+        return {TTL_REFINE_FAILED, MESSAGE_SENTENCE("The refinement input file could not be written: " + outcome.REASON)};
     default: return {};
     }
 }

@@ -86,9 +86,13 @@ struct REFINE_OUTCOME {
 // texts, the history and "Retune Cell" stay as they were. Other actions do nothing here
 // ("Input File" is shown by the Win32 half).
 REFINE_OUTCOME ON_REFINE(int action);
-// What the page tells the user of an outcome; empty for a new cell with its zero shift
-// and for nothing to refine.
-std::string REFINE_OUTCOME_TEXT(const REFINE_OUTCOME& outcome);
+// What the page tells the user of an outcome, fitted to the message box (100 characters of
+// text, 50 of title; a longer reason is cut at a word and ends in "..."). Empty for a new
+// cell with its zero shift and for nothing to refine.
+struct REFINE_MESSAGE {
+    std::string TITLE, TEXT;
+};
+REFINE_MESSAGE REFINE_OUTCOME_MESSAGE(const REFINE_OUTCOME& outcome);
 
 // ---- Refinement history --------------------------------------------------------------------
 enum : int { RETUNE_SET_UP = 0, RETUNE_RECORD = 1, RETUNE_BACK = 2, RETUNE_FORWARD = 3, RETUNE_FREE = 99 };

@@ -105,12 +105,10 @@ void FIT_PEAKS_COMMAND() {
     FIT_ONE_PEAK();
 }
 
-constexpr const char* TTL_REFINE = "Refine";
-
 // One message for a Refine that gave no cell, or a cell without its zero-shift correction.
 void TELL_REFINE_OUTCOME(const REFINE_OUTCOME& outcome) {
-    const std::string text = REFINE_OUTCOME_TEXT(outcome);
-    if (!text.empty()) CALLMESSAGEBOX(text, TTL_REFINE, MB_OK | MB_ICONEXCLAMATION);
+    const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE(outcome);
+    if (!m.TEXT.empty()) CALLMESSAGEBOX(m.TEXT, m.TITLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool ON_PAGE_COMMAND(HWND page, int control, int code, HWND sender) {

@@ -248,9 +248,8 @@ TEST_F(RefinePageWin, RefusedRefinementSaysWhyAndLeavesThePageAsItWas) {
     ANSWER_QUESTIONS();
     PRESS(IDC_XRR_REFINE);
     ASSERT_EQ(QUESTIONS.size(), 1u);
-    EXPECT_EQ(QUESTIONS[0].title, "Refine");
-    EXPECT_NE(QUESTIONS[0].text.find("Too many reflections"), std::string::npos) << QUESTIONS[0].text;
-    EXPECT_NE(QUESTIONS[0].text.find("The cell is unchanged."), std::string::npos) << QUESTIONS[0].text;
+    EXPECT_EQ(QUESTIONS[0].title, "Refine Failed - Cell Unchanged");
+    EXPECT_EQ(QUESTIONS[0].text, "Too many reflections, must not exceed 99.");
     EXPECT_EQ(CELL_TEXTS(), texts);
     EXPECT_EQ(X_RAY_PEAK_STORE.CELL_PARMS[SLOT(halite)], cell);
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_RETUNE));
@@ -284,7 +283,7 @@ TEST_F(RefinePageWin, FailedDirectSolutionSaysNoCellCouldBeSolved) {
     ANSWER_QUESTIONS();
     PRESS(IDC_XRR_REFINE);
     ASSERT_EQ(QUESTIONS.size(), 1u);
-    EXPECT_EQ(QUESTIONS[0].title, "Refine");
+    EXPECT_EQ(QUESTIONS[0].title, "Refine Failed - Cell Unchanged");
     EXPECT_EQ(QUESTIONS[0].text, "No cell could be solved from these reflections. The cell is unchanged.");
     EXPECT_EQ(CELL_TEXTS(), texts);
     EXPECT_EQ(s.CELL_PARMS[SLOT(column)][0], (CELL_SIX{4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f}));

@@ -387,26 +387,33 @@ TEST_F(RefinePage, FailedRefinesChangeNothingAndSayWhy) {
     EXPECT_TRUE(snapshot(last) == unsolved);
 }
 
-TEST(RefineOutcomeText, OneMessagePerFailureNoneForANewCell) {
+TEST(RefineOutcomeMessage, OneMessagePerFailureFittedToTheBoxNoneForANewCell) {
     using enum REFINE_STATUS;
-    const struct { REFINE_STATUS status; const char* reason; const char* text; } cases[] = {
-        {NOTHING, "", ""},
-        {SOLVED, "", ""},
-        {REFINED, "", ""},
-        {NO_DIRECT_SOLUTION, "", "No cell could be solved from these reflections. The cell is unchanged."},
-        {ENGINE_FAILED, "Too many reflections, must not exceed   99",
-         "The cell could not be refined.\n\nToo many reflections, must not exceed   99.\n\nThe cell is unchanged."},
-        {ENGINE_FAILED, "", "The cell could not be refined.\n\nThe refinement gave no cell.\n\nThe cell is unchanged."},
-        {ENGINE_FAILED, "There must be an error in the cell parameters because the metric cannot be inverted.",
-         "The cell could not be refined.\n\nThere must be an error in the cell parameters because the metric cannot be "
-         "inverted.\n\nThe cell is unchanged."},
+    const std::string failed = "Refine Failed - Cell Unchanged";
+    const struct { REFINE_STATUS status; const char* reason; std::string title, text; } cases[] = {
+        {NOTHING, "", "", ""},
+        {SOLVED, "", "", ""},
+        {REFINED, "", "", ""},
+        {NO_DIRECT_SOLUTION, "", failed, "No cell could be solved from these reflections. The cell is unchanged."},
+        {ENGINE_FAILED, "Too many reflections, must not exceed   99", failed, "Too many reflections, must not exceed 99."},
+        {ENGINE_FAILED, "", failed, "The refinement gave no cell."},
+        {ENGINE_FAILED, "There must be an error in the cell parameters because the metric cannot be inverted.", failed,
+         "There must be an error in the cell parameters because the metric cannot be inverted."},
+        {ENGINE_FAILED,
+         "The indexed reflections do not determine every cell parameter of ORTHORHOMBIC: the normal equations are singular.",
+         failed, "The indexed reflections do not determine every cell parameter of ORTHORHOMBIC: the normal..."},
         {REFINED_WITHOUT_ZERO_SHIFT, "Zero-shift search failed: the residual gives no finite zero shift",
-         "Zero-shift search failed: the residual gives no finite zero shift.\n\nThe cell shown was refined without a "
-         "zero-shift correction."},
-        {INPUT_NOT_WRITTEN, "C:\\Veldrimax\\1_refine.DAT",
-         "The refinement input file C:\\Veldrimax\\1_refine.DAT could not be written. The cell is unchanged."},
+         "Refined Without Zero-Shift Correction", "Zero-shift search failed: the residual gives no finite zero shift."},
+        {INPUT_NOT_WRITTEN, "C:\\Veldrimax\\1_refine.DAT", failed,
+         "The refinement input file could not be written: C:\\Veldrimax\\1_refine.DAT."},
     };
-    for (const auto& c : cases) EXPECT_EQ(REFINE_OUTCOME_TEXT({c.status, c.reason}), c.text) << c.reason;
+    for (const auto& c : cases) {
+        const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE({c.status, c.reason});
+        EXPECT_EQ(m.TITLE, c.title) << c.reason;
+        EXPECT_EQ(m.TEXT, c.text) << c.reason;
+        EXPECT_LE(m.TEXT.size(), 100u) << c.reason;   // the box shows no more
+        EXPECT_LE(m.TITLE.size(), 50u) << c.reason;
+    }
 }
 
 TEST_F(RefinePage, WithoutACurrentPatternTheLastColumnIsRefined) {
