@@ -11,8 +11,7 @@
 namespace {
 constexpr int TOL_SLIDER_MIN = -85, TOL_SLIDER_MAX = 60;
 constexpr const char* TXT_NO_ANGLE_FOR_ED =
-    "This Ed value gives no detector angle: Ed must be at least 6.19921 keV Angstrom. "
-    "The detector angle was not changed.";
+    "This Ed gives no detector angle (Ed must be at least 6.19921). The angle was not changed.";
 constexpr const char* TTL_NO_ANGLE_FOR_ED = "Detector Angle";
 
 bool PAGE_OK(HWND page) { return page != nullptr && IsWindow(page); }
