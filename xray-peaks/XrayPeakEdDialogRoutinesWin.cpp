@@ -15,9 +15,7 @@ namespace {
 
 constexpr int IDC_XRAY_TAB_CONTROL = 1034;       // the X-Ray page's tab control
 constexpr int XRAY_PAGE_REFINE = 1, XRAY_PAGE_PEAKED = 2;
-constexpr const char* TXT_HELD_PEAK_GONE =
-    "The peak shown here is no longer in the peak list, so nothing was changed. "
-    "Double-click a peak in the list to edit it.";
+constexpr const char* TXT_HELD_PEAK_GONE = "The peak shown here is no longer in the peak list. Nothing was changed.";
 constexpr const char* TTL_PEAK_EDITOR = "Peak Editor";
 
 HWND PAGE() { return WINDOW_HANDLES.HXRAY_PEAKED_PAGE; }

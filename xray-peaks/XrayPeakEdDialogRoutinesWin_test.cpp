@@ -362,7 +362,7 @@ TEST_F(PeakEditorOnXrayPage, OkOnADeletedPeakSaysSoAndChangesNothing) {
     PRESS(IDC_PE_OK);
     ASSERT_EQ(QUESTIONS.size(), 1u);
     EXPECT_EQ(QUESTIONS[0].title, "Peak Editor");
-    EXPECT_NE(QUESTIONS[0].text.find("no longer in the peak list"), std::string::npos) << QUESTIONS[0].text;
+    EXPECT_EQ(QUESTIONS[0].text, "The peak shown here is no longer in the peak list. Nothing was changed.");
     for (float x : {20.86f, 42.43f}) {
         EXPECT_EQ(HKL_OF(x), (std::array<int, 3>{0, 0, 0})) << x;
         EXPECT_FALSE(HELD_AT(x)) << x;
