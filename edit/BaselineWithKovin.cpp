@@ -60,7 +60,7 @@ bool APPLY_KVIN_TO_PRIMARY(const std::vector<float>& values) {
     if (n < 1 || static_cast<int>(values.size()) != n || static_cast<int>(y.size()) < n) return false;
     std::copy(values.begin(), values.end(), y.begin());
     float ymin = 0.0f, ymax = 0.0f;
-    MINMAXININTERVAL(MAIN_VIEW_STATE.DATA_XMIN, MAIN_VIEW_STATE.DATA_XMAX, ymin, ymax, p);
+    SPEC_Y_EXTREMES(p, ymin, ymax);
     if (SPECDATA.Y_EXTREMES.size() >= static_cast<std::size_t>(p)) SPECDATA.Y_EXTREMES[SLOT(p)] = {ymin, ymax};
     return true;
 }

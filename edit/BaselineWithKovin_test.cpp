@@ -39,3 +39,13 @@ TEST(KovinFiles, ResultReadsWholeOrNotAtAll) {
         EXPECT_EQ(v, c.ok ? c.values : std::vector<float>{7.0f}) << c.bytes;
     }
 }
+
+// The new intensities give the primary spectrum's range over every point, the last one too.
+TEST(KovinFiles, ResultRangeTakesEveryPoint) {
+    RESET_PLOT_STATE();
+    LOAD_SPECTRUM({100.0f, 101.0f, 102.0f, 103.0f}, {50.0f, 60.0f, 70.0f, 80.0f});
+    ASSERT_TRUE(APPLY_KVIN_TO_PRIMARY({4.0f, 1.0f, 2.0f, 9.0f}));
+    EXPECT_EQ(SPECDATA.Y_EXTREMES[0], (std::array<float, 2>{1.0f, 9.0f}));
+    EXPECT_FALSE(APPLY_KVIN_TO_PRIMARY({1.0f, 2.0f}));   // not one value per point
+    EXPECT_EQ(SPECDATA.Y[0][3], 9.0f);
+}

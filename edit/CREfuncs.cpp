@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/SpecUNDO.h"
+#include "plot/MainRgnViewer.h"
 #include "plot/Region_Functs.h"
 #include "shell/MatrixFncts.h"
 #include "shell/ProgramSetupAndCleanUp.h"
@@ -76,8 +77,10 @@ bool AUTO_REMOVE_CRE_PRIMARY() {
     if (n < 9) return false;
     std::vector<float> y(SPECDATA.Y[p].begin(), SPECDATA.Y[p].begin() + n);
     REMOVE_COSMIC_RAY_EVENT(y, n);
+    const bool changed = !std::equal(y.begin(), y.end(), SPECDATA.Y[p].begin());
     std::copy(y.begin(), y.end(), SPECDATA.Y[p].begin());
-    MIN_MAX(SPECDATA.Y[p], 1, n, SPECDATA.Y_EXTREMES[p][0], SPECDATA.Y_EXTREMES[p][1]);
+    SPEC_Y_EXTREMES(PRIMARY_SPEC, SPECDATA.Y_EXTREMES[p][0], SPECDATA.Y_EXTREMES[p][1]);
+    if (!changed) return false;   // no spike: nothing to undo
     int u = 0, r = 0;
     UNDO_STORE_ACTION(UNDO_RECORD, 0, u, r);
     return true;
@@ -187,13 +190,16 @@ bool ACCEPT_MANUAL_REMOVE_CRE() {
     const int n = SPECDATA.NUMDATA[s];
     if (!(1 <= i1 && i1 < i2 && i2 <= n)) return false;
     PSEUDO_RANDOM(true);   // the restart's own draw is not used
+    bool changed = false;
     for (int k = i1; k <= i2; ++k) {
         const float r = PSEUDO_RANDOM();
         const auto i = static_cast<std::size_t>(k - 1);
-        SPECDATA.Y[s][i] = MANCRE_CURVE(SPECDATA.X[s][i]) + MANCRE_NOISE * 2.0f * (r - 0.5f);
+        const float v = MANCRE_CURVE(SPECDATA.X[s][i]) + MANCRE_NOISE * 2.0f * (r - 0.5f);
+        changed = changed || v != SPECDATA.Y[s][i];
+        SPECDATA.Y[s][i] = v;
     }
-    MIN_MAX(SPECDATA.Y[s], 1, n, SPECDATA.Y_EXTREMES[s][0], SPECDATA.Y_EXTREMES[s][1]);
-    return true;
+    SPEC_Y_EXTREMES(PRIMARY_SPEC, SPECDATA.Y_EXTREMES[s][0], SPECDATA.Y_EXTREMES[s][1]);
+    return changed;
 }
 
 std::vector<CRE_POINT> MANCRE_PREVIEW_POINTS() {

@@ -12,9 +12,9 @@
 // later windows see it. Nothing is tested when n - 1 is below 10.
 void REMOVE_COSMIC_RAY_EVENT(std::vector<float>& y, int n);
 
-// The automatic removal on the primary spectrum: the sweep, its new intensity range and
-// one undo state. False (nothing changed, no undo state) without a primary spectrum or
-// with fewer than 9 points.
+// The automatic removal on the primary spectrum: the sweep, its new intensity range and,
+// when a point changed, one undo state. False (no undo state) when no point changed:
+// no spike found, no primary spectrum or fewer than 9 points.
 bool AUTO_REMOVE_CRE_PRIMARY();
 
 // A double click at pixel point in the main plot while manual removal is active: places
@@ -35,7 +35,7 @@ void FIND_MANCRE_COEF(int p);
 
 // Replaces the primary spectrum's points of the zone, both ends included, by the curve
 // plus noise of amplitude MANCRE_NOISE (the generator restarted, the point i1 + j taking
-// the (j + 2)-th draw), then its intensity range. False when nothing changed.
+// the (j + 2)-th draw), then its intensity range. False when no point's value changed.
 bool ACCEPT_MANUAL_REMOVE_CRE();
 
 // The curve's value at x: c1 u^2 + c2 u + c3 with u = x - MANCRE_CENTRE, in 64 bits.

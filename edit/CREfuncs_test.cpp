@@ -55,7 +55,7 @@ TEST(AutoCre, ShortSpectraAndTheStrictTest) {
     RESET_PLOT_STATE();
     LOAD_SPECTRUM(RAMP(9, 1.0f, 1.0f), RampWith(9, {{5, 99.0f}}));
     SPECDATA.Y_EXTREMES[0] = {-1.0f, -1.0f};
-    EXPECT_TRUE(AUTO_REMOVE_CRE_PRIMARY());   // 9 points: no centre tested, range recomputed
+    EXPECT_FALSE(AUTO_REMOVE_CRE_PRIMARY());   // 9 points: no centre tested, no undo state; range recomputed
     EXPECT_EQ(SPECDATA.Y[0][4], 99.0f);
     EXPECT_EQ(SPECDATA.Y_EXTREMES[0], (std::array<float, 2>{1.0f, 99.0f}));
     RESET_PLOT_STATE();

@@ -18,6 +18,7 @@
 #include "plot/PaintingWin.h"
 #include "plot/SecRgnViewer.h"
 #include "plot/SpecRgnArrays.h"
+#include "plot/SpecRgnPainterWin.h"
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
@@ -69,6 +70,7 @@ class Edit : public AppTest {
         d.NUMDATA.push_back(n);
         d.DTYPE.push_back(1);
         d.ACTIVE.push_back(1);
+        d.SERIAL.push_back(++LAST_SPEC_SERIAL);
         NUM_SPECTRA = 1;
         PRIMARY_SPEC = 1;
         MAIN_VIEW_STATE.ZOOMED_OUT = true;
@@ -202,4 +204,39 @@ TEST_F(Edit, TrimAndAutoCreCommandsAreUndoable) {
     SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);
     PUMP();
     EXPECT_EQ(SPECDATA.Y[0], spiky);
+}
+
+// A cut made while the view shows another part of the spectrum leaves nothing of that
+// view: the plot then shows all data, after the cut and after Undo and Redo alike.
+TEST_F(Edit, TrimWhileScrolledAwayStillShowsTheData) {
+    LOAD(100);   // x 100 to 199
+    const auto view_on = [&](float lo, float hi) {
+        MAIN_VIEW_STATE.ZOOMED_OUT = false;
+        MAIN_RGN_WINDOW.XMIN = lo;
+        MAIN_RGN_WINDOW.XMAX = hi;
+        AFTERUPDATESP(REPAINT_ALL);
+        PUMP();
+    };
+    const auto shows = [&](float lo, float hi, const char* when) {
+        UpdateWindow(main_);
+        PUMP();
+        EXPECT_EQ(MAIN_RGN_WINDOW.XMIN, lo) << when;
+        EXPECT_EQ(MAIN_RGN_WINDOW.XMAX, hi) << when;
+        EXPECT_GT(PAINT_SEGMENTS_LAST, 0) << when;   // the spectrum is drawn
+    };
+    view_on(170.0f, 190.0f);
+    MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+    MAIN_VIEW_STATE.CROSS_SPEC = 1;
+    MAIN_VIEW_STATE.CROSS_POINT = 30;   // x = 129, left of the view
+    SendMessageA(main_, WM_COMMAND, IDM_TRIM_RIGHT, 0);
+    PUMP();
+    ASSERT_EQ(SPECDATA.NUMDATA[0], 30);
+    shows(100.0f, 129.0f, "trim");
+    SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);
+    PUMP();
+    shows(100.0f, 129.0f, "undo");   // the view still meets the data: kept
+    view_on(150.0f, 199.0f);
+    SendMessageA(main_, WM_COMMAND, IDM_REDO, 0);
+    PUMP();
+    shows(100.0f, 129.0f, "redo");
 }

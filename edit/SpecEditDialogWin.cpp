@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "edit/CREfuncsWin.h"
-#include "edit/SpecUNDOWin.h"
 #include "resources/resource.h"
 
 namespace {
@@ -32,7 +31,7 @@ void CHOOSE_MODE(HWND page, bool automatic) {
 }
 
 void ON_APPLY(HWND page) {
-    if (!DEAL_WITH_ACCEPT_CRE(page)) CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
+    DEAL_WITH_ACCEPT_CRE(page);
     INI_SPECEDIT_DLG(page, SPECEDIT_PAGE.AUTO_CRE_MODE);
     SPECEDIT_AFTER_APPLY();
 }
@@ -102,17 +101,11 @@ void UPDATE_SPECEDIT_DLG(HWND page, bool auto_cre_mode) {
     EnableWindow(GetDlgItem(page, IDC_SE_SLOPE_ADJUST), !auto_cre_mode);
 }
 
-bool DEAL_WITH_ACCEPT_CRE(HWND page) {
-    // Only a state of exactly "checked" counts (a focused or pushed button does not).
-    bool automatic = false;
-    if (SendDlgItemMessageA(page, IDC_SE_AUTO_CRE, BM_GETSTATE, 0, 0) == BST_CHECKED) {
-        RUN_AUTO_CRE();
-        automatic = true;
-    } else if (SendDlgItemMessageA(page, IDC_SE_MANUAL_CRE, BM_GETSTATE, 0, 0) == BST_CHECKED) {
-        ACCEPT_MANUAL_REMOVE_CRE();
-    } else {
-        return false;
-    }
+void DEAL_WITH_ACCEPT_CRE(HWND page) {
+    // The state also carries the focus and pushed bits: only the checked bit counts.
+    auto checked = [page](int id) { return (SendDlgItemMessageA(page, id, BM_GETSTATE, 0, 0) & BST_CHECKED) != 0; };
+    if (checked(IDC_SE_AUTO_CRE)) RUN_AUTO_CRE();
+    else if (checked(IDC_SE_MANUAL_CRE)) RUN_MANUAL_CRE();
+    else return;
     InvalidateRect(WINDOW_HANDLES.HWND_MAIN, nullptr, TRUE);
-    return automatic;
 }

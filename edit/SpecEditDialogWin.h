@@ -9,7 +9,7 @@ INT_PTR CALLBACK specedit_dlg_proc(HWND page, UINT message, WPARAM wparam, LPARA
 void INI_SPECEDIT_DLG(HWND page, bool auto_cre_mode);
 // Radio buttons as the mode says; the up-down controls enabled only in manual removal.
 void UPDATE_SPECEDIT_DLG(HWND page, bool auto_cre_mode);
-// The data step of Apply: the removal whose radio button is exactly checked, then the
-// whole main window repainted. True when the automatic removal ran (it records its own
-// undo state).
-bool DEAL_WITH_ACCEPT_CRE(HWND page);
+// The data step of Apply: the removal whose radio button is checked (whatever focus or
+// push state it also has), then the whole main window repainted. Each removal records
+// its own undo state, and only when it changed a point.
+void DEAL_WITH_ACCEPT_CRE(HWND page);

@@ -68,6 +68,7 @@ class SpecEditPage : public AppTest {
         d.NUMDATA.push_back(N_POINTS);
         d.DTYPE.push_back(1);
         d.ACTIVE.push_back(1);
+        d.SERIAL.push_back(++LAST_SPEC_SERIAL);
         NUM_SPECTRA = 1;
         PRIMARY_SPEC = 1;
         MAIN_VIEW_STATE.ZOOMED_OUT = true;
@@ -201,28 +202,57 @@ TEST_F(SpecEditPage, ChosenModeSetsThePanelModeAndSurvivesReopening) {
     EXPECT_TRUE(ENABLED(IDC_SE_SLOPE_ADJUST));
 }
 
-TEST_F(SpecEditPage, AutomaticApplyAndToolBarEachAddOneUndoState) {
+// The spike sets the spectrum's whole range: once it is gone, the band, the pile limits
+// and the strip follow the new intensities, so the spectrum is not left flat at the bottom.
+TEST_F(SpecEditPage, AutomaticApplyAndToolBarEachAddOneUndoStateAndRefreshTheRange) {
     LOAD();
     const std::vector<float> spiky = SPECDATA.Y[0];
     OPEN_PANEL();
     CLICK(IDC_SE_AUTO_CRE);
     ASSERT_FALSE(UNDO_POSSIBLE());
+    ASSERT_EQ(SPEC_DISPLAY_ARRAYS.MAX_VERT[0], 5000.0f);
+    const auto range_follows_data = [](const char* when) {
+        const float top = SPECDATA.Y_EXTREMES[0][1];
+        EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MAX_VERT[0], top) << when;
+        EXPECT_EQ(SEC_RGN_WINDOW.YMAX, top) << when;
+    };
     CLICK(IDC_SE_APPLY);
     EXPECT_NEAR(SPECDATA.Y[0][SPIKE], LINE(SPIKE), 1.5f);
     EXPECT_EQ(SPECDATA.Y_EXTREMES[0][1], SPECDATA.Y[0][N_POINTS - 1]);
+    range_follows_data("page");
     EXPECT_TRUE(CHECKED(IDC_SE_AUTO_CRE));   // the choice stays
     UNDO();
     EXPECT_EQ(SPECDATA.Y[0], spiky);
     EXPECT_FALSE(UNDO_POSSIBLE());   // exactly one state was added
+    EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MAX_VERT[0], 5000.0f);
 
     // The tool bar's button sends the same command from its own window.
     ASSERT_GE(SendMessageA(HTOOLBAR, TB_COMMANDTOINDEX, IDM_AUTO_CRE, 0), 0);
     SendMessageA(main_, WM_COMMAND, IDM_AUTO_CRE, reinterpret_cast<LPARAM>(HTOOLBAR));
     PUMP();
     EXPECT_NEAR(SPECDATA.Y[0][SPIKE], LINE(SPIKE), 1.5f);
+    range_follows_data("tool bar");
     UNDO();
     EXPECT_EQ(SPECDATA.Y[0], spiky);
     EXPECT_FALSE(UNDO_POSSIBLE());
+}
+
+// The keyboard focus on a radio button adds its focus bit to the button's state: Apply
+// still runs the removal that is checked.
+TEST_F(SpecEditPage, ApplyRunsTheCheckedRemovalWithTheFocusOnItsButton) {
+    LOAD();
+    OPEN_PANEL();
+    CLICK(IDC_SE_AUTO_CRE);
+    HWND radio = GetDlgItem(page_, IDC_SE_AUTO_CRE);
+    SetFocus(radio);
+    PUMP();
+    const LRESULT state = SendMessageA(radio, BM_GETSTATE, 0, 0);
+    ASSERT_EQ(state & BST_CHECKED, BST_CHECKED);
+    ASSERT_NE(state, BST_CHECKED);   // more than the checked bit
+    SendMessageA(page_, WM_COMMAND, IDC_SE_APPLY, 0);   // Apply without taking the focus
+    PUMP();
+    EXPECT_NEAR(SPECDATA.Y[0][SPIKE], LINE(SPIKE), 1.5f);
+    EXPECT_TRUE(UNDO_POSSIBLE());
 }
 
 TEST_F(SpecEditPage, ManualZoneByTwoDoubleClicksThenApply) {
@@ -256,6 +286,7 @@ TEST_F(SpecEditPage, ManualZoneByTwoDoubleClicksThenApply) {
     for (int k = 0; k < N_POINTS; ++k)
         if (k < 35 || k > 45) EXPECT_EQ(y[static_cast<std::size_t>(k)], before[static_cast<std::size_t>(k)]) << k;
     EXPECT_LT(SPECDATA.Y_EXTREMES[0][1], 300.0f);
+    EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MAX_VERT[0], SPECDATA.Y_EXTREMES[0][1]);   // the band follows
     EXPECT_FALSE(MODE_FLAGS.MANCRE_LEFT_SET);
     EXPECT_FALSE(MODE_FLAGS.MANCRE_RIGHT_SET);
     EXPECT_EQ(MANCRE_ZONE[0], 0.0f);
@@ -266,7 +297,7 @@ TEST_F(SpecEditPage, ManualZoneByTwoDoubleClicksThenApply) {
     EXPECT_FALSE(UNDO_POSSIBLE());   // exactly one state was added
 }
 
-TEST_F(SpecEditPage, ManualApplyWithoutZoneStillAddsOneUndoState) {
+TEST_F(SpecEditPage, ApplyThatChangesNoPointAddsNoUndoState) {
     LOAD();
     OPEN_PANEL();
     const std::vector<float> before = SPECDATA.Y[0];
@@ -274,9 +305,13 @@ TEST_F(SpecEditPage, ManualApplyWithoutZoneStillAddsOneUndoState) {
     CLICK(IDC_SE_APPLY);
     EXPECT_EQ(SPECDATA.Y[0], before);
     EXPECT_FALSE(MODE_FLAGS.MANCRE_LEFT_SET);
-    EXPECT_TRUE(UNDO_POSSIBLE());
-    UNDO();
-    EXPECT_EQ(SPECDATA.Y[0], before);
+    EXPECT_FALSE(UNDO_POSSIBLE());
+    // Automatic removal on a spectrum without spikes changes nothing either.
+    SPECDATA.Y[0][SPIKE] = LINE(SPIKE) + 1.0f;
+    const std::vector<float> clean = SPECDATA.Y[0];
+    CLICK(IDC_SE_AUTO_CRE);
+    CLICK(IDC_SE_APPLY);
+    EXPECT_EQ(SPECDATA.Y[0], clean);
     EXPECT_FALSE(UNDO_POSSIBLE());
 }
 

@@ -12,11 +12,17 @@ void RESET_XVALS() {
     v.DATA_XMAX = FIND_ALL_SPEC_MAXX();
     MAIN_RGN_WINDOW.XMIN = std::max(MAIN_RGN_WINDOW.XMIN, v.DATA_XMIN);
     MAIN_RGN_WINDOW.XMAX = std::min(MAIN_RGN_WINDOW.XMAX, v.DATA_XMAX);
+    // A view that no longer meets the data (scrolled away from a cut, say) would show an
+    // empty plot: show all data instead.
+    if (!(MAIN_RGN_WINDOW.XMIN < MAIN_RGN_WINDOW.XMAX) && NUM_SPECTRA >= 1) {
+        v.ZOOMED_OUT = true;
+        MAINRGNRESET();
+    }
     auto& d = SPEC_DISPLAY_ARRAYS;
     const int count = NUM_SPECTRA;
     for (int i = 1; i <= count; ++i) {
         float ymin = 0.0f, ymax = 0.0f;
-        MINMAXININTERVAL(v.DATA_XMIN, v.DATA_XMAX, ymin, ymax, i);
+        SPEC_Y_EXTREMES(i, ymin, ymax);
         const std::size_t k = SLOT(i);
         if (d.MIN_HORZ.size() > k && d.MAX_HORZ.size() > k && d.MIN_VERT.size() > k && d.MAX_VERT.size() > k) {
             d.MIN_HORZ[k] = v.DATA_XMIN;

@@ -2,8 +2,9 @@
 // Portable half; the Win32 half (SpecEditTrimFuncsWin.h) refreshes the plot.
 #pragma once
 
-// DATA_XMIN, DATA_XMAX from all loaded spectra; the main view's x window narrowed to them;
-// per slot the band's bounds and Y_EXTREMES from its intensities inside the new range.
+// DATA_XMIN, DATA_XMAX from all loaded spectra; the main view's x window narrowed to them,
+// or the full data window when what is left of it no longer meets the data; per slot the
+// band's bounds and Y_EXTREMES from all its intensities.
 void RESET_XVALS();
 
 // Cuts the spectrum under the cross-hair: mode 1 drops what lies left of the cursor point

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::string FOLDER;        // undo folder with its trailing separator; empty: st
 std::string WNDNAME;       // "<handle>.und"
 std::string RUN_PREFIX;    // "<handle>."
 std::function<bool(long long)> RUNNING_COPY;
+// Record file of each spectrum registered in this run, by the spectrum's SERIAL. The
+// index names files by path, and one file can be loaded twice: only the serial tells
+// the two copies apart, so each keeps a history of its own.
+std::map<unsigned, std::string> RECORD_OF_SPECTRUM;
 
 std::vector<std::string> LISTING;   // the running listing of GET_FILE_NAMES
 std::size_t LISTING_NEXT = 0;
@@ -39,6 +44,11 @@ bool COLLECTION_EXISTS() {
            SPECDATA.X.size() >= static_cast<std::size_t>(PRIMARY_SPEC) &&
            SPECDATA.Y.size() >= static_cast<std::size_t>(PRIMARY_SPEC) &&
            SPECDATA.NUMDATA.size() >= static_cast<std::size_t>(PRIMARY_SPEC);
+}
+
+unsigned PRIMARY_SERIAL() {
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    return p < SPECDATA.SERIAL.size() ? SPECDATA.SERIAL[p] : 0u;
 }
 
 std::string MARKER(int state) { return "##" + std::to_string(state) + "##"; }
@@ -62,14 +72,8 @@ bool SPLIT_INDEX_LINE(const std::string& line, std::string& key, std::string& re
 // Record file of the primary spectrum (full path), empty when it is not registered.
 std::string FIND_RECORD() {
     if (FOLDER.empty() || !COLLECTION_EXISTS()) return {};
-    std::vector<std::string> lines;
-    if (!READ_TEXT_LINES(FOLDER + WNDNAME, lines)) return {};
-    const std::string want = UNDO_KEY(PRIMARY_SPEC);
-    for (const std::string& line : lines) {
-        std::string key, record;
-        if (SPLIT_INDEX_LINE(line, key, record) && key == want) return FOLDER + record;
-    }
-    return {};
+    const auto it = RECORD_OF_SPECTRUM.find(PRIMARY_SERIAL());
+    return it == RECORD_OF_SPECTRUM.end() ? std::string() : FOLDER + it->second;
 }
 
 struct COUNTER { int current = 0, last = 0; };
@@ -115,6 +119,7 @@ std::vector<std::string> STATE_BODY() {
 
 void PREPARE(long long handle) {
     FOLDER.clear();
+    RECORD_OF_SPECTRUM.clear();
     const std::string folder = PROGRAM_PATH("UndoRecords\\");
     std::error_code ec;
     if (!fs::is_directory(fs::path(folder), ec)) return;
@@ -135,16 +140,14 @@ void PREPARE(long long handle) {
 
 void REGISTER() {
     if (FOLDER.empty() || !COLLECTION_EXISTS()) return;
+    const unsigned serial = PRIMARY_SERIAL();
+    if (RECORD_OF_SPECTRUM.count(serial)) return;   // registered already
     std::vector<std::string> lines;
     READ_TEXT_LINES(FOLDER + WNDNAME, lines);   // a missing index is created below
-    const std::string want = UNDO_KEY(PRIMARY_SPEC);
-    for (const std::string& line : lines) {
-        std::string key, record;
-        if (SPLIT_INDEX_LINE(line, key, record) && key == want) return;   // registered already
-    }
     const std::string record = RUN_PREFIX + std::to_string(lines.size() + 1) + ".und";
-    lines.push_back(want + " " + record);
+    lines.push_back(UNDO_KEY(PRIMARY_SPEC) + " " + record);
     if (!WRITE_TEXT_LINES(FOLDER + WNDNAME, lines)) return;
+    RECORD_OF_SPECTRUM[serial] = record;
     std::vector<std::string> state = STATE_BODY();
     state.insert(state.begin(), MARKER(1));
     if (!WRITE_TEXT_LINES(FOLDER + record, state)) return;

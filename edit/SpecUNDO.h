@@ -13,7 +13,9 @@
 enum : int { UNDO_PREPARE = 1, UNDO_REGISTER = 2, UNDO_RECORD = 3, UNDO_BACK = 4, UNDO_FORWARD = 5,
              UNDO_ASK = 10, UNDO_DELETE_RECORDS = 69 };
 
-// Runs one action of the store on the primary spectrum. handle is read by action 1 only
+// Runs one action of the store on the primary spectrum. Every spectrum loaded has its own
+// record, found by its SERIAL, even when another one came from the same file; a file
+// loaded anew starts a new record. handle is read by action 1 only
 // (the main window's handle as a signed 32-bit number); undo_answer and redo_answer are
 // written by action 10 only (1 possible, 0 not). Returns true when action 4 or 5 loaded a
 // state into the primary spectrum, which the caller then refreshes.
@@ -27,7 +29,7 @@ void SET_UNDO_RUNNING_COPY_TEST(std::function<bool(long long handle)> test);
 const std::string& UNDO_FOLDER();
 const std::string& UNDO_INDEX_NAME();
 
-// Key of slot s in the store: its path up to a NUL, else without trailing blanks.
+// Key of slot s in the index: its path up to a NUL, else without trailing blanks.
 std::string UNDO_KEY(int s);
 
 // Folder listing shared with the Raman library: mode 1 starts a listing of folder and

@@ -111,7 +111,7 @@ TEST_F(UndoStore, FilesOfLoadEditUndoRedoAndExit) {
     EXPECT_TRUE(Has("77.und"));
 }
 
-TEST_F(UndoStore, TrimUndoneRestoresPointCountAndSharedKeys) {
+TEST_F(UndoStore, TrimUndoneRestoresPointCount) {
     Act(UNDO_PREPARE, -5);   // handles are written as signed 32-bit numbers
     EXPECT_TRUE(Has("-5.und"));
     LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
@@ -120,16 +120,87 @@ TEST_F(UndoStore, TrimUndoneRestoresPointCountAndSharedKeys) {
     Act(UNDO_RECORD);
     EXPECT_EQ(Bytes("-5.1.und").substr(Bytes("-5.1.und").find("##2##")),
               "##2##\r\n           1\r\n   1.000000       1.000000    \r\n   1.000000       4.000000    \r\n####\r\n");
-    // A second spectrum of the same path shares the record.
-    LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {9.0f, 9.0f, 9.0f});
-    SPECDATA.PATH[1] = SPECDATA.PATH[0];
-    PRIMARY_SPEC = 2;
-    Act(UNDO_REGISTER);
-    EXPECT_EQ(Bytes("-5.und"), SPECDATA.PATH[0] + " -5.1.und\r\n");
     int u = 0, r = 0;
     EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
-    EXPECT_EQ(SPECDATA.NUMDATA[1], 3);
-    EXPECT_EQ(SPECDATA.Y[1], (std::vector<float>{4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(SPECDATA.NUMDATA[0], 3);
+    EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{4.0f, 5.0f, 6.0f}));
+}
+
+// One file loaded twice: each copy keeps its own history, so no Undo or Redo ever puts
+// one copy's points into the other, and an edit of one never cuts the other's redo.
+TEST_F(UndoStore, SameFileTwiceKeepsTwoHistories) {
+    Act(UNDO_PREPARE, 66);
+    const std::vector<float> x = RAMP(10, 1.0f, 1.0f), y = RAMP(10, 100.0f, 10.0f);
+    LOAD_SPECTRUM(x, y);
+    LOAD_SPECTRUM(x, y);
+    SPECDATA.PATH[1] = SPECDATA.PATH[0];
+    const auto points = [](int s) {
+        const auto k = SLOT(s);
+        const auto n = static_cast<std::size_t>(SPECDATA.NUMDATA[k]);
+        return std::vector<float>(SPECDATA.Y[k].begin(), SPECDATA.Y[k].begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    const auto on = [](int s) { PRIMARY_SPEC = s; };
+    on(1);
+    Act(UNDO_REGISTER);
+    on(2);
+    Act(UNDO_REGISTER);
+    Act(UNDO_REGISTER);   // the same spectrum again: nothing new
+    EXPECT_EQ(Bytes("66.und"), SPECDATA.PATH[0] + " 66.1.und\r\n" + SPECDATA.PATH[0] + " 66.2.und\r\n");
+
+    // Copy 1 keeps its last 7 points, copy 2 its first 5.
+    on(1);
+    std::copy(y.begin() + 3, y.end(), SPECDATA.Y[0].begin());
+    std::copy(x.begin() + 3, x.end(), SPECDATA.X[0].begin());
+    SPECDATA.NUMDATA[0] = 7;
+    Act(UNDO_RECORD);
+    const std::vector<float> one_cut = points(1), two_cut(y.begin(), y.begin() + 5);
+    on(2);
+    SPECDATA.NUMDATA[1] = 5;
+    Act(UNDO_RECORD);
+    EXPECT_EQ(points(2), two_cut);
+    EXPECT_EQ(Bytes("66.1.und.num"), "           2            2\r\n");
+    EXPECT_EQ(Bytes("66.2.und.num"), "           2            2\r\n");
+
+    int u = 0, r = 0;
+    struct Step { int slot, action; std::vector<float> want1, want2; std::pair<int, int> ask; };
+    const Step steps[] = {
+        {1, UNDO_BACK, y, two_cut, {0, 1}},
+        {1, UNDO_FORWARD, one_cut, two_cut, {1, 0}},
+        {2, UNDO_BACK, one_cut, y, {0, 1}},
+        {1, UNDO_BACK, y, y, {0, 1}},
+        {2, UNDO_FORWARD, y, two_cut, {1, 0}},
+        {1, UNDO_FORWARD, one_cut, two_cut, {1, 0}},
+    };
+    for (const Step& st : steps) {
+        on(st.slot);
+        EXPECT_TRUE(UNDO_STORE_ACTION(st.action, 0, u, r));
+        EXPECT_EQ(points(1), st.want1) << st.slot << " " << st.action;
+        EXPECT_EQ(points(2), st.want2) << st.slot << " " << st.action;
+        EXPECT_EQ(Ask(), st.ask) << st.slot << " " << st.action;
+    }
+    // Copy 2 goes back and copy 1 is edited: copy 2's redo state stays.
+    on(2);
+    UNDO_STORE_ACTION(UNDO_BACK, 0, u, r);
+    on(1);
+    SPECDATA.Y[0][0] = -1.0f;
+    Act(UNDO_RECORD);
+    on(2);
+    EXPECT_EQ(Ask(), std::make_pair(0, 1));
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+    EXPECT_EQ(points(2), two_cut);
+
+    // Opening the file anew replaces the collection with a new spectrum: a history of its own.
+    const std::string path = SPECDATA.PATH[0];
+    RESET_PLOT_STATE();
+    LOAD_SPECTRUM(x, y);
+    SPECDATA.PATH[0] = path;
+    Act(UNDO_REGISTER);
+    EXPECT_TRUE(Has("66.3.und"));
+    EXPECT_EQ(Ask(), std::make_pair(0, 0));
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(points(1), y);
+    Act(UNDO_DELETE_RECORDS);
+    for (const char* f : {"66.und", "66.1.und", "66.2.und", "66.3.und", "66.2.und.num"}) EXPECT_FALSE(Has(f)) << f;
 }
 
 TEST_F(UndoStore, UnregisteredAndBrokenRecordsChangeNothing) {

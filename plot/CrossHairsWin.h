@@ -12,3 +12,9 @@ void CROSSHAIR_MOVE(int direction);
 void CROSSHAIR_REPAINT();
 // Draws (or, drawn twice, removes) the red cross at its stored pixel position.
 void DRAWCROSS();
+// After the data changed: the cross-hair's x follows its point and the status bar reads
+// that point afresh (blank when the point no longer exists).
+void CROSSHAIR_FOLLOW_DATA();
+// Removes the cross-hair and blanks its readout, without drawing: for a collection that
+// was replaced or emptied, whose whole picture is drawn anew.
+void CROSSHAIR_OFF();

@@ -80,3 +80,15 @@ void MINMAXININTERVAL(float X1, float X2, float& YMIN, float& YMAX, int s) {
         YMAX = std::max(YMAX, y[SLOT(k)]);
     }
 }
+
+void SPEC_Y_EXTREMES(int s, float& YMIN, float& YMAX) {
+    if (s < 1 || s > NUM_SPECTRA) return;
+    YMIN = 0.0f;
+    YMAX = 0.0f;
+    if (!SLOT_HAS_DATA(s)) return;
+    const auto& y = SPECDATA.Y[SLOT(s)];
+    const auto last = y.begin() + SPECDATA.NUMDATA[SLOT(s)];
+    const auto [lo, hi] = std::minmax_element(y.begin(), last);
+    YMIN = *lo;
+    YMAX = *hi;
+}

@@ -16,5 +16,9 @@ void RESET_YVALS();
 // Smallest and largest Y of slot s over the points with X1 <= x < X2 (0.0, 0.0 when the
 // spectrum does not reach the interval). Writes nothing for a slot that is not loaded.
 void MINMAXININTERVAL(float X1, float X2, float& YMIN, float& YMAX, int s);
+// Smallest and largest Y over every point of slot s, the last one included (0.0, 0.0
+// when it holds no point). Writes nothing for a slot that is not loaded. The one source
+// of a spectrum's own intensity range: Y_EXTREMES, the band's MIN_VERT and MAX_VERT.
+void SPEC_Y_EXTREMES(int s, float& YMIN, float& YMAX);
 // True while the collection's per-slot arrays hold slot s with its points.
 bool SLOT_HAS_DATA(int s);

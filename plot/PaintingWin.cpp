@@ -12,14 +12,39 @@
 #include "plot/SpecRgnPainterWin.h"
 #include "plot/ZoomOrganizer.h"
 #include "refine-tab/XrayRefineDialogRoutinesWin.h"
+#include "shell/MainWindowStatusBarWin.h"
 #include "xray-peaks/XrayPainterWin.h"
 
+namespace {
+// The last spectrum is gone: the plot goes back to how the program starts, with no
+// cross-hair, zone, zoom history or readout of data that no longer exists.
+void SHOW_NO_SPECTRA() {
+    auto& v = MAIN_VIEW_STATE;
+    CROSSHAIR_OFF();
+    v.SPEC_UNDER_MOUSE = -1;
+    v.SPEC_RGN_HIT = 0;
+    v.MOUSE_ON_SPEC = false;
+    v.ZOOMED_OUT = true;
+    MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+    SEC_RGN_STATE = SEC_RGN_STATE_RECORD{};
+    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+    GET_ZOOM_RGN(ZOOM_CLEAR, a, b, c, d);
+    CLEAR_SB_READOUTS();
+    REPAINTRGNS(REPAINT_ALL);
+}
+}  // namespace
+
 void AFTERUPDATESP(int mode) {
+    if (NUM_SPECTRA < 1) {
+        SHOW_NO_SPECTRA();
+        return;
+    }
     ADJUST_SPECRGNS();
     SEC_SCREEN_SETUP();
     VIEW_WINDOW w = MAIN_RGN_WINDOW;
     ADJUSTZRGN(w.XMIN, w.XMAX, w.YMIN, w.YMAX);
     GET_ZOOM_RGN(ZOOM_RECORD, w.XMIN, w.XMAX, w.YMIN, w.YMAX);
+    CROSSHAIR_FOLLOW_DATA();
     REPAINTRGNS(mode);
 }
 

@@ -36,6 +36,7 @@ inline void PUT_SPECTRUM(const std::vector<float>& x, const std::vector<float>& 
     d.NUMDATA.push_back(static_cast<int>(x.size()));
     d.DTYPE.push_back(0);
     d.ACTIVE.push_back(active ? 1 : 0);
+    d.SERIAL.push_back(++LAST_SPEC_SERIAL);
     ++NUM_SPECTRA;
 }
 

@@ -120,7 +120,7 @@ void ADD_SPECRGN() {
         D.MIN_HORZ[SLOT(s)] = v.DATA_XMIN;
         D.MAX_HORZ[SLOT(s)] = v.DATA_XMAX;
     }
-    MINMAXININTERVAL(v.DATA_XMIN, v.DATA_XMAX, D.MIN_VERT[SLOT(N)], D.MAX_VERT[SLOT(N)], N);
+    SPEC_Y_EXTREMES(N, D.MIN_VERT[SLOT(N)], D.MAX_VERT[SLOT(N)]);
     D.INMP[SLOT(N)] = {v.PILE_YMIN, v.PILE_YMIN + 9999.0f};
     if (N == 1) {
         D.INMS[0] = {v.STACK_YMIN, v.STACK_YMAX};
@@ -149,7 +149,7 @@ void ADJUST_SPECRGNS() {
         // equal to them (also after the data limits moved without a new band set-up).
         D.MIN_HORZ[SLOT(s)] = v.DATA_XMIN;
         D.MAX_HORZ[SLOT(s)] = v.DATA_XMAX;
-        MINMAXININTERVAL(v.DATA_XMIN, v.DATA_XMAX, D.MIN_VERT[SLOT(s)], D.MAX_VERT[SLOT(s)], s);
+        SPEC_Y_EXTREMES(s, D.MIN_VERT[SLOT(s)], D.MAX_VERT[SLOT(s)]);
     }
     for (int s = 1; s <= N; ++s) MAKE_BAND(s);
 }

@@ -67,9 +67,9 @@ TEST_F(Bands, PileRangeStartsAtPileWindowAndBandFollowsView) {
     LOAD_SPECTRUM(RAMP(11, 100.0f, 10.0f), {5, 7, 9, 3, 1, 2, 4, 6, 8, 0, 50});
     EXPECT_EQ(SPEC_DISPLAY_ARRAYS.INMP[0][0], 0.0f);
     EXPECT_EQ(SPEC_DISPLAY_ARRAYS.INMP[0][1], 9999.0f);
-    // The point lying on DATA_XMAX is left out of the band's intensity range.
+    // Every point sets the band's intensity range, the one lying on DATA_XMAX too.
     EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MIN_VERT[0], 0.0f);
-    EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MAX_VERT[0], 9.0f);
+    EXPECT_EQ(SPEC_DISPLAY_ARRAYS.MAX_VERT[0], 50.0f);
     for (int dir : {1, 2}) {   // full view: the band spans the plot either way round
         PREFERENCES.X_DIRECTION = dir;
         ADJUST_SPECRGNS();

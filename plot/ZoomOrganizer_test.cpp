@@ -88,15 +88,15 @@ TEST(Glimpse, RangeOfVisibleDataAsDrawn) {
     LOAD_SPECTRUM(RAMP(11, 0.0f, 10.0f), RAMP(11, 1000.0f, 0.0f), false);
     float ylo = -7.0f, yhi = -7.0f;
     TOTMINMAX(20.0f, 40.0f, ylo, yhi);
-    // Spectrum 1: y 20..39 of its band range 0..99 (the point on DATA_XMAX left out);
-    // spectrum 2: y 62..80 of its band range 2..100.
+    // Spectrum 1: y 20..39 of its band range 0..100 (every point counts);
+    // spectrum 2: y 62..80 of its band range 0..100.
     // Converted through the bands and back: rows rounded, then world y of the view.
     auto world_of = [](float frac) {
         const int row = 400 - static_cast<int>(std::lround(400.0f * frac));
         return static_cast<float>(row) * (9999.0f / -400.0f) + 9999.0f;
     };
-    EXPECT_FLOAT_EQ(ylo, world_of(20.0f / 99.0f));
-    EXPECT_FLOAT_EQ(yhi, world_of(78.0f / 98.0f));
+    EXPECT_FLOAT_EQ(ylo, world_of(20.0f / 100.0f));
+    EXPECT_FLOAT_EQ(yhi, world_of(80.0f / 100.0f));
     SPECDATA.ACTIVE[0] = SPECDATA.ACTIVE[1] = 0;
     ylo = yhi = -7.0f;
     TOTMINMAX(20.0f, 40.0f, ylo, yhi);   // nothing visible: unchanged

@@ -41,15 +41,25 @@ void DISPLAY_SBMSG(int part, std::string_view text) {
     SendMessageA(HSTATUS_BAR, SB_SETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(t.c_str()));
 }
 
+namespace {
+// Whether parts 2, 3 and 4 show a reading: each is blanked once when its reading goes.
+bool MOUSE_SHOWN = false, XRAY_SHOWN = false, CROSS_SHOWN = false;
+}  // namespace
+
+void CLEAR_SB_READOUTS() {
+    for (int part = 2; part <= 4; ++part) DISPLAY_SBMSG(part, " ");
+    MOUSE_SHOWN = XRAY_SHOWN = CROSS_SHOWN = false;
+}
+
 void DISPLAY_SBMOUSE(const PIXEL_POINT& point) {
-    static bool shown = false;   // part 2 is blanked once after a readout
+    bool& shown = MOUSE_SHOWN;
     if (NUM_SPECTRA < 1) return;
     const std::string text = MOUSE_STATUS_TEXT(point);
     if (!text.empty() || shown) DISPLAY_SBMSG(2, text.empty() ? " " : text);
     shown = !text.empty();
 }
 void DISPLAY_SBXRAY(const PIXEL_POINT& point) {
-    static bool shown = false;   // part 4 is blanked once after a reading
+    bool& shown = XRAY_SHOWN;
     if (!XRAY_READOUT_APPLIES()) return;
     const std::string text = MOUSEINRGN(point, MAIN_VIEW()) ? XRAY_STATUS_TEXT(point) : std::string();
     if (!text.empty()) {
@@ -61,7 +71,7 @@ void DISPLAY_SBXRAY(const PIXEL_POINT& point) {
     }
 }
 void DISPLAY_SBCROSS() {
-    static bool shown = false;   // part 3 is blanked once after the cross-hair went off
+    bool& shown = CROSS_SHOWN;
     if (!MAIN_VIEW_STATE.CROSSHAIR_ON) {
         if (shown) DISPLAY_SBMSG(3, " ");
         shown = false;

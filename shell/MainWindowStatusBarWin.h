@@ -18,3 +18,5 @@ void DISPLAY_SBMSG(int part, std::string_view text);
 void DISPLAY_SBMOUSE(const PIXEL_POINT& point);   // part 2: world position of the mouse
 void DISPLAY_SBXRAY(const PIXEL_POINT& point);    // part 4: d-spacing and hkl
 void DISPLAY_SBCROSS();                           // part 3: the cross-hair's point
+// Blanks parts 2 to 4: the readouts of data that no longer exist.
+void CLEAR_SB_READOUTS();

@@ -58,6 +58,7 @@ void REFRESH_AFTER_LIST_CHANGE() {
     RESET_YVALS();
     RESETSTACK();
     AFTERUPDATESP(1);
+    SHOW_EMPTY_COLLECTION();
 }
 
 // Creates a modeless dialog owned by the main window, centred on it, and shows it.

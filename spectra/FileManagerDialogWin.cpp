@@ -56,6 +56,7 @@ void ON_DELETE_BUTTON(HWND page) {
     RESET_YVALS();
     RESETSTACK();
     AFTERUPDATESP(1);
+    SHOW_EMPTY_COLLECTION();
 }
 
 void ON_MAKE_PRIMARY_BUTTON(HWND page) {
@@ -213,4 +214,5 @@ void ORGANIZE_DELETE_SPECDATA_FILE(HWND page) {
         SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
     INVALIDATE_MAIN_AND_GAP();
+    SHOW_EMPTY_COLLECTION();
 }

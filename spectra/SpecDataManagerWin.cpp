@@ -10,6 +10,7 @@
 
 #include "edit/SpecEditTrimFuncsWin.h"
 #include "edit/SpecUNDOWin.h"
+#include "plot/CrossHairsWin.h"
 #include "plot/MainRgnViewer.h"
 #include "plot/PaintingWin.h"
 #include "plot/SecRgnViewerWin.h"
@@ -40,6 +41,7 @@ constexpr const char FILTER_OTHER[] =
 // The main view covers all data and the overview strip the primary spectrum.
 void FRESH_VIEW() {
     auto& V = MAIN_VIEW_STATE;
+    CROSSHAIR_OFF();   // its point belonged to the spectra that were replaced
     V.ZOOMED_OUT = true;
     MAINRGNRESET();
     SEC_SCREEN_SETUP();

@@ -7,7 +7,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "plot/Region_FunctsWin.h"
+#include "plot/SpecRgnPainterWin.h"
 #include "resources/resource.h"
 #include "shell/MainDialogWin.h"
 #include "shell/MainWindowStatusBarWin.h"
+#include "shell/StatFncts.h"
+#include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/FileManagerDialogWin.h"
+#include "spectra/SpecSortingWin.h"
 #include "tests/WinTestSupport.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 
@@ -93,6 +100,49 @@ std::string FILE_BYTES(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string STATUS(int part) {
+    char text[256] = "";
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The pixels of the main window from the top of the main plot's frame to the bottom of
+// the overview strip's frame, as 0x00RRGGBB.
+std::vector<std::uint32_t> PLOT_PIXELS(HWND w) {
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    const PIXEL_BOX a = RGN_BOX(MAIN_FRAME_RGN), b = RGN_BOX(SEC_FRAME_RGN);
+    const int left = std::min(a.left, b.left), top = a.top;
+    const int width = std::max(a.right, b.right) - left, height = b.bottom - top;
+    HDC wdc = GetDC(w);
+    HDC mem = CreateCompatibleDC(wdc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, width, height, wdc, left, top, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> px(p, p + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (auto& v : px) v &= 0x00FFFFFFu;
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(w, wdc);
+    return px;
+}
+
+// The intensities of a slot's points.
+std::vector<float> SLOT_POINTS(int s) {
+    const auto k = SLOT(s);
+    return std::vector<float>(SPECDATA.Y[k].begin(), SPECDATA.Y[k].begin() + SPECDATA.NUMDATA[k]);
+}
+
 class Opening : public AppTest {
   protected:
     Opening() : AppTest("vx_open_") {}
@@ -114,6 +164,19 @@ class Opening : public AppTest {
     void OPEN_NAMED(const std::string& path, int mode) {
         WORK_FILE = path;
         READ_SPECDATA_FILE(mode);
+        PUMP();
+    }
+    // The cross-hair on point k of slot s, then a trim command.
+    void CUT_AT(int s, int k, int command) {
+        MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+        MAIN_VIEW_STATE.CROSS_SPEC = s;
+        MAIN_VIEW_STATE.CROSS_POINT = k;
+        COMMAND(command);
+        PUMP();
+    }
+    void ON_PRIMARY(int s, int command) {
+        MAKE_PRIMARY(s);
+        COMMAND(command);
         PUMP();
     }
 };
@@ -298,4 +361,107 @@ TEST_F(Opening, XrayReadoutFollowsTheMouseOverAnXrayPrimarySpectrum) {
     EXPECT_EQ(part4().rfind("d-space: ", 0), 0u) << part4();
     DISPLAY_SBXRAY({b.right + 5, b.top});   // off the plot: blanked
     EXPECT_EQ(part4(), "");
+}
+
+// One file opened twice: each copy is edited, undone and redone on its own, and neither
+// ever holds the other's points.
+TEST_F(Opening, OneFileOpenedTwiceKeepsAnUndoHistoryPerCopy) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 4);
+    ASSERT_EQ(NUM_SPECTRA, 2);
+    ASSERT_EQ(SPECDATA.PATH[0], SPECDATA.PATH[1]);
+    const std::vector<float> whole = SLOT_POINTS(1);
+    const int n = SPECDATA.NUMDATA[0];
+    ASSERT_GT(n, 50);
+    CUT_AT(1, 40, IDM_TRIM_RIGHT);   // copy 1: its first 40 points
+    CUT_AT(2, 6, IDM_TRIM_LEFT);     // copy 2: all but its first 5
+    const std::vector<float> one(whole.begin(), whole.begin() + 40), two(whole.begin() + 5, whole.end());
+    ASSERT_EQ(SLOT_POINTS(1), one);
+    ASSERT_EQ(SLOT_POINTS(2), two);
+    struct Step { int slot, command; std::vector<float> want1, want2; };
+    const Step steps[] = {
+        {2, IDM_UNDO, one, whole}, {2, IDM_REDO, one, two},   {1, IDM_UNDO, whole, two},
+        {2, IDM_UNDO, whole, whole}, {1, IDM_REDO, one, whole}, {2, IDM_REDO, one, two},
+    };
+    for (const Step& st : steps) {
+        ON_PRIMARY(st.slot, st.command);
+        EXPECT_EQ(SLOT_POINTS(1), st.want1) << st.slot << " " << st.command;
+        EXPECT_EQ(SLOT_POINTS(2), st.want2) << st.slot << " " << st.command;
+    }
+}
+
+// The cross-hair's readout shows its point as the data now are, and goes with the data.
+TEST_F(Opening, CrossHairReadoutFollowsEditsAndGoesWithTheData) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    const PIXEL_BOX b = MAIN_RGN_BOX;
+    SendMessageA(main_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    PUMP();
+    ASSERT_TRUE(MAIN_VIEW_STATE.CROSSHAIR_ON);
+    const int k = MAIN_VIEW_STATE.CROSS_POINT;
+    ASSERT_GT(k, 2);
+    const auto readout = [](int point) {
+        return "(Crosshairs) X: " + TRIM(FLOAT_TEXT(SPECDATA.X[0][SLOT(point)], 3)) +
+               "   Y: " + TRIM(FLOAT_TEXT(SPECDATA.Y[0][SLOT(point)], 3));
+    };
+    const std::string before = readout(k);
+    EXPECT_EQ(STATUS(3), before);
+    COMMAND(IDM_TRIM_LEFT);   // the cursor point becomes point 1; k now names another one
+    PUMP();
+    ASSERT_NE(readout(k), before);
+    EXPECT_EQ(STATUS(3), readout(k));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(STATUS(3), before);
+    COMMAND(IDM_REDO);
+    PUMP();
+    EXPECT_EQ(STATUS(3), readout(k));
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 3);   // replaced: the point is gone
+    EXPECT_FALSE(MAIN_VIEW_STATE.CROSSHAIR_ON);
+    EXPECT_EQ(STATUS(3), "");
+}
+
+// Deleting the last spectrum, by the button or by the keys, leaves the window as it
+// was before anything was loaded.
+TEST_F(Opening, DeletingTheLastSpectrumLooksAsAtStart) {
+    COMMAND(IDM_MODE_FILE_MANAGER);
+    PUMP();
+    HWND page = WINDOW_HANDLES.HFILEMANAGER_PAGE;
+    HWND list = GetDlgItem(page, IDC_FM_LIST);
+    ASSERT_TRUE(IsWindow(list));
+    const std::string start_title = TITLE(main_);
+    const std::vector<std::uint32_t> start = PLOT_PIXELS(main_);
+    const auto select_all = [&] {
+        LVITEMA item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    };
+    for (const bool by_keys : {false, true}) {
+        OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+        OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 4);
+        ASSERT_EQ(NUM_SPECTRA, 2);
+        const PIXEL_BOX b = MAIN_RGN_BOX;
+        SendMessageA(main_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        SendMessageA(main_, WM_MOUSEMOVE, 0, MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        PUMP();
+        ASSERT_NE(STATUS(3), "");
+        if (by_keys) {
+            select_all();
+            SetFocus(list);
+            SendMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+        } else {
+            for (int i = 0; i < 2; ++i) {
+                select_all();
+                SendDlgItemMessageA(page, IDC_FM_DELETE, BM_CLICK, 0, 0);
+            }
+        }
+        PUMP();
+        ASSERT_EQ(NUM_SPECTRA, 0) << by_keys;
+        EXPECT_EQ(TITLE(main_), start_title) << by_keys;
+        EXPECT_EQ(start_title, "Veldrimax");
+        for (int part = 2; part <= 4; ++part) EXPECT_EQ(STATUS(part), "") << part << " " << by_keys;
+        EXPECT_FALSE(MAIN_VIEW_STATE.CROSSHAIR_ON);
+        EXPECT_TRUE(PLOT_PIXELS(main_) == start) << "plot and strip differ from the start, keys " << by_keys;
+        EXPECT_EQ(PAINT_SEGMENTS_LAST, 0);
+    }
 }

@@ -1,8 +1,10 @@
 #include "spectra/SpecDataSortingFnctsWin.h"
 
 #include "edit/SpecUNDOWin.h"
+#include "plot/PaintingWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
 #include "shell/TextFiles.h"
+#include "shell/VeldrimaxWin.h"
 #include "spectra/SpecDataManagerWin.h"
 
 void EDIT_SPECDATA_FILE(int slot) {
@@ -21,4 +23,10 @@ void MAKE_SPECDATA_PRIMARY(int n) {
     CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
     SET_TITLE_FROM_SLOT_1();
     CREATE_SEARCH_LIB(7);
+}
+
+void SHOW_EMPTY_COLLECTION() {
+    if (NUM_SPECTRA > 0 || !WINDOW_HANDLES.HWND_MAIN) return;
+    SetWindowTextA(WINDOW_HANDLES.HWND_MAIN, MAIN_TITLE);
+    AFTERUPDATESP(REPAINT_ALL);
 }

@@ -15,3 +15,6 @@ void EDIT_SPECDATA_FILE(int slot);
 void MAKE_SPECDATA_PRIMARY(int n);
 // The main window's title: "Veldrimax: " and the name of the spectrum in slot 1.
 void SET_TITLE_FROM_SLOT_1();
+// After spectra were deleted: with none left the window looks as at start (title
+// "Veldrimax", empty plot and strip, no readouts). Nothing while spectra remain.
+void SHOW_EMPTY_COLLECTION();
