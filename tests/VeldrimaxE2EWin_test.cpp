@@ -1,11 +1,16 @@
 // End to end: the real Veldrimax.exe of the install tree started as a user starts it,
 // driven from this process by window messages, its files checked after it ended. The
 // cases run a scratch copy of dist\; the run fails when dist\ itself changed meanwhile.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -137,6 +142,123 @@ TEST_F(Veldrimax, ChoosingARecentFileOpensItAndMakesItTheNewest) {
     EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
     EXPECT_EQ(READ_RECENT_LIST(list), (RECENT_ENTRIES{{"calcite_raman", calcite}, {"quartz_raman", quartz}}));
 }
+
+// A window of the process: a visible top-level one of the class with the title, or (no
+// title) one that holds a child with the id.
+HWND PROCESS_WINDOW(DWORD pid, const char* window_class, const char* title, int child_id = 0) {
+    struct STATE { DWORD pid; const char *cls, *title; int child; HWND found; } st{pid, window_class, title, child_id, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<STATE*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            char cls[64] = "", text[256] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            GetWindowTextA(w, text, sizeof text);
+            const bool match = owner == s->pid && (!s->cls || std::strcmp(cls, s->cls) == 0) &&
+                               (!s->title || (std::strcmp(text, s->title) == 0 && IsWindowVisible(w))) &&
+                               (!s->child || GetDlgItem(w, s->child));
+            if (match) s->found = w;
+            return match ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&st));
+    return st.found;
+}
+
+// Waits up to 60 s for the condition, checking every 50 ms.
+bool WAIT_UNTIL(const std::function<bool()>& done) {
+    for (int i = 0; i < 1200; ++i, Sleep(50))
+        if (done()) return true;
+    return done();
+}
+
+// A command that asks through a dialog or a message box: posted, then the window of that
+// title is awaited, `answer` plays the user at it, and the program is waited for.
+bool ANSWERED_COMMAND(const RUNNING_PROGRAM& p, int command, const char* title, const std::function<void(HWND)>& answer) {
+    SEND_COMMAND(p.main, command);
+    HWND box = nullptr;
+    if (!WAIT_UNTIL([&] { return (box = PROCESS_WINDOW(p.process.dwProcessId, "#32770", title)) != nullptr; }))
+        return false;
+    answer(box);
+    if (!WAIT_UNTIL([&] { return !IsWindow(box); })) return false;
+    DWORD_PTR result = 0;   // the command has ended once the main window answers again
+    return SendMessageTimeoutA(p.main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) != 0;
+}
+
+// One example file opened twice: one copy cut on the right, the other on the left, each
+// undone and redone while the other is primary in between; Save of each copy writes that
+// copy's own points, never the other's.
+TEST_F(Veldrimax, OneFileOpenedTwiceKeepsEachCopysEditsAndUndo) {
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, tmp);
+    const std::string scratch = std::string(tmp) + "vx_e2e_twice\\";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const std::string file = scratch + "twice.zirvo";
+    fs::copy_file(FULL_PATH(folder_ + "..\\examples\\quartz_raman.zirvo"), file);
+    ASSERT_TRUE(START_VELDRIMAX(program_, file));
+    const DWORD pid = program_.process.dwProcessId;
+    HWND main = program_.main;
+    const auto command = [&](int id) { SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    ASSERT_TRUE(WAIT_UNTIL([&] {
+        char text[300] = "";
+        GetWindowTextA(main, text, sizeof text);
+        return std::string(text) == "Veldrimax: twice";
+    }));
+    command(IDM_MODE_FILE_MANAGER);
+    HWND page = nullptr;
+    ASSERT_TRUE(WAIT_UNTIL([&] { return (page = PROCESS_WINDOW(pid, nullptr, nullptr, IDC_FM_LIST)) != nullptr; }));
+    HWND list = GetDlgItem(page, IDC_FM_LIST);
+    ASSERT_TRUE(ANSWERED_COMMAND(program_, IDM_OPEN_ANOTHER, "Spectrum Data File", [&](HWND dialog) {
+        if (!SetDlgItemTextA(dialog, 0x47C, file.c_str())) SetDlgItemTextA(dialog, 0x480, file.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    ASSERT_TRUE(WAIT_UNTIL([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+
+    // The primary copy gets the cross-hair from a double click in the piled plot.
+    RECT client{};
+    GetClientRect(main, &client);
+    const LPARAM in_plot = MAKELPARAM(client.right * 3 / 10, client.bottom * 2 / 5);
+    const auto cut = [&](int side) {
+        SendMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, in_plot);
+        command(side);
+    };
+    const auto make_primary = [&](int key) {   // Home: copy 1, End: copy 2
+        SendMessageA(list, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FM_MAKE_PRIMARY, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_FM_MAKE_PRIMARY)));
+    };
+    const auto save = [&] {
+        EXPECT_TRUE(ANSWERED_COMMAND(program_, IDM_SAVE, "Save", [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
+        return FILE_LINES(file);
+    };
+    cut(IDM_TRIM_RIGHT);   // copy 1
+    make_primary(VK_END);
+    cut(IDM_TRIM_LEFT);    // copy 2
+    command(IDM_UNDO);
+    command(IDM_REDO);
+    make_primary(VK_HOME);
+    command(IDM_UNDO);
+    const std::vector<std::string> whole = save();
+    command(IDM_REDO);
+    const std::vector<std::string> one = save();
+    make_primary(VK_END);
+    const std::vector<std::string> two = save();
+    SEND_COMMAND(main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+
+    ASSERT_GT(whole.size(), 100u);
+    EXPECT_NE(whole[0].find(','), std::string::npos) << whole[0];   // "x,y" lines
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    EXPECT_LT(one.size(), whole.size());
+    EXPECT_LT(two.size(), whole.size());
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), whole.begin())) << "copy 1 keeps the start";
+    EXPECT_TRUE(std::equal(two.rbegin(), two.rend(), whole.rbegin())) << "copy 2 keeps the end";
+    EXPECT_NE(one.front(), two.front());
+    fs::remove_all(scratch);
+}
+
 
 }  // namespace
 
