@@ -1,5 +1,13 @@
 # Helpers every subsystem folder uses, so that all targets get the same flags.
 
+# A warning stops the build of our own targets when VX_WERROR is on (scripts/test.sh,
+# so CI, turns it on). Third-party code made before this point (GoogleTest in the cross
+# build) keeps its warnings as warnings.
+option(VX_WERROR "Treat compiler warnings in our own targets as errors" OFF)
+if(VX_WERROR)
+  set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()
+
 # Core code is 32-bit float on purpose: report silent promotions and conversions,
 # and never fuse a*b+c (the worked examples depend on separate roundings).
 function(vx_core_flags target)

@@ -146,10 +146,10 @@ void FIND_MANCRE_COEF(int p) {
     const std::size_t s = SLOT(PRIMARY_SPEC);
     const int n = SPECDATA.NUMDATA[s];
     if (!(1 <= i1 && i1 <= i2 && i2 <= n)) return;
-    const double x1 = SPECDATA.X[s][static_cast<std::size_t>(i1 - 1)];
-    const double x2 = SPECDATA.X[s][static_cast<std::size_t>(i2 - 1)];
-    const double y1 = SPECDATA.Y[s][static_cast<std::size_t>(i1 - 1)];
-    const double y2 = SPECDATA.Y[s][static_cast<std::size_t>(i2 - 1)];
+    const double x1 = static_cast<double>(SPECDATA.X[s][static_cast<std::size_t>(i1 - 1)]);
+    const double x2 = static_cast<double>(SPECDATA.X[s][static_cast<std::size_t>(i2 - 1)]);
+    const double y1 = static_cast<double>(SPECDATA.Y[s][static_cast<std::size_t>(i1 - 1)]);
+    const double y2 = static_cast<double>(SPECDATA.Y[s][static_cast<std::size_t>(i2 - 1)]);
     const double h = (x2 - x1) * 0.5;
     if (!(h > 0.0)) return;   // one point (or none between distinct x): keep the last curve
     double ym = (y1 + y2) * 0.5;   // the straight line's value at the middle
@@ -162,7 +162,7 @@ void FIND_MANCRE_COEF(int p) {
     }
     // Through (-h, y1), (0, ym), (h, y2) in u = x - centre.
     const float centre = static_cast<float>(x1 + h);
-    const double xc = centre;
+    const double xc = static_cast<double>(centre);
     const double u1 = x1 - xc, u2 = x2 - xc;
     // Exact for the rounded centre: solve the three equations in u by Cramer's rule.
     const double um = 0.0;

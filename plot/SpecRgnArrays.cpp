@@ -43,9 +43,11 @@ constexpr float EDGE_LIMIT = 16777216.0f;   // 2^24: whole pixels still exact in
 // with them; false when nothing had to be clamped.
 bool CLAMP_AXIS(float& a, float& b, float& wa, float& wb) {
     if (std::fabs(a) <= EDGE_LIMIT && std::fabs(b) <= EDGE_LIMIT) return false;
-    const double da = a, db = b, dwa = wa, dwb = wb;
-    const double ca = std::clamp(da, -double{EDGE_LIMIT}, double{EDGE_LIMIT});
-    const double cb = std::clamp(db, -double{EDGE_LIMIT}, double{EDGE_LIMIT});
+    const double da = static_cast<double>(a), db = static_cast<double>(b);
+    const double dwa = static_cast<double>(wa), dwb = static_cast<double>(wb);
+    const double limit = static_cast<double>(EDGE_LIMIT);
+    const double ca = std::clamp(da, -limit, limit);
+    const double cb = std::clamp(db, -limit, limit);
     if (db != da) {
         const double slope = (dwb - dwa) / (db - da);
         wa = static_cast<float>(dwa + (ca - da) * slope);

@@ -18,7 +18,7 @@ std::string LISTING_FIXED(double value, int width, int decimals) {
     // a zero before the point stands only where the field has room for it
     const std::string wider = FORMAT_FIXED64(value, width + 1, decimals);
     if (wider.rfind("0.", 0) == 0) return wider.substr(1);
-    if (wider.rfind("-0.", 0) == 0) return "-" + wider.substr(2);
+    if (wider.rfind("-0.", 0) == 0) return '-' + wider.substr(2);
     return s;
 }
 
@@ -85,7 +85,7 @@ bool CALCVAL(const REFINE_INPUT& in, REFINE_ARRAYS& r, int npar, double mach_err
         if (!listing_on) continue;
         const std::string wave = in.NWAVE <= 1 ? std::string(6, ' ')
                                                : std::string(4, ' ') + LISTING_INT(in.WAVEID[i], 1) + " ";
-        listing.push_back(" " + LISTING_FIXED(in.TTHETA[i], 9, n) + LISTING_FIXED(r.DO[i], 9, m) + " " +
+        listing.push_back(' ' + LISTING_FIXED(in.TTHETA[i], 9, n) + LISTING_FIXED(r.DO[i], 9, m) + " " +
                           HKL_FIELDS(in.HKL[i]) + wave + LISTING_FIXED(t, 9, n) + " " + LISTING_FIXED(r.DC[i], 9, m) +
                           std::string(3, ' ') + LISTING_FIXED(dtt, 7, n) + LISTING_FIXED(dd, 10, m));
         if (std::isfinite(dtt)) r.TTH_DIFF[i] = static_cast<float>(dtt);
@@ -129,8 +129,8 @@ void STATS(const REFINE_INPUT& in, REFINE_ARRAYS& r, int npar, bool listing_on, 
     static const int angle_cols[3] = {1, 28, 54};
     if (listing_on) {
         listing.emplace_back();
-        listing.push_back(" " + CELL_LINE(edge_labels, edge_cols, texts));
-        listing.push_back(" " + CELL_LINE(angle_labels, angle_cols, texts + 3));
+        listing.push_back(' ' + CELL_LINE(edge_labels, edge_cols, texts));
+        listing.push_back(' ' + CELL_LINE(angle_labels, angle_cols, texts + 3));
         listing.emplace_back();
     }
 

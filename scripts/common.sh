@@ -65,8 +65,8 @@ vx_configure_win() {
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 }
 
-vx_build_win() {
+vx_build_win() {   # extra arguments go to the cmake configure line (e.g. -DVX_WERROR=ON)
   cmake -S "$VX_ROOT" -B "$VX_ROOT/build/win" -DCMAKE_TOOLCHAIN_FILE="$VX_ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$VX_ROOT/build/win" -j"$(nproc)"
 }

@@ -21,12 +21,12 @@ vx_dist_listing() {
 }
 
 echo "== native build + tests"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build/native -j"$JOBS" \
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DVX_WERROR=ON >/dev/null && cmake --build build/native -j"$JOBS" \
   && (cd build/native && ctest --output-on-failure -j"$JOBS")
 record "native tests" $?
 
 echo "== native tests under AddressSanitizer + UBSan"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVX_BENCH=OFF \
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVX_BENCH=OFF -DVX_WERROR=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null \
   && cmake --build build/asan -j"$JOBS" \
@@ -34,7 +34,7 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVX_BENCH=OFF \
 record "sanitizer tests" $?
 
 echo "== fuzzers (clang libFuzzer, a few seconds each)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON \
       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null \
   && cmake --build build/fuzz -j"$JOBS"
 rc=$?
@@ -55,7 +55,7 @@ fi
 record "fuzzers" $rc
 
 echo "== Windows build (mingw-w64)"
-vx_build_win
+vx_build_win -DVX_WERROR=ON
 rc=$?
 record "windows build" $rc
 if [ $rc -eq 0 ]; then
