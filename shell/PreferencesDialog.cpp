@@ -1,5 +1,8 @@
 #include "shell/PreferencesDialog.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "shell/StatFncts.h"
@@ -75,13 +78,40 @@ std::vector<std::string> PREFERENCES_LINES(const PREFERENCES_RECORD& prefs) {
     return lines;
 }
 
+int SANE_PREFERENCES(PREFERENCES_RECORD& p) {
+    const PREFERENCES_RECORD start;
+    int replaced = 0;
+    auto keep_if = [&](auto& value, auto start_value, bool sane) {
+        if (sane) return;
+        value = start_value;
+        ++replaced;
+    };
+    auto one_of = [](int v, std::initializer_list<int> allowed) {
+        return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
+    };
+    auto wavelength_ok = [](float w) { return std::isfinite(w) && w >= 0.0f && w < 1.0e7f; };
+    keep_if(p.X_DIRECTION, start.X_DIRECTION, one_of(p.X_DIRECTION, {1, 2}));
+    keep_if(p.WAVELENGTH1, start.WAVELENGTH1, wavelength_ok(p.WAVELENGTH1));
+    keep_if(p.WAVELENGTH2, start.WAVELENGTH2, wavelength_ok(p.WAVELENGTH2));
+    keep_if(p.WAVE_CHOICE, start.WAVE_CHOICE, one_of(p.WAVE_CHOICE, {1, 2, 3}));
+    keep_if(p.HKL_PEN_SIZE, start.HKL_PEN_SIZE, p.HKL_PEN_SIZE >= 1 && p.HKL_PEN_SIZE <= 5);
+    keep_if(p.PEAK_PEN_SIZE, start.PEAK_PEN_SIZE, p.PEAK_PEN_SIZE >= 1 && p.PEAK_PEN_SIZE <= 5);
+    keep_if(p.DOUBLET_MODE, start.DOUBLET_MODE, one_of(p.DOUBLET_MODE, {DOUBLET_SINGLET, DOUBLET_KALPHA}));
+    keep_if(p.PEAK_SHAPE, start.PEAK_SHAPE,
+            one_of(p.PEAK_SHAPE, {PEAK_SHAPE_GAUSS, PEAK_SHAPE_LORENTZ, PEAK_SHAPE_PSEUDO_VOIGT}));
+    return replaced;
+}
+
 bool READ_PREFERENCES_FILE(const std::string& path) {
     const auto bytes = READ_FILE_BYTES(path);
     if (!bytes) return false;
     READ_PREFERENCES_TEXT(*bytes, PREFERENCES);
+    SANE_PREFERENCES(PREFERENCES);
     return true;
 }
 
 bool WRITE_PREFERENCES_FILE(const std::string& path) {
-    return WRITE_TEXT_LINES(path, PREFERENCES_LINES(PREFERENCES));
+    PREFERENCES_RECORD sane = PREFERENCES;
+    SANE_PREFERENCES(sane);
+    return WRITE_TEXT_LINES(path, PREFERENCES_LINES(sane));
 }

@@ -39,8 +39,8 @@ PREFERENCES_RECORD CHANGED() {
     p.WAVELENGTH1 = 1.5406f;
     p.WAVELENGTH2 = 1.5444f;
     p.WAVE_CHOICE = 3;
-    p.HKL_PEN_SIZE = 7;
-    p.PEAK_PEN_SIZE = 0;
+    p.HKL_PEN_SIZE = 5;
+    p.PEAK_PEN_SIZE = 3;
     p.DOUBLET_MODE = 1;
     p.PEAK_SHAPE = 10000;
     p.PEAK_ACCEPT_ASK = false;
@@ -125,6 +125,38 @@ TEST(Preferences, FreeFormSpellingsAreAccepted) {
     }
 }
 
+// Every value the program works with has its range; outside it the start value is used
+// and written back, one value at a time (the others keep what the file gave).
+TEST(Preferences, ValuesOutsideTheirRangeTakeTheirStartValues) {
+    const PREFERENCES_RECORD start;
+    const struct {
+        int line;            // from 1
+        const char* text;
+    } bad[] = {
+        {2, "7"}, {2, "0"}, {2, "-1"}, {8, "-1.5"}, {8, "1e39"}, {9, "-0.5"}, {10, "4"}, {10, "0"},
+        {11, "0"}, {11, "6"}, {12, "-3"}, {12, "99999"}, {13, "3"}, {14, "101"}, {14, "0"},
+    };
+    for (const auto& b : bad) {
+        auto lines = PREFERENCES_LINES(CHANGED());
+        lines[static_cast<std::size_t>(b.line - 1)] = b.text;
+        PREFERENCES_RECORD p;
+        ASSERT_EQ(READ_PREFERENCES_TEXT(JOIN(lines), p), 16) << b.line << " " << b.text;
+        EXPECT_EQ(SANE_PREFERENCES(p), 1) << b.line << " " << b.text;
+        const auto sane = PREFERENCES_LINES(p), want = PREFERENCES_LINES(CHANGED()),
+                   start_lines = PREFERENCES_LINES(start);
+        for (std::size_t k = 0; k < 16; ++k) {
+            const auto& expected = k + 1 == static_cast<std::size_t>(b.line) ? start_lines[k] : want[k];
+            EXPECT_EQ(sane[k], expected) << "line " << k + 1 << " after " << b.line << " = " << b.text;
+        }
+    }
+    PREFERENCES_RECORD p = CHANGED();   // in range, and the stored-only values, stay
+    p.PREF_6 = -77;
+    p.PREF_7 = 1 << 30;
+    const auto before = PREFERENCES_LINES(p);
+    EXPECT_EQ(SANE_PREFERENCES(p), 0);
+    EXPECT_EQ(PREFERENCES_LINES(p), before);
+}
+
 class PreferencesFile : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -171,6 +203,25 @@ TEST_F(PreferencesFile, TruncatedFileOnDiskKeepsTheRestAndIsWrittenWholeAgain) {
     ASSERT_TRUE(READ_TEXT_LINES(path, lines));
     EXPECT_EQ(lines.size(), 16u);
     EXPECT_FALSE(READ_PREFERENCES_FILE(dir_.string() + "/missing.ini"));
+}
+
+// A hand-edited x direction of 7 blanked every plot; it is used and saved as 1.
+TEST_F(PreferencesFile, OutOfRangeValueIsUsedAndSavedAsItsStartValue) {
+    const std::string path = dir_.string() + "/VX.ini";
+    auto lines = PREFERENCES_LINES(CHANGED());
+    lines[1] = "           7";
+    ASSERT_TRUE(WRITE_TEXT_LINES(path, lines));
+    ASSERT_TRUE(READ_PREFERENCES_FILE(path));
+    EXPECT_EQ(PREFERENCES.X_DIRECTION, 1);
+    EXPECT_EQ(PREFERENCES.PEAK_SHAPE, CHANGED().PEAK_SHAPE);   // the lines after it still count
+    EXPECT_FALSE(PREFERENCES.PANEL_DOCKED);
+    PREFERENCES.HKL_PEN_SIZE = 40;                               // whatever the run set, the file gets sane values
+    ASSERT_TRUE(WRITE_PREFERENCES_FILE(path));
+    std::vector<std::string> back;
+    ASSERT_TRUE(READ_TEXT_LINES(path, back));
+    ASSERT_EQ(back.size(), 16u);
+    EXPECT_EQ(back[1], "           1");
+    EXPECT_EQ(back[10], "           1");
 }
 
 }  // namespace

@@ -12,11 +12,6 @@ bool IS_FOLDER(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IS_FILE(const std::string& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Puts the list's separator above Exit (once per menu), then reads the list file,
 // making the working folders first when its folder is missing.
 void LOAD_LIST() {
@@ -41,13 +36,13 @@ void REBUILD_MENU_ITEMS() {
     }
 }
 
-// Opens entry n by the replacing open of a named file; a file that is gone is passed
-// over without a word and its entry stays.
+// Opens entry n by the replacing open of a named file; for a file that is gone the
+// opening says so, and the entry stays.
 void OPEN_ENTRY(int n) {
     const std::string path = RECENT_ENTRY_PATH(n);
     if (path.empty()) return;
     WORK_FILE = path;
-    if (IS_FILE(path)) READ_SPECDATA_FILE(3);
+    READ_SPECDATA_FILE(3);
 }
 }  // namespace
 

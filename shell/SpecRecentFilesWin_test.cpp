@@ -172,7 +172,7 @@ TEST_F(RecentFiles, EachOpenIsListedAndChoosingAnEntryReopensIt) {
     EXPECT_EQ(RECENT_ITEMS(main_), (ITEMS{{30041, "mixture_raman"}, {30040, "quartz_raman"}, {30039, "calcite_raman"}}));
 }
 
-TEST_F(RecentFiles, RestartShowsEveryEntryAndAVanishedFileIsPassedOver) {
+TEST_F(RecentFiles, RestartShowsEveryEntryAndAVanishedFileIsReportedByName) {
     const std::string gone = folder_ + "gone.zirvo";
     fs::copy_file(EXAMPLE("quartz_raman.zirvo"), gone);
     OPEN_NAMED(gone, 3);
@@ -182,7 +182,11 @@ TEST_F(RecentFiles, RestartShowsEveryEntryAndAVanishedFileIsPassedOver) {
 
     fs::remove(gone);
     const auto before = READ_FILE_BYTES(list_);
-    CHOOSE(30039);
+    ANSWER_QUESTIONS();
+    CHOOSE(30039);   // said once, by name; nothing else changes
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The file gone.zirvo does not exist.");
+    EXPECT_EQ(QUESTIONS[0].title, "FILE NOT FOUND");
     EXPECT_EQ(NUM_SPECTRA, 0);
     EXPECT_EQ(TITLE(main_), "Veldrimax");
     EXPECT_EQ(READ_FILE_BYTES(list_), before);

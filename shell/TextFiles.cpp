@@ -1,10 +1,23 @@
 #include "shell/TextFiles.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 
 std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -49,11 +62,51 @@ bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-// The temporary name beside path that a replacement is written to.
-static std::string TEMPORARY_PATH_OF(const std::string& path) { return path + ".new"; }
+namespace {
 
-FILE_WRITER::FILE_WRITER(const std::string& path) : path_(path), tmp_(TEMPORARY_PATH_OF(path)) {
-    file_ = std::fopen(tmp_.c_str(), "wb");
+// Makes a new, empty temporary file beside path, with a name of its own ("<path>.~" and
+// eight hex digits) created exclusively: an existing file, a user's own "<path>.new"
+// included, is never opened, overwritten or renamed away. Returns the open descriptor
+// (-1 when no file could be made) and the name in tmp.
+int CREATE_TEMP_BESIDE(const std::string& path, std::string& tmp) {
+    static std::mt19937 draw = [] {
+        std::random_device seed;
+        return std::mt19937(seed() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    }();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".~%08x", static_cast<unsigned>(draw()));
+        tmp = path + suffix;
+#ifdef _WIN32
+        const int fd = _open(tmp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+        const int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;   // no folder, no right to write there, ...
+    }
+    return -1;
+}
+
+}  // namespace
+
+FILE_WRITER::FILE_WRITER(const std::string& path) : path_(path) {
+    const int fd = CREATE_TEMP_BESIDE(path, tmp_);
+    if (fd < 0) return;
+#ifdef _WIN32
+    file_ = _fdopen(fd, "wb");
+#else
+    file_ = fdopen(fd, "wb");
+#endif
+    if (!file_) {
+#ifdef _WIN32
+        _close(fd);
+#else
+        ::close(fd);
+#endif
+        std::error_code ec;
+        std::filesystem::remove(tmp_, ec);
+    }
     ok_ = file_ != nullptr;
 }
 
@@ -83,6 +136,10 @@ void FILE_WRITER::DISCARD() {
 bool FILE_WRITER::COMMIT() {
     if (!file_) return false;
     FLUSH_BUFFER();
+    if (TEST_FAIL_TEXT_WRITES > 0) {   // the disk filled up while the file was written
+        --TEST_FAIL_TEXT_WRITES;
+        ok_ = false;
+    }
     const bool written = std::fclose(file_) == 0 && ok_;
     file_ = nullptr;
     ok_ = false;
@@ -126,6 +183,13 @@ std::string TRIM(std::string_view text) {
     return std::string(text.substr(a, b - a));
 }
 
+// from_chars also takes the words "nan", "inf" and "infinity"; in our files they are
+// text like any other, so a value must begin (after its sign) with a digit or a point.
+static bool IS_NUMBER_START(std::string_view s) {
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+    return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.');
+}
+
 // Normalises a number's text for from_chars: drops blanks and a leading "+",
 // turns a Fortran D exponent into E.
 static bool NUMBER_TEXT(std::string_view text, std::string& s) {
@@ -133,6 +197,7 @@ static bool NUMBER_TEXT(std::string_view text, std::string& s) {
     if (s.empty()) return false;
     if (s[0] == '+') s.erase(0, 1);
     if (s.empty() || s[0] == '+' || s[0] == ' ') return false;
+    if (!IS_NUMBER_START(s)) return false;
     for (char& c : s)
         if (c == 'd' || c == 'D') c = 'E';
     return true;
@@ -142,7 +207,7 @@ std::optional<float> PARSE_REAL(std::string_view text) {
     {   // plain numbers, the bulk of every data file, need no normalising copy
         float v = 0.0f;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec == std::errc() && p == text.data() + text.size() && !text.empty()) return v;
+        if (ec == std::errc() && p == text.data() + text.size() && IS_NUMBER_START(text)) return v;
     }
     std::string s;
     if (!NUMBER_TEXT(text, s)) return std::nullopt;
@@ -211,7 +276,8 @@ int READ_FREE_FORM_REALS(std::string_view line, float* out, int n) {
         if (i >= line.size()) break;
         float v = 0.0f;
         auto [p, ec] = std::from_chars(line.data() + i, end, v);
-        if (ec == std::errc() && p != line.data() + i && (p == end || IS_BLANK(*p) || *p == ',')) {
+        if (ec == std::errc() && p != line.data() + i && (p == end || IS_BLANK(*p) || *p == ',') &&
+            IS_NUMBER_START(line.substr(i))) {
             i = static_cast<std::size_t>(p - line.data());
             while (i < line.size() && IS_BLANK(line[i])) ++i;
             if (i < line.size() && line[i] == ',') ++i;

@@ -21,8 +21,10 @@ bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line)
 // Reads a text file into lines; false when it cannot be opened.
 bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines);
 
-// Writes lines, each ended by CR LF, to path.new and then renames it over path, so a
-// failed write never leaves a half-written file in place of a good one.
+// Writes lines, each ended by CR LF, to a temporary file beside path (a new name of its
+// own, created exclusively, so no other file is touched) and then renames it over path:
+// a failed write never leaves a half-written file in place of a good one, and leaves no
+// temporary file behind.
 bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines);
 
 // Same for raw bytes (binary record files).
@@ -49,6 +51,9 @@ class FILE_WRITER {
     std::FILE* file_ = nullptr;
     bool ok_ = false;
 };
+
+// Tests only: the next this many writes fail after their temporary file was made.
+inline int TEST_FAIL_TEXT_WRITES = 0;
 
 // Reads one real from the whole of text (blanks around it allowed). Accepts a leading
 // "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise.

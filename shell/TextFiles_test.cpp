@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -53,17 +55,53 @@ TEST(TextFiles, FileWriterReplacesOnlyAtCommit) {
     std::filesystem::remove_all(dir);
 }
 
+// The temporary file is a name of the writer's own: files a user keeps beside the
+// target, "<target>.new" among them, are never overwritten or renamed away, and a
+// failed write leaves the target and the folder as they were.
+TEST(TextFiles, WriterTouchesNoFileButItsTarget) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / "vx_textfiles_own_temp_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "a.txt").string();
+    ASSERT_TRUE(WRITE_TEXT_LINES(path + ".new", {"user's own"}));
+    for (char k : {'0', '1', '2'}) ASSERT_TRUE(WRITE_TEXT_LINES(path, {std::string{'v', k}}));
+    EXPECT_EQ(*READ_FILE_BYTES(path), "v2\r\n");
+    EXPECT_EQ(*READ_FILE_BYTES(path + ".new"), "user's own\r\n");
+    auto names = [&] {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> both{"a.txt", "a.txt.new"};
+    EXPECT_EQ(names(), both);
+    TEST_FAIL_TEXT_WRITES = 1;
+    EXPECT_FALSE(WRITE_TEXT_LINES(path, {"lost"}));
+    EXPECT_EQ(TEST_FAIL_TEXT_WRITES, 0);
+    EXPECT_EQ(*READ_FILE_BYTES(path), "v2\r\n");
+    EXPECT_EQ(names(), both);
+    fs::remove_all(dir);
+}
+
 TEST(TextFiles, ParseReal) {
     const struct { const char* text; bool ok; float v; } cases[] = {
         {"1.5", true, 1.5f},   {" +1.5 ", true, 1.5f}, {"-2e3", true, -2000.0f},
         {"1.0D2", true, 100.0f}, {"", false, 0.0f},    {"1.5x", false, 0.0f},
         {"abc", false, 0.0f},  {"++1", false, 0.0f},   {".5", true, 0.5f},
+        // the special words are text, in any case and with any sign
+        {"nan", false, 0.0f},  {"NaN", false, 0.0f},   {"-inf", false, 0.0f},
+        {"+Infinity", false, 0.0f}, {"INF", false, 0.0f}, {"nan(1)", false, 0.0f},
+        {"-.5", true, -0.5f},  {"1e39", true, std::numeric_limits<float>::infinity()},
     };
     for (const auto& c : cases) {
         auto v = PARSE_REAL(c.text);
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
         if (v && c.ok) { EXPECT_EQ(*v, c.v) << c.text; }
     }
+    EXPECT_FALSE(PARSE_REAL64("inf").has_value());
+    EXPECT_FALSE(PARSE_REAL64("-NAN").has_value());
+    EXPECT_EQ(PARSE_REAL64("0.1"), 0.1);
     EXPECT_EQ(PARSE_INT(" 12 "), 12);
     EXPECT_FALSE(PARSE_INT("1.5").has_value());
 }
@@ -75,6 +113,9 @@ TEST(TextFiles, FreeFormSplitsOnBlanksAndOneComma) {
     EXPECT_EQ(f[3], "4");
     float v[3];
     EXPECT_EQ(READ_FREE_FORM_REALS("1 2 x 3", v, 3), 2);
+    EXPECT_EQ(READ_FREE_FORM_REALS("1 nan 3", v, 3), 1);      // a special word ends the numbers
+    EXPECT_EQ(READ_FREE_FORM_REALS("1,Infinity,3", v, 3), 1);
+    EXPECT_EQ(READ_FREE_FORM_REALS("-inf 2", v, 2), 0);
     EXPECT_EQ(PAD_FIELD("abc", 5), "abc  ");
     EXPECT_EQ(PAD_FIELD("abcdef", 3), "abc");
     EXPECT_EQ(TRIM_RIGHT("ab  "), "ab");

@@ -57,7 +57,7 @@ TEST_F(Saving, FailuresLeaveTheTargetAsItWas) {
     EXPECT_EQ(WRITE_SPECTRUM_FILE(folder), SAVE_STATUS::BAD_NAME);
     EXPECT_EQ(WRITE_SPECTRUM_FILE(""), SAVE_STATUS::BAD_NAME);
     ASSERT_TRUE(WRITE_TEXT_LINES(folder + "keep.txt", {"original"}));
-    fs::create_directories(folder + "keep.txt.new");   // the temporary file cannot be made
+    TEST_FAIL_TEXT_WRITES = 1;   // the disk fills up while the file is written
     EXPECT_EQ(WRITE_SPECTRUM_FILE(folder + "keep.txt"), SAVE_STATUS::WRITE_FAILED);
     EXPECT_EQ(READ_FILE_BYTES(folder + "keep.txt").value(), "original\r\n");
     EXPECT_STREQ(SAVE_STATUS_TEXT(SAVE_STATUS::WRITE_FAILED), "ERROR WRITING DATA, FILE NOT WRITTEN");

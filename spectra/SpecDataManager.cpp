@@ -91,6 +91,24 @@ std::string FILE_NAME_PART(std::string_view path) {
     return p;
 }
 
+std::string OPEN_FAILURE_TEXT(SPEC_READ_STATUS status, const std::string& path) {
+    const char* tail = status == SPEC_READ_STATUS::MISSING     ? " does not exist."
+                       : status == SPEC_READ_STATUS::NO_POINTS ? " holds no data points."
+                                                               : nullptr;
+    if (!tail) return {};
+    const std::string head = "The file ";
+    std::string name = TRIM(CLEAN_PATH(path));
+    const std::size_t sep = name.find_last_of("\\/:");
+    if (sep != std::string::npos) name.erase(0, sep + 1);
+    constexpr std::size_t BOX_TEXT = 100;
+    const std::size_t room = BOX_TEXT - head.size() - std::strlen(tail);
+    if (name.size() > room) {   // keep both ends: the start and the extension tell the file
+        const std::size_t keep = room - 3, front = keep - keep / 3;
+        name = name.substr(0, front) + "..." + name.substr(name.size() - (keep - front));
+    }
+    return head + name + tail;
+}
+
 // ---- Parsing -------------------------------------------------------------------------
 
 namespace {
@@ -127,11 +145,27 @@ std::string_view FROM_COLUMN(std::string_view s, std::size_t column) {   // colu
     return column - 1 < s.size() ? s.substr(column - 1) : std::string_view{};
 }
 
-// Reads count reals in free form. Carriage returns inside a line separate like blanks;
-// a line that begins with one reads nothing.
-bool READ_REALS(std::string_view s, float* out, int count) {
-    if (!s.empty() && s[0] == '\r') return false;
+// The CR rule, judged on the line as read (leading blanks included): a line that begins
+// with a carriage return keeps it as a character, so its first value is no number and
+// nothing on it reads; in any other line carriage returns separate values like blanks,
+// which is how the free-form reader takes them.
+bool CR_KEEPS_LINE(std::string_view raw) { return !raw.empty() && raw[0] == '\r'; }
+
+// Reads count reals in free form from part of a line; raw is the whole line as read.
+bool READ_REALS(std::string_view raw, std::string_view s, float* out, int count) {
+    if (CR_KEEPS_LINE(raw)) return false;
     return READ_FREE_FORM_REALS(s, out, count) == count;
+}
+
+// The first free-form value of part of a line as a 64-bit real (calibration terms).
+bool READ_REAL64(std::string_view raw, std::string_view s, double& out) {
+    if (CR_KEEPS_LINE(raw)) return false;
+    const auto fields = SPLIT_FREE_FORM(s);
+    if (fields.empty()) return false;
+    const auto v = PARSE_REAL64(fields[0]);
+    if (!v) return false;
+    out = *v;
+    return true;
 }
 
 std::string HEADER_VALUE(std::string_view line, std::size_t column) {
@@ -156,41 +190,41 @@ void READ_COM(LINE_CURSOR& cur, SPEC_FILE_CONTENT& c) {
             c.dtype = v.starts_with("RAMAN") ? DTYPE_RAMAN : v.starts_with("XRAY") ? DTYPE_XRAY_ANGLE : DTYPE_UNTYPED;
         } else if (line.starts_with("wave:")) {
             float w = 0.0f;
-            if (READ_REALS(line.substr(5), &w, 1)) c.wave = w;
+            if (READ_REALS(line, line.substr(5), &w, 1)) c.wave = w;
         }
     }
 }
 
 // The energy-dispersive rules, from the file's first line. A key whose value does not
-// read ends the reading; without a "DATA" line there are no points.
+// read ends the reading; without a "DATA" line there are no points. The calibration is
+// read and combined in 64 bits and rounded once, so each channel's energy is the 32-bit
+// value nearest to offset + slope k + quad k^2.
 void READ_ENERGY(std::string_view bytes, SPEC_FILE_CONTENT& c) {
     c.x.clear();
     c.y.clear();
     c.energy = true;
-    float offset = 0.0f, slope = 0.0f, quad = 0.0f;
+    double offset = 0.0, slope = 0.0, quad = 0.0;
     bool seen = false;
     LINE_CURSOR cur{bytes};
     std::string_view raw;
-    auto key_value = [](std::string_view s, std::size_t column, float& v) {
-        return READ_REALS(FROM_COLUMN(s, column), &v, 1);
-    };
     while (!seen && cur.next(raw)) {
-        const std::string_view s = LEFT_ADJUSTED(raw.substr(0, SHORT_COLUMNS));
+        const std::string_view line = raw.substr(0, SHORT_COLUMNS);
+        const std::string_view s = LEFT_ADJUSTED(line);
         if (s.starts_with("CAL_OFFSET")) {
-            if (!key_value(s, 12, offset)) break;
+            if (!READ_REAL64(line, FROM_COLUMN(s, 12), offset)) break;
         } else if (s.starts_with("CAL_SLOPE")) {
-            if (!key_value(s, 12, slope)) break;
+            if (!READ_REAL64(line, FROM_COLUMN(s, 12), slope)) break;
         } else if (s.starts_with("CAL_QUAD")) {
-            if (!READ_REALS(LEFT_ADJUSTED(FROM_COLUMN(s, 10)), &quad, 1)) break;
+            if (!READ_REAL64(line, FROM_COLUMN(s, 10), quad)) break;
         } else if (s.starts_with("TWO_THETA")) {
             float w = 0.0f;
-            if (!key_value(s, 12, w)) break;
+            if (!READ_REALS(line, FROM_COLUMN(s, 12), &w, 1)) break;
             c.wave = w;
         } else if (s.starts_with("DATA")) {
             seen = true;
             while (cur.next(raw)) {   // one count per line to the end of the file
-                const std::string_view d = LEFT_ADJUSTED(raw.substr(0, SHORT_COLUMNS));
-                if (d.empty() || d[0] == '\r') continue;
+                const std::string_view d = raw.substr(0, SHORT_COLUMNS);
+                if (CR_KEEPS_LINE(d)) continue;   // its first value is no integer
                 const auto fields = SPLIT_FREE_FORM(d);
                 if (fields.empty()) continue;
                 if (auto count = PARSE_INT(fields[0])) c.y.push_back(static_cast<float>(*count));
@@ -202,10 +236,9 @@ void READ_ENERGY(std::string_view bytes, SPEC_FILE_CONTENT& c) {
         return;
     }
     c.x.resize(c.y.size());
-    const double o = static_cast<double>(offset), s1 = static_cast<double>(slope), q = static_cast<double>(quad);
     for (std::size_t k = 1; k <= c.x.size(); ++k) {
         const double ch = static_cast<double>(k);
-        c.x[k - 1] = static_cast<float>(o + s1 * ch + q * ch * ch);
+        c.x[k - 1] = static_cast<float>(offset + slope * ch + quad * ch * ch);
     }
     c.dtype = DTYPE_XRAY_ENERGY;
 }
@@ -246,7 +279,7 @@ void PARSE_SPECTRUM_INTO(std::string_view bytes, SPEC_FILE_CONTENT& c) {
             return;
         }
         float v[2];
-        if (READ_REALS(s, v, 2)) {
+        if (READ_REALS(line, s, v, 2)) {
             c.x.push_back(v[0]);
             c.y.push_back(v[1]);
         }

@@ -78,11 +78,19 @@ void PARSE_SPECTRUM_INTO(std::string_view bytes, SPEC_FILE_CONTENT& content);
 // Frees the work arrays that reading keeps between files (done on release).
 void RELEASE_READER_WORK();
 
-// How opening a file went. MISSING and NO_POINTS are silent for the user; CANNOT_OPEN
-// gets "ERROR WITH INCOMING DATA, FILE READ" titled "SHARING ERROR".
+// How opening a file went. CANNOT_OPEN gets "ERROR WITH INCOMING DATA, FILE READ" titled
+// "SHARING ERROR"; MISSING and NO_POINTS get a message naming the file (OPEN_FAILURE_TEXT).
 enum class SPEC_READ_STATUS { LOADED, MISSING, CANNOT_OPEN, NO_POINTS };
 inline constexpr const char* TXT_READ_FAILED = "ERROR WITH INCOMING DATA, FILE READ";
 inline constexpr const char* TTL_READ_FAILED = "SHARING ERROR";
+inline constexpr const char* TTL_FILE_MISSING = "FILE NOT FOUND";
+inline constexpr const char* TTL_NO_POINTS = "NO DATA POINTS";
+
+// The message for a file that could not be opened (MISSING: "The file <name> does not
+// exist.", NO_POINTS: "The file <name> holds no data points.") naming the file by its
+// name with extension; a long name is shortened in its middle so that the text keeps to
+// the 100 characters of a message box. Empty for the other statuses.
+std::string OPEN_FAILURE_TEXT(SPEC_READ_STATUS status, const std::string& path);
 
 // The path as the program holds it: up to the first NUL, without trailing blanks.
 std::string CLEAN_PATH(std::string_view path);

@@ -74,13 +74,18 @@ void ADD_TO_RECENT_FILES() {
     RECENT_FILES(2, SPECDATA.NAME[SLOT(NUM_SPECTRA)], SPECDATA.PATH[SLOT(NUM_SPECTRA)]);
 }
 
-// Reads WORK_FILE into the collection; false when nothing was loaded. A file that exists
-// but cannot be opened is the one failure the user is told about. The file is read whole
-// before the collection changes, so a failed replacing open keeps the spectra loaded.
+// Reads WORK_FILE into the collection; false when nothing was loaded, after one message
+// that says why. The file is read whole before the collection changes, so a failed
+// replacing open keeps the spectra loaded.
 bool LOAD_WORK_FILE(bool replace) {
     const SPEC_READ_STATUS st = LOAD_SPECTRUM_FILE(WORK_FILE, replace);
-    if (st == SPEC_READ_STATUS::CANNOT_OPEN) CALLMESSAGEBOX(TXT_READ_FAILED, TTL_READ_FAILED);
-    return st == SPEC_READ_STATUS::LOADED;
+    switch (st) {
+    case SPEC_READ_STATUS::LOADED: return true;
+    case SPEC_READ_STATUS::CANNOT_OPEN: CALLMESSAGEBOX(TXT_READ_FAILED, TTL_READ_FAILED); break;
+    case SPEC_READ_STATUS::MISSING: CALLMESSAGEBOX(OPEN_FAILURE_TEXT(st, WORK_FILE), TTL_FILE_MISSING); break;
+    case SPEC_READ_STATUS::NO_POINTS: CALLMESSAGEBOX(OPEN_FAILURE_TEXT(st, WORK_FILE), TTL_NO_POINTS); break;
+    }
+    return false;
 }
 
 void OPEN_REPLACING(int mode) {

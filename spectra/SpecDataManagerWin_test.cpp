@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,17 +224,82 @@ TEST_F(Opening, ReplacingAndAddingByNameSetTheirOwnSideEffects) {
     EXPECT_EQ(TITLE(main_), "Veldrimax: quartz_raman");
     EXPECT_EQ(SPECDATA.NAME[2], "mixture_raman");
 
-    // A replacing open of a file that is missing or holds no points keeps all three.
-    OPEN_NAMED(folder_ + "missing.txt", 3);
-    EXPECT_EQ(NUM_SPECTRA, 3);
-    std::ofstream(folder_ + "empty.txt") << "no numbers here\r\n";
-    OPEN_NAMED(folder_ + "empty.txt", 3);
-    EXPECT_EQ(NUM_SPECTRA, 3);
-    EXPECT_EQ(SPECDATA.NAME[0], "quartz_raman");
-
     OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 3);   // replaced
     EXPECT_EQ(NUM_SPECTRA, 1);
     EXPECT_EQ(TITLE(main_), "Veldrimax: calcite_raman");
+}
+
+// Everything an open that fails must leave as it was.
+struct OPEN_STATE {
+    int spectra, primary;
+    std::vector<std::string> names;
+    std::string title, recent, undo;
+    bool operator==(const OPEN_STATE&) const = default;
+};
+OPEN_STATE STATE_NOW(HWND main) {
+    OPEN_STATE s{NUM_SPECTRA, PRIMARY_SPEC, {}, TITLE(main), FILE_BYTES(PROGRAM_FOLDER + "RecentFiles\\RCNTFILE.rfl"), {}};
+    for (int k = 1; k <= NUM_SPECTRA; ++k) s.names.push_back(SPECDATA.NAME[SLOT(k)]);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(PROGRAM_FOLDER + "UndoRecords", ec))
+        s.undo += e.path().filename().string() + ":" + FILE_BYTES(e.path().string()) + "|";
+    return s;
+}
+
+// A file that is gone or holds no data points is told once, by name, on every road a
+// file comes in by; the spectra, title, recent files and undo store stay as they were.
+TEST_F(Opening, MissingOrEmptyFileIsToldOnceByNameOnEveryRoad) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 4);
+    ASSERT_EQ(NUM_SPECTRA, 2);
+    std::ofstream(folder_ + "empty.txt") << "Wavenumber Intensity\r\nno numbers here\r\n";
+    const std::string missing = folder_ + "gone.zirvo", empty = folder_ + "empty.txt";
+    const OPEN_STATE before = STATE_NOW(main_);
+    const std::string said_missing = "The file gone.zirvo does not exist.";
+    const std::string said_empty = "The file empty.txt holds no data points.";
+
+    const struct {
+        const char* road;
+        std::function<void()> open;
+        std::string text, title;
+    } roads[] = {
+        {"named replace", [&] { OPEN_NAMED(missing, 3); }, said_missing, "FILE NOT FOUND"},
+        {"named add", [&] { OPEN_NAMED(missing, 4); }, said_missing, "FILE NOT FOUND"},
+        {"named replace, empty", [&] { OPEN_NAMED(empty, 3); }, said_empty, "NO DATA POINTS"},
+        {"named add, empty", [&] { OPEN_NAMED(empty, 4); }, said_empty, "NO DATA POINTS"},
+        {"drop", [&] {
+             SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_DROP(missing)), 0);
+             PUMP();
+         }, said_missing, "FILE NOT FOUND"},
+        {"command line", [&] {
+             WORK_FILE = empty;
+             MODE_FLAGS.STARTUP_FILE = true;
+             InvalidateRect(main_, nullptr, TRUE);
+             UpdateWindow(main_);
+             PUMP();
+         }, said_empty, "NO DATA POINTS"},
+        {"open dialog", [&] {
+             OpenDialogUser user(missing);
+             COMMAND(IDM_OPEN);
+             EXPECT_TRUE(user.answered());
+             PUMP();
+         }, said_missing, "FILE NOT FOUND"},
+        {"open another dialog", [&] {
+             OpenDialogUser user(empty);
+             COMMAND(IDM_OPEN_ANOTHER);
+             EXPECT_TRUE(user.answered());
+             PUMP();
+         }, said_empty, "NO DATA POINTS"},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ANSWER_QUESTIONS();
+        r.open();
+        ASSERT_EQ(QUESTIONS.size(), 1u);
+        EXPECT_EQ(QUESTIONS[0].text, r.text);
+        EXPECT_EQ(QUESTIONS[0].title, r.title);
+        EXPECT_EQ(QUESTIONS[0].style, static_cast<unsigned>(MB_OK));
+        EXPECT_TRUE(STATE_NOW(main_) == before);
+    }
 }
 
 TEST_F(Opening, AddingToAnEmptyCollectionMakesItPrimaryAndTitled) {

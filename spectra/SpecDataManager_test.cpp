@@ -228,6 +228,53 @@ TEST_F(Collection, FilesWithoutPointsAreNotLoaded) {
     EXPECT_EQ(SPECDATA.NAME[0], "kept");
 }
 
+// Single lines of a two-column file and what they give; the CR rule is judged on the
+// line as read, and the special words of some number readers are text here.
+TEST_F(Collection, LineReadingCases) {
+    const struct {
+        const char* text;
+        V x, y;
+    } cases[] = {
+        {" \r100 1\n", {100.0f}, {1.0f}},               // blanks, then CR: the CR separates
+        {"\t\r100 1\n", {100.0f}, {1.0f}},
+        {"\r100 1\n", {}, {}},                          // begins with CR: nothing reads
+        {"\r 100 1\n", {}, {}},
+        {"100\r1\r\n", {100.0f}, {1.0f}},
+        {"100 1\r\r\n", {100.0f}, {1.0f}},              // one CR is the line end, the other a blank
+        {"nan 1\n1 NaN\n", {}, {}},
+        {"inf 2\n-INF 2\nInfinity 3\n2 +infinity\n", {}, {}},
+        {"1 2 nan\n3 4 inf\n", {1.0f, 3.0f}, {2.0f, 4.0f}},   // after the two values: ignored
+        {"1,nan\n5,6\n", {5.0f}, {6.0f}},
+        {"1e39 2\n", {std::numeric_limits<float>::infinity()}, {2.0f}},   // a number, saturated
+    };
+    for (const auto& c : cases) {
+        const auto got = PARSE_SPECTRUM_BYTES(c.text);
+        EXPECT_EQ(got.x, c.x) << c.text;
+        EXPECT_EQ(got.y, c.y) << c.text;
+    }
+    // comment block and energy-dispersive lines follow the same rule
+    EXPECT_EQ(PARSE_SPECTRUM_BYTES("t\n<COM>\nwave:\r532\n</COM>\n1 2\n").wave, 532.0f);
+    EXPECT_FALSE(PARSE_SPECTRUM_BYTES("t\n<COM>\nwave: nan\n</COM>\n1 2\n").wave.has_value());
+    const auto e = PARSE_SPECTRUM_BYTES("CAL_OFFSET: 0\nCAL_SLOPE:: 1\nDATA\n \r7\n\r8\n9\n");
+    EXPECT_EQ(e.y, (V{7.0f, 9.0f}));
+    EXPECT_TRUE(PARSE_SPECTRUM_BYTES("CAL_OFFSET: inf\nDATA\n1\n").x.empty());   // unreadable key
+}
+
+TEST(OpenFailure, MessageNamesTheFileWithinTheBoxText) {
+    EXPECT_EQ(OPEN_FAILURE_TEXT(SPEC_READ_STATUS::MISSING, "C:\\data\\quartz.zirvo   "),
+              "The file quartz.zirvo does not exist.");
+    EXPECT_EQ(OPEN_FAILURE_TEXT(SPEC_READ_STATUS::NO_POINTS, std::string("Z:\\a\\empty.txt\0junk", 20)),
+              "The file empty.txt holds no data points.");
+    EXPECT_EQ(OPEN_FAILURE_TEXT(SPEC_READ_STATUS::LOADED, "a.txt"), "");
+    EXPECT_EQ(OPEN_FAILURE_TEXT(SPEC_READ_STATUS::CANNOT_OPEN, "a.txt"), "");
+    const std::string long_name = "C:\\d\\" + std::string(60, 'a') + std::string(60, 'b') + ".zirvo";
+    const std::string t = OPEN_FAILURE_TEXT(SPEC_READ_STATUS::NO_POINTS, long_name);
+    EXPECT_EQ(t.size(), 100u);
+    EXPECT_TRUE(t.starts_with("The file aaaa")) << t;
+    EXPECT_TRUE(t.ends_with("bbb.zirvo holds no data points.")) << t;
+    EXPECT_NE(t.find("..."), std::string::npos);
+}
+
 TEST_F(Collection, LinesAreCutAt256Columns) {
     const std::string inside = std::string(250, ' ') + "1 2\n";    // 253 characters
     const std::string beyond = std::string(254, ' ') + "3 4\n";    // second value cut off
@@ -258,6 +305,30 @@ TEST_F(Collection, EnergyCalibrationFromChannelOne) {
     EXPECT_EQ(SPECDATA.WAVE_INFO[1], 20.0f);
     EXPECT_EQ(SPECDATA.DTYPE[0], 1);
     EXPECT_EQ(SPECDATA.NAME[1], "garnet");
+}
+
+// Each channel's energy is the one 32-bit rounding of the 64-bit sum: the terms are not
+// first rounded to 32 bits on their own (with 0.1 and 0.01 that moves a quarter of the
+// channels by one unit in the last place).
+TEST_F(Collection, EnergyCalibrationIsExactToTheLastBit) {
+    const struct { const char *offset, *slope, *quad; double o, s, q; } cals[] = {
+        {"0.1", "0.01", "1e-7", 0.1, 0.01, 1e-7},
+        {"-0.0477", "0.0099873", "2.5E-8", -0.0477, 0.0099873, 2.5e-8},
+        {"1.0D-3", "+0.02", "0", 1.0e-3, 0.02, 0.0},
+    };
+    for (const auto& c : cals) {
+        std::string text = std::string("CAL_OFFSET: ") + c.offset + "\nCAL_SLOPE:: " + c.slope + "\nCAL_QUAD: " + c.quad +
+                           "\nDATA\n";
+        for (int k = 1; k <= 4096; ++k) text += "1\n";
+        const auto got = PARSE_SPECTRUM_BYTES(text);
+        ASSERT_EQ(got.x.size(), 4096u) << c.offset;
+        int wrong = 0;
+        for (int k = 1; k <= 4096; ++k) {
+            const double ch = k;
+            wrong += got.x[static_cast<std::size_t>(k - 1)] != static_cast<float>(c.o + c.s * ch + c.q * ch * ch);
+        }
+        EXPECT_EQ(wrong, 0) << c.offset << " " << c.slope << " " << c.quad;
+    }
 }
 
 TEST_F(Collection, SlotKeepsTypeAndWavelengthWhenTheFileNamesNone) {
