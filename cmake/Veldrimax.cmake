@@ -35,7 +35,8 @@ function(vx_win_test name)
   if(NOT WIN32)
     return()
   endif()
-  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/resources/Veldrimax.rc)
+  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/resources/Veldrimax.rc
+                         ${CMAKE_SOURCE_DIR}/tests/WinTestCommandLine.cpp)
   target_link_libraries(${name} PRIVATE vxgui GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES

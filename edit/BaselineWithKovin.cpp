@@ -64,3 +64,22 @@ bool APPLY_KVIN_TO_PRIMARY(const std::vector<float>& values) {
     if (SPECDATA.Y_EXTREMES.size() >= static_cast<std::size_t>(p)) SPECDATA.Y_EXTREMES[SLOT(p)] = {ymin, ymax};
     return true;
 }
+
+std::string KOVIN_FAILURE_TEXT(KOVIN_RESULT result, unsigned long exit_code, float seconds) {
+    switch (result) {
+    case KOVIN_RESULT::DONE:
+    case KOVIN_RESULT::NO_SPECTRUM: return {};
+    case KOVIN_RESULT::DRIVER_MISSING: return "Background removal needs kvshell.exe in the KovinSoft folder beside the program.";
+    case KOVIN_RESULT::TOO_FEW_POINTS: return "The primary spectrum has too few points for background removal.";
+    case KOVIN_RESULT::FILES_NOT_WRITTEN: return "The exchange files could not be written in the KovinSoft folder.";
+    case KOVIN_RESULT::NOT_STARTED: return "The background removal driver could not be started.";
+    case KOVIN_RESULT::TIMED_OUT:
+        return "The background removal driver did not finish within " +
+               std::to_string(static_cast<long>(std::lround(seconds))) + " seconds and was stopped.";
+    case KOVIN_RESULT::EXIT_CODE:
+        return "The background removal driver failed (exit code " + std::to_string(exit_code) + ").";
+    case KOVIN_RESULT::NO_RESULT: return "The background removal driver wrote no result file (kvIn.kov).";
+    case KOVIN_RESULT::BAD_RESULT: return "The result file of the background removal (kvIn.kov) is short or unreadable.";
+    }
+    return {};
+}

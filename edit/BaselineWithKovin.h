@@ -16,8 +16,10 @@ struct KOVIN_GLOBALS_RECORD {
     int NBSENS_ANSWER = 15;
     std::string PEAKSHAPE_NAME = "PeakProfile.txt";
     // Limits of the waits, in seconds: the driver's whole run, and reopening its result.
+    // Tests may shorten them; the program keeps these.
     float DRIVER_SECONDS = 17.0f;
     float REOPEN_SECONDS = 3.0f;
+    unsigned long LAST_EXIT_CODE = 0;   // of the last run that ended with one other than 0
 };
 inline KOVIN_GLOBALS_RECORD KOVIN_GLOBALS;
 
@@ -42,3 +44,23 @@ bool PARSE_KVIN(std::string_view bytes, int n, std::vector<float>& values);
 // nothing changed, when
 // the values do not fit the primary spectrum.
 bool APPLY_KVIN_TO_PRIMARY(const std::vector<float>& values);
+
+// How a background removal ended. Every outcome but DONE and NO_SPECTRUM is told to the
+// user once, in the words of KOVIN_FAILURE_TEXT, titled TTL_KOVIN_FAILED.
+enum class KOVIN_RESULT {
+    DONE,
+    NO_SPECTRUM,          // nothing loaded: the command does nothing at all
+    DRIVER_MISSING,       // no KovinSoft folder, or no kvshell.exe in it
+    TOO_FEW_POINTS,       // the primary spectrum has fewer than 2 points
+    FILES_NOT_WRITTEN,    // kvOut.kov, kvAuto.fill or kvBatch.bat could not be written
+    NOT_STARTED,          // the command interpreter could not be started
+    TIMED_OUT,            // still running when the wait ran out: ended with its interpreter
+    EXIT_CODE,            // the driver ended with an exit code other than 0
+    NO_RESULT,            // it ended with 0 but wrote no kvIn.kov
+    BAD_RESULT,           // kvIn.kov is short, unreadable or does not fit the spectrum
+};
+inline constexpr const char* TTL_KOVIN_FAILED = "BACKGROUND REMOVAL";
+
+// The message for a failed run (at most 100 characters): exit_code for EXIT_CODE, seconds
+// (the wait's limit) for TIMED_OUT. Empty for DONE and NO_SPECTRUM.
+std::string KOVIN_FAILURE_TEXT(KOVIN_RESULT result, unsigned long exit_code = 0, float seconds = 0.0f);

@@ -1,5 +1,6 @@
 #include "edit/BaselineWithKovinWin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "plot/SpecRgnArrays.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/TextFiles.h"
+#include "shell/WindowsFunctionsWin.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +35,7 @@ bool ARRAYS_EXIST() {
 
 bool GET_PATH_TO_KVSHELL() {
     KOVIN_GLOBALS.DRIVER_FOLDER = PROGRAM_PATH("KovinSoft\\");
-    std::error_code ec;
-    return fs::is_directory(fs::path(KOVIN_GLOBALS.DRIVER_FOLDER), ec);
+    return FILE_THERE(KOVIN_GLOBALS.DRIVER_FOLDER + "kvshell.exe");
 }
 
 bool CREATE_FILE_FOR_KOVIN(std::string& out_path, std::string& in_path) {
@@ -61,26 +62,83 @@ bool CREATE_KOVIN_BATCH_FILE(std::string& batch_path) {
     return FILE_THERE(batch_path);
 }
 
-HANDLE ACTIVATE_KOVIN(const std::string& folder, const std::string& batch_path) {
+KOVIN_RUN ACTIVATE_KOVIN(const std::string& folder, const std::string& batch_path) {
+    KOVIN_RUN run;
     const std::string dir = TRIM(folder);
-    SetCurrentDirectoryA(dir.c_str());   // stays the driver's folder for the rest of the run
     // The interpreter by its full path and the batch file quoted, with AutoRun commands
-    // off (/d): no blank in the path and no outside setting can change what runs.
+    // off (/d): no blank in the path and no outside setting can change what runs. It
+    // starts in the driver's folder, where the batch file's plain names resolve; the
+    // program's own current folder is not changed.
     char system_dir[MAX_PATH] = {};
     const UINT len = GetSystemDirectoryA(system_dir, MAX_PATH);
-    if (len == 0 || len >= MAX_PATH) return nullptr;
+    if (len == 0 || len >= MAX_PATH) return run;
     const std::string interpreter = std::string(system_dir) + "\\cmd.exe";
     std::string command = "cmd.exe /d /c \"\"" + TRIM(batch_path) + "\"\"";
+    // The job ends the interpreter and the driver together when its handle is closed:
+    // a driver that outlives the wait is never left running.
+    run.JOB = CreateJobObjectA(nullptr, nullptr);
+    if (run.JOB) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(run.JOB, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(run.JOB);
+            run.JOB = nullptr;
+        }
+    }
+    if (!run.JOB) return run;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(interpreter.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si,
-                        &pi))
-        return nullptr;
+    // Suspended until it is in the job, so that nothing it starts can escape the job.
+    if (!CreateProcessA(interpreter.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        dir.c_str(), &si, &pi)) {
+        CloseHandle(run.JOB);
+        run.JOB = nullptr;
+        return run;
+    }
+    if (!AssignProcessToJobObject(run.JOB, pi.hProcess)) {
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        CloseHandle(run.JOB);
+        run.JOB = nullptr;
+        return run;
+    }
+    ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);
-    return pi.hProcess;
+    run.PROCESS = pi.hProcess;
+    return run;
+}
+
+// Processes still alive in the job.
+static DWORD JOB_PROCESSES(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr)) return 0;
+    return info.ActiveProcesses;
+}
+
+bool FINISH_KOVIN_RUN(KOVIN_RUN& run, float seconds, DWORD& exit_code) {
+    if (!run.PROCESS) return false;
+    const auto limit = static_cast<DWORD>(std::max(seconds, 0.0f) * 1000.0f);
+    bool ended = WaitForSingleObject(run.PROCESS, limit) == WAIT_OBJECT_0;
+    if (ended) {
+        if (!GetExitCodeProcess(run.PROCESS, &exit_code)) exit_code = 1;
+    } else {
+        TerminateJobObject(run.JOB, 1);
+        WaitForSingleObject(run.PROCESS, 10000);
+    }
+    // Whatever the run left behind (the driver itself, when the interpreter is gone) ends
+    // here too, and the wait makes sure none is running when the command returns.
+    TerminateJobObject(run.JOB, 1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (JOB_PROCESSES(run.JOB) > 0 && std::chrono::steady_clock::now() < give_up) Sleep(5);
+    CloseHandle(run.PROCESS);
+    CloseHandle(run.JOB);
+    run = KOVIN_RUN{};
+    return ended;
 }
 
 bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path) {
@@ -99,24 +157,43 @@ bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path) {
     return APPLY_KVIN_TO_PRIMARY(values);
 }
 
-void PERFORM_KOVIN() {
-    if (!ARRAYS_EXIST()) return;
-    SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
+namespace {
+
+// The run itself, after the wait cursor is up; every failure returns its cause.
+KOVIN_RESULT RUN_DRIVER() {
     auto& g = KOVIN_GLOBALS;
-    bool done = false;
-    if (GET_PATH_TO_KVSHELL() && CREATE_FILE_FOR_KOVIN(g.OUT_EXCHANGE_PATH, g.IN_EXCHANGE_PATH) &&
-        CREATE_KOVIN_BATCH_FILE(g.BATCH_PATH) && FILE_THERE(g.OUT_EXCHANGE_PATH)) {
-        HANDLE driver = ACTIVATE_KOVIN(g.DRIVER_FOLDER, g.BATCH_PATH);
-        if (driver) {
-            // The result counts only once the driver has ended: a file read while it is
-            // still writing would be short. A driver that is too slow is left alone.
-            const auto limit = static_cast<DWORD>(g.DRIVER_SECONDS * 1000.0f);
-            const bool ended = WaitForSingleObject(driver, limit) == WAIT_OBJECT_0;
-            CloseHandle(driver);
-            done = ended && REPOPULATE_SPECDATA_WITH_INFO(g.IN_EXCHANGE_PATH);
-        }
+    if (!GET_PATH_TO_KVSHELL()) return KOVIN_RESULT::DRIVER_MISSING;
+    if (SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)] < 2) return KOVIN_RESULT::TOO_FEW_POINTS;
+    if (!CREATE_FILE_FOR_KOVIN(g.OUT_EXCHANGE_PATH, g.IN_EXCHANGE_PATH) || !CREATE_KOVIN_BATCH_FILE(g.BATCH_PATH) ||
+        !FILE_THERE(g.OUT_EXCHANGE_PATH))
+        return KOVIN_RESULT::FILES_NOT_WRITTEN;
+    KOVIN_RUN run = ACTIVATE_KOVIN(g.DRIVER_FOLDER, g.BATCH_PATH);
+    if (!run.PROCESS) return KOVIN_RESULT::NOT_STARTED;
+    if (KOVIN_STARTED_HOOK) KOVIN_STARTED_HOOK();
+    // The result counts only once the driver has ended: a file read while it is still
+    // writing would be short.
+    DWORD exit_code = 0;
+    if (!FINISH_KOVIN_RUN(run, g.DRIVER_SECONDS, exit_code)) return KOVIN_RESULT::TIMED_OUT;
+    if (exit_code != 0) {
+        g.LAST_EXIT_CODE = exit_code;
+        return KOVIN_RESULT::EXIT_CODE;
     }
-    if (done) {
+    if (!FILE_THERE(g.IN_EXCHANGE_PATH)) return KOVIN_RESULT::NO_RESULT;
+    if (!REPOPULATE_SPECDATA_WITH_INFO(g.IN_EXCHANGE_PATH)) return KOVIN_RESULT::BAD_RESULT;
+    return KOVIN_RESULT::DONE;
+}
+
+}  // namespace
+
+KOVIN_RESULT PERFORM_KOVIN() {
+    if (!ARRAYS_EXIST()) return KOVIN_RESULT::NO_SPECTRUM;
+    auto& g = KOVIN_GLOBALS;
+    char cwd[MAX_PATH] = "";
+    const DWORD cwd_len = GetCurrentDirectoryA(MAX_PATH, cwd);
+    SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
+    g.LAST_EXIT_CODE = 0;
+    const KOVIN_RESULT result = RUN_DRIVER();
+    if (result == KOVIN_RESULT::DONE) {
         RESET_YVALS();
         RESETSTACK();
         AFTERUPDATESP(1);
@@ -125,4 +202,8 @@ void PERFORM_KOVIN() {
     SetCursor(WINDOW_HANDLES.HCURSOR_ARROW);
     DELETE_IF_THERE(g.IN_EXCHANGE_PATH);
     DELETE_IF_THERE(g.BATCH_PATH);
+    if (cwd_len > 0 && cwd_len < MAX_PATH) SetCurrentDirectoryA(cwd);
+    if (result != KOVIN_RESULT::DONE)
+        CALLMESSAGEBOX(KOVIN_FAILURE_TEXT(result, g.LAST_EXIT_CODE, g.DRIVER_SECONDS), TTL_KOVIN_FAILED);
+    return result;
 }

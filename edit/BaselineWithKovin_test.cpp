@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plot/PlotTestSupport.h"
 
 TEST(KovinFiles, AnswersBatchAndSpectrumText) {
@@ -48,4 +50,24 @@ TEST(KovinFiles, ResultRangeTakesEveryPoint) {
     EXPECT_EQ(SPECDATA.Y_EXTREMES[0], (std::array<float, 2>{1.0f, 9.0f}));
     EXPECT_FALSE(APPLY_KVIN_TO_PRIMARY({1.0f, 2.0f}));   // not one value per point
     EXPECT_EQ(SPECDATA.Y[0][3], 9.0f);
+}
+
+TEST(KovinFiles, EveryFailureHasItsOwnMessageThatFitsTheBox) {
+    const KOVIN_RESULT failures[] = {KOVIN_RESULT::DRIVER_MISSING, KOVIN_RESULT::TOO_FEW_POINTS,
+                                     KOVIN_RESULT::FILES_NOT_WRITTEN, KOVIN_RESULT::NOT_STARTED,
+                                     KOVIN_RESULT::TIMED_OUT, KOVIN_RESULT::EXIT_CODE,
+                                     KOVIN_RESULT::NO_RESULT, KOVIN_RESULT::BAD_RESULT};
+    std::vector<std::string> texts;
+    for (KOVIN_RESULT r : failures) {
+        const std::string t = KOVIN_FAILURE_TEXT(r, 4294967295ul, 17.0f);
+        EXPECT_FALSE(t.empty());
+        EXPECT_LE(t.size(), 100u) << t;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 0) << t;
+        texts.push_back(t);
+    }
+    EXPECT_EQ(KOVIN_FAILURE_TEXT(KOVIN_RESULT::EXIT_CODE, 1), "The background removal driver failed (exit code 1).");
+    EXPECT_EQ(KOVIN_FAILURE_TEXT(KOVIN_RESULT::TIMED_OUT, 0, 17.0f),
+              "The background removal driver did not finish within 17 seconds and was stopped.");
+    EXPECT_EQ(KOVIN_FAILURE_TEXT(KOVIN_RESULT::DONE), "");
+    EXPECT_EQ(KOVIN_FAILURE_TEXT(KOVIN_RESULT::NO_SPECTRUM), "");
 }

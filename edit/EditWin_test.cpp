@@ -1,6 +1,6 @@
 // Spectrum editing in the real main window under Wine: background removal with the real
-// driver and with a driver that is missing, slow or writes a short result; undo, trimming
-// and the cosmic-ray commands through the window's own commands.
+// driver (its failures are in BaselineWithKovinWin_test.cpp); undo, trimming and the
+// cosmic-ray commands through the window's own commands.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -85,25 +85,10 @@ class Edit : public AppTest {
         for (const char* f : {"kvshell.exe", "KVNDLL32.dll", "PeakProfile.txt"})
             fs::copy_file(EXE_FOLDER() + f, folder_ + "KovinSoft\\" + f, fs::copy_options::overwrite_existing);
     }
-    void FAKE_DRIVER(const std::vector<std::string>& lines) {
-        ASSERT_TRUE(WRITE_TEXT_LINES(folder_ + "KovinSoft\\kvshell.cmd", lines));
-    }
     std::pair<bool, bool> ASK() {
         bool u = false, r = false;
         CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
         return {u, r};
-    }
-    // A driver still running keeps its batch file open, so then the file may stay.
-    void EXPECT_UNCHANGED_AFTER_REMOVAL(bool driver_still_running = false) {
-        const std::vector<float> before = SPECDATA.Y[0];
-        const auto extremes = SPECDATA.Y_EXTREMES[0];
-        SendMessageA(main_, WM_COMMAND, IDM_AUTO_BACKGROUND, 0);
-        PUMP();
-        EXPECT_EQ(SPECDATA.Y[0], before);
-        EXPECT_EQ(SPECDATA.Y_EXTREMES[0], extremes);
-        EXPECT_EQ(ASK(), std::make_pair(false, false));   // no undo state
-        if (!driver_still_running) EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
-        EXPECT_TRUE(IsWindow(main_));
     }
 };
 
@@ -140,46 +125,6 @@ TEST_F(Edit, RemoveBackgroundWithTheRealDriverAndUndoIt) {
     SendMessageA(main_, WM_COMMAND, IDM_REDO, 0);
     PUMP();
     for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_NEAR(SPECDATA.Y[0][i], removed[i], 1e-3f) << i;
-}
-
-TEST_F(Edit, FailedDriversLeaveTheSpectrumAsItWas) {
-    LOAD(200);
-    // No folder contents at all: the interpreter finds no driver.
-    EXPECT_UNCHANGED_AFTER_REMOVAL();
-    // A driver that writes a short result.
-    FAKE_DRIVER({"@echo 100.0 1.0 > kvIn.kov", "@echo 5.0 >> kvIn.kov"});
-    EXPECT_UNCHANGED_AFTER_REMOVAL();
-    // A result left from an earlier run is never taken for this one's.
-    std::vector<std::string> stale{"100 1"};
-    for (int i = 0; i < 200; ++i) stale.push_back("1.0");
-    WRITE_TEXT_LINES(folder_ + "KovinSoft\\kvIn.kov", stale);
-    FAKE_DRIVER({"@exit 0"});
-    EXPECT_UNCHANGED_AFTER_REMOVAL();
-    // A driver too slow for the wait: it holds back until the program has given up, so
-    // its late result is not read.
-    KOVIN_GLOBALS.DRIVER_SECONDS = 0.5f;
-    const std::string kovin = folder_ + "KovinSoft\\";
-    std::vector<std::string> slow{"@echo started > slow.started", ":wait", "@if not exist slow.go goto wait",
-                                  "@echo 100 1 > kvIn.kov"};
-    for (int i = 0; i < 200; ++i) slow.push_back("@echo 1.0 >> kvIn.kov");
-    slow.push_back("@echo done > slow.done");
-    FAKE_DRIVER(slow);
-    EXPECT_UNCHANGED_AFTER_REMOVAL(true);
-    // The program leaves a slow driver running; the test lets it end, so that no
-    // interpreter outlives the test program and holds its output open. (On a loaded
-    // machine the program may give up and remove the batch file before the interpreter
-    // has read it; then no driver runs at all.)
-    WRITE_TEXT_LINES(kovin + "slow.go", {"go"});
-    if (PUMP_UNTIL([&] { return fs::exists(kovin + "slow.started"); }, 3000)) {
-        EXPECT_TRUE(PUMP_UNTIL([&] { return fs::exists(kovin + "slow.done"); }, 120000));
-    }
-    EXPECT_EQ(ASK(), std::make_pair(false, false));
-    // Without the folder nothing is written at all.
-    fs::create_directories(folder_ + "other");
-    PROGRAM_FOLDER = folder_ + "other\\";
-    EXPECT_UNCHANGED_AFTER_REMOVAL();
-    EXPECT_FALSE(fs::exists(folder_ + "other\\KovinSoft"));
-    EXPECT_TRUE(fs::is_empty(folder_ + "other"));
 }
 
 TEST_F(Edit, TrimAndAutoCreCommandsAreUndoable) {

@@ -8,11 +8,15 @@
 #include "plot/SpecRgnArrays.h"
 #include "plot/SpecRgnPainter.h"
 #include "plot/SpecRgnPainterWin.h"
+#include "shell/WindowsFunctionsWin.h"
 
 #include <vector>
 
 namespace {
 PRINTDLGA PRINT_DLG{};   // kept from one call to the next, with its device blocks
+bool SETUP_CHOSEN = false;   // Print Setup was left with OK: its printer and settings stand
+
+BOOL PRINT_DIALOG(PRINTDLGA& dlg) { return PRINT_DIALOG_HOOK ? PRINT_DIALOG_HOOK(&dlg) : PrintDlgA(&dlg); }
 
 void FREE_DEVICE_BLOCKS() {
     if (PRINT_DLG.hDevMode) GlobalFree(PRINT_DLG.hDevMode);
@@ -130,22 +134,30 @@ void PRINT_SPECRGNS(HDC dc, const PLOT_RGN& page_plot, HRGN page_frame) {
 
 void PRINTOUTMAINSCREEN(int mode) {
     if (mode == 1) {
-        FREE_DEVICE_BLOCKS();
-        PRINT_DLG = PRINTDLGA{};
         PRINT_DLG.lStructSize = sizeof(PRINTDLGA);
         PRINT_DLG.hwndOwner = WINDOW_HANDLES.HWND_MAIN;
-        PRINT_DLG.Flags = PD_RETURNDEFAULT;
-        if (!PrintDlgA(&PRINT_DLG)) return;   // no printer
-        if (PRINT_DLG.hDevMode) {
-            if (auto* dm = static_cast<DEVMODEA*>(GlobalLock(PRINT_DLG.hDevMode))) {
-                dm->dmOrientation = DMORIENT_LANDSCAPE;
-                dm->dmFields |= DM_ORIENTATION;
-                GlobalUnlock(PRINT_DLG.hDevMode);
+        if (!SETUP_CHOSEN) {   // the default printer, in landscape
+            FREE_DEVICE_BLOCKS();
+            PRINT_DLG = PRINTDLGA{};
+            PRINT_DLG.lStructSize = sizeof(PRINTDLGA);
+            PRINT_DLG.hwndOwner = WINDOW_HANDLES.HWND_MAIN;
+            PRINT_DLG.Flags = PD_RETURNDEFAULT;
+            if (!PRINT_DIALOG(PRINT_DLG)) {   // no default printer: there is none to print on
+                CALLMESSAGEBOX(TXT_NO_PRINTER, TTL_NO_PRINTER);
+                return;
+            }
+            if (PRINT_DLG.hDevMode) {
+                if (auto* dm = static_cast<DEVMODEA*>(GlobalLock(PRINT_DLG.hDevMode))) {
+                    dm->dmOrientation = DMORIENT_LANDSCAPE;
+                    dm->dmFields |= DM_ORIENTATION;
+                    GlobalUnlock(PRINT_DLG.hDevMode);
+                }
             }
         }
+        PRINT_DLG.hDC = nullptr;
         if (PRINT_TEST_OUTPUT.empty()) {
             PRINT_DLG.Flags = PD_RETURNDC;
-            if (!PrintDlgA(&PRINT_DLG) || !PRINT_DLG.hDC) return;   // Cancel or failure
+            if (!PRINT_DIALOG(PRINT_DLG) || !PRINT_DLG.hDC) return;   // Cancel or failure
         } else {
             PRINT_DLG.hDC = DEFAULT_PRINTER_DC();
             if (!PRINT_DLG.hDC) return;
@@ -157,9 +169,18 @@ void PRINTOUTMAINSCREEN(int mode) {
         PRINT_DLG.lStructSize = sizeof(PRINTDLGA);
         PRINT_DLG.hwndOwner = WINDOW_HANDLES.HWND_MAIN;
         PRINT_DLG.Flags = PD_PRINTSETUP | PD_RETURNDC;
-        if (PrintDlgA(&PRINT_DLG) && PRINT_DLG.hDC) {
-            DeleteDC(PRINT_DLG.hDC);   // nothing chosen here is used by the next print
+        PRINT_DLG.hDC = nullptr;
+        // The printer and settings chosen here are the next print's; Cancel keeps the old.
+        if (PRINT_DIALOG(PRINT_DLG)) SETUP_CHOSEN = true;
+        if (PRINT_DLG.hDC) {
+            DeleteDC(PRINT_DLG.hDC);
             PRINT_DLG.hDC = nullptr;
         }
     }
+}
+
+void FORGET_PRINT_SETUP() {
+    FREE_DEVICE_BLOCKS();
+    PRINT_DLG = PRINTDLGA{};
+    SETUP_CHOSEN = false;
 }

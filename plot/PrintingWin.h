@@ -5,8 +5,16 @@
 #include "plot/Printing.h"
 #include "shell/VeldrimaxglobalsWin.h"
 
-// 1 prints (default printer in landscape, through the Print dialog), 2 print setup.
+#include <commdlg.h>
+
+// 1 prints through the Print dialog: on the printer and with the settings last chosen in
+// Print Setup this run, else on the default printer in landscape; with no printer at all
+// it says so (TXT_NO_PRINTER). 2 shows Print Setup.
 void PRINTOUTMAINSCREEN(int mode);
+inline constexpr const char* TXT_NO_PRINTER = "No printer is installed, so the plot cannot be printed.";
+inline constexpr const char* TTL_NO_PRINTER = "PRINT";
+// Drops the Print Setup choice and the device blocks (tests start afresh with it).
+void FORGET_PRINT_SETUP();
 // The x numbers with their ticks under the page's plot (no grid lines).
 void PRINT_GRID_LABEL(HDC dc, const PLOT_RGN& rgn, HRGN label_rgn, float ymax, float ymin, float xmax, float xmin);
 // The spectra as on screen, 2 pixels wide, each point carried through its screen pixel.
@@ -14,6 +22,8 @@ void PRINT_SPECRGNS(HDC dc, const PLOT_RGN& page_plot, HRGN page_frame);
 
 // The page plot, the page frame and the label strip of the job being printed.
 inline PLOT_RGN PRINT_RGNS[3];
-// For tests: print to this file and take the default printer's settings without
-// showing the Print dialog.
+// For tests: print to this file and take the printer's settings without showing the
+// Print dialog.
 inline std::string PRINT_TEST_OUTPUT;
+// For tests: stands in for the platform's PrintDlgA (no printer, a Print Setup choice).
+inline BOOL (*PRINT_DIALOG_HOOK)(PRINTDLGA* dlg) = nullptr;

@@ -179,7 +179,7 @@ std::string JOIN_COMMAND_LINE_ARGUMENTS(const std::string& command_line, bool& a
 
 void INI_DRAG() {
     bool any = false;
-    const std::string text = JOIN_COMMAND_LINE_ARGUMENTS(GetCommandLineA(), any);
+    const std::string text = JOIN_COMMAND_LINE_ARGUMENTS(COMMAND_LINE_HOOK ? COMMAND_LINE_HOOK : GetCommandLineA(), any);
     MODE_FLAGS.STARTUP_FILE = any;
     if (any) WORK_FILE = text;
 }

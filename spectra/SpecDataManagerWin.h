@@ -10,6 +10,8 @@ inline constexpr const char* OPEN_DIALOG_TITLE = "Spectrum Data File";
 // Takes the file named on the command line (all arguments joined by single blanks) as
 // the start-up file: WORK_FILE and STARTUP_FILE. Called while the main window is made.
 void INI_DRAG();
+// Tests only: the command line INI_DRAG takes in place of the program's own.
+inline const char* COMMAND_LINE_HOOK = nullptr;
 // The arguments of a command line (the first word is the program): words split at blanks
 // and tabs outside double quotes, the quotes dropped, joined by single blanks, each cut
 // to 255 characters. any is false when there is no argument.

@@ -1,0 +1,228 @@
+// Background removal in the real main window under Wine, with a stand-in driver
+// (FakeKvShellWin.cpp) for every way the driver can fail: each failure is told once in
+// its own words, the spectrum and the undo store stay as they were, and no driver or
+// command interpreter is left running.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "edit/BaselineWithKovinWin.h"
+#include "edit/SpecUNDOWin.h"
+#include "spectra/SpecDataManagerWin.h"
+#include "plot/MainRgnViewer.h"
+#include "plot/PaintingWin.h"
+#include "plot/SecRgnViewer.h"
+#include "plot/SpecRgnArrays.h"
+#include "resources/resource.h"
+#include "shell/TextFiles.h"
+#include "shell/VeldrimaxWin.h"
+#include "tests/WinTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LOWER(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Processes of this Wine session, from the toolhelp snapshot: those named `exe` whose
+// program file lies in `folder`, and the command interpreters this test program started.
+struct PROCESS_COUNT {
+    int drivers = 0, interpreters = 0;
+};
+PROCESS_COUNT RUNNING(const std::string& exe, const std::string& folder) {
+    PROCESS_COUNT n;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return n;
+    PROCESSENTRY32 e{};
+    e.dwSize = sizeof e;
+    for (BOOL more = Process32First(snap, &e); more; more = Process32Next(snap, &e)) {
+        const std::string name = LOWER(e.szExeFile);
+        if (name == "cmd.exe" && e.th32ParentProcessID == GetCurrentProcessId()) ++n.interpreters;
+        if (name != LOWER(exe)) continue;
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, e.th32ProcessID);
+        if (!p) continue;
+        char path[MAX_PATH] = "";
+        DWORD len = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &len) && LOWER(path).rfind(LOWER(folder), 0) == 0) ++n.drivers;
+        CloseHandle(p);
+    }
+    CloseHandle(snap);
+    return n;
+}
+
+std::string BYTES(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The cursor at the moment the driver has started; the sleeping driver's case waits for
+// it to run, so that the program must end a driver that is really running.
+HCURSOR CURSOR_WHILE_RUNNING = nullptr;
+std::string WAIT_FOR_FILE;
+void ON_DRIVER_STARTED() {
+    CURSOR_WHILE_RUNNING = GetCursor();
+    if (!WAIT_FOR_FILE.empty()) {
+        const auto end = GetTickCount64() + 120000;
+        while (!fs::exists(WAIT_FOR_FILE) && GetTickCount64() < end) Sleep(10);
+    }
+}
+
+class Kovin : public AppTest {
+  protected:
+    Kovin() : AppTest("vx kovin ") {}
+    void SetUp() override {
+        SPECDATA = SPECDATA_RECORD{};
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
+        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+        MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+        PREFERENCES.X_DIRECTION = 1;
+        KOVIN_GLOBALS = KOVIN_GLOBALS_RECORD{};
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
+        kovin_ = folder_ + "KovinSoft\\";
+        KOVIN_STARTED_HOOK = ON_DRIVER_STARTED;
+    }
+    void TearDown() override {
+        KOVIN_STARTED_HOOK = nullptr;
+        WAIT_FOR_FILE.clear();
+        AppTest::TearDown();
+        SPECDATA = SPECDATA_RECORD{};
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
+    }
+    void BEFORE_START() override { fs::create_directories(folder_ + "KovinSoft"); }
+    // A sloping spectrum of n points with one band, loaded as the primary spectrum with
+    // its first undo record.
+    void LOAD(int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            const float y = 200.0f + 0.5f * static_cast<float>(i) + (std::abs(i - n / 2) < 5 ? 300.0f : 0.0f);
+            text += std::to_string(100 + i) + " " + std::to_string(y) + "\r\n";
+        }
+        ASSERT_TRUE(WRITE_FILE_BYTES(folder_ + "sample.txt", text));
+        WORK_FILE = folder_ + "sample.txt";
+        READ_SPECDATA_FILE(3);
+        PUMP();
+        ASSERT_EQ(NUM_SPECTRA, 1);
+    }
+    void FAKE_DRIVER(const char* mode) {
+        fs::copy_file(EXE_FOLDER() + "fake_kvshell.exe", kovin_ + "kvshell.exe", fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(WRITE_TEXT_LINES(kovin_ + "fake.mode", {mode}));
+    }
+    std::pair<bool, bool> ASK() {
+        bool u = false, r = false;
+        CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
+        return {u, r};
+    }
+    std::string UNDO_STORE() {
+        std::string all;
+        for (const auto& e : fs::directory_iterator(folder_ + "UndoRecords"))
+            all += e.path().filename().string() + ":" + BYTES(e.path()) + "|";
+        return all;
+    }
+    std::string CURRENT_FOLDER() {
+        char cwd[MAX_PATH] = "";
+        GetCurrentDirectoryA(MAX_PATH, cwd);
+        return cwd;
+    }
+    std::string kovin_;
+};
+
+}  // namespace
+
+TEST_F(Kovin, EveryFailureIsToldOnceAndLeavesSpectrumUndoAndNoProcess) {
+    LOAD(300);
+    const struct {
+        const char* what;
+        const char* mode;   // null: no driver installed
+        const char* text;
+        bool started;
+    } cases[] = {
+        {"driver missing", nullptr, "Background removal needs kvshell.exe in the KovinSoft folder beside the program.",
+         false},
+        {"exit code 1", "exit1", "The background removal driver failed (exit code 1).", true},
+        {"no result file", "none", "The background removal driver wrote no result file (kvIn.kov).", true},
+        {"short result", "short", "The result file of the background removal (kvIn.kov) is short or unreadable.", true},
+        {"garbage result", "garbage", "The result file of the background removal (kvIn.kov) is short or unreadable.",
+         true},
+        {"wait runs out", "sleep", "The background removal driver did not finish within 3 seconds and was stopped.",
+         true},
+    };
+    const std::vector<float> y = SPECDATA.Y[0];
+    const auto extremes = SPECDATA.Y_EXTREMES[0];
+    const std::string undo = UNDO_STORE(), cwd = CURRENT_FOLDER();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode) FAKE_DRIVER(c.mode);
+        else fs::remove(kovin_ + "kvshell.exe");
+        const bool sleeps = c.mode && std::string(c.mode) == "sleep";
+        KOVIN_GLOBALS.DRIVER_SECONDS = sleeps ? 3.0f : 120.0f;   // the test's own limit
+        WAIT_FOR_FILE = sleeps ? kovin_ + "fake.started" : "";
+        CURSOR_WHILE_RUNNING = nullptr;
+        ANSWER_QUESTIONS();
+        COMMAND(IDM_AUTO_BACKGROUND);
+        PUMP();
+        ASSERT_EQ(QUESTIONS.size(), 1u);
+        EXPECT_EQ(QUESTIONS[0].text, c.text);
+        EXPECT_EQ(QUESTIONS[0].title, "BACKGROUND REMOVAL");
+        EXPECT_EQ(SPECDATA.Y[0], y);
+        EXPECT_EQ(SPECDATA.Y_EXTREMES[0], extremes);
+        EXPECT_EQ(ASK(), std::make_pair(false, false));
+        EXPECT_EQ(UNDO_STORE(), undo);
+        EXPECT_EQ(CURRENT_FOLDER(), cwd);
+        const PROCESS_COUNT left = RUNNING("kvshell.exe", kovin_);
+        EXPECT_EQ(left.drivers, 0);
+        EXPECT_EQ(left.interpreters, 0);
+        EXPECT_FALSE(fs::exists(kovin_ + "kvIn.kov"));
+        EXPECT_FALSE(fs::exists(kovin_ + "kvBatch.bat"));
+        if (c.started) EXPECT_EQ(CURSOR_WHILE_RUNNING, WINDOW_HANDLES.HCURSOR_WAIT);
+        if (sleeps) EXPECT_TRUE(fs::exists(kovin_ + "fake.started"));
+    }
+}
+
+// A result left from an earlier run is never taken for this one's; a spectrum of one
+// point is not handed to the driver; without the folder nothing is written at all.
+TEST_F(Kovin, StaleResultOnePointAndNoFolderChangeNothing) {
+    LOAD(1);
+    ANSWER_QUESTIONS();
+    FAKE_DRIVER("none");
+    COMMAND(IDM_AUTO_BACKGROUND);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The primary spectrum has too few points for background removal.");
+    EXPECT_FALSE(fs::exists(kovin_ + "kvOut.kov"));
+
+    LOAD(200);
+    std::vector<std::string> stale{"100 1"};
+    for (int i = 0; i < 200; ++i) stale.push_back("1.0");
+    ASSERT_TRUE(WRITE_TEXT_LINES(kovin_ + "kvIn.kov", stale));
+    const std::vector<float> y = SPECDATA.Y[0];
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (kvIn.kov).");
+    EXPECT_EQ(SPECDATA.Y[0], y);
+
+    fs::create_directories(folder_ + "other");
+    PROGRAM_FOLDER = folder_ + "other\\";
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "Background removal needs kvshell.exe in the KovinSoft folder beside the program.");
+    EXPECT_TRUE(fs::is_empty(folder_ + "other"));
+    EXPECT_EQ(SPECDATA.Y[0], y);
+}

@@ -1,0 +1,34 @@
+// A stand-in for the background-removal driver in tests: copied into a scratch
+// "KovinSoft\" as kvshell.exe, it does what the one word in "fake.mode" in its current
+// folder says, so that every way a driver can fail is shown to the program:
+//   exit1    end with exit code 1, writing nothing
+//   none     end with 0 without writing kvIn.kov
+//   short    write a kvIn.kov of two values and end with 0
+//   garbage  write a kvIn.kov of words, one line per point, and end with 0
+//   sleep    write "fake.started" and wait ten minutes (the program must end it)
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+int main() {
+    std::ifstream mode_file("fake.mode");
+    std::string mode;
+    mode_file >> mode;
+    if (mode == "exit1") return 1;
+    if (mode == "short") {
+        std::ofstream("kvIn.kov", std::ios::binary) << "100.0 1.0\r\n5.0\r\n6.0\r\n";
+    } else if (mode == "garbage") {
+        std::ifstream in("kvOut.kov", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out("kvIn.kov", std::ios::binary);
+        out << "100.0 1.0\r\n";
+        for (char c : text)
+            if (c == '\n') out << "counts\r\n";
+    } else if (mode == "sleep") {
+        std::ofstream("fake.started") << "started";
+        Sleep(600000);
+    }
+    return 0;
+}
