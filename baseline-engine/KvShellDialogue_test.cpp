@@ -422,7 +422,10 @@ TEST_F(KvShellProcess, ScriptedRunWritesKvInByteForByte) {
     std::string want;
     for (const auto& line : CORRECTED_LINES(kv_out, SHIPPED_PEAK_PROFILE(), 15)) want += line + "\r\n";
     EXPECT_EQ(READ_FILE_BYTES((dir_ / "kvIn.kov").string()).value_or("missing"), want);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "kvIn.kov.new"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {   // no temporary file left
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.rfind("kvIn.kov", 0) == 0 && name != "kvIn.kov") << name;
+    }
 }
 
 TEST_F(KvShellProcess, ExitCodes) {

@@ -135,7 +135,15 @@ TEST_F(KvShellWin, ExitCodesPassThroughTheBatchFile) {
     // kvIn.kov cannot be written: a folder holds its name.
     ASSERT_TRUE(CreateDirectoryA((kovin_ + "kvIn.kov").c_str(), nullptr));
     EXPECT_EQ(RUN_BATCH("kvshell <kvAuto.fill"), 3u);
-    EXPECT_EQ(GetFileAttributesA((kovin_ + "kvIn.kov.new").c_str()), INVALID_FILE_ATTRIBUTES);
+    // the failed write leaves no temporary file of its own beside the target
+    WIN32_FIND_DATAA found{};
+    HANDLE h = FindFirstFileA((kovin_ + "*").c_str(), &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        const std::string name = found.cFileName;
+        EXPECT_FALSE(name.rfind("kvIn.kov", 0) == 0 && name != "kvIn.kov") << name;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 TEST(TextFiles, LinesRoundTripWithCrLfAndReadLfToo) {
     const auto dir = std::filesystem::temp_directory_path() / "vx_textfiles_test";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "a.txt").string();
     ASSERT_TRUE(WRITE_TEXT_LINES(path, {"x", "", "y z"}));
@@ -18,14 +19,14 @@ TEST(TextFiles, LinesRoundTripWithCrLfAndReadLfToo) {
     ASSERT_TRUE(READ_TEXT_LINES(path, lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"x", "", "y z"}));
     EXPECT_EQ(SPLIT_LINES("a\nb\r\nc"), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     EXPECT_FALSE(READ_TEXT_LINES((dir / "missing.txt").string(), lines));
     // a folder that does not exist: the write fails and reports it
     EXPECT_FALSE(WRITE_TEXT_LINES((dir / "no" / "such" / "b.txt").string(), {"x"}));
-    // the name is taken by a folder: the rename fails, is reported, and leaves no .new
+    // the name is taken by a folder: the rename fails, is reported, and leaves no temporary file
     std::filesystem::create_directories(dir / "taken");
     EXPECT_FALSE(WRITE_TEXT_LINES((dir / "taken").string(), {"x"}));
-    EXPECT_FALSE(std::filesystem::exists(dir / "taken.new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
     std::filesystem::remove_all(dir);
 }
