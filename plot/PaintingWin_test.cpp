@@ -351,7 +351,7 @@ TEST_F(Plot, PrintsTheViewToAFileOnTheDefaultPrinter) {
     // Through the Print dialog: Cancel prints nothing.
     std::atomic<bool> done{false};
     std::thread canceller([&] {
-        for (int i = 0; i < 200 && !done; ++i) {
+        while (!done) {   // the dialog holds up the print command until it is answered
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (HWND dlg = FIND_OWN_WINDOW("#32770", nullptr, main_)) {
                 PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);

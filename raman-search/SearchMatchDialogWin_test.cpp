@@ -263,9 +263,9 @@ TEST_F(RamanPage, PopupMenuAndTheWebPageOfAnEntry) {
     DestroyMenu(menu);
 
     // a right click on a row shows the menu; it is closed from another thread
-    std::atomic<bool> shown{false};
-    std::thread closer([&shown] {
-        for (int i = 0; i < 500; ++i) {
+    std::atomic<bool> shown{false}, returned{false};
+    std::thread closer([&shown, &returned] {
+        while (!returned) {   // the menu holds up the click until it is closed
             HWND m = FIND_OWN_WINDOW("#32768", nullptr);
             if (m && IsWindowVisible(m)) {
                 shown = true;
@@ -277,6 +277,7 @@ TEST_F(RamanPage, PopupMenuAndTheWebPageOfAnEntry) {
         }
     });
     NOTIFY_ROW(NM_RCLICK, 2);
+    returned = true;
     closer.join();
     EXPECT_TRUE(shown);
     EXPECT_EQ(SEARCH_LIST_ROW, 2);

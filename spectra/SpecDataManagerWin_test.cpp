@@ -71,7 +71,7 @@ class OpenDialogUser {
 
   private:
     void RUN() {
-        for (int i = 0; i < 1000 && !stop_; ++i) {
+        while (!stop_) {   // until the open command has returned
             HWND dialog = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
             if (dialog && IsWindowVisible(dialog)) {
                 // The file name field: a combo box with an edit in newer dialogs, an edit in older ones.

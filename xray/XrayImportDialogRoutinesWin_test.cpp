@@ -45,7 +45,7 @@ class WindowWatcher {
   public:
     WindowWatcher(const char* cls, const char* title, std::function<void(HWND)> act)
         : t_([=, this] {
-              for (int i = 0; i < 1000 && !done_; ++i) {
+              while (!done_) {   // until the code that shows the window has returned
                   HWND w = FIND_OWN_WINDOW(cls, title);
                   if (w && IsWindowVisible(w)) {
                       act(w);
