@@ -12,8 +12,14 @@ set +e
 
 declare -a SUMMARY=()
 FAILED=0
-record() {   # record NAME RC
-  if [ "$2" -eq 0 ]; then SUMMARY+=("PASS  $1"); else SUMMARY+=("FAIL  $1"); FAILED=1; fi
+# Seconds of CPU that the finished child processes used so far (user + system).
+child_cpu() { times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'; }
+PHASE_START=$SECONDS PHASE_CPU=$(child_cpu)
+record() {   # record NAME RC: the phase since the last record, with its wall and CPU seconds
+  local cpu; cpu=$(child_cpu)
+  local took="($((SECONDS - PHASE_START)) s, $((cpu - PHASE_CPU)) s CPU)"
+  if [ "$2" -eq 0 ]; then SUMMARY+=("PASS  $1  $took"); else SUMMARY+=("FAIL  $1  $took"); FAILED=1; fi
+  PHASE_START=$SECONDS PHASE_CPU=$cpu
 }
 # Every file under dist/ with its checksum, in name order.
 vx_dist_listing() {
@@ -71,7 +77,7 @@ if [ $rc -eq 0 ]; then
   # dist/ is the user's install tree: the tests work on copies and must leave it as the
   # build made it, files a user put there included.
   dist_before=$(vx_dist_listing)
-  scripts/wine-ctest.sh -j"$JOBS" --repeat until-pass:2
+  scripts/wine-ctest.sh -j"$JOBS"
   rc=$?
   [ -n "$cupsd_pid" ] && { kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null; }
   record "windows tests under wine" $rc
