@@ -5,6 +5,12 @@
 //                                       1 when no window showed within 60 s
 //   VeldrimaxRunHelper --close          ends every running copy as the Exit command does;
 //                                       0 when one was found
+//   VeldrimaxRunHelper --hold           keeps a hidden window until it is ended (by
+//                                       wineserver -k), so that Wine starts its desktop
+//                                       process for this one and keeps it while the tests
+//                                       come and go (scripts/wine-ctest.sh)
+//   VeldrimaxRunHelper --held           0 once that window exists; 1 when it did not
+//                                       within 60 s
 // A small program of its own, so that starting the program needs no test build.
 #include <windows.h>
 
@@ -54,9 +60,28 @@ int CLOSE_RUNNING_COPIES() {
     }
     return found ? 0 : 1;
 }
+
+const char* const HOLDER = "VeldrimaxRunHelper holding the desktop";
+
+int HOLD_THE_DESKTOP() {
+    if (!CreateWindowExA(0, "STATIC", HOLDER, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr))
+        return 1;
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    return 0;
+}
+
+int WAIT_FOR_THE_HOLDER() {
+    for (int waited = 0; !FindWindowA(nullptr, HOLDER); waited += 50, Sleep(50))
+        if (waited >= 60000) return 1;
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--hold") == 0) return HOLD_THE_DESKTOP();
+    if (argc > 1 && std::strcmp(argv[1], "--held") == 0) return WAIT_FOR_THE_HOLDER();
     if (argc > 1 && std::strcmp(argv[1], "--wait") == 0) return WAIT_FOR_A_COPY(argc > 2 ? argv[2] : nullptr);
     if (argc > 1 && std::strcmp(argv[1], "--close") == 0) return CLOSE_RUNNING_COPIES();
     return 2;
