@@ -308,7 +308,7 @@ TEST_F(ImportPage, PopupMenuOpensAtThePageCornerOnlyOverARow) {
             },
             reinterpret_cast<LPARAM>(&notepad));
         return notepad != nullptr;
-    });
+    }, 120000);   // Notepad starts slowly on a loaded machine
     ASSERT_TRUE(notepad) << copy_name;
     PostMessageA(notepad, WM_CLOSE, 0, 0);
 }
