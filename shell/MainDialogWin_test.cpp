@@ -96,6 +96,7 @@ HWND VISIBLE_PAGE() {
 
 TEST_F(Panel, OpensOnTheStartPageOfEachModeCommand) {
     FAKE_SPECTRA(2);
+    ANSWER_QUESTIONS();   // Raman Search in an empty library folder says where references go
     const struct { int command; int tab; int mode; } cases[] = {
         {IDM_MODE_FILE_MANAGER, 0, PANEL_MODE_FILE_MANAGER},
         {IDM_MODE_EDIT_SPECTRUM, 1, PANEL_MODE_MANCRE},   // the SpecEdit page writes its own mode
