@@ -117,9 +117,10 @@ double FIND_MATCH(const LIB_LINES& L, std::size_t& pos, const float* gx, const f
 
 // ---- library files prepared for searching ----------------------------------------------------
 
-PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step) {
+PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool lanes) {
     PREPARED_LIBRARY P;
     P.STEP = step;
+    P.Y.reserve(bytes.size() / 12);   // a pair line takes at least a dozen bytes; pages are touched only as filled
     enum { BETWEEN, NAME_LINE, DATA } state = BETWEEN;
     std::size_t start = 0;
     std::string_view line;
@@ -164,8 +165,11 @@ PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step) {
     }
     if (state != BETWEEN) return PREPARED_LIBRARY{};
     P.WELL_FORMED = true;
-    // eight records side by side per grid point (zeros outside a record), for the fast stage
+    if (!lanes) return P;
+    // eight records side by side per grid point (zeros outside a record), for the fast stage;
+    // the ranges first, so that the lane array is sized and zeroed once
     const std::size_t records = P.NAME.size();
+    std::size_t total = 0;
     for (std::size_t g0 = 0; g0 < records; g0 += PREPARED_LIBRARY::LANES) {
         PREPARED_LIBRARY::GROUP G;
         bool any = false;
@@ -177,16 +181,22 @@ PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step) {
             G.END = any ? std::max(G.END, b) : b;
             any = true;
         }
-        G.OFFSET = P.LANE_DATA.size();
-        P.LANE_DATA.resize(P.LANE_DATA.size() + static_cast<std::size_t>(G.END - G.START) * PREPARED_LIBRARY::LANES, 0.0f);
+        G.OFFSET = total;
+        total += static_cast<std::size_t>(G.END - G.START) * PREPARED_LIBRARY::LANES;
+        P.GROUPS.push_back(G);
+    }
+    P.LANE_DATA.assign(total, 0.0f);
+    for (std::size_t g0 = 0; g0 < records; g0 += PREPARED_LIBRARY::LANES) {
+        const PREPARED_LIBRARY::GROUP& G = P.GROUPS[g0 / PREPARED_LIBRARY::LANES];
+        const std::size_t g1 = std::min(records, g0 + PREPARED_LIBRARY::LANES);
         for (std::size_t r = g0; r < g1; ++r) {
             if (!P.REGULAR[r]) continue;
             for (int t = 0; t < P.COUNT[r]; ++t)
                 P.LANE_DATA[G.OFFSET + static_cast<std::size_t>(P.GRID_START(r) - G.START + t) * PREPARED_LIBRARY::LANES +
                             (r - g0)] = P.Y[P.OFFSET[r] + static_cast<std::size_t>(t)];
         }
-        P.GROUPS.push_back(G);
     }
+    P.LANED = true;
     return P;
 }
 
@@ -211,7 +221,7 @@ void PREPARED_LIBRARY::SCORE_ALL(const float* gx, const float* gq, int ng, std::
     out.assign(records, 0.0);
     // the query on the same grid with finite values: records in SIMD lanes, each lane
     // adding its products in the order SCORE_RUN adds them, zeros outside its range
-    bool lanes = ng >= 1 && std::fabs(gx[0]) <= GRID_LIMIT && std::floor(gx[0] / STEP) == gx[0] / STEP;
+    bool lanes = LANED && ng >= 1 && std::fabs(gx[0]) <= GRID_LIMIT && std::floor(gx[0] / STEP) == gx[0] / STEP;
     for (int j = 0; lanes && j < ng; ++j)
         lanes = gx[j] == gx[0] + STEP * static_cast<float>(j) && std::isfinite(gq[j]) && std::fabs(gx[j]) <= GRID_LIMIT;
     const int q0 = lanes ? static_cast<int>(gx[0] / STEP) : 0, q1 = q0 + ng;
@@ -261,7 +271,7 @@ CACHED_FILE CACHE[2];   // the fast file and the slow file
 
 // A library file prepared for searching, kept while its size and time stay; an empty
 // one when it does not exist (nothing is created).
-std::shared_ptr<const PREPARED_LIBRARY> LIBRARY_OF(const std::string& path, int slot, float step) {
+std::shared_ptr<const PREPARED_LIBRARY> LIBRARY_OF(const std::string& path, int slot, float step, bool lanes) {
     std::error_code e1, e2;
     const std::uintmax_t size = fs::file_size(fs::path(path), e1);
     const fs::file_time_type time = fs::last_write_time(fs::path(path), e2);
@@ -269,7 +279,7 @@ std::shared_ptr<const PREPARED_LIBRARY> LIBRARY_OF(const std::string& path, int 
     if (!e1 && !e2 && c.prepared && c.path == path && c.size == size && c.time == time) return c.prepared;
     c = CACHED_FILE{};
     auto bytes = (e1 || e2) ? std::nullopt : READ_FILE_BYTES(path);
-    auto p = std::make_shared<PREPARED_LIBRARY>(PREPARE_LIBRARY_FILE(bytes ? *bytes : std::string_view(), step));
+    auto p = std::make_shared<PREPARED_LIBRARY>(PREPARE_LIBRARY_FILE(bytes ? *bytes : std::string_view(), step, lanes));
     if (!p->WELL_FORMED)   // a file of another shape is searched line by line, as it reads
         p->LINES = std::make_shared<const LIB_LINES>(bytes ? READ_LIBRARY_LINES(*bytes) : LIB_LINES{});
     std::shared_ptr<const PREPARED_LIBRARY> prepared = std::move(p);
@@ -461,10 +471,12 @@ void SLOW_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
     }
 }
 
-void COPY_PERCENTS_AND_SORT() {
+// places: how many of the first places of the match order are needed (all when below 1)
+void COPY_PERCENTS_AND_SORT(int places) {
     for (int k = 1; k <= NUM_LIB_ENTRIES; ++k)
         SEARCH_RESULTS.MI_PERCENTS[SLOT(k)] = static_cast<float>(LIB_ENTRIES.PERC_MATCH[SLOT(k)]);
-    SORT_PERCENTS();
+    if (places < 1) SORT_PERCENTS();
+    else SORT_PERCENTS_TOP(places);
 }
 
 }  // namespace
@@ -475,7 +487,7 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     if (!LIB_ENTRIES.MADE) LOAD_LIBRARY_NAMES(folder + NAME_LIST_FILE_NAME);
     if (!LIB_ENTRIES.MADE) return false;
     if (!FOLDER_EXISTS(folder)) return false;   // the library files cannot be opened at all
-    const auto fast = LIBRARY_OF(folder + FAST_FILE_NAME, 0, 2.0f);
+    const auto fast = LIBRARY_OF(folder + FAST_FILE_NAME, 0, 2.0f, true);
     if (x == nullptr || y == nullptr || numdata < 1) return false;
 
     // the points in view, or the whole spectrum when the view holds fewer than two
@@ -488,12 +500,12 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     int ng = 0;
     MAKE_QUERY_GRID(qx, qy, 2.0f, grid, ng);
     FAST_STAGE(*fast, grid, ng);
-    COPY_PERCENTS_AND_SORT();
+    COPY_PERCENTS_AND_SORT(SLOW_STAGE_ENTRIES);   // the slow stage reads only the best places
 
-    const auto slow = LIBRARY_OF(folder + SLOW_FILE_NAME, 1, 1.0f);
+    const auto slow = LIBRARY_OF(folder + SLOW_FILE_NAME, 1, 1.0f, false);   // the slow stage scores records one by one
     MAKE_QUERY_GRID(qx, qy, 1.0f, grid, ng);
     SLOW_STAGE(*slow, grid, ng);
-    COPY_PERCENTS_AND_SORT();
+    COPY_PERCENTS_AND_SORT(0);
     RAMAN_LIBRARY_LIST(NUM_LIB_ENTRIES);
     return true;
 }

@@ -90,6 +90,7 @@ struct PREPARED_LIBRARY {
     static constexpr float GRID_LIMIT = 1.0e7f;
     struct GROUP { int START = 0, END = 0; std::size_t OFFSET = 0; };
     bool WELL_FORMED = false;
+    bool LANED = false;                         // GROUPS and LANE_DATA made
     float STEP = 1.0f;
     std::vector<std::string> NAME;              // per record: the name line, blanks off
     std::vector<float> X0;                      // first x
@@ -107,7 +108,9 @@ struct PREPARED_LIBRARY {
     // FIND_MATCH of every record, in record order.
     void SCORE_ALL(const float* gx, const float* gq, int ng, std::vector<double>& out) const;
 };
-PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step);
+// Without `lanes` the side-by-side copy is left out (a file whose records are scored one
+// by one); SCORE_ALL then scores each record as SCORE does.
+PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool lanes = true);
 
 // Drops the entry arrays and SEARCH_RESULTS (they otherwise live for the run; tests and
 // a fresh start use this).

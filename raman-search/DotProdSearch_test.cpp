@@ -306,7 +306,9 @@ std::string RANDOM_FAST_FILE(int records, unsigned seed) {
 TEST(DotProdSearch, PreparedScoresAreFindMatchBitForBit) {
     const std::string bytes = RANDOM_FAST_FILE(300, 3);
     const PREPARED_LIBRARY P = PREPARE_LIBRARY_FILE(bytes, 2.0f);
+    const PREPARED_LIBRARY unlaned = PREPARE_LIBRARY_FILE(bytes, 2.0f, false);   // records one by one
     ASSERT_TRUE(P.WELL_FORMED);
+    ASSERT_TRUE(unlaned.WELL_FORMED && !unlaned.LANED && unlaned.LANE_DATA.empty());
     const LIB_LINES L = READ_LIBRARY_LINES(bytes);
     ASSERT_EQ(P.NAME.size(), L.HEADER_LINE.size());
     std::mt19937 rng(5);
@@ -320,6 +322,9 @@ TEST(DotProdSearch, PreparedScoresAreFindMatchBitForBit) {
         }
         std::vector<double> fast;
         P.SCORE_ALL(gx.data(), gq.data(), shape.second, fast);
+        std::vector<double> one_by_one;
+        unlaned.SCORE_ALL(gx.data(), gq.data(), shape.second, one_by_one);
+        ASSERT_EQ(std::memcmp(one_by_one.data(), fast.data(), fast.size() * sizeof(double)), 0);
         for (std::size_t r = 0; r < P.NAME.size(); ++r) {
             std::size_t pos = L.HEADER_LINE[r] + 2;
             const double plain = FIND_MATCH(L, pos, gx.data(), gq.data(), shape.second);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 // ---- the page interface ---------------------------------------------------------------------
@@ -62,16 +63,22 @@ void SELECTION_SORT_LITERAL(std::vector<KEY>& key, std::vector<int>& idx, std::s
 // at step i the first position of the best remaining key is exchanged with i, and the
 // entry that stood at i (the first position of its own key, since every place before i
 // is settled) moves to the vacated position. Needs a strict weak order (no NaN keys).
+// `sorted`, when given, is every position ordered best key first (any order among equal keys).
 template <class KEY, class BETTER>
-void SELECTION_SORT(const std::vector<KEY>& key, std::vector<int>& idx, BETTER better) {
+void SELECTION_SORT(const std::vector<KEY>& key, std::vector<int>& idx, BETTER better,
+                    std::vector<std::uint32_t>* sorted = nullptr) {
     const std::size_t n = std::min(key.size(), idx.size());
     if (n < 64) {
         std::vector<KEY> work(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(n));
         return SELECTION_SORT_LITERAL(work, idx, n, better);
     }
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::uint32_t>(k);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return better(key[a], key[b]); });
+    std::vector<std::uint32_t> own;
+    if (!sorted) {
+        own.resize(n);
+        for (std::size_t k = 0; k < n; ++k) own[k] = static_cast<std::uint32_t>(k);
+        std::sort(own.begin(), own.end(), [&](std::uint32_t a, std::uint32_t b) { return better(key[a], key[b]); });
+    }
+    const std::vector<std::uint32_t>& order = sorted ? *sorted : own;
     // runs of equal keys, best first; each run's positions as a min-heap in one flat array
     std::vector<std::uint32_t> run_of(n), start, count, heap(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -109,16 +116,84 @@ std::size_t ENTRIES() {
 
 }  // namespace
 
+namespace {
+
+// Positions of p (no NaN) ordered by falling value, equal values (+0 and -0 too) in rising
+// position: a stable radix sort on the values' bits, made to rise as the values fall.
+std::vector<std::uint32_t> FALLING_ORDER(const std::vector<float>& p) {
+    const std::size_t n = p.size();
+    std::vector<std::uint32_t> key(n), order(n), key2(n), order2(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const float v = p[k] == 0.0f ? 0.0f : p[k];
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);   // rises with the value
+        key[k] = ~u;
+        order[k] = static_cast<std::uint32_t>(k);
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t count[257] = {};
+        for (std::size_t k = 0; k < n; ++k) ++count[((key[k] >> shift) & 0xFFu) + 1];
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t at = count[(key[k] >> shift) & 0xFFu]++;
+            key2[at] = key[k];
+            order2[at] = order[k];
+        }
+        key.swap(key2);
+        order.swap(order2);
+    }
+    return order;
+}
+
+bool ANY_NAN(const std::vector<float>& p) {
+    return std::any_of(p.begin(), p.end(), [](float v) { return std::isnan(v); });
+}
+
+}  // namespace
+
 void SORT_PERCENTS() {
     auto& R = SEARCH_RESULTS;
     const std::size_t n = std::min(ENTRIES(), std::min(R.MI_PERCENTS.size(), R.MI_SORTINDEX.size()));
     std::vector<float> p(R.MI_PERCENTS.begin(), R.MI_PERCENTS.begin() + static_cast<std::ptrdiff_t>(n));
     R.MI_SORTINDEXPERCENTS.assign(R.MI_SORTINDEX.begin(), R.MI_SORTINDEX.begin() + static_cast<std::ptrdiff_t>(n));
     auto greater = [](float a, float b) { return a > b; };
-    if (std::any_of(p.begin(), p.end(), [](float v) { return std::isnan(v); }))
-        SELECTION_SORT_LITERAL(p, R.MI_SORTINDEXPERCENTS, n, greater);
-    else
-        SELECTION_SORT(p, R.MI_SORTINDEXPERCENTS, greater);
+    if (ANY_NAN(p)) return SELECTION_SORT_LITERAL(p, R.MI_SORTINDEXPERCENTS, n, greater);
+    std::vector<std::uint32_t> order = FALLING_ORDER(p);
+    SELECTION_SORT(p, R.MI_SORTINDEXPERCENTS, greater, &order);
+}
+
+void SORT_PERCENTS_TOP(int places) {
+    auto& R = SEARCH_RESULTS;
+    const std::size_t n = std::min(ENTRIES(), std::min(R.MI_PERCENTS.size(), R.MI_SORTINDEX.size()));
+    const std::size_t K = static_cast<std::size_t>(std::max(places, 0));
+    std::vector<float> p(R.MI_PERCENTS.begin(), R.MI_PERCENTS.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n < 64 || K + 1 >= n || ANY_NAN(p)) return SORT_PERCENTS();
+    R.MI_SORTINDEXPERCENTS.assign(R.MI_SORTINDEX.begin(), R.MI_SORTINDEX.begin() + static_cast<std::ptrdiff_t>(n));
+    if (K == 0) return;
+    // only entries at least as good as the K-th best are ever picked in the first K steps;
+    // the others are followed only as the places they are exchanged out of
+    std::vector<float> t(p);
+    std::nth_element(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(K - 1), t.end(), std::greater<float>());
+    const float least = t[K - 1];
+    struct CANDIDATE { std::size_t pos; float key; };
+    std::vector<CANDIDATE> cand;
+    for (std::size_t k = 0; k < n; ++k)
+        if (!(least > p[k])) cand.push_back({k, p[k]});
+    for (std::size_t i = 0; i < K; ++i) {
+        CANDIDATE* best = nullptr;
+        CANDIDATE* at_i = nullptr;
+        for (CANDIDATE& c : cand) {
+            if (c.pos < i) continue;
+            if (c.pos == i) at_i = &c;
+            if (!best || c.key > best->key || (!(best->key > c.key) && c.pos < best->pos)) best = &c;
+        }
+        const std::size_t m = best->pos;
+        if (m == i) continue;
+        std::swap(R.MI_SORTINDEXPERCENTS[i], R.MI_SORTINDEXPERCENTS[m]);
+        if (at_i) at_i->pos = m;
+        best->pos = i;
+    }
 }
 
 void SORT_ZIRVOIDS() {
@@ -148,9 +223,14 @@ std::string MATCH_CELL_TEXT(float percent) {
     const float a = std::fabs(percent);
     const long long v = (std::isfinite(a) && a < 1e12f) ? std::llround(a) : 0;   // halves away from zero
     if (v == 0) return "--             ";   // "--" and 13 blanks
-    char text[32];
-    const int len = std::snprintf(text, sizeof text, "%12lld   ", v);   // FREE_FORM_INT's field, three blanks
-    return std::string(text, static_cast<std::size_t>(std::max(len, 0)));
+    // FREE_FORM_INT's field of 12, right-aligned, and three blanks (written by hand: one per row)
+    char digits[24];
+    int d = 0;
+    for (long long u = v; u > 0; u /= 10) digits[d++] = static_cast<char>('0' + u % 10);
+    std::string text(static_cast<std::size_t>(std::max(12 - d, 0)), ' ');
+    while (d > 0) text += digits[--d];
+    text += "   ";
+    return text;
 }
 
 bool ENTRY_MARKED_LOADED(int j) {

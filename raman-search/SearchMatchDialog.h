@@ -36,6 +36,9 @@ inline constexpr const char* TXT_LIBRARY_NEEDS_COMPILING = "Library File Needs T
 // Selection sorts over NUM_LIB_ENTRIES entries from library order; their tie order is
 // kept on purpose (exchange-based, not stable).
 void SORT_PERCENTS();    // MI_SORTINDEXPERCENTS by falling MI_PERCENTS (strict ">")
+// Only the first `places` places of SORT_PERCENTS's order are settled (as it would settle
+// them); the places after them are left unordered.
+void SORT_PERCENTS_TOP(int places);
 void SORT_ZIRVOIDS();    // MI_SORTINDEXID by rising MIZIRVO_ID, bytewise (strict "<")
 // Entry number (from 1) shown in row (from 0) in the current sort mode; 0 when none.
 int ENTRY_OF_ROW(int row);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,7 +62,7 @@ std::vector<int> LITERAL_ORDER(std::vector<KEY> key, BETTER better) {
 
 TEST(SearchMatchDialog, LargeListsGetTheSameOrderAsTheLiteralSort) {
     std::srand(7);
-    for (int n : {63, 64, 65, 300, 1000}) {
+    for (int n : {63, 64, 65, 300, 1000, 3000}) {
         std::vector<std::string> files, ids;
         std::vector<float> p;
         for (int k = 0; k < n; ++k) {
@@ -71,11 +72,20 @@ TEST(SearchMatchDialog, LargeListsGetTheSameOrderAsTheLiteralSort) {
             id += std::to_string(std::rand() % 7);
             files.push_back(f);
             ids.push_back(PAD_FIELD(id, 7));
-            p.push_back(static_cast<float>(std::rand() % 5) - 1.0f);   // many ties, some negative
+            // many ties, some negative, -0 beside +0, and scores as a search gives them
+            const float tie = static_cast<float>(std::rand() % 5) - 1.0f;
+            p.push_back(k % 3 == 2 ? static_cast<float>(std::rand() % 100000) / 7.0f : tie == 0.0f && k % 2 ? -0.0f : tie);
         }
         SET_ENTRIES(files, ids, p);
         SORT_PERCENTS();
-        EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXPERCENTS, LITERAL_ORDER(p, [](float a, float b) { return a > b; })) << n;
+        const std::vector<int> literal = LITERAL_ORDER(p, [](float a, float b) { return a > b; });
+        EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXPERCENTS, literal) << n;
+        for (int places : {1, 25, n / 2}) {   // the first places alone, as the literal sort settles them
+            SORT_PERCENTS_TOP(places);
+            ASSERT_EQ(SEARCH_RESULTS.MI_SORTINDEXPERCENTS.size(), literal.size());
+            EXPECT_TRUE(std::equal(literal.begin(), literal.begin() + places, SEARCH_RESULTS.MI_SORTINDEXPERCENTS.begin()))
+                << n << " " << places;
+        }
         SORT_ZIRVOIDS();
         EXPECT_EQ(SEARCH_RESULTS.MI_SORTINDEXID,
                   LITERAL_ORDER(ids, [](const std::string& a, const std::string& b) { return a < b; })) << n;
