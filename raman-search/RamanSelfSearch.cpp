@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,25 @@ void PARSE_EXAM_ENTRIES(NEXT next, EMIT emit) {
     }
 }
 
+// Where the file may be cut so that each part, parsed on its own, gives the entries the
+// whole file gives: before a "##" line that follows a closing "==" line which is no
+// entry's name line (the line before it is no "##" line). Offsets of such line starts in
+// bytes (which ends at a line end), the first two lines never.
+std::vector<std::size_t> CUT_POINTS(std::string_view bytes) {
+    std::vector<std::size_t> cuts;
+    std::size_t pos = 0;
+    std::string_view line, before1, before2;   // classes of the two lines before
+    int seen = 0;
+    for (std::size_t at = 0; NEXT_LINE(bytes, pos, line); at = pos) {
+        const std::string_view cls = CLASS_OF(CUT_TO(line, EXAM_LINE_WIDTH));
+        if (seen >= 2 && cls == "##" && before1 == "==" && before2 != "##") cuts.push_back(at);
+        before2 = before1;
+        before1 = cls;
+        ++seen;
+    }
+    return cuts;
+}
+
 }  // namespace
 
 std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view bytes) {
@@ -91,6 +111,61 @@ std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view bytes) {
     std::size_t pos = 0;
     PARSE_EXAM_ENTRIES([&](std::string_view& line) { return NEXT_LINE(bytes, pos, line); },
                        [&](const EXAM_ENTRY& e) { entries.push_back(e); });
+    return entries;
+}
+
+namespace {
+
+// The entries of the slow file at path in order, handed to emit(entry&&): the file is
+// read in blocks, each block cut at entry boundaries into parts parsed on all cores, so
+// that memory stays with the block, not the file. A missing file gives no entries.
+template <class EMIT>
+void READ_EXAM_FILE(const std::string& path, std::size_t BLOCK, EMIT emit) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;
+    const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
+    std::string buf;
+    bool eof = false;
+    for (;;) {
+        const std::size_t old = buf.size();
+        buf.resize(old + BLOCK);
+        const std::size_t got = std::fread(buf.data() + old, 1, BLOCK, f);
+        buf.resize(old + got);
+        eof = got < BLOCK;
+        std::size_t whole = buf.size();   // up to the last line end, all of it at the end of the file
+        if (!eof) {
+            const std::size_t nl = buf.rfind('\n');
+            whole = nl == std::string::npos ? 0 : nl + 1;
+        }
+        const std::string_view bytes(buf.data(), whole);
+        const std::vector<std::size_t> cuts = CUT_POINTS(bytes);
+        const std::size_t done = eof ? whole : cuts.empty() ? 0 : cuts.back();
+        if (done == 0 && !eof) continue;   // one entry longer than the block so far
+        std::vector<std::size_t> bounds{0};
+        for (unsigned p = 1; p < parts; ++p) {
+            const auto it = std::lower_bound(cuts.begin(), cuts.end(), done / parts * p);
+            if (it != cuts.end() && *it < done && *it > bounds.back()) bounds.push_back(*it);
+        }
+        bounds.push_back(done);
+        std::vector<std::vector<EXAM_ENTRY>> parsed(bounds.size() - 1);
+        auto parse = [&](std::size_t p) { parsed[p] = READ_EXAM_ENTRIES(bytes.substr(bounds[p], bounds[p + 1] - bounds[p])); };
+        std::vector<std::thread> threads;
+        for (std::size_t p = 1; p < parsed.size(); ++p) threads.emplace_back(parse, p);
+        parse(0);
+        for (std::thread& t : threads) t.join();
+        for (std::vector<EXAM_ENTRY>& part : parsed)
+            for (EXAM_ENTRY& e : part) emit(e);
+        buf.erase(0, done);
+        if (eof) break;
+    }
+    std::fclose(f);
+}
+
+}  // namespace
+
+std::vector<EXAM_ENTRY> READ_EXAM_FILE_ENTRIES(const std::string& path, std::size_t block_bytes) {
+    std::vector<EXAM_ENTRY> entries;
+    READ_EXAM_FILE(path, std::max<std::size_t>(block_bytes, 1), [&](EXAM_ENTRY& e) { entries.push_back(std::move(e)); });
     return entries;
 }
 
@@ -159,7 +234,7 @@ inline void STORE4(float* p, V4 v) { *reinterpret_cast<V4U*>(p) = v; }
 
 }  // namespace
 
-void EXAM_LIBRARY::ADD(const EXAM_ENTRY& entry) {
+void EXAM_LIBRARY::ADD(EXAM_ENTRY entry) {
     NAMES.push_back(entry.NAME);
     const bool regular = IS_REGULAR(entry);
     REGULAR.push_back(regular ? 1 : 0);
@@ -169,7 +244,7 @@ void EXAM_LIBRARY::ADD(const EXAM_ENTRY& entry) {
         IRREGULAR_INDEX.push_back(SIZE() - 1);
         IRREGULAR.push_back(entry);
     }
-    PENDING.push_back(regular ? entry : EXAM_ENTRY{});
+    PENDING.push_back(regular ? std::move(entry) : EXAM_ENTRY{});
     if (static_cast<int>(PENDING.size()) == LANES) CLOSE_GROUP();
 }
 
@@ -223,57 +298,73 @@ void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) con
     out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
     // regular subjects, four at a time: each subject's points on the tile's common range
     constexpr int TILE = 4;
+    struct TILE_RANGE { int sub[TILE]; int ns, lo, hi; std::size_t width, dense; };
+    std::vector<TILE_RANGE> tiles;
     std::vector<float> dense;
     for (int t0 = 0; t0 < count; t0 += TILE) {
-        int sub[TILE], ns = 0;
-        int lo = 0, hi = 0;
+        TILE_RANGE T{};
         bool any = false;
         for (int s = first + t0; s < first + std::min(count, t0 + TILE); ++s) {
             if (!REGULAR[static_cast<std::size_t>(s)]) continue;
-            sub[ns++] = s;
+            T.sub[T.ns++] = s;
             const auto S = static_cast<std::size_t>(s);
             if (COUNT[S] == 0) continue;
-            lo = any ? std::min(lo, START[S]) : START[S];
-            hi = any ? std::max(hi, START[S] + COUNT[S]) : START[S] + COUNT[S];
+            T.lo = any ? std::min(T.lo, START[S]) : START[S];
+            T.hi = any ? std::max(T.hi, START[S] + COUNT[S]) : START[S] + COUNT[S];
             any = true;
         }
-        if (ns == 0 || !any) continue;   // no regular subject with points: all scores stay 0
-        const auto width = static_cast<std::size_t>(hi - lo);
-        dense.assign(TILE * width, 0.0f);
-        for (int i = 0; i < ns; ++i) {
-            const auto S = static_cast<std::size_t>(sub[i]);
+        if (T.ns == 0 || !any) continue;   // no regular subject with points: all scores stay 0
+        T.width = static_cast<std::size_t>(T.hi - T.lo);
+        T.dense = dense.size();
+        dense.resize(dense.size() + TILE * T.width, 0.0f);
+        for (int i = 0; i < T.ns; ++i) {
+            const auto S = static_cast<std::size_t>(T.sub[i]);
             const GROUP& g = GROUPS[S / LANES];
             for (int t = 0; t < COUNT[S]; ++t)
-                dense[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(START[S] - lo + t)] =
+                dense[T.dense + static_cast<std::size_t>(i) * T.width + static_cast<std::size_t>(START[S] - T.lo + t)] =
                     DATA[g.OFFSET + static_cast<std::size_t>(START[S] - g.START + t) * LANES + S % LANES];
         }
-        for (std::size_t gi = 0; gi < GROUPS.size(); ++gi) {
-            const GROUP& g = GROUPS[gi];
-            const int a = std::max(lo, g.START), b = std::min(hi, g.END);
-            V4 acc[TILE][2] = {};
-            if (a < b) {
-                const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
-                const float* d0 = dense.data() + static_cast<std::size_t>(a - lo);
-                for (int t = a; t < b; ++t, col += LANES, ++d0) {
-                    const V4 c0 = LOAD4(col), c1 = LOAD4(col + 4);
-                    for (int i = 0; i < TILE; ++i) {   // ascending grid points: GET_MATCH's order
-                        const float w = d0[static_cast<std::size_t>(i) * width];
-                        const V4 wv = {w, w, w, w};
-                        acc[i][0] = acc[i][0] + wv * c0;
-                        acc[i][1] = acc[i][1] + wv * c1;
+        tiles.push_back(T);
+    }
+    // the entries in runs of groups small enough to stay in cache while every tile passes
+    // over them: each group is still scored whole, so each lane's additions keep their order
+    constexpr std::size_t RUN_BYTES = 256 * 1024;
+    for (std::size_t g0 = 0; g0 < GROUPS.size();) {
+        std::size_t g1 = g0, bytes = 0;
+        while (g1 < GROUPS.size() && (g1 == g0 || bytes < RUN_BYTES)) {
+            bytes += static_cast<std::size_t>(GROUPS[g1].END - GROUPS[g1].START) * LANES * sizeof(float);
+            ++g1;
+        }
+        for (const TILE_RANGE& T : tiles) {
+            for (std::size_t gi = g0; gi < g1; ++gi) {
+                const GROUP& g = GROUPS[gi];
+                const int a = std::max(T.lo, g.START), b = std::min(T.hi, g.END);
+                V4 acc[TILE][2] = {};
+                if (a < b) {
+                    const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
+                    const float* d0 = dense.data() + T.dense + static_cast<std::size_t>(a - T.lo);
+                    for (int t = a; t < b; ++t, col += LANES, ++d0) {
+                        const V4 c0 = LOAD4(col), c1 = LOAD4(col + 4);
+                        for (int i = 0; i < TILE; ++i) {   // ascending grid points: GET_MATCH's order
+                            const float w = d0[static_cast<std::size_t>(i) * T.width];
+                            const V4 wv = {w, w, w, w};
+                            acc[i][0] = acc[i][0] + wv * c0;
+                            acc[i][1] = acc[i][1] + wv * c1;
+                        }
                     }
                 }
-            }
-            const std::size_t c_first = gi * LANES;
-            const std::size_t lanes = std::min<std::size_t>(LANES, static_cast<std::size_t>(n) - c_first);
-            for (int i = 0; i < ns; ++i) {
-                float lane[LANES];
-                STORE4(lane, acc[i][0]);
-                STORE4(lane + 4, acc[i][1]);
-                float* row = out.data() + static_cast<std::size_t>(sub[i] - first) * static_cast<std::size_t>(n);
-                for (std::size_t l = 0; l < lanes; ++l) row[c_first + l] = lane[l];
+                const std::size_t c_first = gi * LANES;
+                const std::size_t lanes = std::min<std::size_t>(LANES, static_cast<std::size_t>(n) - c_first);
+                for (int i = 0; i < T.ns; ++i) {
+                    float lane[LANES];
+                    STORE4(lane, acc[i][0]);
+                    STORE4(lane + 4, acc[i][1]);
+                    float* row = out.data() + static_cast<std::size_t>(T.sub[i] - first) * static_cast<std::size_t>(n);
+                    for (std::size_t l = 0; l < lanes; ++l) row[c_first + l] = lane[l];
+                }
             }
         }
+        g0 = g1;
     }
     // every pair with an entry off the grid, by GET_MATCH itself
     for (int s = first; s < first + count; ++s) {
@@ -316,11 +407,20 @@ void TOP_PLACES(std::vector<float>& perc, std::vector<int>& entry, std::size_t m
 }
 
 // Scores and ranks subjects first..first+count-1 into results.
-void EXAMINE_SUBJECTS(const EXAM_LIBRARY& lib, int first, int count, std::vector<SUBJECT_RESULT>& results) {
-    const int n = lib.SIZE();
-    const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n) - 1, EXAM_TOP);
+// The scratch vectors of one worker, kept from block to block: fresh large blocks would
+// be new pages from the system each time.
+struct EXAM_SCRATCH {
     std::vector<float> rows, perc;
     std::vector<int> entry;
+};
+
+void EXAMINE_SUBJECTS(const EXAM_LIBRARY& lib, int first, int count, std::vector<SUBJECT_RESULT>& results,
+                      EXAM_SCRATCH& scratch) {
+    const int n = lib.SIZE();
+    const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n) - 1, EXAM_TOP);
+    std::vector<float>& rows = scratch.rows;
+    std::vector<float>& perc = scratch.perc;
+    std::vector<int>& entry = scratch.entry;
     lib.SCORE_ROWS(first, count, rows);
     for (int s = first; s < first + count; ++s) {
         const float* row = rows.data() + static_cast<std::size_t>(s - first) * static_cast<std::size_t>(n);
@@ -342,12 +442,13 @@ void EXAMINE_SUBJECTS(const EXAM_LIBRARY& lib, int first, int count, std::vector
 std::vector<SUBJECT_RESULT> EXAMINE_ALL(const EXAM_LIBRARY& lib) {
     const int n = lib.SIZE();
     std::vector<SUBJECT_RESULT> results(static_cast<std::size_t>(n));
-    constexpr int BLOCK = 16;
+    constexpr int BLOCK = 64;   // subjects per pass over the entries
     const int blocks = (n + BLOCK - 1) / BLOCK;
     std::atomic<int> next{0};
     auto work = [&] {
+        EXAM_SCRATCH scratch;
         for (int b = next++; b < blocks; b = next++)
-            EXAMINE_SUBJECTS(lib, b * BLOCK, std::min(BLOCK, n - b * BLOCK), results);
+            EXAMINE_SUBJECTS(lib, b * BLOCK, std::min(BLOCK, n - b * BLOCK), results, scratch);
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int helpers = std::min(static_cast<int>(cores), blocks) - 1;
@@ -419,11 +520,7 @@ void CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     const std::string slow = folder + "RamanLib" + LIB_PATH_SEP + SLOW_FILE_NAME;
     // read only, streamed: a missing slow file stays missing, so the next search compiles
     EXAM_LIBRARY lib;
-    {
-        LINE_STREAM in(slow);
-        PARSE_EXAM_ENTRIES([&](std::string_view& line) { return in.NEXT(line); },
-                           [&](const EXAM_ENTRY& e) { lib.ADD(e); });
-    }
+    READ_EXAM_FILE(slow, EXAM_READ_BLOCK, [&](EXAM_ENTRY& e) { lib.ADD(std::move(e)); });
     lib.FINISH();
     const std::vector<SUBJECT_RESULT> results =
         lib.SIZE() < 2 ? std::vector<SUBJECT_RESULT>{} : EXAMINE_ALL(lib);

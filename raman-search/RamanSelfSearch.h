@@ -1,6 +1,7 @@
 // The consistency exam of the compiled Raman library: every entry of the slow file is
 // scored against every other one and three reports are written. Portable core.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ struct EXAM_ENTRY {
     std::vector<float> X, Y;
 };
 std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view slow_bytes);
+// The same entries read from the file at path in blocks of about block_bytes, each block
+// cut at entry boundaries and its parts parsed on all cores (none for a missing file).
+inline constexpr std::size_t EXAM_READ_BLOCK = std::size_t{16} << 20;
+std::vector<EXAM_ENTRY> READ_EXAM_FILE_ENTRIES(const std::string& path, std::size_t block_bytes = EXAM_READ_BLOCK);
 
 // GET_MATCH: unnormalised 32-bit dot product of the subject's points with an entry's,
 // over the run of shared grid points starting at the higher first x.
@@ -37,7 +42,7 @@ void SORT_PERC_CONST(std::vector<float>& perc, std::vector<std::string>& names);
 class EXAM_LIBRARY {
   public:
     static constexpr int LANES = 8;
-    void ADD(const EXAM_ENTRY& entry);   // in file order
+    void ADD(EXAM_ENTRY entry);          // in file order
     void FINISH();                       // after the last ADD
     int SIZE() const { return static_cast<int>(NAMES.size()); }
     const std::string& NAME(int k) const { return NAMES[static_cast<std::size_t>(k)]; }

@@ -211,3 +211,29 @@ TEST(RamanSelfSearch, ReportsMatchThePlainExamWithTies) {
     EXPECT_EQ(r.ALL[2], "       3 " + NAME150("B"));
     EXPECT_EQ(r.ALL[3], "       3 " + NAME150("A"));
 }
+
+TEST(RamanSelfSearch, FileReadInBlocksGivesTheEntriesOfTheWholeBytes) {
+    RAMAN_FIXTURE f("exam-blocks", false);
+    // entries like compiled ones and damaged ones, a name line "##" or "==", blanks before
+    // "##", lines between entries, bare LF line ends and a last line without its line end
+    const std::string odd = CRLF({"##", "==", "1 2", "==", "##", "##", "3 4", "==", "   ## blank", "N", "5 6", "==",
+                                  "between", "==", "##", "cut", "7 8", "oops", "9 9", "=="}) +
+                            "##\nLF\n10 1\n11 2\n==\n##\nlast\n12 3";
+    const std::string bytes = RANDOM_SLOW_FILE(150, 3) + odd + RANDOM_SLOW_FILE(150, 4) + odd;
+    const std::string path = f.LIB("blocks.txt");
+    ASSERT_TRUE(WRITE_FILE_BYTES(path, bytes));
+    const std::vector<EXAM_ENTRY> whole = READ_EXAM_ENTRIES(bytes);
+    for (std::size_t block : {std::size_t{7}, std::size_t{200}, std::size_t{4096}, EXAM_READ_BLOCK}) {
+        const std::vector<EXAM_ENTRY> read = READ_EXAM_FILE_ENTRIES(path, block);
+        ASSERT_EQ(read.size(), whole.size()) << block;
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            ASSERT_EQ(read[k].NAME, whole[k].NAME) << block << " " << k;
+            ASSERT_EQ(read[k].X.size(), whole[k].X.size()) << block << " " << k;
+            ASSERT_EQ(read[k].Y.size(), whole[k].Y.size()) << block << " " << k;
+            EXPECT_EQ(std::memcmp(read[k].X.data(), whole[k].X.data(), whole[k].X.size() * sizeof(float)), 0) << k;
+            EXPECT_EQ(std::memcmp(read[k].Y.data(), whole[k].Y.data(), whole[k].Y.size() * sizeof(float)), 0) << k;
+        }
+    }
+    EXPECT_TRUE(READ_EXAM_FILE_ENTRIES(f.LIB("missing.txt")).empty());
+    EXPECT_FALSE(std::filesystem::exists(f.LIB("missing.txt")));
+}
