@@ -279,7 +279,7 @@ TEST(DotProdSearch, CombinedLibraryMarkerLines) {
 namespace {
 
 // A fast file of random records like compiled ones (even whole numbers, finite values),
-// some off the grid: odd or half-number x, a gap, a not-a-number value, no points,
+// some off the grid: odd or half-number x, a gap, a value far above the others, no points,
 // a record that starts on the query's last grid point.
 std::string RANDOM_FAST_FILE(int records, unsigned seed) {
     std::mt19937 rng(seed);
@@ -293,7 +293,8 @@ std::string RANDOM_FAST_FILE(int records, unsigned seed) {
         for (int k = 0; k < n; ++k) {
             if (kind == 2 && k == 3) continue;
             const float x = static_cast<float>(x0 + 2 * k) + (kind == 3 ? 1.0f : 0.0f) + (kind == 4 ? 0.5f : 0.0f);
-            const float v = kind == 5 && k == 2 ? std::nanf("") : y(rng);
+            // (a not-a-number word is no number in a library file: such a file is of another shape)
+            const float v = kind == 5 && k == 2 ? 3.0e30f : y(rng);
             s += FREE_FORM_REAL(x) + FREE_FORM_REAL(v) + "\r\n";
         }
         s += "==\r\n";
