@@ -230,6 +230,7 @@ TEST(RamanSelfSearch, FileReadInBlocksGivesTheEntriesOfTheWholeBytes) {
             ASSERT_EQ(read[k].NAME, whole[k].NAME) << block << " " << k;
             ASSERT_EQ(read[k].X.size(), whole[k].X.size()) << block << " " << k;
             ASSERT_EQ(read[k].Y.size(), whole[k].Y.size()) << block << " " << k;
+            if (whole[k].X.empty()) continue;   // no points: nothing to compare bit for bit
             EXPECT_EQ(std::memcmp(read[k].X.data(), whole[k].X.data(), whole[k].X.size() * sizeof(float)), 0) << k;
             EXPECT_EQ(std::memcmp(read[k].Y.data(), whole[k].Y.data(), whole[k].Y.size() * sizeof(float)), 0) << k;
         }
