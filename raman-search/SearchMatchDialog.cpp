@@ -249,15 +249,18 @@ bool ENTRY_MARKED_LOADED(int j) {
     return false;
 }
 
-std::string NAME_CELL_TEXT(int j, bool loaded) {
+namespace {
+
+// NAME_CELL_TEXT written into text, whose room is reused.
+void NAME_CELL_TEXT_INTO(std::string& text, int j, bool loaded) {
     const auto& R = SEARCH_RESULTS;
-    if (j < 1 || SLOT(j) >= R.MINAMES.size()) return {};
+    text.clear();
+    if (j < 1 || SLOT(j) >= R.MINAMES.size()) return;
     const std::string& names = R.MINAMES[SLOT(j)];
     const std::string& wave = R.MI_WAVE[SLOT(j)];
     std::size_t end = names.size();
     while (end > 0 && (names[end - 1] == ' ' || names[end - 1] == '\0'))
         --end;   // as TRIM_RIGHT
-    std::string text;
     text.reserve(end + 12);
     if (loaded) text += "<) ";
     text.append(names, 0, end);
@@ -265,6 +268,16 @@ std::string NAME_CELL_TEXT(int j, bool loaded) {
     text.append(wave, 0, std::min<std::size_t>(3, wave.size()));
     text.append(3 - std::min<std::size_t>(3, wave.size()), ' ');
     text += "nm)";
+}
+
+// The rows of the last list, kept so that refilling them reuses their strings' room.
+std::vector<RAMAN_PAGE::ROW> LIST_ROWS;
+
+}  // namespace
+
+std::string NAME_CELL_TEXT(int j, bool loaded) {
+    std::string text;
+    NAME_CELL_TEXT_INTO(text, j, loaded);
     return text;
 }
 
@@ -276,14 +289,18 @@ void RAMAN_LIBRARY_LIST(int n) {
         return;
     }
     const auto& R = SEARCH_RESULTS;
-    std::vector<RAMAN_PAGE::ROW> rows;
-    rows.reserve(static_cast<std::size_t>(n));
+    std::vector<RAMAN_PAGE::ROW>& rows = LIST_ROWS;
+    if (rows.size() < static_cast<std::size_t>(n)) rows.resize(static_cast<std::size_t>(n));
+    std::size_t used = 0;
     for (int r = 0; r < n; ++r) {
         const int j = ENTRY_OF_ROW(r);
         if (j < 1 || SLOT(j) >= R.MI_PERCENTS.size()) break;
-        rows.push_back({MATCH_CELL_TEXT(R.MI_PERCENTS[SLOT(j)]), NAME_CELL_TEXT(j, ENTRY_MARKED_LOADED(j)),
-                        PAD_FIELD(R.MIZIRVO_ID[SLOT(j)], 7)});
+        RAMAN_PAGE::ROW& row = rows[used++];
+        row.MATCH = MATCH_CELL_TEXT(R.MI_PERCENTS[SLOT(j)]);
+        NAME_CELL_TEXT_INTO(row.NAME, j, ENTRY_MARKED_LOADED(j));
+        row.ID = PAD_FIELD(R.MIZIRVO_ID[SLOT(j)], 7);
     }
+    rows.resize(used);
     page.FILL_RESULT_LIST(rows);
 }
 
