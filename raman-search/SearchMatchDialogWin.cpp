@@ -53,11 +53,7 @@ class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
     }
     void REMOVE_SPECTRUM(int slot) override {
         DELETE_SPECDATA_FILE(slot);
-        HANDLE_FILEMANAGER_LISTVIEW();
-        SET_UP_FILEMANAGER_BUTTONS();
-        RESET_YVALS();
-        RESETSTACK();
-        AFTERUPDATESP(1);
+        REFRESH_AFTER_LIST_CHANGE();   // the last one gone: the window as at start
         ENABLE_MAINDLG_TAB();
         PREPARE_TOOLBAR(TOOLBAR_REFRESH);
     }

@@ -245,6 +245,15 @@ TEST_F(RamanPage, DoubleClickAddsTheHitAndAgainRemovesIt) {
     EXPECT_EQ(NUM_SPECTRA, 2);
     EXPECT_TRUE(fs::exists(RAMAN_LIB_FOLDER + "Quartz__R000020_532.txt"));
     EXPECT_EQ(CELL(0, 1), "<) Quartz  (532nm)");
+
+    // the sample deleted, the hit is the last spectrum: removing it leaves the window as at start
+    DELETE_SPECDATA_FILE(1);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    PAGE_COMMAND(IDM_SEARCH_VIEW);
+    EXPECT_EQ(NUM_SPECTRA, 0);
+    char title[64] = "";
+    GetWindowTextA(WINDOW_HANDLES.HWND_MAIN, title, sizeof title);
+    EXPECT_STREQ(title, MAIN_TITLE);
 }
 
 TEST_F(RamanPage, PopupMenuAndTheWebPageOfAnEntry) {

@@ -51,16 +51,6 @@ PIXEL_POINT POINT_OF(LPARAM lparam) {   // signed: negative left of or above the
 
 bool SLOT_IN_RANGE(int slot) { return slot >= 1 && slot <= NUM_SPECTRA; }
 
-// Rebuilds the File Manager list and the plot after a spectrum was hidden or deleted.
-void REFRESH_AFTER_LIST_CHANGE() {
-    HANDLE_FILEMANAGER_LISTVIEW();
-    SET_UP_FILEMANAGER_BUTTONS();
-    RESET_YVALS();
-    RESETSTACK();
-    AFTERUPDATESP(1);
-    SHOW_EMPTY_COLLECTION();
-}
-
 // Creates a modeless dialog owned by the main window, centred on it, and shows it.
 HWND SHOW_CENTRED_DIALOG(int resource, DLGPROC procedure) {
     HWND main = WINDOW_HANDLES.HWND_MAIN;

@@ -51,12 +51,7 @@ void ON_DELETE_BUTTON(HWND page) {
     GET_LV_ITEM(page, IDC_FM_LIST, s);
     if (s == -1) return;
     DELETE_SPECDATA_FILE(s);
-    HANDLE_FILEMANAGER_LISTVIEW();
-    SET_UP_FILEMANAGER_BUTTONS();
-    RESET_YVALS();
-    RESETSTACK();
-    AFTERUPDATESP(1);
-    SHOW_EMPTY_COLLECTION();
+    REFRESH_AFTER_LIST_CHANGE();
 }
 
 void ON_MAKE_PRIMARY_BUTTON(HWND page) {
@@ -98,6 +93,15 @@ void ON_NOTIFY(HWND page, const NMHDR* header) {
     else if (header->code == NM_DBLCLK) ADJUST_VISIBLE_FILEMANAGER(page);
 }
 }  // namespace
+
+void REFRESH_AFTER_LIST_CHANGE() {
+    HANDLE_FILEMANAGER_LISTVIEW();
+    SET_UP_FILEMANAGER_BUTTONS();
+    RESET_YVALS();
+    RESETSTACK();
+    AFTERUPDATESP(1);
+    SHOW_EMPTY_COLLECTION();
+}
 
 INT_PTR CALLBACK filemanager_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {

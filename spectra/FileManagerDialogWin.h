@@ -18,5 +18,8 @@ void GET_LV_ITEM(HWND dialog, int id, int& position);
 void HANDLE_FILEMANAGER_KEYDOWN(HWND page, const NMHDR* notification);
 // Inverts the visibility of the selected spectra other than the primary one.
 void ADJUST_VISIBLE_FILEMANAGER(HWND page);
+// After a spectrum was shown, hidden or deleted: the page's list and buttons, the bands
+// and the stack, the plot; an emptied collection looks as at start.
+void REFRESH_AFTER_LIST_CHANGE();
 // Deletes every selected spectrum, removing its row at once.
 void ORGANIZE_DELETE_SPECDATA_FILE(HWND page);
