@@ -85,11 +85,7 @@ class Kovin : public AppTest {
   protected:
     Kovin() : AppTest("vx kovin ") {}
     void SetUp() override {
-        SPECDATA = SPECDATA_RECORD{};
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
-        MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+        RESET_COLLECTION_AND_VIEW();
         PREFERENCES.X_DIRECTION = 1;
         KOVIN_GLOBALS = KOVIN_GLOBALS_RECORD{};
         AppTest::SetUp();

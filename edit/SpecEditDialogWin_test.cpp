@@ -40,11 +40,7 @@ class SpecEditPage : public AppTest {
   protected:
     SpecEditPage() : AppTest("vx_specedit_") {}
     void SetUp() override {
-        SPECDATA = SPECDATA_RECORD{};
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
-        MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+        RESET_COLLECTION_AND_VIEW();
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         SPECEDIT_PAGE = SPECEDIT_PAGE_RECORD{};   // a fresh run
         MANCRE_NOISE = 0.0f;

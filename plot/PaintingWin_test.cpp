@@ -144,12 +144,8 @@ class Plot : public AppTest {
   protected:
     Plot() : AppTest("vx_plot_") {}
     void SetUp() override {
-        SPECDATA = SPECDATA_RECORD{};
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+        RESET_COLLECTION_AND_VIEW();
         SEC_RGN_STATE = SEC_RGN_STATE_RECORD{};
-        MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
         PREFERENCES.X_DIRECTION = 1;
         NEW_COPY_STARTS = false;
         AppTest::SetUp();

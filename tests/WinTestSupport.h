@@ -17,7 +17,18 @@
 #include <vector>
 
 #include "shell/VeldrimaxWin.h"
+#include "shell/Veldrimaxglobals.h"
 #include "shell/WindowsFunctionsWin.h"
+
+// A fresh run's collection and view: no spectra, nothing zoomed or scrolled. For fixtures
+// whose tests load spectra by hand into the shared records.
+inline void RESET_COLLECTION_AND_VIEW() {
+    SPECDATA = SPECDATA_RECORD{};
+    NUM_SPECTRA = 0;
+    PRIMARY_SPEC = 0;
+    MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+    MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+}
 
 // Delivers everything queued, shortcuts translated as RUN_MESSAGE_LOOP does. A quit
 // message (the main window was destroyed) ends the pump as it ends the program's loop:
