@@ -28,18 +28,7 @@ void LOAD(const labpatterns::PATTERN& p, bool doublet) {
     NUM_DIFF_FILES = CURRENT_DIFF = 0;
     CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
     MANAGE_PEAK_INFO(PEAKS_CREATE);
-    SPECDATA = SPECDATA_RECORD{};
-    SPECDATA.NAME = {"lab"};
-    SPECDATA.PATH = {"lab.txt"};
-    SPECDATA.X = {p.x};
-    SPECDATA.Y = {p.y};
-    SPECDATA.NUMDATA = {static_cast<int>(p.x.size())};
-    SPECDATA.DTYPE = {DTYPE_XRAY_ANGLE};
-    SPECDATA.WAVE_INFO = {PREFERENCES.WAVELENGTH1};
-    NUM_SPECTRA = PRIMARY_SPEC = 1;
-    MAIN_VIEW_STATE.DATA_XMIN = p.x.front();
-    MAIN_VIEW_STATE.DATA_XMAX = p.x.back();
-    MAIN_RGN_WINDOW = VIEW_WINDOW{p.x.front(), p.x.back(), 0.0f, 1.0f};
+    labpatterns::LOAD_AS_PRIMARY(p, PREFERENCES.WAVELENGTH1);
 }
 
 // Found lines among the 14 strongest; prints the table when asked.

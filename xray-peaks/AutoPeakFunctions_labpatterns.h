@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/Veldrimaxglobals.h"
+
 namespace labpatterns {
 
 constexpr double CU1 = 1.540562, CU2 = 1.544390, PI = 3.14159265358979323846;
@@ -164,6 +166,22 @@ inline PATTERN MAKE_PATTERN(const CELL& cell, bool doublet, std::uint64_t seed) 
         p.y.push_back(static_cast<float>(std::max(0.0, mean + std::sqrt(mean) * rng.normal())));   // counting noise
     }
     return p;
+}
+
+// Loads the pattern as the only and primary spectrum, the whole of it in view.
+inline void LOAD_AS_PRIMARY(const PATTERN& p, float wavelength) {
+    SPECDATA = SPECDATA_RECORD{};
+    SPECDATA.NAME = {"lab"};
+    SPECDATA.PATH = {"lab.txt"};
+    SPECDATA.X = {p.x};
+    SPECDATA.Y = {p.y};
+    SPECDATA.NUMDATA = {static_cast<int>(p.x.size())};
+    SPECDATA.DTYPE = {DTYPE_XRAY_ANGLE};
+    SPECDATA.WAVE_INFO = {wavelength};
+    NUM_SPECTRA = PRIMARY_SPEC = 1;
+    MAIN_VIEW_STATE.DATA_XMIN = p.x.front();
+    MAIN_VIEW_STATE.DATA_XMAX = p.x.back();
+    MAIN_RGN_WINDOW = VIEW_WINDOW{p.x.front(), p.x.back(), 0.0f, 1.0f};
 }
 
 }  // namespace labpatterns

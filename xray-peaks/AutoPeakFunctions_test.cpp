@@ -176,20 +176,7 @@ TEST_F(AutoPeaks, SearchFindsEveryDoubletOnceWithinATenthOfItsWidth) {
 
 // ---- The search on laboratory patterns -----------------------------------------------------
 
-void LOAD_PATTERN(const labpatterns::PATTERN& p) {
-    SPECDATA = SPECDATA_RECORD{};
-    SPECDATA.NAME = {"lab"};
-    SPECDATA.PATH = {"lab.txt"};
-    SPECDATA.X = {p.x};
-    SPECDATA.Y = {p.y};
-    SPECDATA.NUMDATA = {static_cast<int>(p.x.size())};
-    SPECDATA.DTYPE = {DTYPE_XRAY_ANGLE};
-    SPECDATA.WAVE_INFO = {1.540562f};
-    NUM_SPECTRA = PRIMARY_SPEC = 1;
-    MAIN_VIEW_STATE.DATA_XMIN = p.x.front();
-    MAIN_VIEW_STATE.DATA_XMAX = p.x.back();
-    MAIN_RGN_WINDOW = VIEW_WINDOW{p.x.front(), p.x.back(), 0.0f, 1.0f};
-}
+void LOAD_PATTERN(const labpatterns::PATTERN& p) { labpatterns::LOAD_AS_PRIMARY(p, 1.540562f); }
 
 // For the 14 strongest lines: the found peak within 0.005 degrees, or none. Found peaks
 // that lie on no line and on no K-alpha-2 partner are listed as strays.
