@@ -13,7 +13,8 @@ set +e
 declare -a SUMMARY=()
 FAILED=0
 # Seconds of CPU that the finished child processes used so far (user + system).
-child_cpu() { times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'; }
+# Read from this shell's own /proc entry: `times` inside $(...) would report the subshell's.
+child_cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' "/proc/$$/stat"; }
 PHASE_START=$SECONDS PHASE_CPU=$(child_cpu)
 record() {   # record NAME RC: the phase since the last record, with its wall and CPU seconds
   local cpu; cpu=$(child_cpu)
