@@ -38,11 +38,7 @@ int FOUND(const labpatterns::PATTERN& p, const char* title, bool print) {
     int found = 0;
     for (std::size_t k = 0; k < 14 && k < p.lines.size(); ++k) {
         const labpatterns::LINE& l = p.lines[k];
-        int best = 0;
-        for (int i = 1; i <= s.NUM_PEAKS; ++i)
-            if (best == 0 || std::fabs(double(s.PEAK_LOCS[SLOT(i)]) - l.two_theta) <
-                                 std::fabs(double(s.PEAK_LOCS[SLOT(best)]) - l.two_theta))
-                best = i;
+        const int best = labpatterns::NEAREST_PEAK(l.two_theta);
         const double at = best > 0 ? double(s.PEAK_LOCS[SLOT(best)]) : 0.0;
         const bool hit = best > 0 && std::fabs(at - l.two_theta) <= 0.005;
         found += hit ? 1 : 0;

@@ -184,4 +184,15 @@ inline void LOAD_AS_PRIMARY(const PATTERN& p, float wavelength) {
     MAIN_RGN_WINDOW = VIEW_WINDOW{p.x.front(), p.x.back(), 0.0f, 1.0f};
 }
 
+// The stored peak nearest a line, counted from 1; 0 when the store is empty.
+inline int NEAREST_PEAK(double two_theta) {
+    const auto& s = X_RAY_PEAK_STORE;
+    int best = 0;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i)
+        if (best == 0 || std::fabs(double(s.PEAK_LOCS[SLOT(i)]) - two_theta) <
+                             std::fabs(double(s.PEAK_LOCS[SLOT(best)]) - two_theta))
+            best = i;
+    return best;
+}
+
 }  // namespace labpatterns

@@ -194,11 +194,7 @@ SEARCH_SCORE SCORE_SEARCH(const labpatterns::PATTERN& p, bool doublet) {
     t.precision(4);
     for (std::size_t k = 0; k < 14 && k < p.lines.size(); ++k) {
         const labpatterns::LINE& l = p.lines[k];
-        int best = 0;
-        for (int i = 1; i <= s.NUM_PEAKS; ++i)
-            if (best == 0 || std::fabs(double(s.PEAK_LOCS[SLOT(i)]) - l.two_theta) <
-                                 std::fabs(double(s.PEAK_LOCS[SLOT(best)]) - l.two_theta))
-                best = i;
+        const int best = labpatterns::NEAREST_PEAK(l.two_theta);
         const double off = best > 0 ? double(s.PEAK_LOCS[SLOT(best)]) - l.two_theta : 99.0;
         const bool hit = std::fabs(off) <= 0.005;
         score.found += hit ? 1 : 0;
