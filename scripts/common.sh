@@ -1,7 +1,7 @@
 # Sourced by the scripts: package installation and the Wine environment.
 VX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VX_PKGS=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-         mingw-w64 wine wine64 xvfb xauth imagemagick)
+         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick)
 VX_PRINT_PKGS=(cups-daemon cups-client printer-driver-cups-pdf)
 
 vx_install_packages() {
@@ -32,10 +32,10 @@ vx_wine_env() {
 # interrupted run is made again.
 vx_wine_prefix_init() {
   vx_wine_env "${1:-desktop}"
-  [ -f "$WINEPREFIX/.vx-ready" ] && return 0
+  [ -f "$WINEPREFIX/.vx-ready" ] && { vx_wine_fonts; return 0; }
   # A prefix that got its desktop setting, the last step, is whole (older scripts set no mark).
   if [ "${1:-desktop}" = desktop ] && grep -qs '"Desktop"="Default"' "$WINEPREFIX/user.reg"; then
-    touch "$WINEPREFIX/.vx-ready"
+    vx_wine_fonts; touch "$WINEPREFIX/.vx-ready"
     return 0
   fi
   rm -rf "$WINEPREFIX"
@@ -55,7 +55,16 @@ vx_wine_prefix_init() {
     echo "could not set the virtual desktop in $WINEPREFIX" >&2
     return 1
   fi
+  vx_wine_fonts
   touch "$WINEPREFIX/.vx-ready"
+}
+
+# Wine draws the caption buttons with Marlett; Debian keeps that font where Wine 8 does not
+# look for it, so without a copy in the prefix the buttons show as "0 1 r".
+vx_wine_fonts() {
+  local font=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -f "$font" ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ] && cp "$font" "$fonts/"
+  return 0
 }
 
 # Configures build/win once (a later configure is left to cmake's own re-run check).
