@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "peak-fit/DataModeling.h"
+#include "refine-engine/Refine.h"
 #include "shell/Veldrimaxglobals.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
@@ -355,6 +358,69 @@ TEST_F(AutoPeaks, LineNearAStrongerOneKeepsItsOwnFit) {
             const SEARCH_SCORE score = SCORE_SEARCH(p, false);
             EXPECT_EQ(score.found, 14) << "gap " << gap << " draw " << d << "\n" << score.table;
             EXPECT_TRUE(score.strays.empty()) << "gap " << gap << " draw " << d << "\n" << score.table;
+        }
+    }
+}
+
+// Refines the cell from the peaks the search stored, as a user does after assigning hkl:
+// every stored peak on a line of the pattern takes an hkl of that line, and the engine
+// refines the K-alpha-1 2-theta values with its zero-shift search.
+REFINE_RESULT REFINE_STORED_PEAKS(const labpatterns::CELL& cell, const char* system,
+                                  const labpatterns::PATTERN& p) {
+    struct REFLECTION { double two_theta; int h, k, l; };
+    std::vector<REFLECTION> reflections;
+    for (int h = -8; h <= 8; ++h)
+        for (int k = -8; k <= 8; ++k)
+            for (int l = -8; l <= 8; ++l) {
+                if ((h == 0 && k == 0 && l == 0) || !cell.allowed(std::abs(h), std::abs(k), std::abs(l))) continue;
+                const double s = labpatterns::CU1 * std::sqrt(labpatterns::INV_D2(cell, h, k, l)) / 2.0;
+                if (s < 1.0) reflections.push_back({360.0 / labpatterns::PI * std::asin(s), h, k, l});
+            }
+    std::string text = "lab\r\n" + std::string(system) + "\r\n1.541838 1.540562 1.544390\r\n";
+    int rows = 0;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS && rows < REFINE_MAX_REFL; ++i) {
+        const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+        const labpatterns::LINE* on = nullptr;
+        for (const labpatterns::LINE& l : p.lines)
+            if (std::fabs(x - l.two_theta) < std::max(0.02, 0.5 * l.fwhm)) on = &l;
+        if (on == nullptr) continue;
+        for (const REFLECTION& r : reflections)
+            if (std::fabs(r.two_theta - on->two_theta) < 1e-6) {
+                char row[80];
+                std::snprintf(row, sizeof row, "%.5f %d %d %d 2\r\n", x, r.h, r.k, r.l);
+                text += row;
+                ++rows;
+                break;
+            }
+    }
+    REFINE_RESULT result;
+    std::vector<std::string> listing;
+    REFINE_TEXT(text, result, listing);
+    return result;
+}
+
+TEST_F(AutoPeaks, CellsRefinedFromTheSearchedDoubletPatternsStayOnTheTruth) {
+    // The peaks the search keeps must give the cell the pattern was made from, with no
+    // zero shift it does not have: one clipped fit kept on a line can move a refined edge
+    // by 0.0005 angstrom and the zero by 0.002 degrees.
+    const char* systems[] = {"CUBIC", "TETRAGONAL", "HEXAGONAL", "MONOCLINIC2"};
+    const auto cells = labpatterns::CELLS();
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const labpatterns::PATTERN clean =
+            labpatterns::MAKE_PATTERN(cells[c], true, 88172645463325252ull + 2 * c + 1, false);
+        for (int d = 0; d <= 6; ++d) {
+            const labpatterns::PATTERN p =
+                d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1000u + static_cast<std::uint64_t>(d));
+            LOAD_PATTERN(p);
+            AUTO_FIND_XRAY_PEAKS();
+            const REFINE_RESULT r = REFINE_STORED_PEAKS(cells[c], systems[c], p);
+            ASSERT_TRUE(r.CELL_VALID) << cells[c].name << " draw " << d << ": " << r.MESSAGE;
+            const double truth[3] = {cells[c].a, cells[c].b, cells[c].c};
+            for (int e = 0; e < 3; ++e)
+                EXPECT_NEAR(r.CELL[static_cast<std::size_t>(e)], truth[e], 0.0005) << cells[c].name << " draw " << d;
+            EXPECT_NEAR(r.CELL[4], cells[c].beta, 0.005) << cells[c].name << " draw " << d;
+            EXPECT_LT(std::fabs(r.MACH_ERR), 0.002) << cells[c].name << " draw " << d;
         }
     }
 }
