@@ -19,6 +19,12 @@ float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
 
 void REMOVE_PEAK(int i) { MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, i); }
 
+// Removes peak i and its fit window, when there is one.
+void REMOVE_PEAK(int i, std::vector<XRAY_FIT_WINDOW>& windows) {
+    REMOVE_PEAK(i);
+    if (i >= 1 && static_cast<std::size_t>(i) <= windows.size()) windows.erase(windows.begin() + (i - 1));
+}
+
 float WIDTH(int i) { return std::fabs(X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)]); }
 
 // Median of the stored absolute widths (the mean of the middle two for an even count).
@@ -33,11 +39,11 @@ float MEDIAN_WIDTH() {
 
 // Removes every peak whose width the test picks; the others keep their order.
 template <class TEST>
-void REMOVE_PEAKS_WHERE(TEST picked) {
+void REMOVE_PEAKS_WHERE(TEST picked, std::vector<XRAY_FIT_WINDOW>& windows) {
     int i = 1;
     while (i <= X_RAY_PEAK_STORE.NUM_PEAKS) {
         if (picked(WIDTH(i)))
-            REMOVE_PEAK(i);
+            REMOVE_PEAK(i, windows);
         else
             ++i;
     }
@@ -50,8 +56,31 @@ float KALPHA2_OF(float x) {
     return std::asin(PREFERENCES.WAVELENGTH2 / (2.0f * d)) * (2.0f / RAD_PER_DEG);
 }
 
+// How deep inside its fit window peak i's centre lies: the distance to the nearer edge
+// in the peak's widths. A fit whose window edge cut through the line's middle lies
+// shallow, however well it converged. NaN without a window.
+float DEPTH_IN_WINDOW(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
+    if (i < 1 || static_cast<std::size_t>(i) > windows.size()) return std::nanf("");
+    const XRAY_FIT_WINDOW& win = windows[SLOT(i)];
+    const float x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+    return std::min(x - win.XMIN, win.XMAX - x) / WIDTH(i);
+}
+
+// Of the close pair (i - 1, i), the peak to remove.
+int LOSER_OF_CLOSE_PAIR(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
+    const auto& s = X_RAY_PEAK_STORE;
+    const float x0 = s.PEAK_LOCS[SLOT(i - 1)], x1 = s.PEAK_LOCS[SLOT(i)];
+    // Two fits of one line: the intensities differ only by how each window cut the line.
+    if (std::fabs(x1 - x0) < 0.5f * std::min(WIDTH(i - 1), WIDTH(i))) {
+        const float d0 = DEPTH_IN_WINDOW(i - 1, windows), d1 = DEPTH_IN_WINDOW(i, windows);
+        if (d0 > d1) return i;
+        if (d1 > d0) return i - 1;
+    }
+    return s.PEAK_INTS[SLOT(i - 1)] > s.PEAK_INTS[SLOT(i)] ? i : i - 1;
+}
+
 // One scan of the close-pair pass; true when it removed a peak.
-bool REMOVE_ONE_CLOSE_PEAK() {
+bool REMOVE_ONE_CLOSE_PEAK(std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     if (s.NUM_PEAKS < 2) return false;
     const float bound = 4.0f * std::fabs(s.PEAK_WID[1]);   // the second stored peak's width
@@ -61,11 +90,71 @@ bool REMOVE_ONE_CLOSE_PEAK() {
         // fmin: a K-alpha-2 position without a value leaves the plain distance
         const float dist = std::fmin(std::fabs(x1 - x0), std::fabs(x1 - k));
         if (dist < bound) {
-            REMOVE_PEAK(s.PEAK_INTS[SLOT(i - 1)] > s.PEAK_INTS[SLOT(i)] ? i : i - 1);
+            REMOVE_PEAK(LOSER_OF_CLOSE_PAIR(i, windows), windows);
             return true;
         }
     }
     return false;
+}
+
+// A run of points above the search threshold (indices from 1) and its highest point.
+struct RUN {
+    int FIRST, LAST, TOP;
+};
+
+struct CANDIDATE_FIT {
+    PEAK_RECORD REC{0.0f, 0.0f, 0.0f, 0.0f};
+    bool OK = false;
+    XRAY_FIT_WINDOW WINDOW;
+    // A fit is stored when it succeeded with an intensity and a width (NaN counts as one).
+    bool STORABLE() const { return OK && REC[0] != 0.0f && REC[1] != 0.0f; }
+};
+
+// The silent single-peak fit of the primary spectrum's points inside the window, which
+// the main view's x window carries to the fit.
+CANDIDATE_FIT FIT_IN(const XRAY_FIT_WINDOW& window) {
+    CANDIDATE_FIT fit;
+    fit.WINDOW = window;
+    MAIN_RGN_WINDOW.XMIN = window.XMIN;
+    MAIN_RGN_WINDOW.XMAX = window.XMAX;
+    int first = 1, last = 1;
+    INT_BOUNDS_INFOCUS(first, last);
+    GET_PEAK_INFO(fit.REC, fit.OK, first, last);
+    return fit;
+}
+
+// Whether a fitted position lies off the run it was started from (by more than one point
+// spacing) and on another line than this run's own. In doublet mode a run that is a
+// K-alpha-2 maximum rightly gives the position of its K-alpha-1 line, below the run:
+// that is not sliding off.
+bool SLID_OFF(const RUN& run, float pos, int n) {
+    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
+    const float lo = x[SLOT(std::max(run.FIRST - 1, 1))], hi = x[SLOT(std::min(run.LAST + 1, n))];
+    if (!std::isfinite(pos) || (lo <= pos && pos <= hi)) return false;
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && pos < lo) {
+        const float k = KALPHA2_OF(pos);
+        if (lo <= k && k <= hi) return false;
+    }
+    return true;
+}
+
+// The window with its edge on the side of pos moved in to the lowest point between the
+// run's top and pos (or the window's edge, when pos lies beyond it): the neighbour's
+// maximum is left outside.
+XRAY_FIT_WINDOW PULLED_IN(XRAY_FIT_WINDOW window, const RUN& run, float pos, int n) {
+    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
+    const auto& y = SPECDATA.Y[SLOT(PRIMARY_SPEC)];
+    const int step = pos > x[SLOT(run.TOP)] ? 1 : -1;
+    const float stop = step > 0 ? std::min(pos, window.XMAX) : std::max(pos, window.XMIN);
+    int low = run.TOP;
+    for (int k = run.TOP + step; k >= 1 && k <= n && (step > 0 ? x[SLOT(k)] < stop : x[SLOT(k)] > stop);
+         k += step)
+        if (y[SLOT(k)] < y[SLOT(low)]) low = k;
+    if (step > 0)
+        window.XMAX = std::min(window.XMAX, x[SLOT(low)]);
+    else
+        window.XMIN = std::max(window.XMIN, x[SLOT(low)]);
+    return window;
 }
 
 }  // namespace
@@ -90,8 +179,14 @@ XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS() {
 }
 
 void WEED_OUT_BAD_XRAY_PEAKS() {
+    std::vector<XRAY_FIT_WINDOW> none;
+    WEED_OUT_BAD_XRAY_PEAKS(none);
+}
+
+void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     if (!s.MADE || s.NUM_PEAKS <= 0) return;
+    if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) windows.clear();
     XRAY_PEAK_STATS st = FIND_XRAY_PEAK_STATS();
     const float f = SCRUTINY();
     float m = st.MEAN_WIDTH, sd = st.WIDTH_SPREAD;
@@ -105,9 +200,9 @@ void WEED_OUT_BAD_XRAY_PEAKS() {
     if (s.NUM_PEAKS > 4) {
         const float wide = m + sd * (1.0f / (3.0f * f));
         const float median = MEDIAN_WIDTH();
-        REMOVE_PEAKS_WHERE([&](float w) { return w > wide && w > outlier * median; });
+        REMOVE_PEAKS_WHERE([&](float w) { return w > wide && w > outlier * median; }, windows);
     }
-    while (REMOVE_ONE_CLOSE_PEAK()) {
+    while (REMOVE_ONE_CLOSE_PEAK(windows)) {
     }
     st = FIND_XRAY_PEAK_STATS();
     m = st.MEAN_WIDTH;
@@ -116,7 +211,7 @@ void WEED_OUT_BAD_XRAY_PEAKS() {
     if (sd < 0.5f * m) sd *= 2.0f;
     const float narrow = m - sd;
     const float median = MEDIAN_WIDTH();
-    REMOVE_PEAKS_WHERE([&](float w) { return w < narrow && w < median / outlier; });
+    REMOVE_PEAKS_WHERE([&](float w) { return w < narrow && w < median / outlier; }, windows);
 }
 
 void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t) {
@@ -170,6 +265,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     // point spacings, a few peak widths: a first candidate without a left edge (a peak at
     // the start of the data) would otherwise be fitted over the whole pattern.
     float w = n > 1 ? 20.0f * (x[SLOT(n)] - x[SLOT(1)]) / static_cast<float>(n - 1) : 0.0f;
+    std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
     int i = 1;
     while (i <= n) {
         if (!(y[SLOT(i)] > t)) {
@@ -181,21 +277,25 @@ void AUTO_FIND_XRAY_PEAKS() {
             if (y[SLOT(end)] > y[SLOT(top)]) top = end;
             ++end;
         }
-        const int run = end - i;
+        const RUN run{i, end - 1, top};
         i = end + 1;   // scanning resumes after the point that ended the run
-        if (run < 4) continue;
+        if (run.LAST - run.FIRST + 1 < 4) continue;
         GET_XRAY_PEAK_SCR_WID(top, w, t);
-        MAIN_RGN_WINDOW.XMIN = std::max(x[SLOT(top)] - w, MAIN_VIEW_STATE.DATA_XMIN);
-        MAIN_RGN_WINDOW.XMAX = std::min(x[SLOT(top)] + w, MAIN_VIEW_STATE.DATA_XMAX);
-        PEAK_RECORD rec{0.0f, 0.0f, 0.0f, 0.0f};
-        int first = 1, last = 1;
-        INT_BOUNDS_INFOCUS(first, last);
-        bool ok = false;   // the search fits silently
-        GET_PEAK_INFO(rec, ok, first, last);
-        if (ok && rec[0] != 0.0f && rec[1] != 0.0f) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, rec);
+        const XRAY_FIT_WINDOW window{std::max(x[SLOT(top)] - w, MAIN_VIEW_STATE.DATA_XMIN),
+                                     std::min(x[SLOT(top)] + w, MAIN_VIEW_STATE.DATA_XMAX)};
+        CANDIDATE_FIT fit = FIT_IN(window);
+        if (SLID_OFF(run, fit.REC[2], n)) {
+            const CANDIDATE_FIT again = FIT_IN(PULLED_IN(window, run, fit.REC[2], n));
+            if (again.STORABLE() && !SLID_OFF(run, again.REC[2], n)) fit = again;
+        }
+        if (fit.STORABLE()) {
+            const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
+            MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, fit.REC);
+            if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(fit.WINDOW);
+        }
     }
 
-    WEED_OUT_BAD_XRAY_PEAKS();
+    WEED_OUT_BAD_XRAY_PEAKS(windows);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     PREPARE_REFINE_BUTTON();

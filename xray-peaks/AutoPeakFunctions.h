@@ -2,8 +2,17 @@
 // The search replaces the peak store's contents with one fitted peak per run of at least
 // four points above a noise threshold; the weeding then drops much wider and much
 // narrower peaks and the weaker of two close peaks (or of a K-alpha-1/K-alpha-2 pair).
+// Of two fits that landed on one line the weeding keeps the one whose fit window held the
+// line's centre further inside, whatever their intensities.
 #pragma once
+#include <vector>
+
 #include "xray-peaks/XrayPeakDataManager.h"
+
+// The x range a stored peak was fitted over.
+struct XRAY_FIT_WINDOW {
+    float XMIN = 0.0f, XMAX = 0.0f;
+};
 
 struct XRAY_PEAK_STATS {
     float MEAN_INTENSITY = 0.0f, MEAN_WIDTH = 0.0f, INTENSITY_SPREAD = 0.0f, WIDTH_SPREAD = 0.0f;
@@ -16,6 +25,12 @@ XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS();
 // A width pass removes a peak only when it is also an outlier against the median width:
 // more than (1 + 1/F) times it, or less than the median over (1 + 1/F).
 void WEED_OUT_BAD_XRAY_PEAKS();
+// The same with the fit window of every stored peak (windows[k] for peak k + 1; ignored
+// unless there is one per peak), kept in step with the removals. Two peaks of a close pair
+// nearer than half the smaller width are two fits of one line: the one whose centre lies
+// fewer of its widths from its window's nearer edge goes; at equal depth, or without
+// windows, the weaker goes.
+void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows);
 
 // Half-width of the window fitted around point ipk: from the second point below 0.4 t on
 // each side, twice the left and 4/3 of the right distance, the smaller one; w keeps its
@@ -28,4 +43,8 @@ void GET_XRAY_TOL();
 // The search over the whole primary spectrum; ends with the weeding, the peak list and
 // the Refine button refreshed, the main view's x window as it was and a repaint. Its fits
 // never start at the cross-hair: PEAK_ACCEPT_ASK is held false meanwhile and given back.
+// A fit that lands outside the run it started from, on a neighbouring line (not on the
+// K-alpha-1 line whose K-alpha-2 made the run), is fitted again with the window's edge
+// on that side pulled in to the lowest point between the two; the second fit is kept when
+// it lands inside the run.
 void AUTO_FIND_XRAY_PEAKS();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/Veldrimaxglobals.h"
@@ -150,10 +151,11 @@ inline double PSEUDO_VOIGT(double x, double centre, double fwhm) {
     return eta / (1.0 + 4.0 * u * u) + (1.0 - eta) * std::exp(-4.0 * std::log(2.0) * u * u);
 }
 
-inline PATTERN MAKE_PATTERN(const CELL& cell, bool doublet, std::uint64_t seed) {
-    RNG rng{seed};
+// The pattern of the given lines (each with its K-alpha-2 partner at half height when
+// doublet), with counting noise from rng, or noise-free without one.
+inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng) {
     PATTERN p;
-    p.lines = LINES_OF(cell, doublet, rng);
+    p.lines = std::move(lines);
     for (int i = 0; i <= 4000; ++i) {
         const double x = 10.0 + 0.02 * i;
         double mean = 180.0 - 1.1 * (x - 10.0);   // sloping background, 180 down to 92 counts
@@ -163,7 +165,26 @@ inline PATTERN MAKE_PATTERN(const CELL& cell, bool doublet, std::uint64_t seed) 
                 mean += 0.5 * l.height * PSEUDO_VOIGT(x, l.kalpha2, l.fwhm);
         }
         p.x.push_back(static_cast<float>(x));
-        p.y.push_back(static_cast<float>(std::max(0.0, mean + std::sqrt(mean) * rng.normal())));   // counting noise
+        const double noise = rng != nullptr ? std::sqrt(mean) * rng->normal() : 0.0;   // counting noise
+        p.y.push_back(static_cast<float>(std::max(0.0, mean + noise)));
+    }
+    return p;
+}
+
+// The same seed gives the same lines with and without the counting noise.
+inline PATTERN MAKE_PATTERN(const CELL& cell, bool doublet, std::uint64_t seed, bool noisy = true) {
+    RNG rng{seed};
+    std::vector<LINE> lines = LINES_OF(cell, doublet, rng);
+    return PATTERN_OF(std::move(lines), doublet, noisy ? &rng : nullptr);
+}
+
+// The noise-free pattern with counting noise from a generator of its own: the same lines
+// under other noise draws.
+inline PATTERN WITH_NOISE(PATTERN p, std::uint64_t seed) {
+    RNG rng{seed};
+    for (float& y : p.y) {
+        const double mean = y;
+        y = static_cast<float>(std::max(0.0, mean + std::sqrt(mean) * rng.normal()));
     }
     return p;
 }

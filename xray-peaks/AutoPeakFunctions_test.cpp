@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "peak-fit/DataModeling.h"
+#include "refine-engine/Refine.h"
 #include "shell/Veldrimaxglobals.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
@@ -105,6 +109,50 @@ TEST_F(AutoPeaks, WeedingOfClosePairs) {
         STORE(c.peaks);
         WEED_OUT_BAD_XRAY_PEAKS();
         EXPECT_EQ(KEPT(), c.kept) << c.peaks.size() << " " << c.doublet;
+    }
+}
+
+TEST_F(AutoPeaks, WeedingKeepsTheFitDeepestInsideItsWindowOfTwoOnOneLine) {
+    // Two fits of rutile's 65.508 line as the doublet search made them: its own, from a
+    // window around it, and one from a window opened on its K-alpha-2 maximum whose left
+    // edge lay 0.012 degrees from the centre; that one came out stronger and 0.003 low.
+    const PEAK own{65.5080f, 0.075f, 2019}, clipped{65.5051f, 0.075f, 2053};
+    const XRAY_FIT_WINDOW around{65.18f, 65.82f}, cut{65.4933f, 65.8667f};
+    const PEAK far[] = {{20.0f, 0.06f, 900}, {30.0f, 0.06f, 900}, {40.0f, 0.06f, 900}};
+    const XRAY_FIT_WINDOW far_window[] = {{19.7f, 20.3f}, {29.7f, 30.3f}, {39.7f, 40.3f}};
+    const struct {
+        std::vector<PEAK> peaks;
+        std::vector<XRAY_FIT_WINDOW> windows;
+        std::vector<float> kept;
+    } cases[] = {
+        {{own, clipped}, {around, cut}, {own.x}},
+        {{clipped, own}, {cut, around}, {own.x}},
+        // without windows (or without one per peak) the weaker goes, as for peaks set by hand
+        {{own, clipped}, {}, {clipped.x}},
+        {{own, clipped}, {around}, {clipped.x}},
+        // equally deep (0.25 degrees, exact in binary): the weaker goes
+        {{{65.5f, 0.075f, 2019}, {65.5078125f, 0.075f, 2053}},
+         {{65.25f, 65.75f}, {65.2578125f, 65.7578125f}},
+         {65.5078125f}},
+        // two lines a width apart are no two fits of one line: the weaker goes
+        {{{65.40f, 0.075f, 2019}, {65.48f, 0.075f, 2053}}, {around, {65.45f, 65.85f}}, {65.48f}},
+        // a wide peak removed first: the windows move down with the peaks
+        {{{10.0f, 1.0f, 900}, far[0], far[1], far[2], own, clipped},
+         {{9.0f, 11.0f}, far_window[0], far_window[1], far_window[2], around, cut},
+         {20.0f, 30.0f, 40.0f, own.x}},
+    };
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    for (const auto& c : cases) {
+        STORE(c.peaks);
+        std::vector<XRAY_FIT_WINDOW> windows = c.windows;
+        WEED_OUT_BAD_XRAY_PEAKS(windows);
+        EXPECT_EQ(KEPT(), c.kept) << c.peaks.size() << " peaks, " << c.windows.size() << " windows";
+        if (windows.empty()) continue;
+        ASSERT_EQ(windows.size(), KEPT().size());
+        for (std::size_t k = 0; k < windows.size(); ++k) {
+            EXPECT_LT(windows[k].XMIN, KEPT()[k]);
+            EXPECT_GT(windows[k].XMAX, KEPT()[k]);
+        }
     }
 }
 
@@ -232,6 +280,149 @@ TEST_F(AutoPeaks, SearchKeepsTheStrongLinesOfLabPatterns) {
             EXPECT_GE(score.found, 12) << cell.name << (doublet ? " doublet\n" : " singlet\n") << score.table;
             EXPECT_TRUE(score.strays.empty()) << cell.name << (doublet ? " doublet\n" : " singlet\n") << score.table;
         }
+}
+
+// Signed distance from a line to the stored peak nearest it; 99 with no peak stored.
+double OFF(double two_theta) {
+    const int best = labpatterns::NEAREST_PEAK(two_theta);
+    return best > 0 ? double(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(best)]) - two_theta : 99.0;
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsTheFitWhoseWindowHoldsTheLine) {
+    // A window opened on a K-alpha-2 maximum can end just past its K-alpha-1 centre. The
+    // fit of that clipped window lands on the same line a few thousandths of a degree
+    // off, and often with the larger intensity; the weeding must keep the line's own fit.
+    // Noise-free, every strong line is then within 0.0015 degrees (rutile's 65.51 was
+    // 0.0029 off). Under noise the clipped fit shows as a bias: grossular's 71.09 and
+    // rutile's 65.51 were kept 0.003 to 0.005 low in about half the draws.
+    constexpr int DRAWS = 12;
+    const auto cells = labpatterns::CELLS();
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const labpatterns::PATTERN clean =
+            labpatterns::MAKE_PATTERN(cells[c], true, 88172645463325252ull + 2 * c + 1, false);
+        ASSERT_GE(clean.lines.size(), 14u) << cells[c].name;
+        LOAD_PATTERN(clean);
+        AUTO_FIND_XRAY_PEAKS();
+        const SEARCH_SCORE score = SCORE_SEARCH(clean, true);
+        for (std::size_t k = 0; k < 14; ++k)
+            EXPECT_LE(std::fabs(OFF(clean.lines[k].two_theta)), 0.0015) << cells[c].name << "\n" << score.table;
+        EXPECT_TRUE(score.strays.empty()) << cells[c].name << "\n" << score.table;
+
+        std::vector<double> sum(14, 0.0);
+        for (int d = 1; d <= DRAWS; ++d) {
+            const labpatterns::PATTERN p = labpatterns::WITH_NOISE(clean, 1000u + static_cast<std::uint64_t>(d));
+            LOAD_PATTERN(p);
+            AUTO_FIND_XRAY_PEAKS();
+            for (std::size_t k = 0; k < 14; ++k) {
+                const double off = OFF(p.lines[k].two_theta);
+                EXPECT_LE(std::fabs(off), 0.0025)
+                    << cells[c].name << " draw " << d << "\n" << SCORE_SEARCH(p, true).table;
+                sum[k] += off;
+            }
+        }
+        for (std::size_t k = 0; k < 14; ++k)
+            EXPECT_LE(std::fabs(sum[k] / DRAWS), 0.001) << cells[c].name << " line " << clean.lines[k].two_theta;
+    }
+}
+
+TEST_F(AutoPeaks, LineNearAStrongerOneKeepsItsOwnFit) {
+    // The diopside pattern has a line 0.30 degrees below a stronger one (75.08 beside
+    // 75.37, full widths 0.136); moved to 0.34 degrees it is the same case. The window
+    // around the weaker line's run reaches over the stronger maximum, and its fit slid
+    // there: two fits of the stronger line and none of the weaker. The weaker line keeps
+    // a fit of its own within 0.005 degrees (the stronger one's tail pulls it by about
+    // 0.003), the stronger one stays where it was, noise-free and under noise.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    const labpatterns::PATTERN diopside =
+        labpatterns::MAKE_PATTERN(labpatterns::CELLS()[3], false, 88172645463325252ull + 6, false);
+    const auto line_at = [&](double two_theta) {
+        return std::find_if(diopside.lines.begin(), diopside.lines.end(),
+                            [&](const labpatterns::LINE& l) { return std::fabs(l.two_theta - two_theta) < 0.001; });
+    };
+    const auto weaker = line_at(75.078), stronger = line_at(75.374);
+    ASSERT_TRUE(weaker != diopside.lines.end() && stronger != diopside.lines.end());
+    ASSERT_LT(weaker->height, stronger->height);
+    for (double gap : {stronger->two_theta - weaker->two_theta, 0.34}) {
+        std::vector<labpatterns::LINE> lines = diopside.lines;
+        labpatterns::LINE& moved = lines[static_cast<std::size_t>(weaker - diopside.lines.begin())];
+        moved.two_theta = stronger->two_theta - gap;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr);
+        for (int d = 0; d <= 4; ++d) {
+            const labpatterns::PATTERN p =
+                d == 0 ? clean : labpatterns::WITH_NOISE(clean, 2000u + static_cast<std::uint64_t>(d));
+            LOAD_PATTERN(p);
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(moved.two_theta)), 0.005) << "gap " << gap << " draw " << d;
+            EXPECT_LE(std::fabs(OFF(stronger->two_theta)), 0.002) << "gap " << gap << " draw " << d;
+            const SEARCH_SCORE score = SCORE_SEARCH(p, false);
+            EXPECT_EQ(score.found, 14) << "gap " << gap << " draw " << d << "\n" << score.table;
+            EXPECT_TRUE(score.strays.empty()) << "gap " << gap << " draw " << d << "\n" << score.table;
+        }
+    }
+}
+
+// Refines the cell from the peaks the search stored, as a user does after assigning hkl:
+// every stored peak on a line of the pattern takes an hkl of that line, and the engine
+// refines the K-alpha-1 2-theta values with its zero-shift search.
+REFINE_RESULT REFINE_STORED_PEAKS(const labpatterns::CELL& cell, const char* system,
+                                  const labpatterns::PATTERN& p) {
+    struct REFLECTION { double two_theta; int h, k, l; };
+    std::vector<REFLECTION> reflections;
+    for (int h = -8; h <= 8; ++h)
+        for (int k = -8; k <= 8; ++k)
+            for (int l = -8; l <= 8; ++l) {
+                if ((h == 0 && k == 0 && l == 0) || !cell.allowed(std::abs(h), std::abs(k), std::abs(l))) continue;
+                const double s = labpatterns::CU1 * std::sqrt(labpatterns::INV_D2(cell, h, k, l)) / 2.0;
+                if (s < 1.0) reflections.push_back({360.0 / labpatterns::PI * std::asin(s), h, k, l});
+            }
+    std::string text = "lab\r\n" + std::string(system) + "\r\n1.541838 1.540562 1.544390\r\n";
+    int rows = 0;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS && rows < REFINE_MAX_REFL; ++i) {
+        const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+        const labpatterns::LINE* on = nullptr;
+        for (const labpatterns::LINE& l : p.lines)
+            if (std::fabs(x - l.two_theta) < std::max(0.02, 0.5 * l.fwhm)) on = &l;
+        if (on == nullptr) continue;
+        for (const REFLECTION& r : reflections)
+            if (std::fabs(r.two_theta - on->two_theta) < 1e-6) {
+                char row[80];
+                std::snprintf(row, sizeof row, "%.5f %d %d %d 2\r\n", x, r.h, r.k, r.l);
+                text += row;
+                ++rows;
+                break;
+            }
+    }
+    REFINE_RESULT result;
+    std::vector<std::string> listing;
+    REFINE_TEXT(text, result, listing);
+    return result;
+}
+
+TEST_F(AutoPeaks, CellsRefinedFromTheSearchedDoubletPatternsStayOnTheTruth) {
+    // The peaks the search keeps must give the cell the pattern was made from, with no
+    // zero shift it does not have: one clipped fit kept on a line can move a refined edge
+    // by 0.0005 angstrom and the zero by 0.002 degrees.
+    const char* systems[] = {"CUBIC", "TETRAGONAL", "HEXAGONAL", "MONOCLINIC2"};
+    const auto cells = labpatterns::CELLS();
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const labpatterns::PATTERN clean =
+            labpatterns::MAKE_PATTERN(cells[c], true, 88172645463325252ull + 2 * c + 1, false);
+        for (int d = 0; d <= 6; ++d) {
+            const labpatterns::PATTERN p =
+                d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1000u + static_cast<std::uint64_t>(d));
+            LOAD_PATTERN(p);
+            AUTO_FIND_XRAY_PEAKS();
+            const REFINE_RESULT r = REFINE_STORED_PEAKS(cells[c], systems[c], p);
+            ASSERT_TRUE(r.CELL_VALID) << cells[c].name << " draw " << d << ": " << r.MESSAGE;
+            const double truth[3] = {cells[c].a, cells[c].b, cells[c].c};
+            for (int e = 0; e < 3; ++e)
+                EXPECT_NEAR(r.CELL[static_cast<std::size_t>(e)], truth[e], 0.0005) << cells[c].name << " draw " << d;
+            EXPECT_NEAR(r.CELL[4], cells[c].beta, 0.005) << cells[c].name << " draw " << d;
+            EXPECT_LT(std::fabs(r.MACH_ERR), 0.002) << cells[c].name << " draw " << d;
+        }
+    }
 }
 
 TEST_F(AutoPeaks, SearchIgnoresTheCrossHairAndTheAcceptSetting) {
