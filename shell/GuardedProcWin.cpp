@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "resources/resource.h"
+#include "shell/VeldrimaxWin.h"
 #include "shell/WindowsFunctionsWin.h"
 
 namespace {
@@ -80,6 +81,7 @@ std::string HANDLER_ACTION(HWND window, UINT message, WPARAM wparam) {
     case WM_CLOSE:
     case WM_DESTROY: return "close the window";
     case WM_DROPFILES: return "open the dropped file";
+    case WM_OPEN_STARTUP_FILE: return "open the file";
     case WM_SIZE:
     case WM_MOVE: return "arrange the window";
     case WM_HSCROLL:

@@ -268,6 +268,20 @@ TEST_F(Guarded, FailedAllocationInAnEditTellsOnceAndKeepsTheSpectrum) {
         {"Undo", load_and_edit, command(IDM_UNDO), 64},
     };
     for (const CASE& c : cases) EXPECT_GT(SWEEP(c), 3) << c.name;
+    // At a real message box, answered as a user would: the cut is told and undone.
+    CALLMESSAGEBOX_HOOK = nullptr;
+    LOAD();
+    const COLLECTION before = TAKE();
+    {
+        BoxAnswerer user(TTL_HANDLER_FAILED, IDOK);
+        ARM(3, 64);
+        COMMAND(IDM_TRIM_RIGHT);
+        ASSERT_TRUE(DISARM());
+        user.WAIT();
+        ASSERT_EQ(user.seen().size(), 1u);
+        EXPECT_EQ(user.seen()[0].text, "Not enough memory to carry out \"Trim right of cursor\".");
+    }
+    EXPECT_TRUE(SAME(TAKE(), before));
     // Still running: the command works once memory is there again.
     LOAD();
     COMMAND(IDM_TRIM_RIGHT);
@@ -377,6 +391,7 @@ TEST_F(Guarded, ActionNamesTheCommand) {
         {main_, WM_PAINT, 0, "draw the window"},
         {main_, WM_LBUTTONDBLCLK, 0, "follow the mouse"},
         {main_, WM_DROPFILES, 0, "open the dropped file"},
+        {main_, WM_OPEN_STARTUP_FILE, 0, "open the file"},
     };
     for (const auto& c : cases) EXPECT_EQ(HANDLER_ACTION(c.window, c.message, c.wparam), c.action);
 }
