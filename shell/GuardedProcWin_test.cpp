@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -394,4 +395,37 @@ TEST_F(Guarded, ActionNamesTheCommand) {
         {main_, WM_OPEN_STARTUP_FILE, 0, "open the file"},
     };
     for (const auto& c : cases) EXPECT_EQ(HANDLER_ACTION(c.window, c.message, c.wparam), c.action);
+}
+
+namespace {
+LRESULT CALLBACK THROWS_RUNTIME_ERROR(HWND, UINT, WPARAM, LPARAM) { throw std::runtime_error("bad number \"1,5\""); }
+INT_PTR CALLBACK THROWS_BAD_ALLOC(HWND, UINT, WPARAM, LPARAM) { throw std::bad_alloc(); }
+UINT_PTR CALLBACK THROWS_INT(HWND, UINT, WPARAM, LPARAM) { throw 7; }
+}  // namespace
+
+// Each wrapper catches whatever its procedure throws and says it in words; a failure in a
+// procedure that runs while the first is told (a paint under the message box) is
+// swallowed: one message, no recursion.
+TEST_F(Guarded, EachWrapperTellsItsFailureOnceAndSwallowsOneDuringTheTelling) {
+    ANSWER_QUESTIONS();
+    EXPECT_EQ(GUARDED_WNDPROC<THROWS_RUNTIME_ERROR>(main_, WM_COMMAND, IDM_UNDO, 0), 0);
+    EXPECT_EQ(GUARDED_DLGPROC<THROWS_BAD_ALLOC>(main_, WM_COMMAND, IDM_REDO, 0), 0);
+    EXPECT_EQ(GUARDED_HOOKPROC<THROWS_INT>(main_, WM_COMMAND, IDM_OPEN, 0), 0u);
+    EXPECT_EQ(GUARDED_WNDPROC<THROWS_RUNTIME_ERROR>(main_, WM_CREATE, 0, 0), -1);   // no window then
+    ASSERT_EQ(QUESTIONS.size(), 4u);
+    EXPECT_EQ(QUESTIONS[0].text, "Could not carry out \"Undo\": bad number \"1,5\".");
+    EXPECT_EQ(QUESTIONS[1].text, "Not enough memory to carry out \"Redo\".");
+    EXPECT_EQ(QUESTIONS[2].text, "Could not carry out \"Open\".");
+    for (const auto& q : QUESTIONS) EXPECT_EQ(q.style, static_cast<unsigned>(MB_OK | MB_ICONSTOP));
+
+    static int nested_result = -1;
+    QUESTIONS.clear();
+    CALLMESSAGEBOX_HOOK = [](const std::string& text, const std::string& title, unsigned style) {
+        nested_result = static_cast<int>(GUARDED_WNDPROC<THROWS_RUNTIME_ERROR>(WINDOW_HANDLES.HWND_MAIN, WM_PAINT, 0, 0));
+        return ANSWER_FROM_SCRIPT(text, title, style);
+    };
+    GUARDED_DLGPROC<THROWS_BAD_ALLOC>(main_, WM_PAINT, 0, 0);
+    EXPECT_EQ(nested_result, 0);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "Not enough memory to draw the window.");
 }
