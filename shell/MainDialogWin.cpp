@@ -8,6 +8,7 @@
 #include "raman-search/CreateLibraryFileWin.h"
 #include "raman-search/SearchMatchDialogWin.h"
 #include "resources/resource.h"
+#include "shell/GuardedProcWin.h"
 #include "shell/MainWindowArrangementWin.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/VeldrimaxWin.h"
@@ -60,10 +61,10 @@ void ON_INIT(HWND panel) {
     WINDOW_HANDLES.HPANEL_TAB = GetDlgItem(panel, IDC_PANEL_TAB);
     SET_UP_MAINDLG_TAB_CONTROL(WINDOW_HANDLES.HPANEL_TAB);
     ENABLE_MAINDLG_TAB();
-    WINDOW_HANDLES.HFILEMANAGER_PAGE = MAKE_PAGE(IDD_FILE_MANAGER_PAGE, filemanager_dialog_proc);
-    WINDOW_HANDLES.HXRAY_PAGE = MAKE_PAGE(IDD_XRAY_PAGE, xray_dialog_proc);
-    WINDOW_HANDLES.HSEARCH_PAGE = MAKE_PAGE(IDD_SEARCH_PAGE, search_match_dlg_proc);
-    WINDOW_HANDLES.HSPECEDIT_PAGE = MAKE_PAGE(IDD_SPECEDIT_PAGE, specedit_dlg_proc);
+    WINDOW_HANDLES.HFILEMANAGER_PAGE = MAKE_PAGE(IDD_FILE_MANAGER_PAGE, GUARDED_DLGPROC<filemanager_dialog_proc>);
+    WINDOW_HANDLES.HXRAY_PAGE = MAKE_PAGE(IDD_XRAY_PAGE, GUARDED_DLGPROC<xray_dialog_proc>);
+    WINDOW_HANDLES.HSEARCH_PAGE = MAKE_PAGE(IDD_SEARCH_PAGE, GUARDED_DLGPROC<search_match_dlg_proc>);
+    WINDOW_HANDLES.HSPECEDIT_PAGE = MAKE_PAGE(IDD_SPECEDIT_PAGE, GUARDED_DLGPROC<specedit_dlg_proc>);
     switch (MODE_FLAGS.PANEL_MODE) {   // selecting a tab from here sends no change notice
     case PANEL_MODE_FILE_MANAGER: SHOW_PAGE(0); TabCtrl_SetCurSel(WINDOW_HANDLES.HPANEL_TAB, 0); break;
     case PANEL_MODE_SPECEDIT: SHOW_PAGE(1); TabCtrl_SetCurSel(WINDOW_HANDLES.HPANEL_TAB, 1); break;

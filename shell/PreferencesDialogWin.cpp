@@ -6,6 +6,7 @@
 #include <string>
 
 #include "resources/resource.h"
+#include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
 
 namespace {
@@ -80,12 +81,12 @@ INT_PTR CALLBACK prefxray_dlg_proc(HWND page, UINT message, WPARAM, LPARAM lpara
 INT_PTR CALLBACK pref_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
+        GRAB_INI_PREF_VALS(1);   // first: a Cancel after a failed start puts back these values
         PREF_DIALOG = dialog;
         PREF_TAB = GetDlgItem(dialog, IDC_PREF_TAB);
         SET_UP_PREF_TAB(PREF_TAB);
-        GRAB_INI_PREF_VALS(1);
         PREF_PAGE = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_PREF_XRAY_PAGE), PREF_TAB,
-                                       prefxray_dlg_proc, 0);
+                                       GUARDED_DLGPROC<prefxray_dlg_proc>, 0);
         if (PREF_PAGE) CENTERTABS(PREF_PAGE, PREF_TAB);
         return TRUE;
     case WM_MOVE:

@@ -20,6 +20,7 @@
 #include "plot/ZoomOrganizerWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
 #include "resources/resource.h"
+#include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
 #include "shell/MainWindowArrangementWin.h"
 #include "shell/MainWindowMenuWin.h"
@@ -66,7 +67,7 @@ void OPEN_MAIN_PANEL(int start_mode) {
     MODE_FLAGS.PANEL_OPEN = PANEL_OPEN_VALUE;
     MODE_FLAGS.PANEL_MODE = start_mode;
     HWND panel = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_MAIN_PANEL),
-                                    WINDOW_HANDLES.HWND_MAIN, main_dialog_proc, 0);
+                                    WINDOW_HANDLES.HWND_MAIN, GUARDED_DLGPROC<main_dialog_proc>, 0);
     if (panel) {
         WINDOW_HANDLES.HPANEL = panel;
         ShowWindow(panel, SW_SHOW);
@@ -82,6 +83,11 @@ void OPEN_STARTUP_OR_DROPPED_FILE() { READ_SPECDATA_FILE(PREFERENCES.PREF_REPLAC
 void ON_PAINT(HWND window) {
     PAINTSTRUCT ps;
     BeginPaint(window, &ps);
+    struct EndPaintAtExit {   // also when the drawing throws: the paint DC goes back
+        HWND window;
+        PAINTSTRUCT& ps;
+        ~EndPaintAtExit() { EndPaint(window, &ps); }
+    } end_paint{window, ps};
     if (MODE_FLAGS.STARTUP_FILE) {
         // Opened once, and outside the paint: the flag goes first, the opening comes as a
         // message of its own (a message box or dialog inside a paint would paint again).
@@ -89,7 +95,6 @@ void ON_PAINT(HWND window) {
         PostMessageA(window, WM_OPEN_STARTUP_FILE, 0, 0);
     }
     ORGANIZE_PAINTING();
-    EndPaint(window, &ps);
 }
 
 void ON_DROP_FILES(HDROP drop) {
@@ -144,7 +149,7 @@ bool ON_COMMAND(HWND window, int id) {
     case IDM_REDO: CREATE_APPEND_UNDO_FILE(UNDO_FORWARD); break;
     case IDM_PREFERENCES:   // one dialog: its saved widths exist once
         if (HWND open = PREFERENCES_DIALOG()) SetForegroundWindow(open);
-        else SHOW_CENTRED_DIALOG(IDD_PREFERENCES, pref_dlg_proc);
+        else SHOW_CENTRED_DIALOG(IDD_PREFERENCES, GUARDED_DLGPROC<pref_dlg_proc>);
         break;
     case IDM_MODE_FILE_MANAGER: OPEN_MAIN_PANEL(PANEL_MODE_FILE_MANAGER); break;
     case IDM_MODE_EDIT_SPECTRUM: OPEN_MAIN_PANEL(PANEL_MODE_SPECEDIT); break;
@@ -155,7 +160,7 @@ bool ON_COMMAND(HWND window, int id) {
     case IDM_HELP_SEARCH: SHOW_HELP_SEARCH(); break;
     case IDM_HELP_ON_HELP: SHOW_HELP_ON_HELP(); break;
     case IDM_ABOUT:
-        DialogBoxParamA(WINDOW_HANDLES.HINSTANCE_MAIN, "AboutDlg", window, AboutDlgProc, 0);
+        DialogBoxParamA(WINDOW_HANDLES.HINSTANCE_MAIN, "AboutDlg", window, GUARDED_DLGPROC<AboutDlgProc>, 0);
         break;
     case IDM_ZOOM_FULL: ZOOM_OUT(); break;
     case IDM_REVERSE_X:
@@ -189,7 +194,7 @@ bool ON_COMMAND(HWND window, int id) {
         if (SLOT_IN_RANGE(slot)) MAKE_PRIMARY(slot);
         break;
     case IDM_ADJUST_SCALE:
-        if (!MODE_FLAGS.SCALE_DLG_OPEN) SHOW_CENTRED_DIALOG(IDD_SCALE, scale_dlg_proc);
+        if (!MODE_FLAGS.SCALE_DLG_OPEN) SHOW_CENTRED_DIALOG(IDD_SCALE, GUARDED_DLGPROC<scale_dlg_proc>);
         break;
     case IDM_EDIT_DATA_FILE: EDIT_SPECDATA_FILE(slot); break;
     case IDM_DELETE_SPECTRUM:
@@ -199,7 +204,7 @@ bool ON_COMMAND(HWND window, int id) {
         }
         break;
     case IDM_ADJUST_DATA_TYPE:
-        if (SLOT_IN_RANGE(slot)) SHOW_CENTRED_DIALOG(IDD_ADJUST_DATA_TYPE, adjtype_dlg_proc);
+        if (SLOT_IN_RANGE(slot)) SHOW_CENTRED_DIALOG(IDD_ADJUST_DATA_TYPE, GUARDED_DLGPROC<adjtype_dlg_proc>);
         break;
     default: return false;
     }
@@ -403,7 +408,7 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = MainWndProc;
+    wc.lpfnWndProc = GUARDED_WNDPROC<MainWndProc>;
     wc.hInstance = instance;
     wc.hIcon = LoadIconA(instance, "Veldrimax");
     wc.hCursor = WINDOW_HANDLES.HCURSOR_ARROW;
@@ -431,7 +436,7 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
     WINDOW_HANDLES.HCURSOR_ZOOM = LOAD_CURSOR_FILE("CurZoom.cur", "CurZoom2.cur");
     WINDOW_HANDLES.HCURSOR_MOVE = LOAD_CURSOR_FILE("CurHand.cur", "CurHand2.cur");
 
-    LOADING_WINDOW = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_LOADING), main, init_dialog_proc, 0);
+    LOADING_WINDOW = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_LOADING), main, GUARDED_DLGPROC<init_dialog_proc>, 0);
     if (LOADING_WINDOW) {
         ShowWindow(LOADING_WINDOW, SW_SHOW);
         CENTERWINDOW(LOADING_WINDOW, main);
@@ -466,8 +471,14 @@ int RUN_MESSAGE_LOOP() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    PROGRAM_FOLDER = GET_PROGRAM_FOLDER();
-    if (!START_APPLICATION(instance, show)) {
+    bool started = false;
+    try {   // start-up runs outside the window procedures' guards
+        PROGRAM_FOLDER = GET_PROGRAM_FOLDER();
+        started = START_APPLICATION(instance, show);
+    } catch (...) {
+        started = false;
+    }
+    if (!started) {
         MessageBoxA(WINDOW_HANDLES.HWND_MAIN, TXT_INIT_FAILED, TTL_INIT_FAILED, MB_OK);
         return 0;
     }

@@ -13,17 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 
 // ---- The collection ----------------------------------------------------------------
 
 bool SPECDATA_MADE() { return !SPECDATA.NAME.empty(); }
-
-[[noreturn]] static void FATAL(const char* text) {
-    if (SPECDATA_FATAL_ERROR) SPECDATA_FATAL_ERROR(text);
-    std::fputs(text, stderr);
-    std::fputs("\n", stderr);
-    std::exit(EXIT_FAILURE);
-}
 
 // Brings every array to the current capacities, keeping what each slot and point held.
 static void RESIZE_ALL() {
@@ -63,13 +57,19 @@ bool ALLOCATE_SPECDATA_ARRAYS(int action, int spectra, int points) {
     if (spectra > MAX_SPECTRA) new_spectra = static_cast<long long>(spectra) + SPECTRA_MARGIN;
     // The point arrays' byte size must fit a 32-bit signed size, as on every platform the
     // program runs on.
-    if (new_spectra * new_points * static_cast<long long>(sizeof(float)) > INT_MAX) FATAL(TXT_ARRAY_OVERFLOW);
+    if (new_spectra * new_points * static_cast<long long>(sizeof(float)) > INT_MAX)
+        throw std::length_error(TXT_ARRAY_OVERFLOW);
+    const int old_spectra = MAX_SPECTRA, old_points = MAX_POINTS;
     MAX_SPECTRA = static_cast<int>(new_spectra);
     MAX_POINTS = static_cast<int>(new_points);
     try {
         RESIZE_ALL();
     } catch (const std::bad_alloc&) {
-        FATAL(TXT_NO_MEMORY);
+        // Arrays grown so far keep every value and are merely larger than needed; the
+        // capacities say what every array holds.
+        MAX_SPECTRA = old_spectra;
+        MAX_POINTS = old_points;
+        throw;
     }
     return true;
 }

@@ -46,15 +46,11 @@ constexpr int SPECTRA_MARGIN = 10, POINTS_MARGIN = 1000;
 // exceeded becomes the need plus 10 slots or plus 1000 points. New DTYPE elements are 0,
 // new WAVE_INFO elements 0.0. Returns true.
 // Action 2 (release): frees the arrays, capacities back to 10 and 10000; returns false.
-// Other actions: nothing, false. Memory exhaustion ends the program through
-// SPECDATA_FATAL_ERROR ("insufficient virtual memory").
+// Other actions: nothing, false. Memory that cannot be had throws std::bad_alloc, point
+// arrays beyond 32-bit byte sizes std::length_error (TXT_ARRAY_OVERFLOW): capacities and
+// values stay as they were, and the window procedure that ran the command tells the user.
 bool ALLOCATE_SPECDATA_ARRAYS(int action, int spectra = 0, int points = 0);
 
-// Called when the collection cannot get its memory; must not return. The Win32 half
-// installs one that shows the message box; the default writes to stderr and exits.
-using FATAL_ERROR_HANDLER = void (*)(const char* text);
-inline FATAL_ERROR_HANDLER SPECDATA_FATAL_ERROR = nullptr;
-inline constexpr const char* TXT_NO_MEMORY = "insufficient virtual memory";
 inline constexpr const char* TXT_ARRAY_OVERFLOW = "Cannot allocate array - overflow on array size calculation.";
 
 // ---- Reading spectrum files --------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/FileManagerDialogWin.h"
 #include "spectra/SpecDataFileExport.h"
+#include "spectra/SpecDataRollback.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDialogBox.h"
@@ -88,7 +89,9 @@ bool LOAD_WORK_FILE(bool replace) {
     return false;
 }
 
+// Replacing overwrites slot 1 in place: the collection is kept whole until the open is done.
 void OPEN_REPLACING(int mode) {
+    const CollectionRollback keep;
     if (!LOAD_WORK_FILE(true)) return;
     FRESH_VIEW();
     NEW_PRIMARY_SPECTRUM();

@@ -126,15 +126,13 @@ TEST_F(Collection, GrowthKeepsEveryValueInItsSlotAndPoint) {
     }
 }
 
-TEST_F(Collection, ArraySizeBeyond32BitsIsFatalAndChangesNothing) {
-    SPECDATA_FATAL_ERROR = [](const char* text) { throw std::runtime_error(text); };
+TEST_F(Collection, ArraySizeBeyond32BitsThrowsAndChangesNothing) {
     try {
         ALLOCATE_SPECDATA_ARRAYS(SPECDATA_MAKE_ROOM, 1, 60'000'000);
-        ADD_FAILURE() << "no fatal error";
-    } catch (const std::runtime_error& e) {
+        ADD_FAILURE() << "no error";
+    } catch (const std::length_error& e) {
         EXPECT_STREQ(e.what(), TXT_ARRAY_OVERFLOW);
     }
-    SPECDATA_FATAL_ERROR = nullptr;
     EXPECT_FALSE(SPECDATA_MADE());
     EXPECT_EQ(MAX_POINTS, 10000);
 }

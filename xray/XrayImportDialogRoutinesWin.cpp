@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "shell/GuardedProcWin.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataFileExportWin.h"
@@ -130,7 +131,7 @@ void ON_OPEN_ORIGINAL() {
 
 void ON_CREATE_SPECTRUM(HWND page) {
     HWND dialog = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_THEO_SPECTRUM), page,
-                                     theodiffdlg_proc, 0);
+                                     GUARDED_DLGPROC<theodiffdlg_proc>, 0);
     WINDOW_HANDLES.HTHEO_SPECTRUM_DLG = dialog;
     if (dialog) ShowWindow(dialog, SW_SHOW);
 }
