@@ -24,6 +24,7 @@
 #include "spectra/FileManagerDialogWin.h"
 #include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
+#include "spectra/SpecSortingWin.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDialogBox.h"
 #include "xray/XrayPrefDialogRoutinesWin.h"
@@ -49,19 +50,15 @@ void FRESH_VIEW() {
     else ADJUSTZRGN(V.DATA_XMIN, V.DATA_XMAX, V.PILE_YMIN, V.PILE_YMAX);
 }
 
-// The X-ray peaks found for the previous primary spectrum mean nothing for the new one:
-// while the panel is open its peak store is made empty and its lists follow. Then the new
-// primary spectrum gets its first undo record.
+// Nothing shown for the previous primary spectrum stays; the new one gets its first undo
+// record.
 void NEW_PRIMARY_SPECTRUM() {
-    if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE) {
-        MANAGE_PEAK_INFO(PEAKS_CREATE);
-        if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
-        if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
-    }
+    FOLLOW_PRIMARY_SPECTRUM();
     CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
 }
 
 void CLOSING_REFRESH() {
+    FOLLOW_PRIMARY_SPECTRUM();   // an add into an empty collection gives a primary spectrum too
     HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
     AFTERUPDATESP(1);
     HANDLE_FILEMANAGER_LISTVIEW();
