@@ -77,7 +77,7 @@ void OPEN_MAIN_PANEL(int start_mode) {
     PREPARE_TOOLBAR(TOOLBAR_REFRESH);
 }
 
-void OPEN_STARTUP_OR_DROPPED_FILE() { READ_SPECDATA_FILE(PREFERENCES.PREF_REPLACE_ON_OPEN ? 3 : 4); }
+int OPEN_NAMED_MODE() { return PREFERENCES.PREF_REPLACE_ON_OPEN ? 3 : 4; }
 
 void ON_PAINT(HWND window) {
     PAINTSTRUCT ps;
@@ -90,13 +90,15 @@ void ON_PAINT(HWND window) {
     }
     ORGANIZE_PAINTING();
     EndPaint(window, &ps);
+    PREPARE_TOOLBAR(TOOLBAR_REFRESH);   // what changed the picture may have changed the commands
 }
 
 void ON_DROP_FILES(HDROP drop) {
-    char path[256] = "";
-    if (DragQueryFileA(drop, 0, path, sizeof path) > 0) WORK_FILE = path;   // only the first file
-    DragFinish(drop);
-    OPEN_STARTUP_OR_DROPPED_FILE();
+    if (FILE_DIALOG_UP()) {   // the dialog's owner takes nothing meanwhile
+        DragFinish(drop);
+        return;
+    }
+    if (TAKE_DROPPED_FILE(drop)) READ_SPECDATA_FILE(OPEN_NAMED_MODE());
 }
 
 void ON_KEY_DOWN(WPARAM key) {
@@ -228,7 +230,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         PREPARE_TOOLBAR(TOOLBAR_REFRESH);
         return 0;
     case WM_PAINT: ON_PAINT(window); return 0;
-    case WM_OPEN_STARTUP_FILE: OPEN_STARTUP_OR_DROPPED_FILE(); return 0;
+    case WM_OPEN_STARTUP_FILE: OPEN_STARTUP_FILE(OPEN_NAMED_MODE()); return 0;
     case WM_QUERYOPEN: return 1;
     case WM_DROPFILES: ON_DROP_FILES(reinterpret_cast<HDROP>(wparam)); return 0;
     case WM_KEYDOWN: ON_KEY_DOWN(wparam); return 0;
@@ -264,8 +266,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         HANDLE_POPUP_MENU(MAIN_VIEW_STATE.MOUSE_ON_SPEC ? 2 : 1, MOUSE_POINT);
         return 0;
     case WM_NOTIFY: return ON_NOTIFY(lparam);
+    case WM_CLOSE:
+        if (FILE_DIALOG_UP()) return 0;   // the open dialog would lose its owner
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_COMMAND:
-        if (ON_COMMAND(window, LOWORD(wparam))) return 0;
+        if (FILE_DIALOG_UP()) return 0;   // no command under an open file dialog
+        if (ON_COMMAND(window, LOWORD(wparam))) {
+            PREPARE_TOOLBAR(TOOLBAR_REFRESH);
+            return 0;
+        }
         return DefWindowProcA(window, message, wparam, lparam);
     default: {
         const LRESULT result = DefWindowProcA(window, message, wparam, lparam);
@@ -275,7 +284,6 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
             WINDOW_HANDLES.HWND_MAIN = nullptr;
             LOADING_WINDOW = nullptr;
         }
-        PREPARE_TOOLBAR(TOOLBAR_REFRESH);
         return result;
     }
     }
@@ -399,6 +407,7 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
     WINDOW_HANDLES.HINSTANCE_MAIN = instance;
     WINDOW_HANDLES.HWND_MAIN = nullptr;
     WINDOW_HANDLES.HCURSOR_ARROW = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
+    SET_UP_COMMON_CONTROLS();
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
