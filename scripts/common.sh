@@ -60,8 +60,8 @@ vx_wine_prefix_init() {
 
 # Passes Wine's output on without the one line a file dialog makes it print: "wine: Read
 # access denied for device L"\\??\\Z:\\", FS volume label and serial are not available."
-# The dialog asks for the volume labels of the drives, and Z: is the Unix root, whose
-# block device only root may read: a fact of the machine, not a fault of the program.
+# The dialog asks for the volume labels of the drives, and Wine cannot read the one of
+# Z:, the Unix root: a fact of the machine, not a fault of the program.
 # Only that exact line goes (also with the test number ctest -V puts in front); every
 # other line, errors included, passes unchanged.
 vx_quiet_wine_devices() {
