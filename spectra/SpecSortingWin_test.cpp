@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "plot/Region_FunctsWin.h"
+#include "raman-search/DotProdSearch.h"
 #include "refine-tab/XrayRefineDialogRoutines.h"
 #include "refine-tab/XrayRefineDialogRoutinesWin.h"
 #include "resources/XrayPeakEdImportPages.h"
@@ -231,6 +232,13 @@ TEST_F(PrimaryRoads, NoPageShowsTheFormerPrimarySpectrumsWorkOnAnyRoad) {
         {"File Manager Backspace on slot 1", 1, [&] {
              SELECT_ROW(1);
              LIST_KEY(VK_BACK);
+         }, "quartz_halite_xray"},
+        {"Raman hit opened again: removed", 1, [&] {   // a hit whose reference is the primary spectrum
+             SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
+             SEARCH_RESULTS.MI_FILENAMES = {"quartz_xray.txt"};
+             SEARCH_RESULTS.MI_SORTINDEXPERCENTS = SEARCH_RESULTS.MI_SORTINDEXID = {1};
+             OPEN_LIBRARY_HIT(0, folder_);
+             SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
          }, "quartz_halite_xray"},
         {"File Manager Make Primary", 1, [&] {
              SELECT_ROW(3);
