@@ -495,6 +495,29 @@ void ON_RETUNE_COMMAND(int control) {
     INVALIDATE_PLOT();
 }
 
+// ---- Another primary spectrum ----------------------------------------------------------------
+
+void START_XRAY_WORK_AFRESH() {
+    REFINE_IN_PATH.clear();
+    REFINE_OUT_PATH.clear();
+    PEAK_RECORD unused{};
+    DEAL_WITH_FIT_PEAK(4, unused);
+    if (!X_RAY_PEAK_STORE.MADE) return;
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    ON_XRAY_RETUNE(RETUNE_SET_UP);
+    const auto& d = DIFF_FILE_ARRAYS;
+    for (int f = 1; f <= NUM_DIFF_FILES && d.MADE && SLOT(f) < d.CELL_PARAMS.size(); ++f) {
+        bool ok = false;   // a pattern without a usable cell keeps its reflections
+        CALUATE_D_AND_TT(f, d.CELL_PARAMS[SLOT(f)][0], 0.0f, ok);
+    }
+    for (int control : {IDC_XRR_EARLIER_RESULT, IDC_XRR_LATER_RESULT, IDC_XRR_RETUNE}) ENABLE(control, false);
+    UPDATE_XRAY_REFINE_TAB();
+    SORT_PEAK_LIST();
+    UPDATE_PEAK_LIST();
+    PREPARE_REFINE_BUTTON();
+    INVALIDATE_PLOT();
+}
+
 // ---- Pending single-peak fit ---------------------------------------------------------------
 
 namespace {

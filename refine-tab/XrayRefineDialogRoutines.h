@@ -112,6 +112,16 @@ int RETUNE_POSITION(int column);
 // Nothing at all without a current pattern.
 void ON_RETUNE_COMMAND(int control);
 
+// ---- Another primary spectrum ----------------------------------------------------------------
+// The X-ray work of the spectrum that was primary means nothing for another one. The
+// refinement files are forgotten ("Input File" and "Output File" do nothing until the next
+// Refine) and a pending fit stops waiting. With a peak store (the X-Ray page is open) the
+// store starts empty with each pattern column seeded from its pattern, the refinement
+// history is emptied, each pattern's reflections are computed again from its own cell
+// without zero shift (for the new spectrum's data type), and the page, the peak list and
+// the plot show that: the patterns' cell, no history arrows, no "Retune Cell".
+void START_XRAY_WORK_AFRESH();
+
 // ---- Pending single-peak fit ---------------------------------------------------------------
 // Fits the peak in the main view (the primary spectrum's points inside its x window);
 // true when the fit succeeded, which makes it the pending fit. A failed fit leaves the

@@ -547,6 +547,56 @@ TEST_F(RefinePage, RetuneMovesReflectionsToTheRefinedCellAndEnablesOnlyEarlier) 
     EXPECT_FALSE(enabled_[IDC_XRR_LATER_RESULT]);
 }
 
+// ---- Another primary spectrum ---------------------------------------------------------------
+
+// After a least-squares Refine and a Retune, another primary spectrum finds nothing of it:
+// no peaks, the pattern's own cell on the page, no history, no files, the reflections back
+// at the pattern's cell without the refined zero shift, no fit waiting.
+TEST_F(RefinePage, AnotherPrimarySpectrumStartsTheXrayWorkAfresh) {
+    IMPORT();
+    const float file_two_theta = DIFF_FILE_ARRAYS.TTHETA[0][0][0];
+    SILICON_PEAKS({{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 0, 0}, {3, 3, 1}, {4, 2, 2}},
+                  {0.004f, -0.003f, 0.002f, -0.004f, 0.003f, -0.002f});
+    ASSERT_EQ(ON_REFINE(1).STATUS, REFINE_STATUS::REFINED);
+    ON_RETUNE_COMMAND(IDC_XRR_RETUNE);
+    ASSERT_NE(DIFF_FILE_ARRAYS.TTHETA[0][0][0], file_two_theta);
+    ASSERT_FALSE(REFINE_IN_PATH.empty());
+    ASSERT_FALSE(REFINE_OUT_PATH.empty());
+    ASSERT_NE(texts_[IDC_XRR_CELL_A].find('('), std::string::npos);
+    SPECDATA.X = {{28.0f, 28.5f}};
+    SPECDATA.Y = {{1.0f, 2.0f}};
+    SPECDATA.NUMDATA = {2};
+    MAIN_RGN_WINDOW.XMIN = 27.0f;
+    MAIN_RGN_WINDOW.XMAX = 29.0f;
+    FIT_PEAK_IN_VIEW();   // whatever it gives, the answer below drops it
+    const int refills = list_refills_;
+
+    START_XRAY_WORK_AFRESH();
+    const auto& s = X_RAY_PEAK_STORE;
+    EXPECT_TRUE(s.MADE);
+    EXPECT_EQ(s.NUM_PEAKS, 0);
+    EXPECT_EQ(CELL(1)[0][0], 5.43f);
+    EXPECT_EQ(CELL(1)[1][0], 0.0f);
+    EXPECT_EQ(s.MACH_ERR[0], 0.0f);
+    EXPECT_EQ(SHOWN_CELL(), (std::array<std::string, 6>{"[5.430000]", "[5.43000]", "[5.43000]", "[90]", "[90]", "[90]"}));
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(1), 0);
+    for (int control : {IDC_XRR_RETUNE, IDC_XRR_EARLIER_RESULT, IDC_XRR_LATER_RESULT, IDC_XRR_REFINE})
+        EXPECT_FALSE(enabled_[control]) << control;
+    EXPECT_TRUE(REFINE_IN_PATH.empty());
+    EXPECT_TRUE(REFINE_OUT_PATH.empty());
+    EXPECT_EQ(DIFF_FILE_ARRAYS.TTHETA[0][0][0], file_two_theta);
+    EXPECT_FALSE(PENDING_FIT_ON());
+    EXPECT_GT(list_refills_, refills);
+
+    // Without the X-Ray page only the files are forgotten.
+    MANAGE_PEAK_INFO(PEAKS_FREE);
+    REFINE_IN_PATH = REFINE_OUT_PATH = "x";
+    START_XRAY_WORK_AFRESH();
+    EXPECT_FALSE(X_RAY_PEAK_STORE.MADE);
+    EXPECT_TRUE(REFINE_IN_PATH.empty());
+    EXPECT_TRUE(REFINE_OUT_PATH.empty());
+}
+
 // ---- Pending fit -------------------------------------------------------------------------
 
 TEST_F(RefinePage, FitInViewBecomesThePendingFitUntilAnswered) {

@@ -67,6 +67,16 @@ vx_wine_fonts() {
   return 0
 }
 
+# Passes Wine's output on without the one line a file dialog makes it print: "wine: Read
+# access denied for device L"\\??\\Z:\\", FS volume label and serial are not available."
+# The dialog asks for the volume labels of the drives, and Wine cannot read the one of
+# Z:, the Unix root: a fact of the machine, not a fault of the program.
+# Only that exact line goes (also with the test number ctest -V puts in front); every
+# other line, errors included, passes unchanged.
+vx_quiet_wine_devices() {
+  grep --line-buffered -v -E '^([0-9]+: )?wine: Read access denied for device .*, FS volume label and serial are not available\.$' || true
+}
+
 # Configures build/win once (a later configure is left to cmake's own re-run check).
 vx_configure_win() {
   [ -f "$VX_ROOT/build/win/CMakeCache.txt" ] && return 0

@@ -56,7 +56,7 @@ fi
 
 if [ "$kind" = screen ]; then
   cd dist
-  exec wine Veldrimax.exe "${args[@]}"
+  exec wine Veldrimax.exe "${args[@]}" 2> >(vx_quiet_wine_devices >&2)
 fi
 
 # No display: a virtual screen, a screenshot once the file is shown, then an orderly Exit.
@@ -66,7 +66,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   source scripts/common.sh; vx_wine_env desktop
   helper=build/win/bin/VeldrimaxRunHelper.exe
   wineserver -p </dev/null >/dev/null 2>&1
-  (cd dist && exec wine Veldrimax.exe ${VX_ARGS:+"$VX_ARGS"}) &
+  (cd dist && exec wine Veldrimax.exe ${VX_ARGS:+"$VX_ARGS"} 2> >(vx_quiet_wine_devices >&2)) &
   app=$!
   wine "$helper" --wait ${VX_TITLE:+"$VX_TITLE"} >/dev/null 2>&1; seen=$?
   case $seen in

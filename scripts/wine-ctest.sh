@@ -3,6 +3,7 @@
 # for the whole run; extra arguments go to ctest (e.g. -R Panel -j4).
 set -u
 VX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export VX_ROOT
 source "$VX_ROOT/scripts/common.sh"
 vx_wine_prefix_init
 cd "$VX_ROOT/build/win" || exit 1
@@ -18,7 +19,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     wine "$hold" --hold </dev/null >/dev/null 2>&1 &
     wine "$hold" --held </dev/null >/dev/null 2>&1   # the desktop is up once its window is
   fi
-  ctest --output-on-failure --timeout 300 "$@"
-  rc=$?
+  source "$VX_ROOT/scripts/common.sh"
+  ctest --output-on-failure --timeout 300 "$@" 2>&1 | vx_quiet_wine_devices
+  rc=${PIPESTATUS[0]}
   wineserver -k
   exit $rc' wine-ctest "$@"

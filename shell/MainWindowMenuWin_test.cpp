@@ -156,7 +156,10 @@ TEST_F(Commands, MenuBarAndToolBarInATableOfProgramStates) {
         {"undone: redo possible", [] { CREATE_APPEND_UNDO_FILE(UNDO_BACK); },
          {IDM_REDO}, {IDM_UNDO}, {}, {}, true},
         {"zoomed in at the left end",
-         [] { MAIN_RGN_WINDOW.XMAX = 0.5f * (MAIN_VIEW_STATE.DATA_XMIN + MAIN_VIEW_STATE.DATA_XMAX); },
+         [&] {   // as a zoom does: the view changes, the window is painted again
+             MAIN_RGN_WINDOW.XMAX = 0.5f * (MAIN_VIEW_STATE.DATA_XMIN + MAIN_VIEW_STATE.DATA_XMAX);
+             InvalidateRect(main_, nullptr, FALSE);
+         },
          {}, {}, {IDM_SCROLL_LEFT, IDM_SCROLL_RIGHT}, {}, true},
         {"panel open", [&] { COMMAND(IDM_MODE_FILE_MANAGER); },
          {IDM_SAVE, IDM_OPEN_ANOTHER}, MODES,
@@ -192,6 +195,67 @@ TEST_F(Commands, MenuBarAndToolBarInATableOfProgramStates) {
     SendMessageA(main_, WM_INITMENU, reinterpret_cast<WPARAM>(menu_), 0);
     for (int c : MODE_ITEMS) EXPECT_FALSE(GREYED(GetMenuState(menu_, c, MF_BYCOMMAND))) << c;
     EXPECT_TRUE(SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, IDM_MODE_RAMAN_LIBRARY, 0));
+}
+
+// The tool bar's buttons as the tool bar receives them: each state change counted.
+WNDPROC TOOLBAR_ORIGINAL = nullptr;
+int TOOLBAR_STATE_SETS = 0;
+LRESULT CALLBACK TOOLBAR_SPY(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == TB_SETSTATE) ++TOOLBAR_STATE_SETS;
+    return CallWindowProcA(TOOLBAR_ORIGINAL, w, message, wparam, lparam);
+}
+
+// Mouse moves, hit tests and cursor questions leave the tool bar alone; the buttons follow
+// each change of what they show: an open, a zoom, the panel, a delete.
+TEST_F(Commands, ToolBarFollowsChangesAndNotTheMouse) {
+    TOOLBAR_ORIGINAL = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(HTOOLBAR, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TOOLBAR_SPY)));
+    auto enabled = [](int command) { return SendMessageA(HTOOLBAR, TB_ISBUTTONENABLED, command, 0) != 0; };
+    auto mouse_busy = [&] {
+        TOOLBAR_STATE_SETS = 0;
+        for (int k = 0; k < 50; ++k) {
+            const LPARAM at = MAKELPARAM(200 + k, 250);
+            SendMessageA(main_, WM_NCHITTEST, 0, at);
+            SendMessageA(main_, WM_SETCURSOR, reinterpret_cast<WPARAM>(main_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            SendMessageA(main_, WM_MOUSEMOVE, 0, at);
+            SendMessageA(main_, WM_NCMOUSEMOVE, HTCAPTION, at);
+        }
+        PUMP();
+        return TOOLBAR_STATE_SETS;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> take;
+        std::vector<int> on, off;
+    } steps[] = {
+        {"an open", [&] { OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3); },
+         {IDM_SAVE, IDM_PRINT, IDM_MODE_FILE_MANAGER, IDM_MODE_XRAY}, {IDM_SCROLL_LEFT, IDM_SCROLL_RIGHT}},
+        {"a zoom to the left half", [&] {   // as a zoom does: the view changes, the window is painted
+             MAIN_RGN_WINDOW.XMAX = 0.5f * (MAIN_VIEW_STATE.DATA_XMIN + MAIN_VIEW_STATE.DATA_XMAX);
+             InvalidateRect(main_, nullptr, FALSE);
+         },
+         {IDM_SCROLL_LEFT, IDM_SCROLL_RIGHT}, {}},
+        {"Zoom Full", [&] { COMMAND(IDM_ZOOM_FULL); }, {}, {IDM_SCROLL_LEFT, IDM_SCROLL_RIGHT}},
+        {"the File Manager opened", [&] { COMMAND(IDM_MODE_FILE_MANAGER); }, {IDM_SAVE},
+         {IDM_MODE_FILE_MANAGER, IDM_MODE_EDIT_SPECTRUM, IDM_MODE_RAMAN_LIBRARY, IDM_MODE_XRAY}},
+        {"the panel closed", [&] { DestroyWindow(WINDOW_HANDLES.HPANEL); },
+         {IDM_MODE_FILE_MANAGER, IDM_MODE_RAMAN_LIBRARY, IDM_MODE_XRAY}, {}},
+        {"the last spectrum deleted", [&] {
+             MAIN_VIEW_STATE.SPEC_UNDER_MOUSE = 1;
+             COMMAND(IDM_DELETE_SPECTRUM);
+         },
+         {IDM_OPEN, IDM_MODE_RAMAN_LIBRARY}, {IDM_SAVE, IDM_PRINT, IDM_MODE_FILE_MANAGER, IDM_MODE_XRAY}},
+    };
+    EXPECT_EQ(mouse_busy(), 0) << "no spectra";
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.step);
+        st.take();
+        PUMP();
+        for (int c : st.on) EXPECT_TRUE(enabled(c)) << c;
+        for (int c : st.off) EXPECT_FALSE(enabled(c)) << c;
+        EXPECT_EQ(mouse_busy(), 0);
+    }
+    SetWindowLongPtrA(HTOOLBAR, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TOOLBAR_ORIGINAL));
 }
 
 TEST_F(Commands, RamanLibraryButtonOpensThePanelWithNothingLoaded) {

@@ -60,8 +60,9 @@ void DISPLAY_SBMOUSE(const PIXEL_POINT& point) {
 }
 void DISPLAY_SBXRAY(const PIXEL_POINT& point) {
     bool& shown = XRAY_SHOWN;
-    if (!XRAY_READOUT_APPLIES()) return;
-    const std::string text = MOUSEINRGN(point, MAIN_VIEW()) ? XRAY_STATUS_TEXT(point) : std::string();
+    // A spectrum that is not X-ray data has no d-spacing: a reading of another one goes.
+    const bool applies = XRAY_READOUT_APPLIES();
+    const std::string text = applies && MOUSEINRGN(point, MAIN_VIEW()) ? XRAY_STATUS_TEXT(point) : std::string();
     if (!text.empty()) {
         DISPLAY_SBMSG(4, text);
         shown = true;
@@ -69,6 +70,10 @@ void DISPLAY_SBXRAY(const PIXEL_POINT& point) {
         DISPLAY_SBMSG(4, " ");
         shown = false;
     }
+}
+void CLEAR_SB_XRAY() {
+    DISPLAY_SBMSG(4, " ");
+    XRAY_SHOWN = false;
 }
 void DISPLAY_SBCROSS() {
     bool& shown = CROSS_SHOWN;

@@ -20,3 +20,5 @@ void DISPLAY_SBXRAY(const PIXEL_POINT& point);    // part 4: d-spacing and hkl
 void DISPLAY_SBCROSS();                           // part 3: the cross-hair's point
 // Blanks parts 2 to 4: the readouts of data that no longer exist.
 void CLEAR_SB_READOUTS();
+// Blanks part 4: its d-spacing belonged to a spectrum that is no longer the primary one.
+void CLEAR_SB_XRAY();

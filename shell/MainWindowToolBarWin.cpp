@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "resources/resource.h"
 #include "shell/MainWindowToolBar.h"
@@ -33,6 +35,10 @@ constexpr TOOL_ENTRY TOOLS[] = {
 };
 constexpr int TOOL_IMAGES = 17;
 
+// The tool bar whose buttons were set last, and the states they were given.
+HWND SHOWN_TOOLBAR = nullptr;
+std::vector<COMMAND_STATE> SHOWN_STATES;
+
 void SET_BUTTON(HWND toolbar, int command, bool enabled) {
     // A disabled button is indeterminate without the enabled state: inert and greyed.
     const LPARAM state = enabled ? TBSTATE_ENABLED : TBSTATE_INDETERMINATE;
@@ -58,13 +64,18 @@ void CREATE_TOOLBAR(HINSTANCE instance) {
     SendMessageA(tb, TB_ADDBUTTONSA, std::size(TOOLS), reinterpret_cast<LPARAM>(buttons));
     SendMessageA(tb, TB_AUTOSIZE, 0, 0);
     HTOOLBAR = tb;
+    SHOWN_TOOLBAR = nullptr;   // its buttons show the states of the table, not of the program
 }
 
 }  // namespace
 
-void PREPARE_TOOLBAR(int mode, HINSTANCE instance) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES};
+void SET_UP_COMMON_CONTROLS() {
+    // the tool bar, status bar and slider; the panel's list views and tabs
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
+}
+
+void PREPARE_TOOLBAR(int mode, HINSTANCE instance) {
     switch (mode) {
     case TOOLBAR_CREATE: CREATE_TOOLBAR(instance); break;
     case TOOLBAR_REFRESH: UPDATE_TOOLBAR(HTOOLBAR); break;
@@ -77,7 +88,11 @@ void PREPARE_TOOLBAR(int mode, HINSTANCE instance) {
 
 void UPDATE_TOOLBAR(HWND toolbar) {
     if (!toolbar) return;
-    for (const COMMAND_STATE& s : TOOLBAR_STATES(CURRENT_COMMAND_STATE_INPUTS())) SET_BUTTON(toolbar, s.COMMAND, s.ENABLED);
+    std::vector<COMMAND_STATE> states = TOOLBAR_STATES(CURRENT_COMMAND_STATE_INPUTS());
+    if (toolbar == SHOWN_TOOLBAR && states == SHOWN_STATES) return;   // the buttons show these already
+    for (const COMMAND_STATE& s : states) SET_BUTTON(toolbar, s.COMMAND, s.ENABLED);
+    SHOWN_TOOLBAR = toolbar;
+    SHOWN_STATES = std::move(states);
 }
 
 const char* TOOLBAR_TIP_TEXT(int command) {

@@ -78,30 +78,34 @@ void OPEN_MAIN_PANEL(int start_mode) {
     PREPARE_TOOLBAR(TOOLBAR_REFRESH);
 }
 
-void OPEN_STARTUP_OR_DROPPED_FILE() { READ_SPECDATA_FILE(PREFERENCES.PREF_REPLACE_ON_OPEN ? 3 : 4); }
+int OPEN_NAMED_MODE() { return PREFERENCES.PREF_REPLACE_ON_OPEN ? 3 : 4; }
 
 void ON_PAINT(HWND window) {
-    PAINTSTRUCT ps;
-    BeginPaint(window, &ps);
-    struct EndPaintAtExit {   // also when the drawing throws: the paint DC goes back
-        HWND window;
-        PAINTSTRUCT& ps;
-        ~EndPaintAtExit() { EndPaint(window, &ps); }
-    } end_paint{window, ps};
-    if (MODE_FLAGS.STARTUP_FILE) {
-        // Opened once, and outside the paint: the flag goes first, the opening comes as a
-        // message of its own (a message box or dialog inside a paint would paint again).
-        MODE_FLAGS.STARTUP_FILE = false;
-        PostMessageA(window, WM_OPEN_STARTUP_FILE, 0, 0);
+    {
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        struct EndPaintAtExit {   // also when the drawing throws: the paint DC goes back
+            HWND window;
+            PAINTSTRUCT& ps;
+            ~EndPaintAtExit() { EndPaint(window, &ps); }
+        } end_paint{window, ps};
+        if (MODE_FLAGS.STARTUP_FILE) {
+            // Opened once, and outside the paint: the flag goes first, the opening comes as a
+            // message of its own (a message box or dialog inside a paint would paint again).
+            MODE_FLAGS.STARTUP_FILE = false;
+            PostMessageA(window, WM_OPEN_STARTUP_FILE, 0, 0);
+        }
+        ORGANIZE_PAINTING();
     }
-    ORGANIZE_PAINTING();
+    PREPARE_TOOLBAR(TOOLBAR_REFRESH);   // what changed the picture may have changed the commands
 }
 
 void ON_DROP_FILES(HDROP drop) {
-    char path[256] = "";
-    if (DragQueryFileA(drop, 0, path, sizeof path) > 0) WORK_FILE = path;   // only the first file
-    DragFinish(drop);
-    OPEN_STARTUP_OR_DROPPED_FILE();
+    if (FILE_DIALOG_UP()) {   // the dialog's owner takes nothing meanwhile
+        DragFinish(drop);
+        return;
+    }
+    if (TAKE_DROPPED_FILE(drop)) READ_SPECDATA_FILE(OPEN_NAMED_MODE());
 }
 
 void ON_KEY_DOWN(WPARAM key) {
@@ -233,7 +237,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         PREPARE_TOOLBAR(TOOLBAR_REFRESH);
         return 0;
     case WM_PAINT: ON_PAINT(window); return 0;
-    case WM_OPEN_STARTUP_FILE: OPEN_STARTUP_OR_DROPPED_FILE(); return 0;
+    case WM_OPEN_STARTUP_FILE: OPEN_STARTUP_FILE(OPEN_NAMED_MODE()); return 0;
     case WM_QUERYOPEN: return 1;
     case WM_DROPFILES: ON_DROP_FILES(reinterpret_cast<HDROP>(wparam)); return 0;
     case WM_KEYDOWN: ON_KEY_DOWN(wparam); return 0;
@@ -269,8 +273,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         HANDLE_POPUP_MENU(MAIN_VIEW_STATE.MOUSE_ON_SPEC ? 2 : 1, MOUSE_POINT);
         return 0;
     case WM_NOTIFY: return ON_NOTIFY(lparam);
+    case WM_CLOSE:
+        if (FILE_DIALOG_UP()) return 0;   // the open dialog would lose its owner
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_COMMAND:
-        if (ON_COMMAND(window, LOWORD(wparam))) return 0;
+        if (FILE_DIALOG_UP()) return 0;   // no command under an open file dialog
+        if (ON_COMMAND(window, LOWORD(wparam))) {
+            PREPARE_TOOLBAR(TOOLBAR_REFRESH);
+            return 0;
+        }
         return DefWindowProcA(window, message, wparam, lparam);
     default: {
         const LRESULT result = DefWindowProcA(window, message, wparam, lparam);
@@ -280,7 +291,6 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
             WINDOW_HANDLES.HWND_MAIN = nullptr;
             LOADING_WINDOW = nullptr;
         }
-        PREPARE_TOOLBAR(TOOLBAR_REFRESH);
         return result;
     }
     }
@@ -404,6 +414,7 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
     WINDOW_HANDLES.HINSTANCE_MAIN = instance;
     WINDOW_HANDLES.HWND_MAIN = nullptr;
     WINDOW_HANDLES.HCURSOR_ARROW = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
+    SET_UP_COMMON_CONTROLS();
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;

@@ -3,8 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "shell/TextFiles.h"
+#include "spectra/SpecDataManager.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
     return TRIM(text.substr(0, std::min(text.size(), width)));
@@ -61,23 +64,123 @@ void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns) {
     }
 }
 
+namespace {
+int DIALOGS_UP = 0;   // file dialogs on the stack of the main thread
+
+// The bytes of text in the code page; false when a letter had to be replaced ('?').
+bool TO_ANSI(const std::wstring& wide, std::string& ansi) {
+    ansi.clear();
+    if (wide.empty()) return true;
+    const int count = static_cast<int>(wide.size());
+    const bool utf8 = GetACP() == CP_UTF8;   // every letter can be written: no default letter
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL replaced = FALSE;
+    BOOL* replaced_out = utf8 ? nullptr : &replaced;
+    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), count, nullptr, 0, nullptr, replaced_out);
+    if (n <= 0) return false;
+    ansi.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), count, ansi.data(), n, nullptr, replaced_out);
+    return !replaced;
+}
+
+std::wstring TO_WIDE(const std::string& ansi) {
+    if (ansi.empty()) return {};
+    const int count = static_cast<int>(ansi.size());
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, wide.data(), n);
+    return wide;
+}
+
+// Disables the program's other top-level windows (panel, pages, modeless dialogs) while a
+// file dialog is up, and enables them again afterwards: with the main window as the
+// dialog's owner this makes the dialog modal for the whole program.
+class OtherWindowsDisabled {
+  public:
+    OtherWindowsDisabled() {
+        EnumThreadWindows(GetCurrentThreadId(), COLLECT, reinterpret_cast<LPARAM>(&windows_));
+        for (HWND w : windows_) EnableWindow(w, FALSE);
+        ++DIALOGS_UP;
+    }
+    ~OtherWindowsDisabled() {
+        --DIALOGS_UP;
+        for (HWND w : windows_)
+            if (IsWindow(w)) EnableWindow(w, TRUE);
+    }
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+  private:
+    static BOOL CALLBACK COLLECT(HWND w, LPARAM list) {
+        if (w != WINDOW_HANDLES.HWND_MAIN && IsWindowEnabled(w)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+        return TRUE;
+    }
+    std::vector<HWND> windows_;
+};
+}  // namespace
+
+bool FILE_DIALOG_UP() { return DIALOGS_UP > 0; }
+
+ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi) {
+    if (TO_ANSI(wide, ansi)) return ANSI_PATH::WHOLE;
+    const DWORD need = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (need > 0) {
+        std::wstring short_path(need, L'\0');
+        const DWORD got = GetShortPathNameW(wide.c_str(), short_path.data(), need);
+        short_path.resize(got < need ? got : 0);
+        std::string short_ansi;
+        if (!short_path.empty() && TO_ANSI(short_path, short_ansi)) {
+            ansi = short_ansi;
+            return ANSI_PATH::SHORT_NAME;
+        }
+    }
+    return ANSI_PATH::NOT_ANSI;
+}
+
+int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style) {
+    if (CALLMESSAGEBOX_HOOK) return CALLMESSAGEBOX_HOOK(text, title, style);
+    return MessageBoxA(WINDOW_HANDLES.HWND_MAIN, text.c_str(), title.c_str(), style);
+}
+
+bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi) {
+    if (ANSI_PATH_OF(wide, ansi) != ANSI_PATH::NOT_ANSI) return true;
+    CALLMESSAGEBOX(NAME_NOT_ANSI_TEXT(ansi), TTL_NAME_NOT_ANSI);
+    return false;
+}
+
 bool FILE_DIALOG(const FILE_DIALOG_REQUEST& request, std::string& file) {
-    char name[256] = "";
-    file.copy(name, sizeof name - 1);
+    // Room for the longest path the platform has, so that a chosen path is never cut.
+    constexpr std::size_t ROOM = 32768;
+    std::wstring name = TO_WIDE(file);
+    name.resize(std::max(ROOM, name.size() + 1), L'\0');
     std::string filter = request.FILTER;
     std::replace(filter.begin(), filter.end(), '|', '\0');
-    OPENFILENAMEA ofn{};
+    const std::wstring wide_filter = TO_WIDE(filter + '\0');   // the list ends in two NULs
+    const std::wstring folder = TO_WIDE(request.FOLDER), title = TO_WIDE(request.TITLE);
+    const std::wstring extension = request.DEFAULT_EXTENSION ? TO_WIDE(request.DEFAULT_EXTENSION) : std::wstring();
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = nullptr;
-    ofn.lpstrFilter = filter.c_str();
+    ofn.hwndOwner = WINDOW_HANDLES.HWND_MAIN;
+    ofn.lpstrFilter = wide_filter.c_str();
     ofn.nFilterIndex = 1;
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = sizeof name;
-    ofn.lpstrInitialDir = request.FOLDER.empty() ? nullptr : request.FOLDER.c_str();
-    ofn.lpstrTitle = request.TITLE.c_str();
-    ofn.lpstrDefExt = request.DEFAULT_EXTENSION;
-    ofn.Flags = request.FLAGS;
-    if (!(request.SAVE ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return false;
-    file = name;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = title.c_str();
+    ofn.lpstrDefExt = request.DEFAULT_EXTENSION ? extension.c_str() : nullptr;
+    ofn.Flags = request.FLAGS | OFN_NOCHANGEDIR;   // a data folder never becomes the current one
+    BOOL chosen = FALSE;
+    {
+        OtherWindowsDisabled modal;
+        chosen = request.SAVE ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    }
+    if (!chosen) {
+        if (const DWORD error = CommDlgExtendedError())
+            CALLMESSAGEBOX("The file dialog failed (error " + std::to_string(error) + ").", TTL_FILE_DIALOG_FAILED);
+        return false;
+    }
+    std::string path;
+    if (!TAKE_WIDE_PATH(name.c_str(), path)) return false;
+    file = path;
     return true;
 }

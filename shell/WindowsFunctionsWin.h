@@ -33,9 +33,13 @@ void SET_WINDOW_TEXT(HWND window, const std::string& text);
 struct LIST_COLUMN { const char* TEXT; int WIDTH; };
 void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns);
 
-// The platform's open (or save) file dialog, owned by nobody so that the main window stays
-// usable: filter pairs separated by "|", the file name it starts with in file (at most 255
-// characters) and the chosen path back in file. False when the user cancels.
+// The platform's open (or save) file dialog, owned by the main window: while it is up the
+// program's other windows are disabled and the main window takes no command, so nothing
+// changes under it. Filter pairs separated by "|", the file name it starts with in file
+// and the chosen path back in file, whole, as an ANSI path (its short name when its name
+// has letters outside the code page). The current folder stays as it was. False when the
+// user cancels, and after one message when the chosen name cannot be used or the dialog
+// fails.
 struct FILE_DIALOG_REQUEST {
     bool SAVE = false;
     std::string FILTER, TITLE, FOLDER;
@@ -43,6 +47,22 @@ struct FILE_DIALOG_REQUEST {
     DWORD FLAGS = OFN_HIDEREADONLY;
 };
 bool FILE_DIALOG(const FILE_DIALOG_REQUEST& request, std::string& file);
+// True while a file dialog is up.
+bool FILE_DIALOG_UP();
+inline constexpr const char* TTL_FILE_DIALOG_FAILED = "FILE DIALOG";
+
+// How a path the platform gives in UTF-16 reaches the ANSI API: WHOLE as it is; SHORT_NAME
+// through the file system's short name, since the long one has letters outside the code
+// page; NOT_ANSI when neither can be written, ansi then holding the path as the code page
+// writes it ('?' for what it lacks), for telling the user which file it was.
+enum class ANSI_PATH { WHOLE, SHORT_NAME, NOT_ANSI };
+ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi);
+// The same, telling the user once (NAME_NOT_ANSI_TEXT) when the path cannot be used; true
+// with the usable path in ansi.
+bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi);
+// A message box with the text and title whole (no cut to 100 and 50 characters), owned by
+// the main window; CALLMESSAGEBOX_HOOK answers it when set.
+int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style = MB_OK);
 
 // Starts a program from a command line, shown normally, without waiting for it. Returns
 // the new process's id, 0 when it could not be started.

@@ -1,11 +1,13 @@
 #include "spectra/SpecDataManagerWin.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit/SpecEditTrimFuncsWin.h"
@@ -25,6 +27,7 @@
 #include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataRollback.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
+#include "spectra/SpecSortingWin.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDialogBox.h"
 #include "xray/XrayPrefDialogRoutinesWin.h"
@@ -50,19 +53,15 @@ void FRESH_VIEW() {
     else ADJUSTZRGN(V.DATA_XMIN, V.DATA_XMAX, V.PILE_YMIN, V.PILE_YMAX);
 }
 
-// The X-ray peaks found for the previous primary spectrum mean nothing for the new one:
-// while the panel is open its peak store is made empty and its lists follow. Then the new
-// primary spectrum gets its first undo record.
+// Nothing shown for the previous primary spectrum stays; the new one gets its first undo
+// record.
 void NEW_PRIMARY_SPECTRUM() {
-    if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE) {
-        MANAGE_PEAK_INFO(PEAKS_CREATE);
-        if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
-        if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
-    }
+    FOLLOW_PRIMARY_SPECTRUM();
     CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
 }
 
 void CLOSING_REFRESH() {
+    FOLLOW_PRIMARY_SPECTRUM();   // an add into an empty collection gives a primary spectrum too
     HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
     AFTERUPDATESP(1);
     HANDLE_FILEMANAGER_LISTVIEW();
@@ -131,13 +130,14 @@ const char* OPEN_DIALOG_FILTER(const std::string& extension) {
 }
 
 bool GET_FILENAME() {
-    std::string file = CLEAN_PATH(WORK_FILE).substr(0, 255);
+    std::string file = CLEAN_PATH(WORK_FILE);
     FILE_DIALOG_REQUEST request;
     if (!TRIM(file).empty()) {
-        char full[MAX_PATH] = "";
-        char* name_part = nullptr;
-        if (GetFullPathNameA(file.c_str(), MAX_PATH, full, &name_part) > 0) {
-            const std::string absolute = full;
+        const DWORD need = GetFullPathNameA(file.c_str(), 0, nullptr, nullptr);
+        std::string full(need, '\0');
+        const DWORD got = need > 0 ? GetFullPathNameA(file.c_str(), need, full.data(), nullptr) : 0;
+        if (got > 0 && got < need) {
+            const std::string absolute = full.substr(0, got);
             const std::size_t cut = absolute.find_last_of("\\/");
             const std::string name = cut == std::string::npos ? absolute : absolute.substr(cut + 1);
             const std::size_t dot = name.find_last_of('.');
@@ -154,11 +154,14 @@ bool GET_FILENAME() {
     return true;
 }
 
-std::string JOIN_COMMAND_LINE_ARGUMENTS(const std::string& command_line, bool& any) {
-    std::vector<std::string> words;
-    std::string word;
+namespace {
+template <class STRING>
+STRING JOIN_ARGUMENTS(const STRING& command_line, bool& any) {
+    using CHAR = typename STRING::value_type;
+    std::vector<STRING> words;
+    STRING word;
     bool quoted = false, in_word = false;
-    for (char c : command_line) {
+    for (CHAR c : command_line) {
         if (c == '"') {
             quoted = !quoted;
             in_word = true;
@@ -174,17 +177,56 @@ std::string JOIN_COMMAND_LINE_ARGUMENTS(const std::string& command_line, bool& a
     if (in_word) words.push_back(word);
     any = words.size() > 1;
     if (!any) return {};
-    std::string text = words[1].substr(0, 255);
-    for (std::size_t k = 2; k < words.size(); ++k)
-        text = (TRIM_RIGHT(text) + " " + TRIM_RIGHT(words[k].substr(0, 255))).substr(0, 255);
+    STRING text = words[1];
+    for (std::size_t k = 2; k < words.size(); ++k) text += CHAR(' ') + words[k];
     return text;
+}
+
+// The name on the command line that cannot be used, as the code page writes it; told
+// when the start-up file would be opened.
+std::string REFUSED_STARTUP_NAME;
+}  // namespace
+
+std::string JOIN_COMMAND_LINE_ARGUMENTS(const std::string& command_line, bool& any) {
+    return JOIN_ARGUMENTS(command_line, any);
+}
+std::wstring JOIN_COMMAND_LINE_ARGUMENTS(const std::wstring& command_line, bool& any) {
+    return JOIN_ARGUMENTS(command_line, any);
 }
 
 void INI_DRAG() {
     bool any = false;
-    const std::string text = JOIN_COMMAND_LINE_ARGUMENTS(COMMAND_LINE_HOOK ? COMMAND_LINE_HOOK : GetCommandLineA(), any);
+    REFUSED_STARTUP_NAME.clear();
+    // The wide command line: the ANSI one has already lost letters outside the code page.
+    const std::wstring line = COMMAND_LINE_HOOK ? COMMAND_LINE_HOOK : GetCommandLineW();
+    const std::wstring text = JOIN_COMMAND_LINE_ARGUMENTS(line, any);
     MODE_FLAGS.STARTUP_FILE = any;
-    if (any) WORK_FILE = text;
+    if (!any) return;
+    std::string path;
+    if (ANSI_PATH_OF(text, path) == ANSI_PATH::NOT_ANSI) REFUSED_STARTUP_NAME = path;   // no box while the window is made
+    else WORK_FILE = path;
+}
+
+void OPEN_STARTUP_FILE(int mode) {
+    if (!REFUSED_STARTUP_NAME.empty()) {
+        const std::string name = std::exchange(REFUSED_STARTUP_NAME, std::string());
+        CALLMESSAGEBOX(NAME_NOT_ANSI_TEXT(name), TTL_NAME_NOT_ANSI);
+        return;
+    }
+    READ_SPECDATA_FILE(mode);
+}
+
+bool TAKE_DROPPED_FILE(HDROP drop) {
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);   // only the first file counts
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT got = length > 0 ? DragQueryFileW(drop, 0, wide.data(), length + 1) : 0;
+    DragFinish(drop);
+    if (got == 0) return false;
+    wide.resize(got);
+    std::string path;
+    if (!TAKE_WIDE_PATH(wide, path)) return false;
+    WORK_FILE = path;
+    return true;
 }
 
 void READ_SPECDATA_FILE(int mode) {

@@ -3,19 +3,30 @@
 #include <string>
 
 #include "shell/VeldrimaxglobalsWin.h"
+
+#include <shellapi.h>   // after windows.h
 #include "spectra/SpecDataManager.h"   // the collection's core, DELETE_SPECDATA_FILE among it
 
 inline constexpr const char* OPEN_DIALOG_TITLE = "Spectrum Data File";
 
 // Takes the file named on the command line (all arguments joined by single blanks) as
-// the start-up file: WORK_FILE and STARTUP_FILE. Called while the main window is made.
+// the start-up file: WORK_FILE and STARTUP_FILE. The program's own command line is read
+// in UTF-16 and the path taken as ANSI_PATH_OF gives it; a name that cannot be used is
+// told by OPEN_STARTUP_FILE. Called while the main window is made.
 void INI_DRAG();
+// Opens the start-up file (mode 3 replacing, 4 adding), or tells once that its name
+// cannot be used.
+void OPEN_STARTUP_FILE(int mode);
 // Tests only: the command line INI_DRAG takes in place of the program's own.
-inline const char* COMMAND_LINE_HOOK = nullptr;
+inline const wchar_t* COMMAND_LINE_HOOK = nullptr;
 // The arguments of a command line (the first word is the program): words split at blanks
-// and tabs outside double quotes, the quotes dropped, joined by single blanks, each cut
-// to 255 characters. any is false when there is no argument.
+// and tabs outside double quotes, the quotes dropped, joined by single blanks, whole.
+// any is false when there is no argument.
 std::string JOIN_COMMAND_LINE_ARGUMENTS(const std::string& command_line, bool& any);
+std::wstring JOIN_COMMAND_LINE_ARGUMENTS(const std::wstring& command_line, bool& any);
+// The first file of a drop, whole, into WORK_FILE as an ANSI path (ANSI_PATH_OF); false,
+// after one message naming it, when its name cannot be used. Ends the drop.
+bool TAKE_DROPPED_FILE(HDROP drop);
 // The one way spectra enter the collection: 1 open with the file dialog, replacing;
 // 2 open another with the dialog, adding; 3 open WORK_FILE replacing; 4 open WORK_FILE adding.
 void READ_SPECDATA_FILE(int mode);

@@ -197,8 +197,11 @@ TEST(CommandLine, ArgumentsAreJoinedBySingleBlanks) {
         EXPECT_EQ(JOIN_COMMAND_LINE_ARGUMENTS(c.line, any), c.text) << c.line;
         EXPECT_EQ(any, c.any) << c.line;
     }
-    bool any = false;
-    EXPECT_EQ(JOIN_COMMAND_LINE_ARGUMENTS("p " + std::string(300, 'a'), any).size(), 255u);
+    bool any = false;   // a long path comes whole, never cut
+    const std::string long_path = "Z:\\" + std::string(300, 'a') + "\\" + std::string(200, 'b') + ".txt";
+    EXPECT_EQ(JOIN_COMMAND_LINE_ARGUMENTS("p \"" + long_path + "\"", any), long_path);
+    EXPECT_EQ(JOIN_COMMAND_LINE_ARGUMENTS(std::wstring(L"p \"Z:\\\u77f3\u82f1 sample.zirvo\""), any),
+              L"Z:\\\u77f3\u82f1 sample.zirvo");
 }
 
 TEST(OpenDialog, FilterFollowsTheLastExtension) {

@@ -6,6 +6,7 @@
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
 #include "spectra/SpecDataManagerWin.h"
+#include "spectra/SpecSortingWin.h"
 
 void EDIT_SPECDATA_FILE(int slot) {
     if (slot < 1 || slot > NUM_SPECTRA || !SPECDATA_MADE()) return;
@@ -23,6 +24,7 @@ void MAKE_SPECDATA_PRIMARY(int n) {
     CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
     SET_TITLE_FROM_SLOT_1();
     CREATE_SEARCH_LIB(7);
+    FOLLOW_PRIMARY_SPECTRUM();   // the spectrum in the primary slot may be another one now
 }
 
 void SHOW_EMPTY_COLLECTION() {

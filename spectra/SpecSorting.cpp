@@ -59,3 +59,16 @@ bool CHOOSE_PRIMARY_SPEC(int slot) {
     PRIMARY_SPEC = slot;
     return true;
 }
+
+namespace {
+unsigned FOLLOWED_SERIAL = 0;   // the primary spectrum at the last question; 0 for none
+}
+
+bool PRIMARY_SPECTRUM_CHANGED() {
+    const bool loaded = SPECDATA_MADE() && PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA &&
+                        SLOT(PRIMARY_SPEC) < SPECDATA.SERIAL.size();
+    const unsigned now = loaded ? SPECDATA.SERIAL[SLOT(PRIMARY_SPEC)] : 0u;
+    if (now == FOLLOWED_SERIAL) return false;
+    FOLLOWED_SERIAL = now;
+    return true;
+}

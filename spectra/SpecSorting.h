@@ -24,3 +24,8 @@ float MIN_VAL(const float* data, int n);
 // The core of Make Primary: PRIMARY_SPEC := slot when it names a loaded spectrum.
 // Moves no data. False (nothing changed, nothing to refresh) for any other slot.
 bool CHOOSE_PRIMARY_SPEC(int slot);
+
+// Whether the primary spectrum is another one (by its SERIAL; none counts as one) than at
+// the last call, which remembers the present one. Every road that opens, deletes or
+// chooses spectra asks it, so that what was shown for the former primary spectrum goes.
+bool PRIMARY_SPECTRUM_CHANGED();

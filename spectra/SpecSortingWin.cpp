@@ -1,13 +1,24 @@
 #include "spectra/SpecSortingWin.h"
 
 #include "plot/SecRgnViewer.h"
+#include "refine-tab/XrayRefineDialogRoutines.h"
+#include "shell/MainWindowStatusBarWin.h"
 #include "spectra/FileManagerDialogWin.h"
+#include "spectra/SpecSorting.h"
+#include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
 
 void MAKE_PRIMARY(int slot) {
-    if (slot < 1 || slot > NUM_SPECTRA) return;   // -1: no row was selected
-    PRIMARY_SPEC = slot;
+    if (!CHOOSE_PRIMARY_SPEC(slot)) return;   // -1: no row was selected
     HANDLE_FILEMANAGER_LISTVIEW();
     SET_UP_FILEMANAGER_BUTTONS();
     SEC_SCREEN_SETUP();
+    FOLLOW_PRIMARY_SPECTRUM();
     if (WINDOW_HANDLES.HWND_MAIN) InvalidateRect(WINDOW_HANDLES.HWND_MAIN, nullptr, TRUE);
+}
+
+void FOLLOW_PRIMARY_SPECTRUM() {
+    if (!PRIMARY_SPECTRUM_CHANGED()) return;
+    START_XRAY_WORK_AFRESH();
+    CLEAR_PEAK_EDITOR();
+    CLEAR_SB_XRAY();
 }

@@ -4,5 +4,12 @@
 
 #include "shell/VeldrimaxglobalsWin.h"
 
-// Makes the spectrum of a slot (from 1) the primary spectrum.
+// Makes the spectrum of a slot (from 1) the primary spectrum; nothing for a slot that
+// names no loaded spectrum.
 void MAKE_PRIMARY(int slot);
+
+// When the primary spectrum is another one than last time (PRIMARY_SPECTRUM_CHANGED),
+// nothing of the former one stays on show: the X-ray work starts afresh
+// (START_XRAY_WORK_AFRESH), the peak editor is blank and the status bar's d-spacing goes.
+// Every road that opens, deletes or chooses spectra ends with it.
+void FOLLOW_PRIMARY_SPECTRUM();

@@ -116,6 +116,38 @@ TEST_F(Helpers, MakePrimaryMovesNoData) {
     }
 }
 
+// The primary spectrum counts as changed when another spectrum is primary, whether by a
+// choice, a delete that moves the next one into its slot, a replacing load or the last one
+// going; a delete above it, an added spectrum or the same choice again change nothing.
+TEST_F(Helpers, PrimarySpectrumChangeIsTheSpectrumNotTheSlot) {
+    PRIMARY_SPECTRUM_CHANGED();   // whatever an earlier test left
+    ADD("a", {1.0f});
+    EXPECT_TRUE(PRIMARY_SPECTRUM_CHANGED());   // the first one loaded
+    EXPECT_FALSE(PRIMARY_SPECTRUM_CHANGED());  // asked again: nothing new
+    ADD("b", {2.0f});
+    ADD("c", {3.0f});
+    ADD("d", {4.0f});
+    const struct { const char* step; void (*act)(); bool changed; const char* primary; } steps[] = {
+        {"added", [] { ADD("e", {5.0f}); }, false, "a"},
+        {"same slot chosen", [] { CHOOSE_PRIMARY_SPEC(1); }, false, "a"},
+        {"slot 3 chosen", [] { CHOOSE_PRIMARY_SPEC(3); }, true, "c"},
+        {"a slot above deleted", [] { DELETE_SPECDATA_FILE(5); }, false, "c"},
+        {"a slot below deleted: c moves to 2, d now in 3", [] { DELETE_SPECDATA_FILE(1); }, true, "d"},
+        {"the primary slot deleted, beyond the end", [] { DELETE_SPECDATA_FILE(3); }, true, "b"},
+        {"replaced by a load", [] { ASSERT_EQ(LOAD_SPECTRUM_BYTES("1 2\n", "f.txt", true), SPEC_READ_STATUS::LOADED); }, true, "f"},
+        {"the same file loaded again", [] { ASSERT_EQ(LOAD_SPECTRUM_BYTES("1 2\n", "f.txt", true), SPEC_READ_STATUS::LOADED); }, true, "f"},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(PRIMARY_SPECTRUM_CHANGED(), s.changed) << s.step;
+        EXPECT_EQ(SPECDATA.NAME[SLOT(PRIMARY_SPEC)], s.primary) << s.step;
+        EXPECT_FALSE(PRIMARY_SPECTRUM_CHANGED()) << s.step;
+    }
+    DELETE_SPECDATA_FILE(1);   // the last one: none is primary now
+    EXPECT_TRUE(PRIMARY_SPECTRUM_CHANGED());
+    EXPECT_FALSE(PRIMARY_SPECTRUM_CHANGED());
+}
+
 TEST_F(Helpers, ExchangeIntoSlotOneTradesEverythingButWavelengthAndVisibility) {
     ADD("a", {1.0f, 2.0f}, 10.0f);
     ADD("b", {3.0f}, 20.0f);

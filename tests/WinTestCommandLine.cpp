@@ -4,5 +4,5 @@
 #include "spectra/SpecDataManagerWin.h"
 
 namespace {
-const bool NO_START_UP_FILE = (COMMAND_LINE_HOOK = "Veldrimax.exe", true);
+const bool NO_START_UP_FILE = (COMMAND_LINE_HOOK = L"Veldrimax.exe", true);
 }

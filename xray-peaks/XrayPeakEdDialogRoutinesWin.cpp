@@ -200,3 +200,15 @@ void ON_ACCEPT_XRAY_PEAK_CHANGES(int i) {
     e.HOLD = CHECKED(IDC_PE_CONSTRAIN);
     APPLY_PEAK_EDITS(i, e);
 }
+
+void CLEAR_PEAK_EDITOR() {
+    RELEASE_HELD_PEAK();
+    if (!PAGE()) return;
+    if (HWND tab = XRAY_TAB()) EnableWindow(tab, TRUE);
+    for (int id : {IDC_PE_ACCEPT, IDC_PE_REJECT, IDC_PE_OK}) SHOW(id, false);
+    LOCK_FIELDS();
+    BLANK_VALUES();
+    for (int id : {IDC_PE_H, IDC_PE_K, IDC_PE_L}) SET_TEXT(id, "");
+    CHECK(IDC_PE_ASSOCIATE, false);
+    CHECK(IDC_PE_CONSTRAIN, false);
+}

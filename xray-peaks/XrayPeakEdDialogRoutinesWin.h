@@ -20,3 +20,6 @@ void SET_UP_PEAKED_TAB_TO_ADJUST_PEAK(int i);
 // "OK" passes the peak the page holds (HELD_PEAK), not the selected row; when that peak
 // is gone it says so and changes nothing.
 void ON_ACCEPT_XRAY_PEAK_CHANGES(int i);
+// The page shows no peak: no stored peak held, no fit offered (the X-Ray page's tabs
+// usable again), every value, h, k, l and tick blank and the fields locked.
+void CLEAR_PEAK_EDITOR();

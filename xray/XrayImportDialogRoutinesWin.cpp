@@ -282,7 +282,7 @@ void SEARCH_VORNE_BY_PEAKS() {
 }
 
 bool GET_DIFFRACTION_FILE_NAME(std::string& path) {
-    std::string file = TRIM(path).substr(0, 255);
+    std::string file = TRIM(path);
     FILE_DIALOG_REQUEST request;
     request.FILTER = DIFF_DIALOG_FILTER;
     request.TITLE = DIFF_DIALOG_TITLE;

@@ -1,0 +1,343 @@
+// The file dialogs and the paths the platform hands the program, on the real main window:
+// a dialog owned by the main window takes the whole program (no command, click or drop
+// runs under it), leaves the current folder alone, and long paths and names outside the
+// code page come whole, through their short name, or are refused by name.
+#include "shell/WindowsFunctionsWin.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/resource.h"
+#include "shell/TextFiles.h"
+#include "spectra/SpecDataManagerWin.h"
+#include "tests/WinTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string EXAMPLE(const char* name) {
+    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return "Z:" + p;   // the source tree as Wine sees it
+}
+
+std::wstring WIDE(const std::string& ansi) {
+    std::wstring w(ansi.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(),
+                                      static_cast<int>(w.size()));
+    w.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return w;
+}
+
+// An HDROP of one file in UTF-16, as the shell hands it to a window.
+HDROP MAKE_WIDE_DROP(const std::wstring& path) {
+    const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    HGLOBAL mem = GlobalAlloc(GHND, bytes);
+    auto* d = static_cast<DROPFILES*>(GlobalLock(mem));
+    d->pFiles = sizeof(DROPFILES);
+    d->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
+}
+
+std::string CURRENT_FOLDER() {
+    const DWORD n = GetCurrentDirectoryA(0, nullptr);
+    std::string s(n, '\0');
+    s.resize(GetCurrentDirectoryA(n, s.data()));
+    return s;
+}
+
+// A left click at a screen point through the system's input queue, as the mouse makes it.
+void CLICK_AT(POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+POINT CENTRE_OF(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Plays the user at a file dialog titled `title` from a helper thread: first `meanwhile`
+// (with the dialog's handle), then the path typed in UTF-16 into the file name field and
+// the dialog's default button pressed.
+class DialogUser {
+  public:
+    DialogUser(const char* title, std::wstring path, std::function<void(HWND)> meanwhile = {})
+        : title_(title), path_(std::move(path)), meanwhile_(std::move(meanwhile)), thread_([this] { RUN(); }) {}
+    ~DialogUser() { WAIT(); }
+    void WAIT() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool answered() const { return answered_; }
+
+  private:
+    void RUN() {
+        while (!stop_) {
+            HWND dialog = FIND_OWN_WINDOW("#32770", title_);
+            if (dialog && IsWindowVisible(dialog)) {
+                if (meanwhile_) meanwhile_(dialog);
+                if (!SetDlgItemTextW(dialog, 0x47C, path_.c_str())) SetDlgItemTextW(dialog, 0x480, path_.c_str());
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                answered_ = true;
+                return;
+            }
+            Sleep(10);
+        }
+    }
+    const char* title_;
+    std::wstring path_;
+    std::function<void(HWND)> meanwhile_;
+    std::atomic<bool> stop_{false}, answered_{false};
+    std::thread thread_;
+};
+
+class FileDialogs : public AppTest {
+  protected:
+    FileDialogs() : AppTest("vx_fdlg_") {}
+    void SetUp() override {
+        PREFERENCES = PREFERENCES_RECORD{};
+        PREFERENCES.PANEL_DOCKED = false;   // the panel where it is put, beside the dialog
+        MODE_FLAGS = MODE_FLAGS_RECORD{};
+        MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetWindowPos(main_, nullptr, 0, 0, 760, 560, SWP_NOZORDER);
+        PUMP();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
+    }
+    void OPEN_NAMED(const std::string& path, int mode) {
+        WORK_FILE = path;
+        READ_SPECDATA_FILE(mode);
+        PUMP();
+    }
+    // A file of the scratch folder named in UTF-16, holding a copy of an example.
+    std::wstring COPY_AS(const char* example, const std::wstring& name) {
+        const std::wstring path = WIDE(folder_) + name;
+        EXPECT_TRUE(CopyFileW(WIDE(EXAMPLE(example)).c_str(), path.c_str(), FALSE)) << GetLastError();
+        return path;
+    }
+    // What the open roads make of a path, named or not: the spectra loaded after it.
+    void DROP(const std::wstring& path) {
+        SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_WIDE_DROP(path)), 0);
+        PUMP();
+    }
+};
+
+// Save As is up: the main window's commands (sent as the menu and the keys send them),
+// real clicks on the File Manager's Delete and Make Primary and a drop run nothing; the
+// dialog then writes the spectrum that was primary when it opened.
+TEST_F(FileDialogs, SaveAsTakesNoCommandWhileUpAndWritesThePrimarySpectrumOfItsStart) {
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 4);
+    COMMAND(IDM_MODE_FILE_MANAGER);
+    PUMP();
+    ASSERT_EQ(MODE_FLAGS.PANEL_OPEN, PANEL_OPEN_VALUE);
+    SetWindowPos(WINDOW_HANDLES.HPANEL, nullptr, 800, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PUMP();
+    HWND fm_list = GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_LIST);
+    LVITEMA row{};
+    row.stateMask = row.state = LVIS_SELECTED;
+    SendMessageA(fm_list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&row));   // the calcite row
+    const std::vector<float> primary_y(SPECDATA.Y[0].begin(), SPECDATA.Y[0].begin() + SPECDATA.NUMDATA[0]);
+    MAIN_VIEW_STATE.SPEC_UNDER_MOUSE = 2;   // what a popup command would act on
+    const std::string saved = folder_ + "saved.txt";
+
+    struct {
+        bool owned = false, main_enabled = true, panel_enabled = true, page_enabled = true;
+        bool delete_hit = false, primary_hit = false;
+    } seen;
+    DialogUser user("Spectrum Data File", WIDE(saved), [&](HWND dialog) {
+        seen.owned = GetWindow(dialog, GW_OWNER) == main_;
+        seen.main_enabled = IsWindowEnabled(main_);
+        seen.panel_enabled = IsWindowEnabled(WINDOW_HANDLES.HPANEL);
+        seen.page_enabled = IsWindowEnabled(WINDOW_HANDLES.HFILEMANAGER_PAGE);
+        SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);   // clear of the panel
+        for (int command : {IDM_DELETE_SPECTRUM, IDM_MAKE_PRIMARY, IDM_OPEN_ANOTHER})
+            SendMessageA(main_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_WIDE_DROP(WIDE(EXAMPLE("mixture_raman.txt")))), 0);
+        Sleep(300);   // the dialog's move reaches the screen
+        HWND del = GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_DELETE);
+        HWND make = GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_MAKE_PRIMARY);
+        // each click lands on its button, shown and clear of the dialog (a disabled window
+        // is not what WindowFromPoint reports, so the places are compared)
+        RECT covered{};
+        GetWindowRect(dialog, &covered);
+        const POINT at_del = CENTRE_OF(del), at_make = CENTRE_OF(make);
+        seen.delete_hit = IsWindowVisible(del) && !PtInRect(&covered, at_del);
+        seen.primary_hit = IsWindowVisible(make) && !PtInRect(&covered, at_make);
+        CLICK_AT(CENTRE_OF(del));
+        Sleep(300);
+        CLICK_AT(CENTRE_OF(make));
+        Sleep(300);   // the clicks go through the queue that the dialog's loop reads
+    });
+    COMMAND(IDM_SAVE_AS);   // returns once the dialog is closed and the file written
+    user.WAIT();
+    PUMP();
+    ASSERT_TRUE(user.answered());
+    EXPECT_TRUE(seen.owned);
+    EXPECT_FALSE(seen.main_enabled);
+    EXPECT_FALSE(seen.panel_enabled);
+    EXPECT_FALSE(seen.page_enabled);
+    EXPECT_TRUE(seen.delete_hit);    // the clicks met the buttons, which took nothing
+    EXPECT_TRUE(seen.primary_hit);
+    EXPECT_EQ(NUM_SPECTRA, 2);
+    EXPECT_EQ(PRIMARY_SPEC, 1);
+    EXPECT_EQ(SPECDATA.NAME[0], "quartz_raman");
+    const auto bytes = READ_FILE_BYTES(saved);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(PARSE_SPECTRUM_BYTES(*bytes).y, primary_y);
+    // afterwards everything takes commands again
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_TRUE(IsWindowEnabled(WINDOW_HANDLES.HPANEL));
+    EXPECT_TRUE(IsWindowEnabled(WINDOW_HANDLES.HFILEMANAGER_PAGE));
+    EXPECT_FALSE(FILE_DIALOG_UP());
+    COMMAND(IDM_DELETE_SPECTRUM);
+    PUMP();
+    EXPECT_EQ(NUM_SPECTRA, 1);
+}
+
+// Open and Save As leave the current folder where it was, whatever folder the file is
+// chosen from: a data folder never becomes the place where programs are looked up.
+TEST_F(FileDialogs, DialogsLeaveTheCurrentFolderAsItWas) {
+    const std::string here = folder_ + "here";
+    fs::create_directories(here);
+    ASSERT_TRUE(SetCurrentDirectoryA(here.c_str()));
+    const std::string before = CURRENT_FOLDER();
+    {
+        DialogUser user("Spectrum Data File", WIDE(EXAMPLE("quartz_raman.zirvo")));
+        COMMAND(IDM_OPEN);
+    }
+    PUMP();
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(CURRENT_FOLDER(), before);
+    fs::create_directories(folder_ + "elsewhere");
+    {
+        DialogUser user("Spectrum Data File", WIDE(folder_ + "elsewhere\\copy.zirvo"));
+        COMMAND(IDM_SAVE_AS);
+    }
+    PUMP();
+    EXPECT_TRUE(fs::exists(folder_ + "elsewhere\\copy.zirvo"));
+    EXPECT_EQ(CURRENT_FOLDER(), before);
+}
+
+// A path longer than the 255 characters the program once kept comes whole from a drop and
+// from the command line. (Wine's own open dialog ends the program when a path longer than
+// 260 characters is typed into it, so that road is not driven here; the program gives the
+// dialog room for 32768.)
+TEST_F(FileDialogs, LongPathsComeWholeOnEveryRoad) {
+    const std::string deep = folder_ + std::string(90, 'a') + "\\" + std::string(90, 'b') + "\\";
+    fs::create_directories(deep);
+    const std::string path = deep + std::string(60, 'c') + ".zirvo";
+    ASSERT_GT(path.size(), 255u);
+    ASSERT_TRUE(CopyFileA(EXAMPLE("quartz_raman.zirvo").c_str(), path.c_str(), FALSE)) << GetLastError();
+    const struct { const char* road; std::function<void()> open; } roads[] = {
+        {"drop", [&] { DROP(WIDE(path)); }},
+        {"command line", [&] {
+             const std::wstring line = L"Veldrimax.exe \"" + WIDE(path) + L"\"";
+             COMMAND_LINE_HOOK = line.c_str();
+             INI_DRAG();
+             COMMAND_LINE_HOOK = L"Veldrimax.exe";
+             MODE_FLAGS.STARTUP_FILE = false;   // opened here, not again at the next paint
+             OPEN_STARTUP_FILE(3);
+             PUMP();
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 3);
+        ANSWER_QUESTIONS();
+        r.open();
+        PUMP();
+        EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
+        ASSERT_EQ(NUM_SPECTRA, 1);
+        EXPECT_EQ(SPECDATA.PATH[0], path);
+        CALLMESSAGEBOX_HOOK = nullptr;
+    }
+}
+
+// "石英 sample.zirvo": letters the ANSI code page lacks. On every road it opens through the
+// file's short name when the file system gives one that the code page can write, or it is
+// refused once with a message that names it as the code page writes it. Which of the two
+// happens is the platform's (Wine on a Linux file system may give no short name): each
+// road is checked against what ANSI_PATH_OF reports for the file.
+TEST_F(FileDialogs, ANameOutsideTheCodePageOpensByItsShortNameOrIsRefusedByName) {
+    const std::wstring name = L"\u77f3\u82f1 sample.zirvo";
+    const std::wstring path = COPY_AS("quartz_raman.zirvo", name);
+    std::string ansi;
+    const ANSI_PATH kind = ANSI_PATH_OF(path, ansi);
+    ASSERT_NE(kind, ANSI_PATH::WHOLE) << "the code page writes these letters: nothing to test";
+    std::printf("the platform gives %s for %s\n", kind == ANSI_PATH::SHORT_NAME ? "a short name" : "no short name",
+                ansi.c_str());
+    const struct { const char* road; std::function<void()> open; } roads[] = {
+        {"drop", [&] { DROP(path); }},
+        {"command line", [&] {
+             const std::wstring line = L"Veldrimax.exe \"" + path + L"\"";
+             COMMAND_LINE_HOOK = line.c_str();
+             INI_DRAG();
+             COMMAND_LINE_HOOK = L"Veldrimax.exe";
+             MODE_FLAGS.STARTUP_FILE = false;   // opened here, not again at the next paint
+             OPEN_STARTUP_FILE(3);
+             PUMP();
+         }},
+        {"open dialog", [&] {
+             DialogUser user("Spectrum Data File", path);
+             COMMAND(IDM_OPEN);
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        OPEN_NAMED(EXAMPLE("calcite_raman.zirvo"), 3);
+        ANSWER_QUESTIONS();
+        r.open();
+        PUMP();
+        if (kind == ANSI_PATH::SHORT_NAME) {
+            EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
+            ASSERT_EQ(NUM_SPECTRA, 1);
+            EXPECT_EQ(SPECDATA.PATH[0], ansi);
+            EXPECT_GT(SPECDATA.NUMDATA[0], 100);
+        } else {
+            ASSERT_EQ(QUESTIONS.size(), 1u);
+            EXPECT_EQ(QUESTIONS[0].text, "The name ?? sample.zirvo has letters outside the code page and no short name.");
+            EXPECT_EQ(QUESTIONS[0].title, "UNUSABLE FILE NAME");
+            ASSERT_EQ(NUM_SPECTRA, 1);
+            EXPECT_EQ(SPECDATA.NAME[0], "calcite_raman");   // the collection as it was
+        }
+        CALLMESSAGEBOX_HOOK = nullptr;
+    }
+
+    // A file that is not there has no short name on any file system: always refused by name.
+    const std::string loaded = SPECDATA.NAME[0];
+    ANSWER_QUESTIONS();
+    DROP(WIDE(folder_) + L"\u77f3\u82f1 gone.zirvo");
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The name ?? gone.zirvo has letters outside the code page and no short name.");
+    EXPECT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(SPECDATA.NAME[0], loaded);
+}
+}  // namespace
