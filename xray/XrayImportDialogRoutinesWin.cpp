@@ -278,7 +278,7 @@ std::string VORNE_COMMAND_FOR_PAGE() {
 
 void SEARCH_VORNE_BY_PEAKS() {
     const std::string command = VORNE_COMMAND_FOR_PAGE();
-    if (!command.empty()) WinExec(command.c_str(), SW_SHOWMINIMIZED);
+    START_SYSTEM_PROGRAM("cmd.exe", command, SW_SHOWMINIMIZED);
 }
 
 bool GET_DIFFRACTION_FILE_NAME(std::string& path) {
