@@ -70,6 +70,10 @@ std::string KOVIN_FAILURE_TEXT(KOVIN_RESULT result, unsigned long exit_code, flo
     case KOVIN_RESULT::DONE:
     case KOVIN_RESULT::NO_SPECTRUM: return {};
     case KOVIN_RESULT::DRIVER_MISSING: return "Background removal needs kvshell.exe in the KovinSoft folder beside the program.";
+    case KOVIN_RESULT::LIBRARY_MISSING:
+        return "Background removal needs " + KOVIN_GLOBALS.LIBRARY_NAME + " in the KovinSoft folder beside the program.";
+    case KOVIN_RESULT::PEAK_SHAPE_MISSING:
+        return "Background removal needs " + KOVIN_GLOBALS.PEAKSHAPE_NAME + " in the KovinSoft folder beside the program.";
     case KOVIN_RESULT::TOO_FEW_POINTS: return "The primary spectrum has too few points for background removal.";
     case KOVIN_RESULT::FILES_NOT_WRITTEN: return "The exchange files could not be written in the KovinSoft folder.";
     case KOVIN_RESULT::NOT_STARTED: return "The background removal driver could not be started.";

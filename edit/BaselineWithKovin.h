@@ -15,6 +15,7 @@ struct KOVIN_GLOBALS_RECORD {
     std::string OUT_EXCHANGE_PATH, IN_EXCHANGE_PATH, ANSWERS_PATH, BATCH_PATH;
     int NBSENS_ANSWER = 15;
     std::string PEAKSHAPE_NAME = "PeakProfile.txt";
+    std::string LIBRARY_NAME = "KVNDLL32.dll";
     // Limits of the waits, in seconds: the driver's whole run, and reopening its result.
     // Tests may shorten them; the program keeps these.
     float DRIVER_SECONDS = 17.0f;
@@ -51,6 +52,8 @@ enum class KOVIN_RESULT {
     DONE,
     NO_SPECTRUM,          // nothing loaded: the command does nothing at all
     DRIVER_MISSING,       // no KovinSoft folder, or no kvshell.exe in it
+    LIBRARY_MISSING,      // no KVNDLL32.dll beside kvshell.exe: it could not start
+    PEAK_SHAPE_MISSING,   // no peak-shape file (PeakProfile.txt) beside it: it would stop
     TOO_FEW_POINTS,       // the primary spectrum has fewer than 2 points
     FILES_NOT_WRITTEN,    // kvOut.kov, kvAuto.fill or kvBatch.bat could not be written
     NOT_STARTED,          // the command interpreter could not be started

@@ -87,14 +87,29 @@ KOVIN_RUN ACTIVATE_KOVIN(const std::string& folder, const std::string& batch_pat
         }
     }
     if (!run.JOB) return run;
+    // The driver prints its menu and prompts all the way: through a console that costs
+    // seconds on a loaded machine, so the interpreter gets no console window and its
+    // output and error (and so the driver's) go to NUL. Its input comes from the answers
+    // file by the batch file's line.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    if (nul == INVALID_HANDLE_VALUE) {
+        CloseHandle(run.JOB);
+        run.JOB = nullptr;
+        return run;
+    }
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     si.wShowWindow = SW_SHOWMINNOACTIVE;
+    si.hStdInput = si.hStdOutput = si.hStdError = nul;
     PROCESS_INFORMATION pi{};
     // Suspended until it is in the job, so that nothing it starts can escape the job.
-    if (!CreateProcessA(interpreter.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        dir.c_str(), &si, &pi)) {
+    const BOOL started = CreateProcessA(interpreter.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, dir.c_str(), &si, &pi);
+    CloseHandle(nul);
+    if (!started) {
         CloseHandle(run.JOB);
         run.JOB = nullptr;
         return run;
@@ -164,6 +179,9 @@ namespace {
 KOVIN_RESULT RUN_DRIVER() {
     auto& g = KOVIN_GLOBALS;
     if (!GET_PATH_TO_KVSHELL()) return KOVIN_RESULT::DRIVER_MISSING;
+    // Without these the driver fails with a bare exit code: told by name before it starts.
+    if (!FILE_THERE(g.DRIVER_FOLDER + g.LIBRARY_NAME)) return KOVIN_RESULT::LIBRARY_MISSING;
+    if (!FILE_THERE(g.DRIVER_FOLDER + g.PEAKSHAPE_NAME)) return KOVIN_RESULT::PEAK_SHAPE_MISSING;
     if (SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)] < 2) return KOVIN_RESULT::TOO_FEW_POINTS;
     if (!CREATE_FILE_FOR_KOVIN(g.OUT_EXCHANGE_PATH, g.IN_EXCHANGE_PATH) || !CREATE_KOVIN_BATCH_FILE(g.BATCH_PATH) ||
         !FILE_THERE(g.OUT_EXCHANGE_PATH))

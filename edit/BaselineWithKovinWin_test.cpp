@@ -118,6 +118,8 @@ class Kovin : public AppTest {
     }
     void FAKE_DRIVER(const char* mode) {
         fs::copy_file(EXE_FOLDER() + "fake_kvshell.exe", kovin_ + "kvshell.exe", fs::copy_options::overwrite_existing);
+        for (const char* f : {"KVNDLL32.dll", "PeakProfile.txt"})   // the driver's company, looked for first
+            fs::copy_file(EXE_FOLDER() + f, kovin_ + f, fs::copy_options::overwrite_existing);
         ASSERT_TRUE(WRITE_TEXT_LINES(kovin_ + "fake.mode", {mode}));
     }
     std::pair<bool, bool> ASK() {
@@ -188,6 +190,42 @@ TEST_F(Kovin, EveryFailureIsToldOnceAndLeavesSpectrumUndoAndNoProcess) {
         EXPECT_FALSE(fs::exists(kovin_ + "kvBatch.bat"));
         if (c.started) EXPECT_EQ(CURSOR_WHILE_RUNNING, WINDOW_HANDLES.HCURSOR_WAIT);
         if (sleeps) EXPECT_TRUE(fs::exists(kovin_ + "fake.started"));
+    }
+}
+
+// The driver writes its menu and prompts to no console and no window (writing through
+// one costs seconds on a loaded machine): its standard output and error go to NUL.
+TEST_F(Kovin, TheDriverWritesToNoConsole) {
+    LOAD(300);
+    FAKE_DRIVER("handles");
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    PUMP();
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (kvIn.kov).");
+    EXPECT_EQ(BYTES(kovin_ + "fake.handles"), "nul nul no-window");
+}
+
+// A driver without its library or its peak-shape file is not started: each is told by
+// name (not by the exit code the driver would give), and the spectrum stays.
+TEST_F(Kovin, AMissingLibraryOrPeakShapeIsToldByNameBeforeTheDriverStarts) {
+    LOAD(300);
+    const std::vector<float> y = SPECDATA.Y[0];
+    for (const char* missing : {"KVNDLL32.dll", "PeakProfile.txt"}) {
+        SCOPED_TRACE(missing);
+        FAKE_DRIVER("exit1");
+        fs::remove(kovin_ + missing);
+        CURSOR_WHILE_RUNNING = nullptr;
+        ANSWER_QUESTIONS();
+        COMMAND(IDM_AUTO_BACKGROUND);
+        PUMP();
+        ASSERT_EQ(QUESTIONS.size(), 1u);
+        EXPECT_EQ(QUESTIONS[0].text,
+                  "Background removal needs " + std::string(missing) + " in the KovinSoft folder beside the program.");
+        EXPECT_EQ(QUESTIONS[0].title, "BACKGROUND REMOVAL");
+        EXPECT_EQ(CURSOR_WHILE_RUNNING, nullptr);   // never started
+        EXPECT_EQ(SPECDATA.Y[0], y);
+        EXPECT_FALSE(fs::exists(kovin_ + "kvOut.kov"));
     }
 }
 

@@ -53,7 +53,8 @@ TEST(KovinFiles, ResultRangeTakesEveryPoint) {
 }
 
 TEST(KovinFiles, EveryFailureHasItsOwnMessageThatFitsTheBox) {
-    const KOVIN_RESULT failures[] = {KOVIN_RESULT::DRIVER_MISSING, KOVIN_RESULT::TOO_FEW_POINTS,
+    const KOVIN_RESULT failures[] = {KOVIN_RESULT::DRIVER_MISSING, KOVIN_RESULT::LIBRARY_MISSING,
+                                     KOVIN_RESULT::PEAK_SHAPE_MISSING, KOVIN_RESULT::TOO_FEW_POINTS,
                                      KOVIN_RESULT::FILES_NOT_WRITTEN, KOVIN_RESULT::NOT_STARTED,
                                      KOVIN_RESULT::TIMED_OUT, KOVIN_RESULT::EXIT_CODE,
                                      KOVIN_RESULT::NO_RESULT, KOVIN_RESULT::BAD_RESULT};

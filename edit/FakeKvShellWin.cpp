@@ -6,6 +6,9 @@
 //   short    write a kvIn.kov of two values and end with 0
 //   garbage  write a kvIn.kov of words, one line per point, and end with 0
 //   sleep    write "fake.started" and wait ten minutes (the program must end it)
+//   handles  write into "fake.handles" where its standard output and error go ("console",
+//            "nul" for a character device that is no console, "pipe", "disk" or "other"
+//            each) and whether it has a console window, and end with 0 without a result
 #include <windows.h>
 
 #include <fstream>
@@ -26,6 +29,19 @@ int main() {
         out << "100.0 1.0\r\n";
         for (char c : text)
             if (c == '\n') out << "counts\r\n";
+    } else if (mode == "handles") {
+        std::ofstream out("fake.handles", std::ios::binary);
+        for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+            HANDLE h = GetStdHandle(which);
+            DWORD console_mode = 0;
+            const DWORD type = GetFileType(h);
+            if (GetConsoleMode(h, &console_mode)) out << "console ";
+            else if (type == FILE_TYPE_CHAR) out << "nul ";
+            else if (type == FILE_TYPE_PIPE) out << "pipe ";
+            else if (type == FILE_TYPE_DISK) out << "disk ";
+            else out << "other ";
+        }
+        out << (GetConsoleWindow() ? "window" : "no-window");
     } else if (mode == "sleep") {
         std::ofstream("fake.started") << "started";
         Sleep(600000);

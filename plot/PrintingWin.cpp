@@ -1,5 +1,6 @@
 #include "plot/PrintingWin.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include "plot/BackgroundLabelWin.h"
@@ -17,6 +18,21 @@ PRINTDLGA PRINT_DLG{};   // kept from one call to the next, with its device bloc
 bool SETUP_CHOSEN = false;   // Print Setup was left with OK: its printer and settings stand
 
 BOOL PRINT_DIALOG(PRINTDLGA& dlg) { return PRINT_DIALOG_HOOK ? PRINT_DIALOG_HOOK(&dlg) : PrintDlgA(&dlg); }
+// Why the last dialog call returned false: 0 is Cancel.
+DWORD PRINT_DIALOG_ERROR() { return PRINT_DIALOG_HOOK ? PRINT_DIALOG_HOOK_ERROR : CommDlgExtendedError(); }
+
+// The printer of the device blocks, for the messages.
+std::string PRINTER_NAME() {
+    std::string name;
+    if (!PRINT_DLG.hDevNames) return name;
+    if (auto* names = static_cast<DEVNAMES*>(GlobalLock(PRINT_DLG.hDevNames))) {
+        name = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
+        GlobalUnlock(PRINT_DLG.hDevNames);
+    }
+    return name;
+}
+
+void TELL_PRINT_FAILURE(const std::string& text) { CALLMESSAGEBOX(text, TTL_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION); }
 
 void FREE_DEVICE_BLOCKS() {
     if (PRINT_DLG.hDevMode) GlobalFree(PRINT_DLG.hDevMode);
@@ -63,16 +79,22 @@ void PRINT_PAGE() {
     doc.cbSize = sizeof doc;
     doc.lpszDocName = "Veldrimax Output";
     doc.lpszOutput = PRINT_TEST_OUTPUT.empty() ? nullptr : PRINT_TEST_OUTPUT.c_str();
-    if (StartDocA(dc, &doc) > 0) {
-        StartPage(dc);
+    PRINT_STEP failed = PRINT_STEP::NONE;
+    if (StartDocA(dc, &doc) <= 0) {
+        failed = PRINT_STEP::START_DOC;
+    } else if (StartPage(dc) <= 0) {
+        failed = PRINT_STEP::START_PAGE;
+    } else {
         PRINT_GRID_LABEL(dc, PRINT_RGNS[0], labels.get(), view.YMAX, view.YMIN, view.XMAX, view.XMIN);
         PRINT_SPECRGNS(dc, PRINT_RGNS[0], frame.get());
         OwnedBrush black(CreateSolidBrush(RGB(0, 0, 0)));
         FrameRgn(dc, frame.get(), black.get(), 2, 2);
-        EndPage(dc);
-        EndDoc(dc);
+        if (EndPage(dc) <= 0) failed = PRINT_STEP::END_PAGE;
     }
+    if (failed == PRINT_STEP::START_PAGE || failed == PRINT_STEP::END_PAGE) AbortDoc(dc);   // no half job
+    else if (failed == PRINT_STEP::NONE && EndDoc(dc) <= 0) failed = PRINT_STEP::END_DOC;
     for (auto& r : PRINT_RGNS) r = PLOT_RGN{};
+    if (failed != PRINT_STEP::NONE) TELL_PRINT_FAILURE(PRINT_FAILURE_TEXT(failed, PRINTER_NAME()));
 }
 }  // namespace
 
@@ -143,7 +165,11 @@ void PRINTOUTMAINSCREEN(int mode) {
             PRINT_DLG.hwndOwner = WINDOW_HANDLES.HWND_MAIN;
             PRINT_DLG.Flags = PD_RETURNDEFAULT;
             if (!PRINT_DIALOG(PRINT_DLG)) {   // no default printer: there is none to print on
-                CALLMESSAGEBOX(TXT_NO_PRINTER, TTL_NO_PRINTER);
+                const DWORD error = PRINT_DIALOG_ERROR();
+                if (error == 0 || error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES)
+                    CALLMESSAGEBOX(TXT_NO_PRINTER, TTL_NO_PRINTER);
+                else
+                    TELL_PRINT_FAILURE(PRINT_DIALOG_FAILURE_TEXT(false, error));
                 return;
             }
             if (PRINT_DLG.hDevMode) {
@@ -157,10 +183,17 @@ void PRINTOUTMAINSCREEN(int mode) {
         PRINT_DLG.hDC = nullptr;
         if (PRINT_TEST_OUTPUT.empty()) {
             PRINT_DLG.Flags = PD_RETURNDC;
-            if (!PRINT_DIALOG(PRINT_DLG) || !PRINT_DLG.hDC) return;   // Cancel or failure
+            if (!PRINT_DIALOG(PRINT_DLG)) {   // Cancel, or a failure that is told
+                if (const DWORD error = PRINT_DIALOG_ERROR(); error != 0)
+                    TELL_PRINT_FAILURE(PRINT_DIALOG_FAILURE_TEXT(false, error));
+                return;
+            }
         } else {
             PRINT_DLG.hDC = DEFAULT_PRINTER_DC();
-            if (!PRINT_DLG.hDC) return;
+        }
+        if (!PRINT_DLG.hDC) {
+            TELL_PRINT_FAILURE(PRINT_FAILURE_TEXT(PRINT_STEP::OPEN, PRINTER_NAME()));
+            return;
         }
         PRINT_PAGE();
         DeleteDC(PRINT_DLG.hDC);
@@ -172,6 +205,8 @@ void PRINTOUTMAINSCREEN(int mode) {
         PRINT_DLG.hDC = nullptr;
         // The printer and settings chosen here are the next print's; Cancel keeps the old.
         if (PRINT_DIALOG(PRINT_DLG)) SETUP_CHOSEN = true;
+        else if (const DWORD error = PRINT_DIALOG_ERROR(); error != 0)
+            TELL_PRINT_FAILURE(PRINT_DIALOG_FAILURE_TEXT(true, error));
         if (PRINT_DLG.hDC) {
             DeleteDC(PRINT_DLG.hDC);
             PRINT_DLG.hDC = nullptr;

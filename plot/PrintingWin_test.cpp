@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cderr.h>
 #include <commctrl.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct DIALOG_CALL {
 };
 std::vector<DIALOG_CALL> CALLS;
 bool HAS_PRINTER = true;
+bool FAIL_ALL = false;   // every call fails with PRINT_DIALOG_HOOK_ERROR
 
 HGLOBAL DEVICE_NAMES(const char* device) {
     const std::size_t off = sizeof(DEVNAMES), len = std::strlen(device) + 1;
@@ -67,7 +70,7 @@ BOOL PLAY_PRINT_DIALOG(PRINTDLGA* d) {
         GlobalUnlock(d->hDevMode);
     }
     CALLS.push_back(call);
-    if (!HAS_PRINTER) return FALSE;
+    if (!HAS_PRINTER || FAIL_ALL) return FALSE;
     if (d->Flags & PD_RETURNDEFAULT) {
         d->hDevNames = DEVICE_NAMES("Office");
         d->hDevMode = DEVICE_MODE("Office", DMORIENT_PORTRAIT);
@@ -96,10 +99,14 @@ class Printing : public AppTest {
         ASSERT_EQ(NUM_SPECTRA, 1);
         CALLS.clear();
         HAS_PRINTER = true;
+        FAIL_ALL = false;
+        PRINT_DIALOG_HOOK_ERROR = 0;
         PRINT_DIALOG_HOOK = PLAY_PRINT_DIALOG;
     }
     void TearDown() override {
         PRINT_DIALOG_HOOK = nullptr;
+        PRINT_DIALOG_HOOK_ERROR = 0;
+        PRINT_TEST_OUTPUT.clear();
         AppTest::TearDown();
         FORGET_PRINT_SETUP();
         if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
@@ -152,4 +159,80 @@ TEST_F(Printing, PrintSetupChoiceIsUsedByTheFollowingPrints) {
         EXPECT_EQ(CALLS.back().orientation, DMORIENT_PORTRAIT);
     }
     EXPECT_TRUE(QUESTIONS.empty());
+}
+
+TEST_F(Printing, AFailingPrintOrPrintSetupDialogIsToldNotTakenAsCancel) {
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_PRINT);   // Cancel (error 0): nothing said
+    EXPECT_TRUE(QUESTIONS.empty());
+
+    // the Print dialog fails: the default printer was found, the dialog itself failed
+    PRINT_DIALOG_HOOK = [](PRINTDLGA* d) -> BOOL {
+        if (!(d->Flags & PD_RETURNDEFAULT)) return FALSE;
+        d->hDevNames = DEVICE_NAMES("Office");
+        d->hDevMode = DEVICE_MODE("Office", DMORIENT_PORTRAIT);
+        return TRUE;
+    };
+    PRINT_DIALOG_HOOK_ERROR = PDERR_PRINTERNOTFOUND;
+    COMMAND(IDM_PRINT);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The Print dialog failed (error 100B): nothing was printed.");
+    EXPECT_EQ(QUESTIONS[0].title, "PRINT");
+
+    PRINT_DIALOG_HOOK = PLAY_PRINT_DIALOG;
+    FAIL_ALL = true;
+    PRINT_DIALOG_HOOK_ERROR = CDERR_MEMALLOCFAILURE;
+    COMMAND(IDM_PRINT_SETUP);
+    ASSERT_EQ(QUESTIONS.size(), 2u);
+    EXPECT_EQ(QUESTIONS[1].text, "The Print Setup dialog failed (error 9): nothing was changed.");
+    COMMAND(IDM_PRINT);   // looking for the default printer fails for another reason than none
+    ASSERT_EQ(QUESTIONS.size(), 3u);
+    EXPECT_EQ(QUESTIONS[2].text, "The Print dialog failed (error 9): nothing was printed.");
+    PRINT_DIALOG_HOOK_ERROR = PDERR_NODEFAULTPRN;   // no printer at all: said so as before
+    COMMAND(IDM_PRINT);
+    ASSERT_EQ(QUESTIONS.size(), 4u);
+    EXPECT_EQ(QUESTIONS[3].text, "No printer is installed, so the plot cannot be printed.");
+    PRINT_DIALOG_HOOK_ERROR = 0;   // Print Setup cancelled: nothing said
+    COMMAND(IDM_PRINT_SETUP);
+    EXPECT_EQ(QUESTIONS.size(), 4u);
+}
+
+TEST_F(Printing, APrinterThatCannotBeOpenedOrWrittenIsToldByName) {
+    ANSWER_QUESTIONS();
+    // the default printer "Office" does not exist on this machine
+    PRINT_TEST_OUTPUT = folder_ + "page.ps";
+    COMMAND(IDM_PRINT);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "Printing on \"Office\" failed: the printer could not be opened.");
+    EXPECT_EQ(QUESTIONS[0].title, "PRINT");
+
+    // a real printer whose output cannot be written: told once, naming the printer (Wine
+    // writes the output when the document ends, Windows when it starts)
+    PRINT_DIALOG_HOOK = nullptr;
+    FORGET_PRINT_SETUP();
+    PRINTDLGA probe{};
+    probe.lStructSize = sizeof probe;
+    probe.Flags = PD_RETURNDEFAULT;
+    if (!PrintDlgA(&probe)) GTEST_SKIP() << "no printer in this Wine prefix";
+    std::string printer;
+    if (auto* names = static_cast<DEVNAMES*>(GlobalLock(probe.hDevNames))) {
+        printer = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
+        GlobalUnlock(probe.hDevNames);
+    }
+    if (probe.hDevMode) GlobalFree(probe.hDevMode);
+    if (probe.hDevNames) GlobalFree(probe.hDevNames);
+    PRINT_TEST_OUTPUT = folder_ + "no such folder\\page.ps";
+    QUESTIONS.clear();
+    COMMAND(IDM_PRINT);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    const std::string told = QUESTIONS[0].text, head = "Printing on \"" + printer + "\" failed: the document could not be ";
+    EXPECT_TRUE(told == head + "started." || told == head + "finished.") << told;
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "no such folder"));
+
+    PRINT_TEST_OUTPUT = folder_ + "page.ps";   // the same printer with a writable output prints
+    QUESTIONS.clear();
+    COMMAND(IDM_PRINT);
+    EXPECT_TRUE(QUESTIONS.empty());
+    std::error_code ec;
+    EXPECT_GT(std::filesystem::file_size(folder_ + "page.ps", ec), 1000u) << ec.message();
 }

@@ -27,3 +27,19 @@ TEST(PaintingRoutines, NewCopyCommandLineQuotesBothPaths) {
               "\"C:\\Program Files\\Veldrimax\\Veldrimax.exe\" \"D:\\my data\\quartz 1.txt\"");
     EXPECT_EQ(NEW_COPY_COMMAND_LINE(std::string("C:\\V.exe\0junk", 13), "a.txt"), "\"C:\\V.exe\" \"a.txt\"");
 }
+
+TEST(Printing, FailureTextsNameThePrinterAndFitTheBox) {
+    EXPECT_EQ(PRINT_FAILURE_TEXT(PRINT_STEP::START_DOC, "PDF"),
+              "Printing on \"PDF\" failed: the document could not be started.");
+    EXPECT_EQ(PRINT_FAILURE_TEXT(PRINT_STEP::END_PAGE, "Office"),
+              "Printing on \"Office\" failed: the page could not be finished.");
+    EXPECT_EQ(PRINT_FAILURE_TEXT(PRINT_STEP::NONE, "PDF"), "");
+    for (PRINT_STEP step : {PRINT_STEP::OPEN, PRINT_STEP::START_DOC, PRINT_STEP::START_PAGE, PRINT_STEP::END_PAGE,
+                            PRINT_STEP::END_DOC}) {
+        const std::string t = PRINT_FAILURE_TEXT(step, std::string(300, 'P'));
+        EXPECT_LE(t.size(), 100u);
+        EXPECT_EQ(t.back(), '.');   // the name gives way, never the end of the sentence
+    }
+    EXPECT_EQ(PRINT_DIALOG_FAILURE_TEXT(false, 0x1003), "The Print dialog failed (error 1003): nothing was printed.");
+    EXPECT_EQ(PRINT_DIALOG_FAILURE_TEXT(true, 0xFFFF), "The Print Setup dialog failed (error FFFF): nothing was changed.");
+}

@@ -99,6 +99,10 @@ TEST(Preferences, ReadingStopsAtTheFirstValueThatFails) {
         EXPECT_EQ(READ_PREFERENCES_TEXT(JOIN(lines), p), 7);
         EXPECT_EQ(p.WAVELENGTH1, 0.0f);
         EXPECT_EQ(p.PANEL_DOCKED, true);
+        big.WAVELENGTH1 = 1.0f;   // so does a real beyond the 32-bit range, as "inf" does
+        auto beyond = PREFERENCES_LINES(big);
+        beyond[7] = "1e39";
+        EXPECT_EQ(READ_PREFERENCES_TEXT(JOIN(beyond), p), 7);
     }
     {   // a real where a whole number belongs, and an empty line, also stop it
         PREFERENCES_RECORD p;
@@ -133,7 +137,7 @@ TEST(Preferences, ValuesOutsideTheirRangeTakeTheirStartValues) {
         int line;            // from 1
         const char* text;
     } bad[] = {
-        {2, "7"}, {2, "0"}, {2, "-1"}, {8, "-1.5"}, {8, "1e39"}, {9, "-0.5"}, {10, "4"}, {10, "0"},
+        {2, "7"}, {2, "0"}, {2, "-1"}, {8, "-1.5"}, {8, "1e30"}, {9, "-0.5"}, {10, "4"}, {10, "0"},
         {11, "0"}, {11, "6"}, {12, "-3"}, {12, "99999"}, {13, "3"}, {14, "101"}, {14, "0"},
     };
     for (const auto& b : bad) {

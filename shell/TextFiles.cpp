@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -214,11 +215,14 @@ std::optional<float> PARSE_REAL(std::string_view text) {
     float v = 0.0f;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves v unchanged: give the saturated or underflowed value
+        // from_chars leaves v unchanged. A magnitude beyond the 32-bit range is text like
+        // "inf" (as infinity it would blank the whole plot); one too small becomes 0.
         double d = 0.0;
         auto r = std::from_chars(s.data(), s.data() + s.size(), d);
         if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-        return static_cast<float>(d);
+        const float f = static_cast<float>(d);
+        if (std::isinf(f)) return std::nullopt;
+        return f;
     }
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;

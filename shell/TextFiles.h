@@ -56,7 +56,8 @@ class FILE_WRITER {
 inline int TEST_FAIL_TEXT_WRITES = 0;
 
 // Reads one real from the whole of text (blanks around it allowed). Accepts a leading
-// "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise.
+// "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise, also for
+// the words nan and inf and for a magnitude beyond the 32-bit range (one below it gives 0).
 std::optional<float> PARSE_REAL(std::string_view text);
 std::optional<double> PARSE_REAL64(std::string_view text);
 std::optional<int> PARSE_INT(std::string_view text);

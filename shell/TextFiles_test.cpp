@@ -93,7 +93,10 @@ TEST(TextFiles, ParseReal) {
         // the special words are text, in any case and with any sign
         {"nan", false, 0.0f},  {"NaN", false, 0.0f},   {"-inf", false, 0.0f},
         {"+Infinity", false, 0.0f}, {"INF", false, 0.0f}, {"nan(1)", false, 0.0f},
-        {"-.5", true, -0.5f},  {"1e39", true, std::numeric_limits<float>::infinity()},
+        {"-.5", true, -0.5f},
+        // beyond the 32-bit range is text too; below it is 0; the largest real still reads
+        {"1e39", false, 0.0f}, {"3.5e38", false, 0.0f}, {"-3.5E+38", false, 0.0f}, {"1.0D39", false, 0.0f},
+        {"1e-50", true, 0.0f}, {"3.4028234e38", true, std::numeric_limits<float>::max()},
     };
     for (const auto& c : cases) {
         auto v = PARSE_REAL(c.text);
@@ -117,6 +120,7 @@ TEST(TextFiles, FreeFormSplitsOnBlanksAndOneComma) {
     EXPECT_EQ(READ_FREE_FORM_REALS("1 nan 3", v, 3), 1);      // a special word ends the numbers
     EXPECT_EQ(READ_FREE_FORM_REALS("1,Infinity,3", v, 3), 1);
     EXPECT_EQ(READ_FREE_FORM_REALS("-inf 2", v, 2), 0);
+    EXPECT_EQ(READ_FREE_FORM_REALS("1 3.5e38 3", v, 3), 1);   // beyond the 32-bit range: text as well
     EXPECT_EQ(PAD_FIELD("abc", 5), "abc  ");
     EXPECT_EQ(PAD_FIELD("abcdef", 3), "abc");
     EXPECT_EQ(TRIM_RIGHT("ab  "), "ab");

@@ -376,7 +376,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) 
         case IDOK:
         case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case IDC_ABOUT_REFERENCE: SET_UP_REF_FILE(2); return TRUE;
-        case IDC_ABOUT_INSTRUCTIONS: START_COMMAND_LINE(INSTRUCTIONS_COMMAND_LINE()); return TRUE;   // our own address
+        case IDC_ABOUT_INSTRUCTIONS: START_SYSTEM_PROGRAM("cmd.exe", INSTRUCTIONS_COMMAND_LINE()); return TRUE;
         default: return FALSE;
         }
     case WM_DESTROY:   // the statics use the font until they are gone

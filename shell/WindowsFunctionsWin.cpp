@@ -35,15 +35,30 @@ std::string GET_WINDOW_TEXT(HWND window) {
 
 void SET_WINDOW_TEXT(HWND window, const std::string& text) { SetWindowTextA(window, text.c_str()); }
 
-DWORD START_COMMAND_LINE(const std::string& command_line) {
-    if (command_line.empty()) return 0;
+static std::string SYSTEM_FOLDER() {
+    char folder[MAX_PATH] = "";
+    const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return std::string(folder, n);
+}
+
+std::string SYSTEM_PROGRAM_PATH(const char* name) {
+    const std::string folder = SYSTEM_FOLDER();
+    if (folder.empty()) return {};
+    return folder + (folder.back() == '\\' ? "" : "\\") + name;
+}
+
+DWORD START_SYSTEM_PROGRAM(const char* name, const std::string& command_line, int show) {
+    const std::string folder = SYSTEM_FOLDER(), program = SYSTEM_PROGRAM_PATH(name);
+    if (command_line.empty() || program.empty()) return 0;
     std::string line = command_line;   // the launcher may write into its command line
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNORMAL;
+    si.wShowWindow = static_cast<WORD>(show);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0;
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+        return 0;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return pi.dwProcessId;

@@ -64,6 +64,13 @@ bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi);
 // the main window; CALLMESSAGEBOX_HOOK answers it when set.
 int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style = MB_OK);
 
-// Starts a program from a command line, shown normally, without waiting for it. Returns
-// the new process's id, 0 when it could not be started.
-DWORD START_COMMAND_LINE(const std::string& command_line);
+// The full path of a program in the system folder ("cmd.exe", "notepad.exe"); empty when
+// the folder cannot be had.
+std::string SYSTEM_PROGRAM_PATH(const char* name);
+// Starts the system folder's program name by its full path with command_line (whose first
+// word names the program, as programs expect), shown as show says, without waiting for it.
+// It runs in the system folder: neither it nor what a command interpreter starts by name
+// is looked for in the program's current folder, where a data folder may have planted a
+// program of that name. The new process's id; 0 when it could not be started or the line
+// is empty.
+DWORD START_SYSTEM_PROGRAM(const char* name, const std::string& command_line, int show = SW_SHOWNORMAL);

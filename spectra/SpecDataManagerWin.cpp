@@ -247,5 +247,5 @@ DWORD DISPLAY_FILE_IN_NOTEPAD(const std::string& path) {
     const std::string file = TRIM(CLEAN_PATH(path));
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return 0;
-    return START_COMMAND_LINE(NOTEPAD_COMMAND_LINE(file));
+    return START_SYSTEM_PROGRAM("notepad.exe", NOTEPAD_COMMAND_LINE(file));
 }

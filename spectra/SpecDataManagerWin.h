@@ -34,6 +34,6 @@ void READ_SPECDATA_FILE(int mode);
 bool GET_FILENAME();
 // The open dialog's filter text ("|" between parts) by the last extension it saw.
 const char* OPEN_DIALOG_FILTER(const std::string& extension);
-// Shows a file in Notepad when the file exists (the path quoted on Notepad's command
-// line). Returns the id of the Notepad process, 0 when none was started.
+// Shows a file in the system folder's Notepad when the file exists (the path quoted on
+// Notepad's command line). Returns the id of the Notepad process, 0 when none was started.
 DWORD DISPLAY_FILE_IN_NOTEPAD(const std::string& path);

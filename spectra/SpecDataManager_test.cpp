@@ -243,7 +243,8 @@ TEST_F(Collection, LineReadingCases) {
         {"inf 2\n-INF 2\nInfinity 3\n2 +infinity\n", {}, {}},
         {"1 2 nan\n3 4 inf\n", {1.0f, 3.0f}, {2.0f, 4.0f}},   // after the two values: ignored
         {"1,nan\n5,6\n", {5.0f}, {6.0f}},
-        {"1e39 2\n", {std::numeric_limits<float>::infinity()}, {2.0f}},   // a number, saturated
+        // beyond the 32-bit range: text, as "inf" is (an infinity would blank the plot)
+        {"1e39 2\n100 3.5e38\n3 4\n5 -3.5E38\n", {3.0f}, {4.0f}},
     };
     for (const auto& c : cases) {
         const auto got = PARSE_SPECTRUM_BYTES(c.text);

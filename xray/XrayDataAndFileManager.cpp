@@ -208,6 +208,7 @@ DIFF_FILE_READ READ_DIFF_PATTERNS(std::string_view bytes) {
             cur->INTENS.clear();
             out.LARGEST_TABLE = std::max(out.LARGEST_TABLE, 0);
             if (kind != 0) {
+                cur->CUT = true;   // until its "For reference" line is met
                 std::size_t j = i + 1;
                 for (; j < lines.size(); ++j) {
                     const std::string_view raw(lines[j].data(), std::min(lines[j].size(), DIFF_LINE_LENGTH));
@@ -230,7 +231,10 @@ DIFF_FILE_READ READ_DIFF_PATTERNS(std::string_view bytes) {
                 continue;
             }
         }
-        if (STARTS_WITH(key, "For reference")) title_expected = true;
+        if (STARTS_WITH(key, "For reference")) {
+            title_expected = true;
+            if (cur) cur->CUT = false;
+        }
         ++i;
     }
     return out;
@@ -398,14 +402,31 @@ bool IMPORT_DIFF_BYTES(std::string_view bytes) {
     return true;
 }
 
+std::string DIFF_FILE_CUT_TEXT(const DIFF_FILE_READ& file, int imported) {
+    const auto cut = std::find_if(file.PATTERNS.begin(), file.PATTERNS.end(),
+                                  [](const DIFF_PATTERN_READ& p) { return KEPT_PATTERN(p) && p.CUT; });
+    if (cut == file.PATTERNS.end()) return {};
+    const std::string rows = std::to_string(cut->HKL.size());
+    const std::string count = std::to_string(imported) + (imported == 1 ? " pattern" : " patterns");
+    // the name twice; cut so that the whole stays within a message's 100 characters
+    const std::size_t fixed = 77 + rows.size() + count.size();
+    const std::size_t room = fixed < 100 ? (100 - fixed) / 2 : 1;
+    std::string name = cut->NAME.substr(0, std::max<std::size_t>(room, 1));
+    return "The file ends inside the reflection table of " + name + ": " + count + " imported, " + name +
+           " with " + rows + " reflections.";
+}
+
 void OPEN_AND_READ_DIFF_FILE(bool& ok) {
     ok = false;
+    DIFF_IMPORT_NOTE.clear();
     std::string path = DIFF_FILE_NAME;
     if (!XRAY_PAGE.CHOOSE_DIFFRACTION_FILE || !XRAY_PAGE.CHOOSE_DIFFRACTION_FILE(path)) return;
     DIFF_FILE_NAME = path;
     const auto bytes = READ_FILE_BYTES(TRIM(path));
     if (!bytes) return;
+    const int before = NUM_DIFF_FILES;
     ok = IMPORT_DIFF_BYTES(*bytes);
+    if (ok) DIFF_IMPORT_NOTE = DIFF_FILE_CUT_TEXT(READ_DIFF_PATTERNS(*bytes), NUM_DIFF_FILES - before);
 }
 
 // ---- Ordering --------------------------------------------------------------------------------

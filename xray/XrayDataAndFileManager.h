@@ -45,6 +45,8 @@ struct DIFF_PATTERN_READ {
     std::vector<std::array<int, 3>> HKL;         // rows of its table, in file order
     std::vector<float> DSPACE, INTENS;
     std::vector<std::string> COPY_LINES;         // the lines of its copy
+    bool CUT = false;                            // the file ends after its table began and
+                                                 // before its "For reference" line
 };
 struct DIFF_FILE_READ {
     std::vector<DIFF_PATTERN_READ> PATTERNS;     // every title met, in file order
@@ -83,8 +85,15 @@ int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::strin
 // or a cell gives no positions.
 bool IMPORT_DIFF_BYTES(std::string_view bytes);
 // "Import DIF File": the file dialog of the page, then the import of the chosen file;
-// ok false also when the dialog is cancelled or the file cannot be read.
+// ok false also when the dialog is cancelled or the file cannot be read. When the file was
+// cut inside a table, the patterns are imported as far as they go and DIFF_IMPORT_NOTE says
+// so (empty otherwise), for the page to tell.
 void OPEN_AND_READ_DIFF_FILE(bool& ok);
+inline std::string DIFF_IMPORT_NOTE;
+// The note on a pattern file cut inside a table (at most 100 characters): which pattern
+// is cut, with how many reflections, and how many patterns were imported; empty when no
+// kept pattern of the file is cut.
+std::string DIFF_FILE_CUT_TEXT(const DIFF_FILE_READ& file, int imported);
 
 // d-spacings and positions of pattern f's reflections from cell and a zero shift
 // (-9999.0: the zero shift given last), for the wavelengths, doublet mode and the primary

@@ -237,6 +237,37 @@ TEST(ReadDiffPatterns, PatternBoundariesRowsAndKeywords) {
     }
 }
 
+TEST(ReadDiffPatterns, AFileCutAfterATableBeganIsMarked) {
+    const std::string head = "CELL PARAMETERS: 4 4 4 90 90 90\nX-RAY WAVELENGTH: 1.5\n2-THETA\n";
+    const std::string rows = "20 1 4 1 0 0\n30 1 3 1 1 0\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<char> cut;   // of each stored pattern
+    } cases[] = {
+        {"whole", "A\n" + head + rows + "====\nFor reference\nB\n" + head + rows + "For reference\n", {0, 0}},
+        {"cut after the last whole row", "A\n" + head + rows + "For reference\nB\n" + head + rows, {0, 1}},
+        {"cut inside a row", "A\n" + head + rows + "40 1 2.5", {1}},
+        {"cut on the line under the table", "A\n" + head + rows + "====\n", {1}},
+        {"cut before the table", "A\n" + head, {1}},
+        {"no table at all", "A\nCELL PARAMETERS: 4 4 4 90 90 90\n", {0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> cut;
+        for (const auto& p : READ_DIFF_PATTERNS(c.file).PATTERNS)
+            if (KEPT_PATTERN(p)) cut.push_back(p.CUT ? 1 : 0);
+        EXPECT_EQ(cut, c.cut) << c.what;
+    }
+    const DIFF_FILE_READ cut = READ_DIFF_PATTERNS("Quartz\n" + head + rows + "40 1 2.5");
+    EXPECT_EQ(DIFF_FILE_CUT_TEXT(cut, 1),
+              "The file ends inside the reflection table of Quartz: 1 pattern imported, Quartz with 2 reflections.");
+    EXPECT_EQ(DIFF_FILE_CUT_TEXT(READ_DIFF_PATTERNS("A\n" + head + rows + "For reference\n"), 1), "");
+    // a long title is shortened so that the note fits a message
+    const std::string text = DIFF_FILE_CUT_TEXT(READ_DIFF_PATTERNS(std::string(200, 'Q') + "\n" + head + rows), 12);
+    EXPECT_LE(text.size(), 100u);
+    EXPECT_NE(text.find(": 12 patterns imported, QQQ"), std::string::npos);
+}
+
 TEST(ReadDiffPatterns, LongLinesAreCutAt256AndLeadingBlanksLeaveTheTitle) {
     const std::string title = "   Long " + std::string(300, 'y');
     const DIFF_FILE_READ r = READ_DIFF_PATTERNS(title + "\nCELL PARAMETERS: 4 4 4 90 90 90\n");

@@ -117,6 +117,7 @@ void ON_IMPORT(HWND page) {
     GET_CURRENT_DIF();
     LIST_XRAY_IMP_DIFFRACTION_FILES(IMPORT_LIST());
     REPAINT_PLOT();
+    if (!DIFF_IMPORT_NOTE.empty()) CALLMESSAGEBOX(DIFF_IMPORT_NOTE, TTL_DIFF_READ_FAILED, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void FOCUS_PEAK_LIST() {
@@ -278,7 +279,7 @@ std::string VORNE_COMMAND_FOR_PAGE() {
 
 void SEARCH_VORNE_BY_PEAKS() {
     const std::string command = VORNE_COMMAND_FOR_PAGE();
-    if (!command.empty()) WinExec(command.c_str(), SW_SHOWMINIMIZED);
+    START_SYSTEM_PROGRAM("cmd.exe", command, SW_SHOWMINIMIZED);
 }
 
 bool GET_DIFFRACTION_FILE_NAME(std::string& path) {

@@ -241,6 +241,28 @@ TEST_F(ImportPage, AFileWithoutPatternsIsReportedAndTheListStays) {
     EXPECT_EQ(ROWS(), 3);
 }
 
+TEST_F(ImportPage, AFileCutInsideATableIsToldWhatWasImported) {
+    // the example file cut in the middle of a row of its first pattern's table
+    const std::string whole = READ_FILE_BYTES(std::string(VX_SOURCE_DIR) + "/examples/patterns.out").value_or("");
+    const std::size_t row = whole.find("\n", whole.find("2-THETA") + 1);
+    const std::size_t cut_at = whole.find("\n", whole.find("\n", row + 1) + 1) + 20;   // inside the third row
+    ASSERT_LT(cut_at, whole.find("For reference"));
+    pattern_file_ = folder_ + "cut.out";
+    ASSERT_TRUE(WRITE_TEXT_LINES(pattern_file_, {whole.substr(0, cut_at)}));
+    ANSWER_QUESTIONS();
+    PAGE_COMMAND(IDC_IMP_IMPORT);
+    ASSERT_EQ(QUESTIONS.size(), 1u);   // told once, and what there is stays imported
+    EXPECT_EQ(QUESTIONS[0].text, "The file ends inside the reflection table of Quartz: 1 pattern imported, Quartz with 2 reflections.");
+    EXPECT_EQ(QUESTIONS[0].title, TTL_DIFF_READ_FAILED);
+    EXPECT_EQ(NUM_DIFF_FILES, 1);
+    EXPECT_EQ(ROWS(), 1);
+    // a whole file says nothing
+    pattern_file_ = WINE_PATH(std::string(VX_SOURCE_DIR) + "/examples/patterns.out");
+    PAGE_COMMAND(IDC_IMP_IMPORT);
+    EXPECT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(NUM_DIFF_FILES, 3);
+}
+
 TEST_F(ImportPage, KeysDeleteAndColumnsSort) {
     IMPORT();
     COLUMN_CLICK(1);

@@ -94,13 +94,16 @@ DETECTOR_ANGLE_SET SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text
     if (PRIMARY_SPEC < 1 || SLOT(PRIMARY_SPEC) >= SPECDATA.WAVE_INFO.size()) return UNCHANGED;
     float& info = SPECDATA.WAVE_INFO[SLOT(PRIMARY_SPEC)];
     float angle = 0.0f;
+    // Only an angle strictly between 0 and 180 degrees gives d-spacings: anything else
+    // would leave the peaks with the old angle's and new ones with none. The old angle stays.
+    const auto in_range = [](float a) { return a > 0.0f && a < 180.0f; };
     if (ed_selected) {
         float ed = 0.0f;
         if (!READ_TYPED_REAL(ed_text, 99, ed) || ed == 0.0f) return UNCHANGED;
-        // an angle of 0 would make every d-spacing huge: the old angle stays
-        if (!CALCULATE_TT_FROM_ED(ed, angle)) return NO_ANGLE_FOR_ED;
+        if (!CALCULATE_TT_FROM_ED(ed, angle) || !in_range(angle)) return NO_ANGLE_FOR_ED;
     } else {
         if (!READ_TYPED_REAL(angle_text, 99, angle) || angle == 0.0f || angle == info) return UNCHANGED;
+        if (!in_range(angle)) return ANGLE_OUT_OF_RANGE;
     }
     info = angle;
     const auto& s = X_RAY_PEAK_STORE;

@@ -43,10 +43,11 @@ bool CALCULATE_TT_FROM_ED(float ed, float& angle);
 
 // The energy Set: with "Ed" selected the detector angle from the Ed text, else the angle
 // text itself; a text that does not read, 0, or (angle) the present value changes nothing,
-// and so does an Ed that gives no angle (NO_ANGLE_FOR_ED, for the page to say so). A new
-// angle goes into WAVE_INFO of the primary spectrum, the peaks' d-spacings are computed
-// again and the peak list refilled (STORED).
-enum class DETECTOR_ANGLE_SET { STORED, UNCHANGED, NO_ANGLE_FOR_ED };
+// and so does an angle that is not strictly between 0 and 180 degrees: an Ed that gives
+// none (NO_ANGLE_FOR_ED, Ed not above 6.19921) or a typed one (ANGLE_OUT_OF_RANGE), for the
+// page to say so. A new angle goes into WAVE_INFO of the primary spectrum, the peaks'
+// d-spacings are computed again and the peak list refilled (STORED).
+enum class DETECTOR_ANGLE_SET { STORED, UNCHANGED, NO_ANGLE_FOR_ED, ANGLE_OUT_OF_RANGE };
 DETECTOR_ANGLE_SET SET_DETECTOR_ANGLE(bool ed_selected, std::string_view ed_text, std::string_view angle_text);
 // The smallest size of Ed that gives a detector angle: 12.39842 / 2.
 inline constexpr float MIN_ED_FOR_ANGLE = 6.19921f;

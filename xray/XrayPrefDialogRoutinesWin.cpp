@@ -11,7 +11,9 @@
 namespace {
 constexpr int TOL_SLIDER_MIN = -85, TOL_SLIDER_MAX = 60;
 constexpr const char* TXT_NO_ANGLE_FOR_ED =
-    "This Ed gives no detector angle (Ed must be at least 6.19921). The angle was not changed.";
+    "This Ed gives no detector angle (Ed must be above 6.19921). The angle was not changed.";
+constexpr const char* TXT_ANGLE_OUT_OF_RANGE =
+    "The detector angle must lie between 0 and 180 degrees. The angle was not changed.";
 constexpr const char* TTL_NO_ANGLE_FOR_ED = "Detector Angle";
 
 bool PAGE_OK(HWND page) { return page != nullptr && IsWindow(page); }
@@ -186,9 +188,15 @@ void GET_INPUT_XRAY_WAVELENGTHS(int mode, HWND page) {
 }
 
 void DEAL_WITH_SET_ED_TT(HWND page) {
-    if (SET_DETECTOR_ANGLE(CHECKED(page, IDC_XPREF_ED), FIELD(page, IDC_XPREF_WAVE1), FIELD(page, IDC_XPREF_WAVE2)) ==
-        DETECTOR_ANGLE_SET::NO_ANGLE_FOR_ED)
+    switch (SET_DETECTOR_ANGLE(CHECKED(page, IDC_XPREF_ED), FIELD(page, IDC_XPREF_WAVE1), FIELD(page, IDC_XPREF_WAVE2))) {
+    case DETECTOR_ANGLE_SET::NO_ANGLE_FOR_ED:
         CALLMESSAGEBOX(TXT_NO_ANGLE_FOR_ED, TTL_NO_ANGLE_FOR_ED, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case DETECTOR_ANGLE_SET::ANGLE_OUT_OF_RANGE:
+        CALLMESSAGEBOX(TXT_ANGLE_OUT_OF_RANGE, TTL_NO_ANGLE_FOR_ED, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    default: break;
+    }
 }
 
 void ADJUST_PEAK_OPTIONS(HWND page) {

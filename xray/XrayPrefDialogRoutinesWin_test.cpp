@@ -1,5 +1,5 @@
 // The X-ray preferences page on the real X-Ray page, driven with messages: an Ed value that
-// gives no detector angle is refused with a message.
+// gives no detector angle, or a typed angle outside 0 to 180 degrees, is refused with a message.
 #include "xray/XrayPrefDialogRoutinesWin.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +60,32 @@ TEST_F(XrayPrefPage, EdWithoutADetectorAngleIsRefusedAndTheOldAngleStays) {
     }
     ASSERT_EQ(QUESTIONS.size(), 2u);   // one message each time
     EXPECT_EQ(QUESTIONS[0].title, "Detector Angle");
-    EXPECT_EQ(QUESTIONS[0].text, "This Ed gives no detector angle (Ed must be at least 6.19921). The angle was not changed.");
+    EXPECT_EQ(QUESTIONS[0].text, "This Ed gives no detector angle (Ed must be above 6.19921). The angle was not changed.");
 
     // an Ed that gives an angle is taken without a word
     SetDlgItemTextA(PREF(), IDC_XPREF_WAVE1, "62");
     PRESS(IDC_XPREF_SET_WAVE);
     EXPECT_NEAR(SPECDATA.WAVE_INFO[SLOT(PRIMARY_SPEC)], 11.4768f, 2e-3f);
     EXPECT_EQ(QUESTIONS.size(), 2u);
+}
+
+TEST_F(XrayPrefPage, ATypedAngleOutsideZeroTo180IsRefusedAndTheOldAngleStays) {
+    PRESS(IDC_XPREF_2T);
+    ASSERT_EQ(IsDlgButtonChecked(PREF(), IDC_XPREF_2T), static_cast<UINT>(BST_CHECKED));
+    SetDlgItemTextA(PREF(), IDC_XPREF_WAVE2, "12");
+    PRESS(IDC_XPREF_SET_WAVE);
+    ASSERT_EQ(SPECDATA.WAVE_INFO[SLOT(PRIMARY_SPEC)], 12.0f);
+    ANSWER_QUESTIONS();
+    for (const char* angle : {"-10", "200", "1e30"}) {
+        SetDlgItemTextA(PREF(), IDC_XPREF_WAVE2, angle);
+        PRESS(IDC_XPREF_SET_WAVE);
+        EXPECT_EQ(SPECDATA.WAVE_INFO[SLOT(PRIMARY_SPEC)], 12.0f) << angle;
+    }
+    ASSERT_EQ(QUESTIONS.size(), 3u);   // one message each time
+    for (const auto& q : QUESTIONS) {
+        EXPECT_EQ(q.title, "Detector Angle");
+        EXPECT_EQ(q.text, "The detector angle must lie between 0 and 180 degrees. The angle was not changed.");
+    }
 }
 
 }  // namespace

@@ -133,13 +133,28 @@ TEST_F(XrayOptions, EnergySetStoresANewAngleAndRecomputesTheDSpacings) {
     EXPECT_EQ(SET_DETECTOR_ANGLE(false, "", "x"), UNCHANGED);
     EXPECT_EQ(SET_DETECTOR_ANGLE(true, "0", "12"), UNCHANGED);
     EXPECT_EQ(refills, 1);
-    // an Ed below 6.19921 in size gives no angle: refused, the old angle and d-spacings stay
-    for (const char* ed : {"5", "-6.1", "6.199"}) {
-        EXPECT_EQ(SET_DETECTOR_ANGLE(true, ed, ""), NO_ANGLE_FOR_ED) << ed;
-        EXPECT_EQ(SPECDATA.WAVE_INFO[0], 10.0f) << ed;
-        EXPECT_NEAR(X_RAY_PEAK_STORE.D_SPACE[0], d_at_10, 1e-4f) << ed;
+    // an Ed not above 6.19921 gives no angle strictly between 0 and 180 degrees (a negative
+    // Ed a negative angle), and a typed angle outside that range: refused, the old angle
+    // and d-spacings stay
+    const struct { bool ed; const char* text; DETECTOR_ANGLE_SET result; } refused[] = {
+        {true, "5", NO_ANGLE_FOR_ED},        {true, "-6.1", NO_ANGLE_FOR_ED},
+        {true, "6.199", NO_ANGLE_FOR_ED},    {true, "-6.2", NO_ANGLE_FOR_ED},
+        {true, "-62", NO_ANGLE_FOR_ED},      {true, "6.19921", NO_ANGLE_FOR_ED},
+        {false, "-10", ANGLE_OUT_OF_RANGE},  {false, "200", ANGLE_OUT_OF_RANGE},
+        {false, "180", ANGLE_OUT_OF_RANGE},  {false, "1e30", ANGLE_OUT_OF_RANGE},
+        {false, "-0.001", ANGLE_OUT_OF_RANGE},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(c.ed ? SET_DETECTOR_ANGLE(true, c.text, "") : SET_DETECTOR_ANGLE(false, "", c.text), c.result)
+            << c.text;
+        EXPECT_EQ(SPECDATA.WAVE_INFO[0], 10.0f) << c.text;
+        EXPECT_NEAR(X_RAY_PEAK_STORE.D_SPACE[0], d_at_10, 1e-4f) << c.text;
     }
     EXPECT_EQ(refills, 1);
+    EXPECT_EQ(SET_DETECTOR_ANGLE(false, "", "179.9"), STORED);   // the edges themselves are out
+    EXPECT_EQ(SET_DETECTOR_ANGLE(true, "6.2", ""), STORED);
+    EXPECT_GT(SPECDATA.WAVE_INFO[0], 170.0f);
+    EXPECT_LT(SPECDATA.WAVE_INFO[0], 180.0f);
     EXPECT_EQ(SET_DETECTOR_ANGLE(true, "62", ""), STORED);
     EXPECT_NEAR(SPECDATA.WAVE_INFO[0], 11.47683f, 2e-4f);
     SPECDATA = SPECDATA_RECORD{};
