@@ -363,7 +363,9 @@ REFINE_MESSAGE REFINE_OUTCOME_MESSAGE(const REFINE_OUTCOME& outcome) {
     }
     case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT: return {TTL_NO_ZERO_SHIFT, MESSAGE_SENTENCE(outcome.REASON)};
     case REFINE_STATUS::INPUT_NOT_WRITTEN:
-        return {TTL_REFINE_FAILED, MESSAGE_SENTENCE("The refinement input file could not be written: " + outcome.REASON)};
+        // the path on a line of its own, its end kept: cut at a word it would vanish whole
+        return {TTL_REFINE_FAILED, TEXT_NAMING_FILE("The refinement input file could not be written:", outcome.REASON,
+                                                    MESSAGE_TEXT_LIMIT)};
     case REFINE_STATUS::LISTING_NOT_WRITTEN:
         return {TTL_LISTING_NOT_WRITTEN, TEXT_NAMING_FILE("The refined cell is shown, but its listing could not be written:",
                                                           outcome.REASON, MESSAGE_TEXT_LIMIT)};

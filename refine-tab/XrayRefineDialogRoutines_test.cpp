@@ -429,7 +429,9 @@ TEST(RefineOutcomeMessage, OneMessagePerFailureFittedToTheBoxNoneForANewCell) {
         {REFINED_WITHOUT_ZERO_SHIFT, "Zero-shift search failed: the residual gives no finite zero shift",
          "Refined Without Zero-Shift Correction", "Zero-shift search failed: the residual gives no finite zero shift."},
         {INPUT_NOT_WRITTEN, "C:\\Veldrimax\\1_refine.DAT", failed,
-         "The refinement input file could not be written: C:\\Veldrimax\\1_refine.DAT."},
+         "The refinement input file could not be written:\nC:\\Veldrimax\\1_refine.DAT"},
+        {INPUT_NOT_WRITTEN, "Z:\\a long folder name\\of a program that sits deep\\in the tree\\of its user\\1_refine.DAT", failed,
+         "The refinement input file could not be written:\n...at sits deep\\in the tree\\of its user\\1_refine.DAT"},
     };
     for (const auto& c : cases) {
         const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE({c.status, c.reason});
