@@ -193,8 +193,8 @@ void FORGET_UNLOADED() {
 std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
     std::size_t pos = 0;
     std::string_view line;
-    while (NEXT_LINE(bytes, pos, line))
-        if (TRIM_RIGHT(line) == marker) return std::min(pos, bytes.size());
+    while (NEXT_LINE(bytes, pos, line))   // only a line that begins like a marker is looked at closely
+        if (line.starts_with("##") && TRIM_RIGHT(line) == marker) return std::min(pos, bytes.size());
     return std::string_view::npos;
 }
 
