@@ -31,16 +31,22 @@ endfunction()
 
 # vx_win_test(name src...): a GoogleTest program that links the Win32 halves and
 # creates real windows; cross build only, run under Wine.
+# RESOURCE_LOCK <name> runs the program's tests one at a time with others that hold it.
 function(vx_win_test name)
   if(NOT WIN32)
     return()
   endif()
-  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/resources/Veldrimax.rc
+  cmake_parse_arguments(PARSE_ARGV 1 VX "" "RESOURCE_LOCK" "")
+  add_executable(${name} ${VX_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/resources/Veldrimax.rc
                          ${CMAKE_SOURCE_DIR}/tests/WinTestCommandLine.cpp)
   target_link_libraries(${name} PRIVATE vxgui GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(properties TIMEOUT 300)
+  if(VX_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${VX_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES ${properties})
 endfunction()
 
 # vx_bench(name src...): Google Benchmark program, native only, outside ctest.

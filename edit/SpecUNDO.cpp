@@ -1,6 +1,7 @@
 #include "edit/SpecUNDO.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -97,24 +98,104 @@ bool WRITE_COUNTER(const std::string& record, int current, int last) {
     return WRITE_TEXT_LINES(record + ".num", {FREE_FORM_INT(current) + " " + FREE_FORM_INT(last)});
 }
 
-// Lines 2 to N+4 of a state: the primary spectrum's points as they are now.
-std::vector<std::string> STATE_BODY() {
+// A whole state as the record holds it: the marker, N, "x1 xN", N lines "x y", "####",
+// every line ended by CR LF. Built in one piece: a large spectrum's state is written at once.
+std::string STATE_TEXT(int state) {
     const std::size_t p = SLOT(PRIMARY_SPEC);
     const auto& x = SPECDATA.X[p];
     const auto& y = SPECDATA.Y[p];
     const int n = std::max(0, std::min({SPECDATA.NUMDATA[p], static_cast<int>(x.size()),
                                         static_cast<int>(y.size())}));
-    std::vector<std::string> body;
-    body.reserve(static_cast<std::size_t>(n) + 3);
-    body.push_back(FREE_FORM_INT(n));
+    std::string text;
+    text.reserve(static_cast<std::size_t>(n) * 34 + 64);
+    text += MARKER(state) + "\r\n" + FREE_FORM_INT(n) + "\r\n";
     const float first = n > 0 ? x[0] : 0.0f, last = n > 0 ? x[static_cast<std::size_t>(n - 1)] : 0.0f;
-    body.push_back(FREE_FORM_REAL(first) + FREE_FORM_REAL(last));
+    text += FREE_FORM_REAL(first) + FREE_FORM_REAL(last) + "\r\n";
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        body.push_back(FREE_FORM_REAL(x[k]) + FREE_FORM_REAL(y[k]));
+        text += FREE_FORM_REAL(x[k]);
+        text += FREE_FORM_REAL(y[k]);
+        text += "\r\n";
     }
-    body.push_back("####");
-    return body;
+    text += "####\r\n";
+    return text;
+}
+
+// The file names this program gives its records: "<handle>.und", "<handle>.<n>.und",
+// "<handle>.<n>.und.num", each also with a temporary writer's ".~" and eight hex digits.
+// handle receives the number the name begins with.
+bool IS_RECORD_NAME(std::string_view name, long long& handle) {
+    const std::size_t tilde = name.rfind(".~");
+    if (tilde != std::string_view::npos) {
+        const std::string_view hex = name.substr(tilde + 2);
+        if (hex.size() != 8 || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            return false;
+        name = name.substr(0, tilde);
+    }
+    auto digits = [](std::string_view t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view number = name.substr(0, dot), rest = name.substr(dot);
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!digits(negative ? number.substr(1) : number) || number.size() > 11) return false;
+    if (rest.ends_with(".num")) rest.remove_suffix(4);
+    else if (rest == ".und") rest = {};   // an index; a ".num" belongs to a record only
+    if (!rest.empty()) {
+        if (!rest.ends_with(".und")) return false;
+        rest.remove_suffix(4);
+        if (rest.size() < 2 || rest[0] != '.' || !digits(rest.substr(1))) return false;
+    } else if (!name.ends_with(".und")) {
+        return false;
+    }
+    handle = std::stoll(std::string(number));
+    return true;
+}
+
+// Removes the record files a run of this program left in the folder: every file of its
+// own names whose copy no longer runs. Other files in the folder are never touched.
+void SWEEP_LEFT_RECORDS() {
+    std::string name;
+    int ok = 0;
+    std::vector<std::string> left;
+    for (GET_FILE_NAMES(1, FOLDER, name, ok); ok; GET_FILE_NAMES(2, FOLDER, name, ok)) {
+        const std::string entry = TRIM_RIGHT(name);
+        long long handle = 0;
+        if (!IS_RECORD_NAME(entry, handle)) continue;
+        if (RUNNING_COPY && RUNNING_COPY(handle)) continue;
+        left.push_back(entry);
+    }
+    for (const std::string& f : left)
+        if (EXISTS(FOLDER + f)) REMOVE_FILE(FOLDER + f);
+}
+
+// The record and counter files of spectra that are no longer loaded (deleted, or replaced
+// by an Open): nothing can bring them back, so they go now. Their index lines stay, which
+// keeps the numbering of later records.
+void FORGET_UNLOADED() {
+    for (auto it = RECORD_OF_SPECTRUM.begin(); it != RECORD_OF_SPECTRUM.end();) {
+        bool loaded = false;
+        for (int k = 1; k <= NUM_SPECTRA && SLOT(k) < SPECDATA.SERIAL.size() && !loaded; ++k)
+            loaded = SPECDATA.SERIAL[SLOT(k)] == it->first;
+        if (loaded) {
+            ++it;
+            continue;
+        }
+        REMOVE_FILE(FOLDER + it->second);
+        REMOVE_FILE(FOLDER + it->second + ".num");
+        it = RECORD_OF_SPECTRUM.erase(it);
+    }
+}
+
+// Position in bytes just past the first line that reads marker (trailing blanks ignored);
+// npos when there is none.
+std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NEXT_LINE(bytes, pos, line))   // only a line that begins like a marker is looked at closely
+        if (line.starts_with("##") && TRIM_RIGHT(line) == marker) return std::min(pos, bytes.size());
+    return std::string_view::npos;
 }
 
 void PREPARE(long long handle) {
@@ -126,20 +207,22 @@ void PREPARE(long long handle) {
     FOLDER = folder;
     WNDNAME = std::to_string(static_cast<std::int32_t>(handle)) + ".und";
     RUN_PREFIX = WNDNAME.substr(0, WNDNAME.size() - 3);
-    // Files under this handle can only be left by a run that ended without its clean-up
-    // (handles are unique among running windows): drop them, so Undo never brings back
-    // data of another run.
-    std::string name;
-    int ok = 0;
-    std::vector<std::string> stale;
-    for (GET_FILE_NAMES(1, FOLDER, name, ok); ok; GET_FILE_NAMES(2, FOLDER, name, ok))
-        if (TRIM_RIGHT(name).rfind(RUN_PREFIX, 0) == 0) stale.push_back(TRIM_RIGHT(name));
-    for (const std::string& f : stale) REMOVE_FILE(FOLDER + f);
+    // Record files whose copy no longer runs were left by a run that was killed before its
+    // clean-up; those under this handle too (handles are unique among running windows, so
+    // they cannot be this run's): drop them all, so no disk stays taken and Undo never
+    // brings back data of another run.
+    const auto running = RUNNING_COPY;
+    const long long own = static_cast<std::int32_t>(handle);
+    RUNNING_COPY = [running, own](long long h) { return h != own && running && running(h); };
+    SWEEP_LEFT_RECORDS();
+    RUNNING_COPY = running;
     WRITE_TEXT_LINES(FOLDER + WNDNAME, {});
 }
 
 void REGISTER() {
-    if (FOLDER.empty() || !COLLECTION_EXISTS()) return;
+    if (FOLDER.empty()) return;
+    FORGET_UNLOADED();   // a load that replaced the collection leaves the old records behind
+    if (!COLLECTION_EXISTS()) return;
     const unsigned serial = PRIMARY_SERIAL();
     if (RECORD_OF_SPECTRUM.count(serial)) return;   // registered already
     std::vector<std::string> lines;
@@ -148,49 +231,64 @@ void REGISTER() {
     lines.push_back(UNDO_KEY(PRIMARY_SPEC) + " " + record);
     if (!WRITE_TEXT_LINES(FOLDER + WNDNAME, lines)) return;
     RECORD_OF_SPECTRUM[serial] = record;
-    std::vector<std::string> state = STATE_BODY();
-    state.insert(state.begin(), MARKER(1));
-    if (!WRITE_TEXT_LINES(FOLDER + record, state)) return;
+    if (!WRITE_FILE_BYTES(FOLDER + record, STATE_TEXT(1))) return;
     WRITE_COUNTER(FOLDER + record, 1, 1);
 }
+
+// Cuts a record back to its former length after its counter could not follow it.
+void CUT_BACK(const std::string& record, std::uintmax_t size) { CUT_FILE(record, size); }
 
 void RECORD() {
     const std::string record = FIND_RECORD();
     if (record.empty() || !EXISTS(record)) return;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fs::path(record), ec);
+    if (ec || size == 0) return;   // an empty record file stays empty
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
-    std::vector<std::string> lines;
-    if (!READ_TEXT_LINES(record, lines)) return;
     const int k = c.current + 1;
     const std::string marker = MARKER(k);
-    std::vector<std::string> body = STATE_BODY();
-    auto at = std::find_if(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return TRIM_RIGHT(l) == marker; });
-    if (at != lines.end()) {
-        lines.erase(at + 1, lines.end());   // state k and every later one go
-    } else {
-        if (lines.empty()) return;          // an empty record file stays empty
-        lines.push_back(marker);
+    // Usually the spectrum is at its last state, which ends the record: the new state is
+    // appended, and a long record is not read or written again. After an undo the states
+    // from k on are cut, which rewrites the states before them.
+    if (!(readable && c.current >= 1 && c.current == c.last)) {
+        const auto bytes = READ_FILE_BYTES(record);
+        if (!bytes || bytes->empty()) return;
+        const std::size_t cut = AFTER_MARKER(*bytes, marker);
+        if (cut != std::string::npos) {
+            std::string kept = bytes->substr(0, cut);
+            if (kept.back() != '\n') kept += "\r\n";
+            const std::string state = STATE_TEXT(k);
+            kept.append(state, state.find('\n') + 1);   // the marker line is there already
+            if (!WRITE_FILE_BYTES(record, kept)) return;
+            WRITE_COUNTER(record, k, k);
+            return;
+        }
+        if (bytes->back() != '\n' && !APPEND_FILE_BYTES(record, "\r\n")) return;
     }
-    lines.insert(lines.end(), body.begin(), body.end());
-    if (!WRITE_TEXT_LINES(record, lines)) return;
-    WRITE_COUNTER(record, k, k);
+    const std::uintmax_t before = fs::file_size(fs::path(record), ec);
+    if (ec || !APPEND_FILE_BYTES(record, STATE_TEXT(k))) return;
+    // a state the counter does not name would be found again by a later edit: it goes
+    if (!WRITE_COUNTER(record, k, k)) CUT_BACK(record, before);
 }
 
-// Reads the state whose marker is at lines[at] into the primary spectrum; false (and
+// Reads the state whose point count follows at pos into the primary spectrum; false (and
 // nothing changed) when the state is short or does not read.
-bool LOAD_STATE(const std::vector<std::string>& lines, std::size_t at) {
-    if (at + 2 >= lines.size()) return false;
-    const auto count = PARSE_INT(TRIM(lines[at + 1]));
+bool LOAD_STATE(std::string_view bytes, std::size_t pos) {
+    std::string_view line;
+    if (!NEXT_LINE(bytes, pos, line)) return false;
+    const auto count = PARSE_INT(TRIM(line));
     if (!count || *count < 0) return false;
+    if (!NEXT_LINE(bytes, pos, line)) return false;   // the x range, not used
     const std::size_t n = static_cast<std::size_t>(*count);
-    if (lines.size() - (at + 3) < n) return false;
-    std::vector<float> xs(n), ys(n);
+    std::vector<float> xs, ys;
+    xs.reserve(std::min<std::size_t>(n, bytes.size() / 2));
+    ys.reserve(xs.capacity());
     for (std::size_t i = 0; i < n; ++i) {
         float v[2];
-        if (READ_FREE_FORM_REALS(lines[at + 3 + i], v, 2) != 2) return false;
-        xs[i] = v[0];
-        ys[i] = v[1];
+        if (!NEXT_LINE(bytes, pos, line) || READ_FREE_FORM_REALS(line, v, 2) != 2) return false;
+        xs.push_back(v[0]);
+        ys.push_back(v[1]);
     }
     const std::size_t p = SLOT(PRIMARY_SPEC);
     auto& x = SPECDATA.X[p];
@@ -208,20 +306,20 @@ bool MOVE(bool back) {
     if (record.empty() || !EXISTS(record)) return false;
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
-    std::vector<std::string> lines;
-    if (!READ_TEXT_LINES(record, lines)) return false;
+    const auto bytes = READ_FILE_BYTES(record);
+    if (!bytes) return false;
     const int target = std::max(back ? c.current - 1 : c.current + 1, 1);
-    const std::string marker = MARKER(target);
-    auto at = std::find_if(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return TRIM_RIGHT(l) == marker; });
+    std::size_t at = AFTER_MARKER(*bytes, MARKER(target));
     int now = target;
-    if (at == lines.end()) {
+    if (at == std::string::npos) {
         // Without the target state the store falls back to state 1, when the file begins with it.
-        if (lines.empty() || TRIM(lines[0]) != MARKER(1)) return false;
-        at = lines.begin();
+        std::size_t pos = 0;
+        std::string_view first;
+        if (!NEXT_LINE(*bytes, pos, first) || TRIM(first) != MARKER(1)) return false;
+        at = pos;
         now = 1;
     }
-    if (!LOAD_STATE(lines, static_cast<std::size_t>(at - lines.begin()))) return false;
+    if (!LOAD_STATE(*bytes, at)) return false;
     if (back) WRITE_COUNTER(record, now, std::max(c.last, now));
     else WRITE_COUNTER(record, now, c.last);
     return true;
@@ -270,6 +368,10 @@ void DELETE_RECORDS() {
 }
 
 }  // namespace
+
+void UNDO_FORGET_UNLOADED_SPECTRA() {
+    if (!FOLDER.empty()) FORGET_UNLOADED();
+}
 
 const std::string& UNDO_FOLDER() { return FOLDER; }
 const std::string& UNDO_INDEX_NAME() { return WNDNAME; }

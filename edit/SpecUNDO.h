@@ -21,6 +21,10 @@ enum : int { UNDO_PREPARE = 1, UNDO_REGISTER = 2, UNDO_RECORD = 3, UNDO_BACK = 4
 // state into the primary spectrum, which the caller then refreshes.
 bool UNDO_STORE_ACTION(int action, long long handle, int& undo_answer, int& redo_answer);
 
+// Deletes the record files of spectra that are no longer loaded; called when a spectrum
+// is deleted (a replaced collection is looked after by action 2).
+void UNDO_FORGET_UNLOADED_SPECTRA();
+
 // Tells whether the copy of the program whose main window has this handle still runs;
 // the exit sweep spares its files. Without a test every numbered file is swept.
 void SET_UNDO_RUNNING_COPY_TEST(std::function<bool(long long handle)> test);

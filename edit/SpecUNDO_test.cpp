@@ -7,8 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "plot/PlotTestSupport.h"
 #include "shell/TextFiles.h"
+#include "spectra/SpecDataManager.h"
 
 namespace fs = std::filesystem;
 
@@ -235,11 +240,12 @@ TEST_F(UndoStore, StartDropsFilesLeftUnderTheSameHandle) {
     WRITE_TEXT_LINES((root / "UndoRecords" / "66.1.und").string(), {"##1##", "1", "5 5", "5 99", "####"});
     WRITE_TEXT_LINES((root / "UndoRecords" / "66.1.und.num").string(), {"1 1"});
     WRITE_TEXT_LINES((root / "UndoRecords" / "660.und").string(), {});
+    SET_UNDO_RUNNING_COPY_TEST([](long long h) { return h == 66 || h == 660; });   // 66 is this run's own window
     Act(UNDO_PREPARE, 66);
     EXPECT_EQ(Bytes("66.und"), "");
     EXPECT_FALSE(Has("66.1.und"));
     EXPECT_FALSE(Has("66.1.und.num"));
-    EXPECT_TRUE(Has("660.und"));   // another run's files are not this one's
+    EXPECT_TRUE(Has("660.und"));   // a running copy's files are not this one's
     LOAD_SPECTRUM({1.0f, 2.0f}, {10.0f, 20.0f});
     Act(UNDO_REGISTER);
     int u = 0, r = 0;
@@ -265,4 +271,100 @@ TEST_F(UndoStore, ExitSweepStopsAtAnUnnumberedNameAndListingSkipsNothing) {
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(TRIM_RIGHT(name), "notes.txt");
     EXPECT_EQ(name.size(), 256u);
+}
+
+// A run that was killed left its records: the next start removes them, and only them.
+// Names of this program's records of copies that still run, and every other file, stay.
+TEST_F(UndoStore, StartRemovesRecordsOfKilledRunsAndNothingElse) {
+    const char* killed[] = {"12.und", "12.1.und", "12.1.und.num", "12.2.und.~0badf00d", "-7.und", "-7.3.und"};
+    const char* kept[] = {"77.und", "77.1.und", "77.1.und.num",                     // a copy that runs
+                          "12.txt", "12.und.bak", "12.1.und.old", "12.x.und", "notes.und", "12.num",
+                          "1x.und", "12.1.und.~xyz", "12..und", "readme"};
+    for (const char* f : killed) WRITE_TEXT_LINES((root / "UndoRecords" / f).string(), {"##1##"});
+    for (const char* f : kept) WRITE_TEXT_LINES((root / "UndoRecords" / f).string(), {"mine"});
+    fs::create_directories(root / "UndoRecords" / "13.und");   // a folder is never removed
+    SET_UNDO_RUNNING_COPY_TEST([](long long h) { return h == 77 || h == 66; });
+    Act(UNDO_PREPARE, 66);
+    for (const char* f : killed) EXPECT_FALSE(Has(f)) << f;
+    for (const char* f : kept) EXPECT_EQ(Bytes(f), "mine\r\n") << f;
+    EXPECT_TRUE(fs::is_directory(root / "UndoRecords" / "13.und"));
+    EXPECT_EQ(Bytes("66.und"), "");
+}
+
+// A spectrum's records go as soon as it is deleted or replaced by an Open; the records
+// of the spectra still loaded, and their undo, stay.
+TEST_F(UndoStore, DeletedAndReplacedSpectraLoseTheirRecords) {
+    Act(UNDO_PREPARE, 66);
+    LOAD_SPECTRUM({1.0f, 2.0f}, {10.0f, 20.0f});
+    LOAD_SPECTRUM({1.0f, 2.0f}, {30.0f, 40.0f});
+    LOAD_SPECTRUM({1.0f, 2.0f}, {50.0f, 60.0f});
+    for (int s : {1, 2, 3}) {
+        PRIMARY_SPEC = s;
+        Act(UNDO_REGISTER);
+        SPECDATA.Y[SLOT(s)][0] = -1.0f;
+        Act(UNDO_RECORD);
+    }
+    for (const char* f : {"66.1.und", "66.2.und", "66.3.und.num"}) ASSERT_TRUE(Has(f)) << f;
+    DELETE_SPECDATA_FILE(2);
+    EXPECT_FALSE(Has("66.2.und"));
+    EXPECT_FALSE(Has("66.2.und.num"));
+    for (const char* f : {"66.1.und", "66.1.und.num", "66.3.und", "66.3.und.num"}) EXPECT_TRUE(Has(f)) << f;
+    PRIMARY_SPEC = 2;   // the former third spectrum: its history is whole
+    EXPECT_EQ(Ask(), std::make_pair(1, 0));
+    int u = 0, r = 0;
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[1], (std::vector<float>{50.0f, 60.0f}));
+
+    // an Open replaces the collection: the new spectrum's record is the only one left
+    RESET_PLOT_STATE();
+    LOAD_SPECTRUM({1.0f, 2.0f}, {7.0f, 8.0f});
+    Act(UNDO_REGISTER);
+    for (const char* f : {"66.1.und", "66.1.und.num", "66.3.und", "66.3.und.num"}) EXPECT_FALSE(Has(f)) << f;
+    EXPECT_TRUE(Has("66.4.und"));
+    EXPECT_EQ(Ask(), std::make_pair(0, 0));
+    DELETE_SPECDATA_FILE(1);   // the last one
+    EXPECT_FALSE(Has("66.4.und"));
+    EXPECT_FALSE(Has("66.4.und.num"));
+    EXPECT_TRUE(Has("66.und"));
+}
+
+// An edit adds its state to the end of the record without writing the states before it
+// again; an edit that cannot be written leaves record and counter byte for byte.
+TEST_F(UndoStore, AnEditAppendsItsStateAndAFailedOneLeavesTheRecord) {
+    Act(UNDO_PREPARE, 66);
+    LOAD_SPECTRUM(RAMP(1000, 100.0f, 0.5f), RAMP(1000, 10.0f, 1.0f));
+    Act(UNDO_REGISTER);
+    const fs::path record = root / "UndoRecords" / "66.1.und";
+#ifndef _WIN32
+    struct stat before {};
+    ASSERT_EQ(stat(record.c_str(), &before), 0);
+#endif
+    const std::string one = Bytes("66.1.und");
+    SPECDATA.Y[0][5] = 99.0f;
+    Act(UNDO_RECORD);
+    const std::string two = Bytes("66.1.und");
+    ASSERT_EQ(two.substr(0, one.size()), one);
+    EXPECT_EQ(two.substr(one.size(), 7), "##2##\r\n");
+#ifndef _WIN32
+    struct stat after {};
+    ASSERT_EQ(stat(record.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);   // the same file, grown: not a new one put in its place
+#endif
+    SPECDATA.Y[0][6] = 98.0f;
+    TEST_FAIL_TEXT_WRITES = 1;   // the disk fills up halfway through the state
+    Act(UNDO_RECORD);
+    EXPECT_EQ(TEST_FAIL_TEXT_WRITES, 0);
+    EXPECT_EQ(Bytes("66.1.und"), two);
+    EXPECT_EQ(Bytes("66.1.und.num"), "           2            2\r\n");
+    int u = 0, r = 0;
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][5], 15.0f);
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][5], 99.0f);
+    EXPECT_EQ(SPECDATA.Y[0][6], 16.0f);
+    SPECDATA.Y[0][6] = 98.0f;
+    Act(UNDO_RECORD);
+    EXPECT_EQ(Bytes("66.1.und.num"), "           3            3\r\n");
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][6], 16.0f);
 }

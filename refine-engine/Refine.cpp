@@ -210,12 +210,7 @@ bool REFINEMAIN(std::string_view input_path, REFINE_RESULT& result) {
     } else {
         REFINE_TEXT(*bytes, result, listing);
     }
-    if (!WRITE_TEXT_LINES(REFINE_OUT_PATH, listing)) {
-        result.OK = false;
-        result.CELL_VALID = false;
-        result.MESSAGE = "Cannot write the refinement listing " + REFINE_OUT_PATH;
-        return false;
-    }
+    result.LISTING_WRITTEN = WRITE_TEXT_LINES(REFINE_OUT_PATH, listing);
     if (result.CELL_VALID) REFINE_MACH_ERR = result.MACH_ERR;
     return result.OK;
 }

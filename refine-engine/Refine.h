@@ -149,6 +149,7 @@ struct REFINE_RESULT {
     int ITERATIONS = -1;                   // cycles of the listed refinement; -1 for the linear systems
                                            // and for a free-angle refinement that did not converge
     std::vector<float> TTH_DIFF;           // per reflection line, calc - obs; NaN: leave as it was
+    bool LISTING_WRITTEN = false;          // the listing (REFINE_OUT_PATH) holds this run
 };
 
 // The whole run on the text of an input file: result and the listing's lines.
@@ -157,5 +158,6 @@ bool REFINE_TEXT(std::string_view text, REFINE_RESULT& result, std::vector<std::
 std::string REFINE_LISTING_PATH(std::string_view input_path);
 // Reads the input file, refines, writes the listing beside it (always: a failed run leaves
 // a listing of this run, never an earlier one) and sets REFINE_OUT_PATH and, when the run
-// got past the reader, REFINE_MACH_ERR. Returns result.OK.
+// got past the reader, REFINE_MACH_ERR. A listing that cannot be written costs no result:
+// the cell stays, LISTING_WRITTEN tells. Returns result.OK.
 bool REFINEMAIN(std::string_view input_path, REFINE_RESULT& result);

@@ -188,6 +188,29 @@ TEST_F(RefineRun, ListingNamesAndResultsBetweenRuns) {
     EXPECT_EQ(REFINE_LISTING_PATH("/x.y/noext"), "/x.y/noextRefine.out");
 }
 
+// A listing that cannot be written (its name is taken by a folder, as on a full or
+// read-only disk) takes nothing from the run: the refined cell and zero shift stay.
+TEST_F(RefineRun, AnUnwritableListingKeepsTheRefinedCell) {
+    const CELL si{5.43081, 5.43081, 5.43081, 90, 90, 90};
+    const std::string input = PUT("1_refine.DAT", TWO_THETA_FILE("si", "Cubic", si, SPREAD(si, 10, 140), 0.05, 4));
+    fs::create_directories(dir / "1_refineRefine.out");
+    REFINE_RESULT r;
+    REFINE_MACH_ERR = 0.0;
+    EXPECT_TRUE(REFINEMAIN(input, r)) << r.MESSAGE;
+    EXPECT_TRUE(r.OK);
+    ASSERT_TRUE(r.CELL_VALID);
+    EXPECT_FALSE(r.LISTING_WRITTEN);
+    EXPECT_NEAR(r.CELL[0], 5.43081, 1e-4);
+    EXPECT_NEAR(REFINE_MACH_ERR, 0.05, 2e-4);
+    EXPECT_EQ(REFINE_OUT_PATH, (dir / "1_refineRefine.out").string());
+    EXPECT_TRUE(fs::is_directory(dir / "1_refineRefine.out"));
+    fs::remove(dir / "1_refineRefine.out");
+    REFINE_RESULT again;
+    ASSERT_TRUE(REFINEMAIN(input, again));
+    EXPECT_TRUE(again.LISTING_WRITTEN);
+    EXPECT_EQ(again.CELL, r.CELL);
+}
+
 TEST_F(RefineRun, FailedRunsLeaveNoStaleListing) {
     const std::string stale = "stale listing of an earlier run";
     const struct { const char* what; std::string text; const char* message; } cases[] = {

@@ -299,6 +299,7 @@ REFINE_OUTCOME REFINE_BY_LEAST_SQUARES(int column) {
         for (std::size_t k = 0; k < rows.size() && k < result.TTH_DIFF.size(); ++k)
             if (std::isfinite(result.TTH_DIFF[k])) s.TTH_ERR[c][static_cast<std::size_t>(rows[k])] = result.TTH_DIFF[k];
     }
+    if (!result.LISTING_WRITTEN) return {REFINE_STATUS::LISTING_NOT_WRITTEN, REFINE_OUT_PATH};
     // a cell without its zero-shift correction is still a cell, but the user must know
     if (!result.OK) return {REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT, result.MESSAGE};
     return {REFINE_STATUS::REFINED, {}};
@@ -318,7 +319,8 @@ REFINE_OUTCOME ON_REFINE(int action) {
     switch (outcome.STATUS) {
     case REFINE_STATUS::SOLVED:
     case REFINE_STATUS::REFINED:
-    case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT: AFTER_REFINE(); break;
+    case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT:
+    case REFINE_STATUS::LISTING_NOT_WRITTEN: AFTER_REFINE(); break;
     default: break;   // no new cell: the page stays as it was
     }
     return outcome;
@@ -329,6 +331,7 @@ namespace {
 constexpr std::size_t MESSAGE_TEXT_LIMIT = 100;   // what the message box shows of a text
 constexpr const char* TTL_REFINE_FAILED = "Refine Failed - Cell Unchanged";
 constexpr const char* TTL_NO_ZERO_SHIFT = "Refined Without Zero-Shift Correction";
+constexpr const char* TTL_LISTING_NOT_WRITTEN = "Refinement Listing Not Written";
 
 // One blank between words, a full stop at the end, and no more than the box shows: a
 // longer text is cut after a whole word and ends in "...".
@@ -360,7 +363,12 @@ REFINE_MESSAGE REFINE_OUTCOME_MESSAGE(const REFINE_OUTCOME& outcome) {
     }
     case REFINE_STATUS::REFINED_WITHOUT_ZERO_SHIFT: return {TTL_NO_ZERO_SHIFT, MESSAGE_SENTENCE(outcome.REASON)};
     case REFINE_STATUS::INPUT_NOT_WRITTEN:
-        return {TTL_REFINE_FAILED, MESSAGE_SENTENCE("The refinement input file could not be written: " + outcome.REASON)};
+        // the path on a line of its own, its end kept: cut at a word it would vanish whole
+        return {TTL_REFINE_FAILED, TEXT_NAMING_FILE("The refinement input file could not be written:", outcome.REASON,
+                                                    MESSAGE_TEXT_LIMIT)};
+    case REFINE_STATUS::LISTING_NOT_WRITTEN:
+        return {TTL_LISTING_NOT_WRITTEN, TEXT_NAMING_FILE("The refined cell is shown, but its listing could not be written:",
+                                                          outcome.REASON, MESSAGE_TEXT_LIMIT)};
     default: return {};
     }
 }

@@ -74,6 +74,8 @@ enum class REFINE_STATUS {
     NO_DIRECT_SOLUTION,           // the direct solution gave no cell: nothing changed
     ENGINE_FAILED,                // the engine gave no cell (REASON, its message): nothing changed
     INPUT_NOT_WRITTEN,            // the input file (REASON, its path) could not be written
+    LISTING_NOT_WRITTEN,          // refined, the new cell is shown, but its listing (REASON,
+                                  // its path) could not be written
 };
 struct REFINE_OUTCOME {
     REFINE_STATUS STATUS = REFINE_STATUS::NOTHING;

@@ -303,6 +303,30 @@ TEST_F(RefinePage, LeastSquaresRefinesTheCellWritesItsFilesAndTheTwoThetaErrors)
     EXPECT_EQ(s.TTH_ERR[0][SLOT(3)], NO_TTH_ERR);
 }
 
+// The engine refines but cannot write its listing: the new cell is the page's, and the
+// outcome names the listing for the one message.
+TEST_F(RefinePage, ARefinedCellIsKeptWhenItsListingCannotBeWritten) {
+    IMPORT();
+    SILICON_PEAKS({{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 0, 0}, {3, 3, 1}, {4, 2, 2}},
+                  {0.004f, -0.003f, 0.002f, -0.004f, 0.003f, -0.002f});
+    ASSERT_EQ(CHECK_FOR_REFINE(1), 2);
+    const std::string listing = PROGRAM_FOLDER + "1_refineRefine.out";
+    fs::create_directories(listing);   // its name is taken: the listing cannot be written
+    const REFINE_OUTCOME outcome = ON_REFINE(1);
+    EXPECT_EQ(outcome.STATUS, REFINE_STATUS::LISTING_NOT_WRITTEN);
+    EXPECT_EQ(outcome.REASON, listing);
+    EXPECT_NEAR(CELL(1)[0][0], 5.431f, 2e-3f);
+    EXPECT_GT(CELL(1)[1][0], 0.0f);
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(1), 1);
+    EXPECT_EQ(texts_[IDC_XRR_CELL_A].rfind("5.43", 0), 0u) << texts_[IDC_XRR_CELL_A];
+    EXPECT_TRUE(enabled_[IDC_XRR_RETUNE]);
+    const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE(outcome);
+    EXPECT_EQ(m.TITLE, "Refinement Listing Not Written");
+    EXPECT_EQ(m.TEXT.rfind("The refined cell is shown, but its listing could not be written:\n", 0), 0u) << m.TEXT;
+    EXPECT_TRUE(m.TEXT.ends_with("1_refineRefine.out")) << m.TEXT;
+    EXPECT_LE(m.TEXT.size(), 100u);
+}
+
 TEST_F(RefinePage, NothingToRefineChangesNothing) {
     IMPORT();
     SILICON_PEAKS({{1, 1, 1}}, {0.0f});
@@ -405,7 +429,9 @@ TEST(RefineOutcomeMessage, OneMessagePerFailureFittedToTheBoxNoneForANewCell) {
         {REFINED_WITHOUT_ZERO_SHIFT, "Zero-shift search failed: the residual gives no finite zero shift",
          "Refined Without Zero-Shift Correction", "Zero-shift search failed: the residual gives no finite zero shift."},
         {INPUT_NOT_WRITTEN, "C:\\Veldrimax\\1_refine.DAT", failed,
-         "The refinement input file could not be written: C:\\Veldrimax\\1_refine.DAT."},
+         "The refinement input file could not be written:\nC:\\Veldrimax\\1_refine.DAT"},
+        {INPUT_NOT_WRITTEN, "Z:\\a long folder name\\of a program that sits deep\\in the tree\\of its user\\1_refine.DAT", failed,
+         "The refinement input file could not be written:\n...at sits deep\\in the tree\\of its user\\1_refine.DAT"},
     };
     for (const auto& c : cases) {
         const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE({c.status, c.reason});

@@ -3,6 +3,7 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/TextFiles.h"
+#include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataManagerWin.h"
 
 std::string GET_PROGRAM_FOLDER() {
@@ -46,7 +47,8 @@ void INI_PREF_SETUP(int action) {
     if (action == PREF_LOAD)
         READ_PREFERENCES_FILE(path);
     else if (action == PREF_SAVE)
-        WRITE_PREFERENCES_FILE(path);   // a failed write keeps the old file whole
+        if (!WRITE_PREFERENCES_FILE(path))   // a failed write keeps the old file whole
+            CALLMESSAGEBOX(TEXT_NAMING_FILE(TXT_PREFERENCES_NOT_WRITTEN, path), TTL_PREFERENCES_NOT_WRITTEN, MB_OK);
 }
 
 void FREE_SPECDATA_POINTERS() { SPECDATA = SPECDATA_RECORD{}; }

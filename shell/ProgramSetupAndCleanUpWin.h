@@ -20,8 +20,11 @@ enum : int { REF_FILE_WRITE = 1, REF_FILE_SHOW = 2 };
 void SET_UP_REF_FILE(int action);
 
 enum : int { PREF_SAVE = 1, PREF_LOAD = 2 };
-// 2 reads "VX.ini" beside the program into PREFERENCES; 1 writes PREFERENCES into it.
+// 2 reads "VX.ini" beside the program into PREFERENCES; 1 writes PREFERENCES into it and
+// says so once, naming the file, when it cannot (the old file then stays as it was).
 void INI_PREF_SETUP(int action);
+inline constexpr const char* TXT_PREFERENCES_NOT_WRITTEN = "The preferences could not be written to";
+inline constexpr const char* TTL_PREFERENCES_NOT_WRITTEN = "Preferences Not Saved";
 
 // Releases the spectrum collection at shut-down.
 void FREE_SPECDATA_POINTERS();

@@ -141,6 +141,9 @@ bool FILE_WRITER::COMMIT() {
         --TEST_FAIL_TEXT_WRITES;
         ok_ = false;
     }
+    // The stream's last buffer reaches the disk only now. Some C runtimes let fclose
+    // report success when that final write fails (a full disk), so flush and look first.
+    if (ok_ && (std::fflush(file_) != 0 || std::ferror(file_) != 0)) ok_ = false;
     const bool written = std::fclose(file_) == 0 && ok_;
     file_ = nullptr;
     ok_ = false;
@@ -160,6 +163,65 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
     return out.COMMIT();
 }
 
+bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes) {
+    // Straight to the descriptor, no stream buffer: every write's result is seen at once.
+#ifdef _WIN32
+    const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+#endif
+    if (fd < 0) return false;   // never created here: only an existing file grows
+#ifdef _WIN32
+    const long long old_size = _lseeki64(fd, 0, SEEK_END);
+#else
+    const long long old_size = ::lseek(fd, 0, SEEK_END);
+#endif
+    bool ok = old_size >= 0;
+    if (ok && TEST_FAIL_TEXT_WRITES > 0) {   // the disk fills up halfway
+        --TEST_FAIL_TEXT_WRITES;
+        bytes = bytes.substr(0, bytes.size() / 2);
+        ok = false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 20);
+#ifdef _WIN32
+        const int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(piece));
+#else
+        const auto wrote = ::write(fd, bytes.data() + done, piece);
+#endif
+        if (wrote <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (!ok && old_size >= 0) {   // cut back to what was there: no half state stays
+#ifdef _WIN32
+        _chsize_s(fd, old_size);
+#else
+        if (::ftruncate(fd, static_cast<off_t>(old_size)) != 0) ok = false;
+#endif
+    }
+#ifdef _WIN32
+    const bool closed = _close(fd) == 0;
+#else
+    const bool closed = ::close(fd) == 0;
+#endif
+    return ok && closed;
+}
+
+bool CUT_FILE(const std::string& path, unsigned long long size) {
+#ifdef _WIN32
+    const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) return false;
+    const bool cut = _chsize_s(fd, static_cast<long long>(size)) == 0;
+    return _close(fd) == 0 && cut;
+#else
+    return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+#endif
+}
+
 bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
@@ -167,6 +229,14 @@ bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& l
         bytes += "\r\n";
     }
     return WRITE_FILE_BYTES(path, bytes);
+}
+
+std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::size_t limit) {
+    const std::string head = std::string(text) + "\n";
+    if (head.size() + path.size() <= limit) return head + std::string(path);
+    if (head.size() + 3 >= limit) return std::string(text);
+    const std::size_t room = limit - head.size() - 3;
+    return head + "..." + std::string(path.substr(path.size() - room));
 }
 
 static bool IS_BLANK(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

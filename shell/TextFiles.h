@@ -30,6 +30,13 @@ bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& l
 // Same for raw bytes (binary record files).
 bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes);
 
+// Appends bytes to an existing file (never creates one). On any failure the file is cut
+// back to its old length and false comes back: it holds either all of bytes or none.
+bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes);
+
+// Cuts a file back to size bytes (an append that must be taken back); false on failure.
+bool CUT_FILE(const std::string& path, unsigned long long size);
+
 // The same replacement written piece by piece, for files too large to hold: the pieces
 // go to the temporary file, and COMMIT puts it in place of path, whole for whole. A
 // writer dropped without a successful COMMIT removes its temporary file and leaves path
@@ -51,6 +58,10 @@ class FILE_WRITER {
     std::FILE* file_ = nullptr;
     bool ok_ = false;
 };
+
+// A failure text for a message box: text, then the file on a line of its own, in at most
+// limit characters; a long path keeps its end, which names the file.
+std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::size_t limit = 100);
 
 // Tests only: the next this many writes fail after their temporary file was made.
 inline int TEST_FAIL_TEXT_WRITES = 0;

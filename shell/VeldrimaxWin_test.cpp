@@ -91,6 +91,23 @@ TEST_F(MainWindow, ExitEndsTheLoopWithZeroAndLeavesFoldersAndCitation) {
     EXPECT_EQ(lines.size(), 16u);
 }
 
+// Preferences that cannot be written at exit (the name is taken by a folder): one message
+// naming the file; the program still ends.
+TEST_F(MainWindow, ExitTellsOnceWhenThePreferencesCannotBeWritten) {
+    fs::create_directories(folder_ + "VX.ini");
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(main_));
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, "Preferences Not Saved");
+    EXPECT_EQ(QUESTIONS[0].text.rfind("The preferences could not be written to\n", 0), 0u) << QUESTIONS[0].text;
+    EXPECT_TRUE(QUESTIONS[0].text.ends_with("\\VX.ini")) << QUESTIONS[0].text;
+    EXPECT_TRUE(fs::is_directory(folder_ + "VX.ini"));
+    int code = -1;
+    EXPECT_TRUE(PUMP(&code));
+    EXPECT_EQ(code, 0);
+}
+
 // The help program's side of the help commands: each call noted, then failed or not.
 struct HELP_CALL_SEEN {
     HWND window;

@@ -26,10 +26,7 @@ bool FILE_EXISTS(const std::string& path) {
 // The overwrite question with the file it is about on a second line; a long path keeps
 // its end, which names the file.
 std::string OVERWRITE_QUESTION(const std::string& path) {
-    const std::string head = std::string(TXT_SAVE_OVERWRITE) + "\n";
-    const std::size_t room = 100 - head.size();
-    if (path.size() <= room) return head + path;
-    return head + "..." + path.substr(path.size() - (room - 3));
+    return TEXT_NAMING_FILE(TXT_SAVE_OVERWRITE, path);
 }
 
 void SAVE_AS() {
@@ -87,5 +84,10 @@ bool GET_SAVEAS_FILENAME(std::string& name) {
 }
 
 void SAVEOUTPUTFILE(const std::string& path) {
-    if (const char* failed = SAVE_STATUS_TEXT(WRITE_SPECTRUM_FILE(path))) CALLMESSAGEBOX(failed, TTL_SAVE_ERROR, MB_OK);
+    const SAVE_STATUS status = WRITE_SPECTRUM_FILE(path);
+    const char* failed = SAVE_STATUS_TEXT(status);
+    if (!failed) return;
+    // a file that could not be written is named: the user must know which one is not saved
+    CALLMESSAGEBOX(status == SAVE_STATUS::WRITE_FAILED ? TEXT_NAMING_FILE(failed, CLEAN_PATH(path)) : std::string(failed),
+                   TTL_SAVE_ERROR, MB_OK);
 }

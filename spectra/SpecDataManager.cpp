@@ -1,5 +1,6 @@
 #include "spectra/SpecDataManager.h"
 
+#include "edit/SpecUNDO.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
 
@@ -574,6 +575,7 @@ void DELETE_SPECDATA_FILE(int slot) {
     NUM_SPECTRA = n - 1;
     if (NUM_SPECTRA == 0) {
         ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        UNDO_FORGET_UNLOADED_SPECTRA();   // its undo records can serve no one now
         return;
     }
     if (slot < n) {
@@ -596,4 +598,5 @@ void DELETE_SPECDATA_FILE(int slot) {
         close_gap(S.SERIAL);
     }
     if (PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) PRIMARY_SPEC = 1;
+    UNDO_FORGET_UNLOADED_SPECTRA();
 }

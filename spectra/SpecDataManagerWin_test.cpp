@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "edit/SpecUNDO.h"
 #include "plot/Region_FunctsWin.h"
 #include "plot/SpecRgnPainterWin.h"
 #include "resources/resource.h"
@@ -374,12 +375,17 @@ TEST_F(Opening, OpenAnotherThroughTheDialogAddsAndLeavesTitleUndoAndPeaksAlone) 
     EXPECT_NE(FILE_BYTES(folder_ + "RecentFiles\\RCNTFILE.rfl").find("mixture_raman.txt"), std::string::npos);
 
     // A replacing open gives a new primary spectrum: its peaks start empty, it gets its
-    // first undo record.
+    // first undo record, and the records of the spectra it replaced are gone.
     OPEN_NAMED(EXAMPLE("quartz_xray.zirvo"), 3);
     ASSERT_EQ(NUM_SPECTRA, 1);
     EXPECT_TRUE(X_RAY_PEAK_STORE.MADE);
     EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 0);
-    EXPECT_GT(UNDO_FILES(), undo_files);
+    std::vector<std::string> records;
+    for (const auto& e : fs::directory_iterator(PROGRAM_FOLDER + "UndoRecords"))
+        records.push_back(e.path().filename().string());
+    std::sort(records.begin(), records.end());
+    const std::string run = UNDO_INDEX_NAME().substr(0, UNDO_INDEX_NAME().size() - 3);   // "<handle>."
+    EXPECT_EQ(records, (std::vector<std::string>{run + "2.und", run + "2.und.num", UNDO_INDEX_NAME()}));
 
     // The peaks live only as long as the panel.
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, PEAK_RECORD{100.0f, 0.2f, 26.6f, 5.0f});

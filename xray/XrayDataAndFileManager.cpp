@@ -286,6 +286,7 @@ int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::strin
     auto& d = DIFF_FILE_ARRAYS;
     last = std::min(last, static_cast<int>(COUNT(d)));
     const DIFF_FILE_READ file = READ_DIFF_PATTERNS(bytes);
+    UNWRITTEN_PATTERN_COPIES.clear();
     // copy names already taken: the patterns held and those of this file
     std::vector<std::string> used;
     for (int g = 1; g <= std::min(NUM_DIFF_FILES, static_cast<int>(COUNT(d))); ++g) {
@@ -314,6 +315,8 @@ int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::strin
         if (WRITE_TEXT_LINES(folder + name, p.COPY_LINES)) {
             d.PATH[s] = folder + name;
             used.push_back(name);
+        } else {
+            UNWRITTEN_PATTERN_COPIES.push_back(folder + name);
         }
     }
     return f;

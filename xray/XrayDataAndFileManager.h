@@ -84,6 +84,9 @@ int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::strin
 // selected and shown. False, with both stores as they were, when the file adds no pattern
 // or a cell gives no positions.
 bool IMPORT_DIFF_BYTES(std::string_view bytes);
+// The pattern copies the last import could not write (full or read-only disk): those
+// patterns are held without a copy, and the caller tells the user.
+inline std::vector<std::string> UNWRITTEN_PATTERN_COPIES;
 // "Import DIF File": the file dialog of the page, then the import of the chosen file;
 // ok false also when the dialog is cancelled or the file cannot be read. When the file was
 // cut inside a table, the patterns are imported as far as they go and DIFF_IMPORT_NOTE says

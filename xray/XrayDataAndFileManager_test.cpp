@@ -108,6 +108,24 @@ TEST_F(XrayStores, ImportsHexagonalMonoclinicAndCubicPatterns) {
     EXPECT_EQ(D().PATH[1], TEMP("Monoclinic test phase.imp"));
 }
 
+// A copy that cannot be written (its name is taken by a folder, as a full disk would refuse
+// it) leaves that pattern without a copy and names the file for the caller's message.
+TEST_F(XrayStores, UnwrittenPatternCopiesAreNamedForTheMessage) {
+    ASSERT_TRUE(IMPORT_DIFF_BYTES(FIXTURE("patterns.txt")));
+    EXPECT_TRUE(UNWRITTEN_PATTERN_COPIES.empty());
+    int zero = 0;
+    bool ok = false;
+    NUM_DIFF_FILES = CURRENT_DIFF = 0;
+    CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
+    MANAGE_PEAK_INFO(PEAKS_CREATE);
+    fs::remove_all(folder_ / "TempFold");
+    fs::create_directories(folder_ / "TempFold" / "Halite.imp");
+    ASSERT_TRUE(IMPORT_DIFF_BYTES(FIXTURE("patterns.txt")));
+    EXPECT_EQ(UNWRITTEN_PATTERN_COPIES, (std::vector<std::string>{TEMP("Halite.imp")}));
+    EXPECT_TRUE(D().PATH[2].empty());
+    EXPECT_EQ(D().PATH[0], TEMP("Quartz.imp"));
+}
+
 TEST_F(XrayStores, EnergyDispersiveSpectrumGivesReflectionEnergies) {
     SPECDATA.DTYPE = {DTYPE_XRAY_ENERGY};
     SPECDATA.WAVE_INFO = {10.0f};   // detector 2-theta

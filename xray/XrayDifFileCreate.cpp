@@ -109,7 +109,7 @@ bool WRITE_REFINED_PATTERN_FILE(std::string& out_path) {
     std::vector<std::string> copy;
     if (!READ_TEXT_LINES(in, copy)) return false;
     const std::string out = REFINED_PATTERN_PATH(in);
-    if (out.empty() || !WRITE_TEXT_LINES(out, REFINED_PATTERN_LINES(copy, CURRENT_DIFF))) return false;
-    out_path = out;
-    return true;
+    if (out.empty()) return false;
+    out_path = out;   // also when the write fails: the caller names the file
+    return WRITE_TEXT_LINES(out, REFINED_PATTERN_LINES(copy, CURRENT_DIFF));
 }

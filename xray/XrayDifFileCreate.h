@@ -26,5 +26,5 @@ std::vector<std::string> REFINED_PATTERN_LINES(const std::vector<std::string>& c
 std::string REFINED_PATTERN_PATH(const std::string& copy_path);
 // Writes the refined file of the current pattern; true with its path in out_path. False,
 // nothing written, without a current pattern, a store, a copy on disk that can be read,
-// or when the file cannot be written.
+// or when the file cannot be written; in that last case out_path names the file.
 bool WRITE_REFINED_PATTERN_FILE(std::string& out_path);

@@ -111,6 +111,12 @@ TEST(RefinedPatternFile, WrittenBesideTheCopyOfTheCurrentPattern) {
         EXPECT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines.back(), ROW_20_86);
     }
+    // the file cannot be written (its name taken by a folder): false, and the path named
+    fs::remove(folder / "Quartz.DIF");
+    fs::create_directories(folder / "Quartz.DIF");
+    out.clear();
+    EXPECT_FALSE(WRITE_REFINED_PATTERN_FILE(out));
+    EXPECT_EQ(out, (folder / "Quartz.DIF").string());
     fs::remove_all(folder);
 }
 

@@ -46,3 +46,5 @@ INT_PTR CALLBACK theodiffdlg_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 void DEAL_WITH_SAVE_THEO_DIFF(HWND owner, HWND dialog);
 inline constexpr const char* TXT_THEO_WRITE_FAILED = "The Spectrum File Could Not Be Written!";
 inline constexpr const char* TTL_THEO_WRITE_FAILED = "File Write Problem";
+inline constexpr const char* TXT_COPY_WRITE_FAILED = "The pattern is imported, but its copy could not be written:";
+inline constexpr const char* TXT_REFINED_PATTERN_WRITE_FAILED = "The refined pattern file could not be written:";
