@@ -80,6 +80,39 @@ bool LINE_STREAM::NEXT(std::string_view& line) {
     }
 }
 
+namespace {
+
+// The start of the line before the one that starts at `start` (start > 0).
+std::size_t LINE_BEFORE(std::string_view bytes, std::size_t start) {
+    const std::size_t nl = start - 1;   // the line end before start
+    const std::size_t prev = nl == 0 ? std::string_view::npos : bytes.rfind('\n', nl - 1);
+    return prev == std::string_view::npos ? 0 : prev + 1;
+}
+
+std::string_view CLASS_AT(std::string_view bytes, std::size_t start, std::size_t width) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return LEFT_BLANKS_OFF(CUT_TO(line, width)).substr(0, 2);
+}
+
+}  // namespace
+
+std::size_t LIBRARY_CUT_BEFORE(std::string_view bytes, std::size_t at, std::size_t width) {
+    if (bytes.empty()) return 0;
+    if (at >= bytes.size()) at = bytes.size() - 1;   // the next line is not in bytes
+    const std::size_t nl = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
+    for (std::size_t s = nl == std::string_view::npos ? 0 : nl + 1; s > 0;) {
+        const std::size_t p1 = LINE_BEFORE(bytes, s);
+        if (p1 > 0 && CLASS_AT(bytes, s, width) == "##" && CLASS_AT(bytes, p1, width) == "==" &&
+            CLASS_AT(bytes, LINE_BEFORE(bytes, p1), width) != "##")
+            return s;
+        s = p1;
+    }
+    return 0;
+}
+
 // ---- reference spectrum files -----------------------------------------------------------
 
 namespace {
