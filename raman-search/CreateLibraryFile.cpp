@@ -282,23 +282,56 @@ static bool IS_LIBRARY_OWN_FILE(std::string_view name) {
     return name.substr(0, 11) == "RamanSearch" || name.substr(0, 11) == "Consistency";
 }
 
+namespace {
+
+// What one folder entry gives the four files: both records and the five name-info lines,
+// or nothing; SKIPPED for a reference file that gave nothing (it cannot be read, holds
+// no data line or no usable grid).
+struct COMPILED_ENTRY {
+    bool COMPILED = false, SKIPPED = false;
+    std::string NAME, SLOW, FAST;
+    std::string INFO[5];
+};
+
+COMPILED_ENTRY COMPILE_ENTRY(const std::string& folder, const std::string& file_name) {
+    COMPILED_ENTRY c;
+    if (IS_LIBRARY_OWN_FILE(file_name)) return c;
+    const std::string path = folder + STRIP_BLANKS(file_name);
+    if (!FILE_EXISTS(path)) return c;   // sub-folders and vanished entries
+    c.SKIPPED = true;
+    const auto bytes = READ_FILE_BYTES(path);
+    if (!bytes) return c;
+    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
+    c.NAME = STRIP_BLANKS(file_name);
+    // both records or neither, so the four files stay in step
+    if (!RECORD_TEXT(ref, c.NAME, 1.0f, c.SLOW) || !RECORD_TEXT(ref, c.NAME, 2.0f, c.FAST)) {
+        c.SLOW.clear();
+        c.FAST.clear();
+        return c;
+    }
+    c.INFO[0] = ref.ZIRVOID;
+    c.INFO[1] = ref.NAMES;
+    c.INFO[2] = ref.LOCALITY;
+    c.INFO[3] = ref.CHEMISTRY;
+    c.INFO[4] = LASER_WAVE_OF_NAME(c.NAME);
+    c.COMPILED = true;
+    c.SKIPPED = false;
+    return c;
+}
+
+void APPEND_ENTRY(const COMPILED_ENTRY& c, FILE_WRITER& slow, FILE_WRITER& fast, FILE_WRITER& name_info) {
+    slow.WRITE(c.SLOW);
+    fast.WRITE(c.FAST);
+    for (const std::string& line : c.INFO) name_info.LINE(line);
+}
+
+}  // namespace
+
 bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
                                  FILE_WRITER& fast, FILE_WRITER& name_info) {
-    if (IS_LIBRARY_OWN_FILE(file_name)) return false;
-    const std::string path = folder + STRIP_BLANKS(file_name);
-    if (!FILE_EXISTS(path)) return false;   // sub-folders and vanished entries
-    const auto bytes = READ_FILE_BYTES(path);
-    if (!bytes) return false;
-    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
-    const std::string name = STRIP_BLANKS(file_name);
-    // both records or neither, so the four files stay in step
-    std::string s, f;
-    if (!RECORD_TEXT(ref, name, 1.0f, s) || !RECORD_TEXT(ref, name, 2.0f, f)) return false;
-    slow.WRITE(s);
-    fast.WRITE(f);
-    for (const std::string* line : {&ref.ZIRVOID, &ref.NAMES, &ref.LOCALITY, &ref.CHEMISTRY}) name_info.LINE(*line);
-    name_info.LINE(LASER_WAVE_OF_NAME(name));
-    return true;
+    const COMPILED_ENTRY c = COMPILE_ENTRY(folder, file_name);
+    if (c.COMPILED) APPEND_ENTRY(c, slow, fast, name_info);
+    return c.COMPILED;
 }
 
 // The folder's entries by name: the same order on every system and every run.
@@ -319,6 +352,17 @@ std::string NO_REFERENCES_TEXT(const std::string& folder) {
            TRIM_RIGHT(folder) + " and press Compile.";
 }
 
+std::string SKIPPED_REFERENCES_TEXT(const std::vector<std::string>& names) {
+    const std::size_t n = names.size(), shown = std::min<std::size_t>(n, SKIPPED_NAMES_SHOWN);
+    std::string list;
+    for (std::size_t k = 0; k < shown; ++k) list += (k == 0 ? "" : ", ") + names[k];
+    if (n > shown) list += " and " + std::to_string(n - shown) + " more";
+    return n == 1 ? "1 file in the library folder was left out of the library, as it holds no usable spectrum "
+                    "(two numbers a line, x rising): " + list + "."
+                  : std::to_string(n) + " files in the library folder were left out of the library, as they hold "
+                    "no usable spectrum (two numbers a line, x rising): " + list + ".";
+}
+
 std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
     return "The compiled Raman library could not be written in the folder " + TRIM_RIGHT(folder) +
            ". The former library files are kept.";
@@ -336,18 +380,56 @@ bool COMPILE_RAMAN_LIBRARY() {
     }
     page.SET_SEARCH_BUTTON_TEXT("Search");
     page.ENABLE_SEARCH_BUTTON(false);
+    // Entries are read and compiled on all cores a batch at a time, while the batch
+    // before is written in entry order: the files are the same as entry by entry.
+    std::vector<std::string> entries;
+    for (std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER))
+        if (entry.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
+    const std::size_t batch = 8 * std::max(1u, std::thread::hardware_concurrency());
+    std::vector<COMPILED_ENTRY> ready, next;
+    auto compile_batch = [&](std::size_t first, std::vector<COMPILED_ENTRY>& out) {
+        out.assign(std::min(batch, entries.size() - std::min(first, entries.size())), COMPILED_ENTRY{});
+        RUN_ON_ALL_CORES(out.size(), [&](std::size_t k) { out[k] = COMPILE_ENTRY(RAMAN_LIB_FOLDER, entries[first + k]); });
+    };
     int compiled = 0;
-    for (const std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER)) {
-        if (entry.substr(0, 11) == "RamanSearch") continue;
-        // an entry gets its name-list line only with its records, so the list, the
-        // records and the details of one entry always share one position
-        if (READ_AND_APPEND_SEARCH_FILE(RAMAN_LIB_FOLDER, entry, slow, fast, info)) {
-            names.LINE(STRIP_BLANKS(entry));
-            ++compiled;
+    std::vector<std::string> skipped;
+    compile_batch(0, ready);
+    for (std::size_t first = 0; first < entries.size(); first += batch) {
+        std::exception_ptr failure;
+        std::thread ahead;
+        if (first + batch < entries.size()) {
+            ahead = std::thread([&] {
+                try {
+                    compile_batch(first + batch, next);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
         }
+        struct JOIN {   // on every path out, an exception of the writing too
+            std::thread& t;
+            ~JOIN() {
+                if (t.joinable()) t.join();
+            }
+        } join{ahead};
+        for (std::size_t k = 0; k < ready.size(); ++k) {
+            // an entry gets its name-list line only with its records, so the list, the
+            // records and the details of one entry always share one position
+            if (ready[k].COMPILED) {
+                APPEND_ENTRY(ready[k], slow, fast, info);
+                names.LINE(STRIP_BLANKS(entries[first + k]));
+                ++compiled;
+            } else if (ready[k].SKIPPED) {
+                skipped.push_back(STRIP_BLANKS(entries[first + k]));
+            }
+        }
+        if (ahead.joinable()) ahead.join();
+        if (failure) std::rethrow_exception(failure);
+        std::swap(ready, next);
     }
     FORGET_LIBRARY_ENTRIES();
     bool ok = compiled > 0;
+    const bool tell_skipped = !skipped.empty();
     if (compiled == 0) {
         // nothing to search: no library files, so the page shows its compile state and
         // the next Compile tries again
@@ -355,7 +437,9 @@ bool COMPILE_RAMAN_LIBRARY() {
         std::error_code ec;
         for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path}) fs::remove(*p, ec);
         page.ENABLE_SEARCH_BUTTON(true);
-        page.SHOW_MESSAGE(NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        // files that are there but unusable are named instead of "no reference spectra"
+        page.SHOW_MESSAGE(tell_skipped ? SKIPPED_REFERENCES_TEXT(skipped) : NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER),
+                          TTL_RAMAN_LIBRARY);
     } else {
         // the slow file last, since its presence means "compiled"
         ok = names.COMMIT();
@@ -364,6 +448,7 @@ bool COMPILE_RAMAN_LIBRARY() {
         ok = ok && slow.COMMIT();
         page.ENABLE_SEARCH_BUTTON(true);
         if (!ok) page.SHOW_MESSAGE(LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        else if (tell_skipped) page.SHOW_MESSAGE(SKIPPED_REFERENCES_TEXT(skipped), TTL_RAMAN_LIBRARY);
     }
     // the entries of this compilation, with their own names and details
     LOAD_LIBRARY_NAMES(names_path);

@@ -83,16 +83,21 @@ class FILE_WRITER;
 bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
                                  FILE_WRITER& fast, FILE_WRITER& name_info);
 
-// Compiles RAMAN_LIB_FOLDER into the four library files, entry by entry, so that memory
-// does not grow with the library; the files replace the former ones only when all four
-// are written. A folder without reference spectra writes nothing, removes former library
-// files and tells the page (one message naming the folder). Afterwards the names and
+// Compiles RAMAN_LIB_FOLDER into the four library files, a batch of entries at a time on
+// all cores, so that memory does not grow with the library; the files replace the former
+// ones only when all four are written. A folder without reference spectra writes
+// nothing, removes former library files and tells the page (one message naming the
+// folder); files left out are told in one message (SKIPPED_REFERENCES_TEXT). Afterwards the names and
 // details are loaded again. False when the folder is missing, holds no reference
 // spectrum or a file could not be written.
 bool COMPILE_RAMAN_LIBRARY();
 inline constexpr const char* TTL_RAMAN_LIBRARY = "Raman Library";
 std::string NO_REFERENCES_TEXT(const std::string& folder);
 std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder);
+// The files of the library folder that were left out (read, but no usable spectrum): how
+// many and the first few names, told once after the compilation.
+inline constexpr std::size_t SKIPPED_NAMES_SHOWN = 5;
+std::string SKIPPED_REFERENCES_TEXT(const std::vector<std::string>& names);
 inline constexpr const char* TXT_EXAMINING_LIBRARY = "Examining Library...";
 
 // ---- Small text helpers of the library files -------------------------------------------
