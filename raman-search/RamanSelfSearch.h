@@ -43,6 +43,7 @@ class EXAM_LIBRARY {
   public:
     static constexpr int LANES = 8;
     void ADD(EXAM_ENTRY entry);          // in file order
+    void ADD_BLOCK(std::vector<EXAM_ENTRY>& entries);   // the same for entries in file order, on all cores (moved from)
     void FINISH();                       // after the last ADD
     int SIZE() const { return static_cast<int>(NAMES.size()); }
     const std::string& NAME(int k) const { return NAMES[static_cast<std::size_t>(k)]; }
@@ -63,6 +64,10 @@ class EXAM_LIBRARY {
     std::vector<int> IRREGULAR_INDEX;     // ascending entry numbers, parallel to IRREGULAR
     std::vector<EXAM_ENTRY> IRREGULAR;
 };
+
+// Tests only: called on the worker thread before a block of subjects (from `first`) is
+// scored; an exception it throws stands for one of the scoring (memory that cannot be had).
+inline void (*TEST_EXAM_BLOCK_HOOK)(int first) = nullptr;
 
 // The three reports' lines for a slow file's bytes (all entries examined, the last too).
 struct EXAM_REPORTS {

@@ -177,15 +177,26 @@ std::string RANDOM_SLOW_FILE(int entries, unsigned seed) {
 
 TEST(RamanSelfSearch, PreparedScoresAreBitIdenticalToGetMatch) {
     const std::vector<EXAM_ENTRY> entries = READ_EXAM_ENTRIES(RANDOM_SLOW_FILE(300, 7));
-    EXAM_LIBRARY lib;
-    for (const EXAM_ENTRY& e : entries) lib.ADD(e);
-    lib.FINISH();
-    const int n = lib.SIZE();
+    EXAM_LIBRARY one_by_one, in_blocks;
+    for (const EXAM_ENTRY& e : entries) one_by_one.ADD(e);
+    one_by_one.FINISH();
+    // blocks of entries as the file is read, of sizes that do not line up with the lanes
+    for (std::size_t from = 0, size = 1; from < entries.size(); from += size, size = size * 3 % 61 + 1) {
+        std::vector<EXAM_ENTRY> block(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                                      entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + size)));
+        in_blocks.ADD_BLOCK(block);
+    }
+    in_blocks.FINISH();
+    const int n = one_by_one.SIZE();
     ASSERT_EQ(n, static_cast<int>(entries.size()));
-    std::vector<float> rows;
+    ASSERT_EQ(in_blocks.SIZE(), n);
+    std::vector<float> rows, block_rows;
     for (int first = 0; first < n; first += 37) {   // blocks that do not line up with the lanes
         const int count = std::min(37, n - first);
-        lib.SCORE_ROWS(first, count, rows);
+        one_by_one.SCORE_ROWS(first, count, rows);
+        in_blocks.SCORE_ROWS(first, count, block_rows);
+        ASSERT_EQ(rows.size(), block_rows.size());
+        ASSERT_EQ(std::memcmp(rows.data(), block_rows.data(), rows.size() * sizeof(float)), 0);
         for (int s = first; s < first + count; ++s)
             for (int c = 0; c < n; ++c) {
                 const float plain = GET_MATCH(entries[static_cast<std::size_t>(s)], entries[static_cast<std::size_t>(c)]);
