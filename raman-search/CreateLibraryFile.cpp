@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -486,20 +487,57 @@ static void COMPILE_IF_NEEDED_AND_SEARCH() {
     if (compile) page.SET_STATUS_TEXT(" ");   // the progress texts are over, whoever started the search
 }
 
+// The exam tells its end: where its reports are, or which one could not be written.
 static void EXAMINE_LIBRARY() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
     page.SET_STATUS_TEXT(TXT_EXAMINING_LIBRARY);
-    CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
+    const std::string failed = CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
     page.SET_STATUS_TEXT(" ");
+    page.SHOW_MESSAGE(failed.empty() ? EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER) : EXAM_REPORT_NOT_WRITTEN_TEXT(failed),
+                      TTL_CONSISTENCY_EXAM);
+}
+
+std::string WORK_STOPPED_TEXT(int mode, const std::string& reason) {
+    switch (mode) {
+    case LIB_COMPILE: return "The Raman library could not be compiled: " + reason + ". The former library files are kept.";
+    case LIB_CONSISTENCY: return "The consistency exam stopped: " + reason + ". The former reports are kept.";
+    default: return "The Raman library search stopped: " + reason + ".";
+    }
+}
+
+static std::string REASON_OF(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "there is not enough memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unexpected error";
+    }
 }
 
 bool CREATE_SEARCH_LIB(int mode) {
-    switch (mode) {
-    case LIB_SET_PATHS: return SET_LIBRARY_PATHS();
-    case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
-    case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
-    case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
-    case LIB_CONSISTENCY: EXAMINE_LIBRARY(); return false;
-    default: return false;
+    // the work's files replace the former ones only at their end, so a failure half way
+    // leaves them as they were; it is told once, here, and goes no further
+    try {
+        switch (mode) {
+        case LIB_SET_PATHS: return SET_LIBRARY_PATHS();
+        case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
+        case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
+        case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
+        case LIB_CONSISTENCY: EXAMINE_LIBRARY(); return false;
+        default: return false;
+        }
+    } catch (...) {
+        const std::string reason = REASON_OF(std::current_exception());
+        RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+        try {
+            page.SET_STATUS_TEXT(" ");
+            page.ENABLE_SEARCH_BUTTON(true);
+            page.SHOW_MESSAGE(WORK_STOPPED_TEXT(mode, reason), mode == LIB_CONSISTENCY ? TTL_CONSISTENCY_EXAM : TTL_RAMAN_LIBRARY);
+        } catch (...) {   // nothing more can be told
+        }
+        return false;
     }
 }

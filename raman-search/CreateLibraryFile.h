@@ -44,8 +44,10 @@ enum : int {
     LIB_RELIST = 7,          // load the name list once and refill the result list
     LIB_CONSISTENCY = 99,    // the library consistency exam
 };
-// True only when mode 1 finds or makes all three folders.
+// True only when mode 1 finds or makes all three folders. A failure thrown by the work
+// (memory that cannot be had) is told once (WORK_STOPPED_TEXT) and goes no further.
 bool CREATE_SEARCH_LIB(int mode);
+std::string WORK_STOPPED_TEXT(int mode, const std::string& reason);
 
 // ---- Reference spectrum files -----------------------------------------------------------
 // What the compilation takes from one reference file: the four header keys (values as

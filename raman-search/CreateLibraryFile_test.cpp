@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include "shell/StatFncts.h"
 
 namespace {
@@ -271,4 +272,27 @@ TEST(CreateLibraryFile, FilesLeftOutAreToldByCountAndFirstNames) {
     EXPECT_EQ(SKIPPED_REFERENCES_TEXT({"Note.txt"}),
               "1 file in the library folder was left out of the library, as it holds no usable spectrum (two numbers "
               "a line, x rising): Note.txt.");
+}
+
+TEST(CreateLibraryFile, FailureDuringTheCompileIsToldOnceAndTheFormerFilesKept) {
+    RAMAN_FIXTURE f("compile-throw");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    const std::string slow = f.BYTES(f.LIB(SLOW_FILE_NAME)), list = f.BYTES(f.LIB(NAME_LIST_FILE_NAME));
+    const auto files = std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator());
+    // a page whose controls fail once the four files are open (as memory that cannot be had)
+    struct FAILING_PAGE : TEST_PAGE {
+        void SET_SEARCH_BUTTON_TEXT(const std::string&) override { throw std::runtime_error("the button failed"); }
+    } failing;
+    SET_RAMAN_PAGE(&failing);
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"100 1", "101 5", "102 1"});
+    EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
+    SET_RAMAN_PAGE(&f.PAGE);
+    ASSERT_EQ(failing.MESSAGES.size(), 1u);
+    EXPECT_EQ(failing.MESSAGES[0], std::string(TTL_RAMAN_LIBRARY) + ": " + WORK_STOPPED_TEXT(LIB_COMPILE, "the button failed"));
+    EXPECT_EQ(failing.MESSAGES[0], "Raman Library: The Raman library could not be compiled: the button failed. The former "
+                                   "library files are kept.");
+    EXPECT_EQ(f.BYTES(f.LIB(SLOW_FILE_NAME)), slow);
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), list);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator()),
+              files + 1);   // only the new reference: no temporary file left
 }

@@ -542,17 +542,31 @@ EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes) {
     return rep;
 }
 
-void CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
+std::string EXAM_REPORT_NOT_WRITTEN_TEXT(const std::string& path) {
+    return "The consistency exam's report " + path +
+           " could not be written (the folder may be write-protected or the disk full). The former report is kept.";
+}
+
+std::string EXAM_FINISHED_TEXT(const std::string& folder) {
+    return std::string("The consistency exam is finished. Its reports ") + REPORT_ALL_FILES + ", " + REPORT_NO_NAME +
+           " and " + REPORT_HI_MATCH + " are in the folder " + TRIM_RIGHT(folder) + ".";
+}
+
+std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     const std::string folder = TRIM_RIGHT(folder_in);
     const std::string slow = folder + "RamanLib" + LIB_PATH_SEP + SLOW_FILE_NAME;
+    const std::string paths[3] = {folder + REPORT_ALL_FILES, folder + REPORT_NO_NAME, folder + REPORT_HI_MATCH};
+    // the reports' files first: an exam of hours is not run for reports that cannot be made
+    FILE_WRITER all_out(paths[0]), no_name_out(paths[1]), hi_out(paths[2]);
+    FILE_WRITER* const outs[3] = {&all_out, &no_name_out, &hi_out};
+    for (int k = 0; k < 3; ++k)
+        if (!outs[k]->OK()) return paths[k];
     // read only, streamed: a missing slow file stays missing, so the next search compiles
     EXAM_LIBRARY lib;
     READ_EXAM_FILE(slow, EXAM_READ_BLOCK, [&](std::vector<EXAM_ENTRY>& block) { lib.ADD_BLOCK(block); });
     lib.FINISH();
     const std::vector<SUBJECT_RESULT> results =
         lib.SIZE() < 2 ? std::vector<SUBJECT_RESULT>{} : EXAMINE_ALL(lib);
-    FILE_WRITER all_out(folder + REPORT_ALL_FILES), no_name_out(folder + REPORT_NO_NAME),
-        hi_out(folder + REPORT_HI_MATCH);
     auto into = [](FILE_WRITER& w) {
         return [&w](const std::vector<std::string>& block) {
             for (const std::string& line : block) w.LINE(line);
@@ -561,7 +575,10 @@ void CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     std::function<void(const std::vector<std::string>&)> all = into(all_out), no_name = into(no_name_out),
                                                           hi = into(hi_out);
     WRITE_REPORTS(lib, results, all, no_name, hi);
-    all_out.COMMIT();
-    no_name_out.COMMIT();
-    hi_out.COMMIT();
+    // a report whose writing failed replaces none: all three stay as they were
+    for (int k = 0; k < 3; ++k)
+        if (!outs[k]->OK()) return paths[k];
+    for (int k = 0; k < 3; ++k)
+        if (!outs[k]->COMMIT()) return paths[k];   // the writers still open drop their files
+    return {};
 }

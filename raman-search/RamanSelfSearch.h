@@ -77,5 +77,10 @@ EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes);
 
 // CHECK_SELF_CONST_RAMAN_LIB: streams folder + "RamanLib" + slow file (never creating it)
 // and rewrites the three reports in folder from their start. Subjects are scored on all
-// the machine's cores; the reports are written in subject order.
-void CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder);
+// the machine's cores; the reports are written in subject order, each replacing its
+// former file whole or not at all. The path of the first report that could not be
+// written (nothing is examined when one cannot be made); empty when all three were.
+std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder);
+inline constexpr const char* TTL_CONSISTENCY_EXAM = "Raman Library Consistency Exam";
+std::string EXAM_REPORT_NOT_WRITTEN_TEXT(const std::string& path);
+std::string EXAM_FINISHED_TEXT(const std::string& folder);
