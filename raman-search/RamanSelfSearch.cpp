@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,6 +196,9 @@ bool IS_REGULAR(const EXAM_ENTRY& e) {
 }
 
 using V4 = float __attribute__((vector_size(16)));
+#if VX_EXAM_AVX2
+using V8 = float __attribute__((vector_size(32)));   // used only in code compiled for AVX2
+#endif
 using V4U = float __attribute__((vector_size(16), aligned(4), may_alias));
 
 inline V4 LOAD4(const float* p) { return *reinterpret_cast<const V4U*>(p); }
@@ -313,11 +317,13 @@ EXAM_ENTRY EXAM_LIBRARY::ENTRY(int k) const {
     return e;
 }
 
-void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) const {
+// Regular subjects TILE at a time against every group; WIDE: eight lanes in one vector
+// (compiled only into SCORE_REGULAR_AVX2). Each lane adds its own products in ascending
+// grid points, GET_MATCH's order, so neither the tile nor the vector width changes a score.
+template <int TILE, bool WIDE>
+inline __attribute__((always_inline)) void EXAM_LIBRARY::SCORE_REGULAR(int first, int count, std::vector<float>& out) const {
     const int n = SIZE();
-    out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
-    // regular subjects, four at a time: each subject's points on the tile's common range
-    constexpr int TILE = 4;
+    // regular subjects, TILE at a time: each subject's points on the tile's common range
     struct TILE_RANGE { int sub[TILE]; int ns, lo, hi; std::size_t width, dense; };
     std::vector<TILE_RANGE> tiles;
     std::vector<float> dense;
@@ -359,6 +365,33 @@ void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) con
             for (std::size_t gi = g0; gi < g1; ++gi) {
                 const GROUP& g = GROUPS[gi];
                 const int a = std::max(T.lo, g.START), b = std::min(T.hi, g.END);
+#if VX_EXAM_AVX2
+                if constexpr (WIDE) {
+                    V8 acc[TILE] = {};
+                    if (a < b) {
+                        const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
+                        const float* d0 = dense.data() + T.dense + static_cast<std::size_t>(a - T.lo);
+                        for (int t = a; t < b; ++t, col += LANES, ++d0) {
+                            V8 c;
+                            std::memcpy(&c, col, sizeof c);
+                            for (int i = 0; i < TILE; ++i) {   // ascending grid points: GET_MATCH's order
+                                const float w = d0[static_cast<std::size_t>(i) * T.width];
+                                const V8 wv = {w, w, w, w, w, w, w, w};
+                                acc[i] = acc[i] + wv * c;
+                            }
+                        }
+                    }
+                    const std::size_t c_first = gi * LANES;
+                    const std::size_t lanes = std::min<std::size_t>(LANES, static_cast<std::size_t>(n) - c_first);
+                    for (int i = 0; i < T.ns; ++i) {
+                        float lane[LANES];
+                        std::memcpy(lane, &acc[i], sizeof lane);
+                        float* row = out.data() + static_cast<std::size_t>(T.sub[i] - first) * static_cast<std::size_t>(n);
+                        for (std::size_t l = 0; l < lanes; ++l) row[c_first + l] = lane[l];
+                    }
+                    continue;
+                }
+#endif
                 V4 acc[TILE][2] = {};
                 if (a < b) {
                     const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
@@ -386,6 +419,24 @@ void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) con
         }
         g0 = g1;
     }
+}
+
+#if VX_EXAM_AVX2
+__attribute__((target("avx2"))) void EXAM_LIBRARY::SCORE_REGULAR_AVX2(int first, int count, std::vector<float>& out) const {
+    SCORE_REGULAR<8, true>(first, count, out);
+}
+#endif
+
+void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) const {
+    const int n = SIZE();
+    out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
+#if VX_EXAM_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) SCORE_REGULAR_AVX2(first, count, out);
+    else SCORE_REGULAR<4, false>(first, count, out);
+#else
+    SCORE_REGULAR<4, false>(first, count, out);
+#endif
     // every pair with an entry off the grid, by GET_MATCH itself
     for (int s = first; s < first + count; ++s) {
         float* row = out.data() + static_cast<std::size_t>(s - first) * static_cast<std::size_t>(n);

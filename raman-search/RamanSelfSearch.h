@@ -1,6 +1,13 @@
 // The consistency exam of the compiled Raman library: every entry of the slow file is
 // scored against every other one and three reports are written. Portable core.
 #pragma once
+// Eight-lane vectors where the processor has them (not in the Windows build, whose
+// compiler cannot keep their stack copies aligned).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define VX_EXAM_AVX2 1
+#else
+#define VX_EXAM_AVX2 0
+#endif
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -55,6 +62,9 @@ class EXAM_LIBRARY {
   private:
     struct GROUP { int START = 0, END = 0; std::size_t OFFSET = 0; };
     void CLOSE_GROUP();
+    template <int TILE, bool WIDE>
+    void SCORE_REGULAR(int first, int count, std::vector<float>& out) const;
+    void SCORE_REGULAR_AVX2(int first, int count, std::vector<float>& out) const;
     std::vector<std::string> NAMES;
     std::vector<int> START, COUNT;        // grid start and point count of regular entries
     std::vector<char> REGULAR;
