@@ -49,15 +49,24 @@ function(vx_win_test name)
                        PROPERTIES ${properties})
 endfunction()
 
-# vx_bench(name src...): Google Benchmark program, native only, outside ctest.
+# vx_bench(name src... [SHORT_RUN args...]): Google Benchmark program, native only. Its
+# figures are read by hand; the test "Benchmark.<name>" only runs it briefly (the
+# SHORT_RUN arguments, else a minimal time per benchmark) and asks for exit code 0, so a
+# benchmark that crashes or stops early is seen. Timings are never asserted.
 function(vx_bench name)
   if(CMAKE_CROSSCOMPILING OR VX_FUZZ OR NOT benchmark_FOUND)
     return()
   endif()
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 VXB "" "" "SHORT_RUN")
+  add_executable(${name} ${VXB_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE vxcore benchmark::benchmark_main)
   vx_core_flags(${name})
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(NOT VXB_SHORT_RUN)
+    set(VXB_SHORT_RUN --benchmark_min_time=0.01)
+  endif()
+  add_test(NAME Benchmark.${name} COMMAND ${name} ${VXB_SHORT_RUN})
+  set_tests_properties(Benchmark.${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
 # vx_fuzz(name src...): libFuzzer target, only in the clang fuzz build.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -78,6 +79,39 @@ bool LINE_STREAM::NEXT(std::string_view& line) {
         end_ += got;
         if (got == 0) eof_ = true;
     }
+}
+
+namespace {
+
+// The start of the line before the one that starts at `start` (start > 0).
+std::size_t LINE_BEFORE(std::string_view bytes, std::size_t start) {
+    const std::size_t nl = start - 1;   // the line end before start
+    const std::size_t prev = nl == 0 ? std::string_view::npos : bytes.rfind('\n', nl - 1);
+    return prev == std::string_view::npos ? 0 : prev + 1;
+}
+
+std::string_view CLASS_AT(std::string_view bytes, std::size_t start, std::size_t width) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return LEFT_BLANKS_OFF(CUT_TO(line, width)).substr(0, 2);
+}
+
+}  // namespace
+
+std::size_t LIBRARY_CUT_BEFORE(std::string_view bytes, std::size_t at, std::size_t width) {
+    if (bytes.empty()) return 0;
+    if (at >= bytes.size()) at = bytes.size() - 1;   // the next line is not in bytes
+    const std::size_t nl = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
+    for (std::size_t s = nl == std::string_view::npos ? 0 : nl + 1; s > 0;) {
+        const std::size_t p1 = LINE_BEFORE(bytes, s);
+        if (p1 > 0 && CLASS_AT(bytes, s, width) == "##" && CLASS_AT(bytes, p1, width) == "==" &&
+            CLASS_AT(bytes, LINE_BEFORE(bytes, p1), width) != "##")
+            return s;
+        s = p1;
+    }
+    return 0;
 }
 
 // ---- reference spectrum files -----------------------------------------------------------
@@ -249,23 +283,56 @@ static bool IS_LIBRARY_OWN_FILE(std::string_view name) {
     return name.substr(0, 11) == "RamanSearch" || name.substr(0, 11) == "Consistency";
 }
 
+namespace {
+
+// What one folder entry gives the four files: both records and the five name-info lines,
+// or nothing; SKIPPED for a reference file that gave nothing (it cannot be read, holds
+// no data line or no usable grid).
+struct COMPILED_ENTRY {
+    bool COMPILED = false, SKIPPED = false;
+    std::string NAME, SLOW, FAST;
+    std::string INFO[5];
+};
+
+COMPILED_ENTRY COMPILE_ENTRY(const std::string& folder, const std::string& file_name) {
+    COMPILED_ENTRY c;
+    if (IS_LIBRARY_OWN_FILE(file_name)) return c;
+    const std::string path = folder + STRIP_BLANKS(file_name);
+    if (!FILE_EXISTS(path)) return c;   // sub-folders and vanished entries
+    c.SKIPPED = true;
+    const auto bytes = READ_FILE_BYTES(path);
+    if (!bytes) return c;
+    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
+    c.NAME = STRIP_BLANKS(file_name);
+    // both records or neither, so the four files stay in step
+    if (!RECORD_TEXT(ref, c.NAME, 1.0f, c.SLOW) || !RECORD_TEXT(ref, c.NAME, 2.0f, c.FAST)) {
+        c.SLOW.clear();
+        c.FAST.clear();
+        return c;
+    }
+    c.INFO[0] = ref.ZIRVOID;
+    c.INFO[1] = ref.NAMES;
+    c.INFO[2] = ref.LOCALITY;
+    c.INFO[3] = ref.CHEMISTRY;
+    c.INFO[4] = LASER_WAVE_OF_NAME(c.NAME);
+    c.COMPILED = true;
+    c.SKIPPED = false;
+    return c;
+}
+
+void APPEND_ENTRY(const COMPILED_ENTRY& c, FILE_WRITER& slow, FILE_WRITER& fast, FILE_WRITER& name_info) {
+    slow.WRITE(c.SLOW);
+    fast.WRITE(c.FAST);
+    for (const std::string& line : c.INFO) name_info.LINE(line);
+}
+
+}  // namespace
+
 bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
                                  FILE_WRITER& fast, FILE_WRITER& name_info) {
-    if (IS_LIBRARY_OWN_FILE(file_name)) return false;
-    const std::string path = folder + STRIP_BLANKS(file_name);
-    if (!FILE_EXISTS(path)) return false;   // sub-folders and vanished entries
-    const auto bytes = READ_FILE_BYTES(path);
-    if (!bytes) return false;
-    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
-    const std::string name = STRIP_BLANKS(file_name);
-    // both records or neither, so the four files stay in step
-    std::string s, f;
-    if (!RECORD_TEXT(ref, name, 1.0f, s) || !RECORD_TEXT(ref, name, 2.0f, f)) return false;
-    slow.WRITE(s);
-    fast.WRITE(f);
-    for (const std::string* line : {&ref.ZIRVOID, &ref.NAMES, &ref.LOCALITY, &ref.CHEMISTRY}) name_info.LINE(*line);
-    name_info.LINE(LASER_WAVE_OF_NAME(name));
-    return true;
+    const COMPILED_ENTRY c = COMPILE_ENTRY(folder, file_name);
+    if (c.COMPILED) APPEND_ENTRY(c, slow, fast, name_info);
+    return c.COMPILED;
 }
 
 // The folder's entries by name: the same order on every system and every run.
@@ -286,6 +353,17 @@ std::string NO_REFERENCES_TEXT(const std::string& folder) {
            TRIM_RIGHT(folder) + " and press Compile.";
 }
 
+std::string SKIPPED_REFERENCES_TEXT(const std::vector<std::string>& names) {
+    const std::size_t n = names.size(), shown = std::min<std::size_t>(n, SKIPPED_NAMES_SHOWN);
+    std::string list;
+    for (std::size_t k = 0; k < shown; ++k) list += (k == 0 ? "" : ", ") + names[k];
+    if (n > shown) list += " and " + std::to_string(n - shown) + " more";
+    return n == 1 ? "1 file in the library folder was left out of the library, as it holds no usable spectrum "
+                    "(two numbers a line, x rising): " + list + "."
+                  : std::to_string(n) + " files in the library folder were left out of the library, as they hold "
+                    "no usable spectrum (two numbers a line, x rising): " + list + ".";
+}
+
 std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
     return "The compiled Raman library could not be written in the folder " + TRIM_RIGHT(folder) +
            ". The former library files are kept.";
@@ -303,18 +381,56 @@ bool COMPILE_RAMAN_LIBRARY() {
     }
     page.SET_SEARCH_BUTTON_TEXT("Search");
     page.ENABLE_SEARCH_BUTTON(false);
+    // Entries are read and compiled on all cores a batch at a time, while the batch
+    // before is written in entry order: the files are the same as entry by entry.
+    std::vector<std::string> entries;
+    for (std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER))
+        if (entry.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
+    const std::size_t batch = 8 * std::max(1u, std::thread::hardware_concurrency());
+    std::vector<COMPILED_ENTRY> ready, next;
+    auto compile_batch = [&](std::size_t first, std::vector<COMPILED_ENTRY>& out) {
+        out.assign(std::min(batch, entries.size() - std::min(first, entries.size())), COMPILED_ENTRY{});
+        RUN_ON_ALL_CORES(out.size(), [&](std::size_t k) { out[k] = COMPILE_ENTRY(RAMAN_LIB_FOLDER, entries[first + k]); });
+    };
     int compiled = 0;
-    for (const std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER)) {
-        if (entry.substr(0, 11) == "RamanSearch") continue;
-        // an entry gets its name-list line only with its records, so the list, the
-        // records and the details of one entry always share one position
-        if (READ_AND_APPEND_SEARCH_FILE(RAMAN_LIB_FOLDER, entry, slow, fast, info)) {
-            names.LINE(STRIP_BLANKS(entry));
-            ++compiled;
+    std::vector<std::string> skipped;
+    compile_batch(0, ready);
+    for (std::size_t first = 0; first < entries.size(); first += batch) {
+        std::exception_ptr failure;
+        std::thread ahead;
+        if (first + batch < entries.size()) {
+            ahead = std::thread([&] {
+                try {
+                    compile_batch(first + batch, next);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
         }
+        struct JOIN {   // on every path out, an exception of the writing too
+            std::thread& t;
+            ~JOIN() {
+                if (t.joinable()) t.join();
+            }
+        } join{ahead};
+        for (std::size_t k = 0; k < ready.size(); ++k) {
+            // an entry gets its name-list line only with its records, so the list, the
+            // records and the details of one entry always share one position
+            if (ready[k].COMPILED) {
+                APPEND_ENTRY(ready[k], slow, fast, info);
+                names.LINE(STRIP_BLANKS(entries[first + k]));
+                ++compiled;
+            } else if (ready[k].SKIPPED) {
+                skipped.push_back(STRIP_BLANKS(entries[first + k]));
+            }
+        }
+        if (ahead.joinable()) ahead.join();
+        if (failure) std::rethrow_exception(failure);
+        std::swap(ready, next);
     }
     FORGET_LIBRARY_ENTRIES();
     bool ok = compiled > 0;
+    const bool tell_skipped = !skipped.empty();
     if (compiled == 0) {
         // nothing to search: no library files, so the page shows its compile state and
         // the next Compile tries again
@@ -322,7 +438,9 @@ bool COMPILE_RAMAN_LIBRARY() {
         std::error_code ec;
         for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path}) fs::remove(*p, ec);
         page.ENABLE_SEARCH_BUTTON(true);
-        page.SHOW_MESSAGE(NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        // files that are there but unusable are named instead of "no reference spectra"
+        page.SHOW_MESSAGE(tell_skipped ? SKIPPED_REFERENCES_TEXT(skipped) : NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER),
+                          TTL_RAMAN_LIBRARY);
     } else {
         // the slow file last, since its presence means "compiled"
         ok = names.COMMIT();
@@ -331,6 +449,7 @@ bool COMPILE_RAMAN_LIBRARY() {
         ok = ok && slow.COMMIT();
         page.ENABLE_SEARCH_BUTTON(true);
         if (!ok) page.SHOW_MESSAGE(LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        else if (tell_skipped) page.SHOW_MESSAGE(SKIPPED_REFERENCES_TEXT(skipped), TTL_RAMAN_LIBRARY);
     }
     // the entries of this compilation, with their own names and details
     LOAD_LIBRARY_NAMES(names_path);
@@ -368,20 +487,57 @@ static void COMPILE_IF_NEEDED_AND_SEARCH() {
     if (compile) page.SET_STATUS_TEXT(" ");   // the progress texts are over, whoever started the search
 }
 
+// The exam tells its end: where its reports are, or which one could not be written.
 static void EXAMINE_LIBRARY() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
     page.SET_STATUS_TEXT(TXT_EXAMINING_LIBRARY);
-    CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
+    const std::string failed = CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
     page.SET_STATUS_TEXT(" ");
+    page.SHOW_MESSAGE(failed.empty() ? EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER) : EXAM_REPORT_NOT_WRITTEN_TEXT(failed),
+                      TTL_CONSISTENCY_EXAM);
+}
+
+std::string WORK_STOPPED_TEXT(int mode, const std::string& reason) {
+    switch (mode) {
+    case LIB_COMPILE: return "The Raman library could not be compiled: " + reason + ". The former library files are kept.";
+    case LIB_CONSISTENCY: return "The consistency exam stopped: " + reason + ". The former reports are kept.";
+    default: return "The Raman library search stopped: " + reason + ".";
+    }
+}
+
+static std::string REASON_OF(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "there is not enough memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unexpected error";
+    }
 }
 
 bool CREATE_SEARCH_LIB(int mode) {
-    switch (mode) {
-    case LIB_SET_PATHS: return SET_LIBRARY_PATHS();
-    case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
-    case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
-    case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
-    case LIB_CONSISTENCY: EXAMINE_LIBRARY(); return false;
-    default: return false;
+    // the work's files replace the former ones only at their end, so a failure half way
+    // leaves them as they were; it is told once, here, and goes no further
+    try {
+        switch (mode) {
+        case LIB_SET_PATHS: return SET_LIBRARY_PATHS();
+        case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
+        case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
+        case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
+        case LIB_CONSISTENCY: EXAMINE_LIBRARY(); return false;
+        default: return false;
+        }
+    } catch (...) {
+        const std::string reason = REASON_OF(std::current_exception());
+        RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+        try {
+            page.SET_STATUS_TEXT(" ");
+            page.ENABLE_SEARCH_BUTTON(true);
+            page.SHOW_MESSAGE(WORK_STOPPED_TEXT(mode, reason), mode == LIB_CONSISTENCY ? TTL_CONSISTENCY_EXAM : TTL_RAMAN_LIBRARY);
+        } catch (...) {   // nothing more can be told
+        }
+        return false;
     }
 }

@@ -2,8 +2,14 @@
 // files, the compilation of the four library files and CREATE_SEARCH_LIB, the one entry
 // point of the library by mode. Portable core (no windows.h).
 #pragma once
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +44,10 @@ enum : int {
     LIB_RELIST = 7,          // load the name list once and refill the result list
     LIB_CONSISTENCY = 99,    // the library consistency exam
 };
-// True only when mode 1 finds or makes all three folders.
+// True only when mode 1 finds or makes all three folders. A failure thrown by the work
+// (memory that cannot be had) is told once (WORK_STOPPED_TEXT) and goes no further.
 bool CREATE_SEARCH_LIB(int mode);
+std::string WORK_STOPPED_TEXT(int mode, const std::string& reason);
 
 // ---- Reference spectrum files -----------------------------------------------------------
 // What the compilation takes from one reference file: the four header keys (values as
@@ -77,16 +85,21 @@ class FILE_WRITER;
 bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
                                  FILE_WRITER& fast, FILE_WRITER& name_info);
 
-// Compiles RAMAN_LIB_FOLDER into the four library files, entry by entry, so that memory
-// does not grow with the library; the files replace the former ones only when all four
-// are written. A folder without reference spectra writes nothing, removes former library
-// files and tells the page (one message naming the folder). Afterwards the names and
+// Compiles RAMAN_LIB_FOLDER into the four library files, a batch of entries at a time on
+// all cores, so that memory does not grow with the library; the files replace the former
+// ones only when all four are written. A folder without reference spectra writes
+// nothing, removes former library files and tells the page (one message naming the
+// folder); files left out are told in one message (SKIPPED_REFERENCES_TEXT). Afterwards the names and
 // details are loaded again. False when the folder is missing, holds no reference
 // spectrum or a file could not be written.
 bool COMPILE_RAMAN_LIBRARY();
 inline constexpr const char* TTL_RAMAN_LIBRARY = "Raman Library";
 std::string NO_REFERENCES_TEXT(const std::string& folder);
 std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder);
+// The files of the library folder that were left out (read, but no usable spectrum): how
+// many and the first few names, told once after the compilation.
+inline constexpr std::size_t SKIPPED_NAMES_SHOWN = 5;
+std::string SKIPPED_REFERENCES_TEXT(const std::vector<std::string>& names);
 inline constexpr const char* TXT_EXAMINING_LIBRARY = "Examining Library...";
 
 // ---- Small text helpers of the library files -------------------------------------------
@@ -113,3 +126,97 @@ class LINE_STREAM {
     bool eof_ = false;
 };
 bool FOLDER_EXISTS(const std::string& path);
+
+// Reads the file at path in blocks of about `block` bytes and hands its bytes out in
+// pieces of whole lines, so that memory stays with the block, not the file:
+// take(bytes, offset, at_end) gets everything not yet taken up to the last line end read
+// (all the rest at the end of the file), offset being where bytes begin in the file, and
+// returns how much of it it took; the rest comes again at the front of the next piece.
+// A large block's successor is read while take works on it. False when the file cannot
+// be opened or a read fails.
+template <class TAKE>
+bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct CLOSE_FILE {
+        std::FILE* f;
+        ~CLOSE_FILE() { std::fclose(f); }
+    } close_file{f};
+    std::unique_ptr<char[]> ahead(new char[block]);
+    std::size_t ahead_got = 0;
+    bool ahead_failed = false;
+    std::thread reader;
+    struct JOIN {   // the reader is joined on every path out, an exception of take's too
+        std::thread& t;
+        ~JOIN() {
+            if (t.joinable()) t.join();
+        }
+    } join{reader};
+    auto read_ahead = [&] {
+        ahead_got = std::fread(ahead.get(), 1, block, f);
+        ahead_failed = ahead_got < block && std::ferror(f) != 0;
+    };
+    read_ahead();
+    std::string buf;
+    std::uint64_t offset = 0;   // of buf's first byte
+    for (;;) {
+        if (reader.joinable()) reader.join();
+        if (ahead_failed) return false;
+        const bool at_end = ahead_got < block;
+        buf.append(ahead.get(), ahead_got);
+        if (!at_end) {
+            if (block >= (std::size_t{1} << 16)) reader = std::thread(read_ahead);
+            else read_ahead();   // a thread per small block would cost more than it saves
+        }
+        std::size_t whole = buf.size();
+        if (!at_end) {
+            const std::size_t nl = buf.rfind('\n');
+            whole = nl == std::string::npos ? 0 : nl + 1;
+        }
+        std::size_t taken = whole == 0 ? 0 : take(std::string_view(buf.data(), whole), offset, at_end);
+        if (at_end) return true;
+        if (taken > whole) taken = whole;
+        buf.erase(0, taken);
+        offset += taken;
+    }
+}
+
+// Where a library file's bytes may be cut so that each part, read on its own from a state
+// between records, reads as the whole does: before a "##" line that follows a closing
+// "==" line which is no record's name line (the line before it is no "##" line); lines
+// are classed by their first two characters after leading blanks within `width`
+// characters. The last such line start at or before `at` that has two lines before it
+// in bytes; 0 when there is none.
+std::size_t LIBRARY_CUT_BEFORE(std::string_view bytes, std::size_t at, std::size_t width);
+
+// Runs work(0) .. work(tasks - 1) on the machine's cores (the calling thread among them)
+// and returns when all are done. Every thread is joined on every path: an exception of
+// one task (or a thread that cannot be started) stops the handing out of further tasks
+// and is thrown again here after the joins, so no thread outlives the caller's data.
+template <class WORK>
+void RUN_ON_ALL_CORES(std::size_t tasks, WORK work) {
+    if (tasks == 0) return;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr first_failure;
+    std::atomic_flag failure_taken = ATOMIC_FLAG_INIT;
+    auto run = [&] {
+        try {
+            for (std::size_t t = next++; t < tasks && !failed; t = next++) work(t);
+        } catch (...) {
+            failed = true;
+            if (!failure_taken.test_and_set()) first_failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        const std::size_t helpers = std::min(cores, tasks) - 1;
+        threads.reserve(helpers);
+        for (std::size_t h = 0; h < helpers; ++h) threads.emplace_back(run);
+    } catch (...) {   // fewer threads than asked: the work still gets done by those there are
+    }
+    run();
+    for (std::thread& t : threads) t.join();
+    if (first_failure) std::rethrow_exception(first_failure);
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include "shell/StatFncts.h"
 
 namespace {
@@ -188,3 +189,110 @@ TEST(CreateLibraryFile, UnusableReferenceFilesAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reference spectrum like the examples: bands on a sloping, noisy floor, x in uneven steps.
+std::vector<std::string> NOISY_REFERENCE(std::mt19937& rng, int entry) {
+    std::uniform_real_distribution<float> step(0.6f, 1.4f), noise(-2.0f, 2.0f), pos(150.0f, 900.0f);
+    const float c1 = pos(rng), c2 = pos(rng);
+    std::vector<std::string> lines = {"##NAMES=Mineral" + std::to_string(entry % 37), "##ZIRVOID=Z0" + std::to_string(entry),
+                                      "##LOCALITY=Somewhere", "##CHEMISTRY=CaCO3"};
+    for (float x = 100.0f + static_cast<float>(entry % 7); x < 1000.0f; x += step(rng)) {
+        const float y = 20.0f + 0.01f * x + noise(rng) + 500.0f / (1.0f + (x - c1) * (x - c1) / 25.0f) +
+                        300.0f / (1.0f + (x - c2) * (x - c2) / 9.0f);
+        lines.push_back(FREE_FORM_REAL(x) + FREE_FORM_REAL(y));
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(CreateLibraryFile, LibraryOfManyEntriesCompilesAsEntryByEntry) {
+    RAMAN_FIXTURE f("many", false);
+    std::mt19937 rng(9);
+    std::vector<std::string> names;
+    for (int e = 0; e < 300; ++e) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Mineral%d__Z0%05d_785.txt", e % 37, e);
+        names.push_back(name);
+        std::vector<std::string> lines = NOISY_REFERENCE(rng, e);
+        if (e % 50 == 7) std::reverse(lines.begin() + 4, lines.end());   // x falling: left out
+        ASSERT_TRUE(WRITE_TEXT_LINES(f.LIB(name), lines));
+    }
+    std::sort(names.begin(), names.end());
+    // the files as the compilation wrote them entry by entry
+    const std::string want = RAMAN_LIB_FOLDER + "want" + LIB_PATH_SEP;
+    std::filesystem::create_directories(want);
+    {
+        FILE_WRITER slow(want + SLOW_FILE_NAME), fast(want + FAST_FILE_NAME), info(want + NAME_INFO_FILE_NAME),
+            list(want + NAME_LIST_FILE_NAME);
+        for (const std::string& name : names)
+            if (READ_AND_APPEND_SEARCH_FILE(RAMAN_LIB_FOLDER, name, slow, fast, info)) list.LINE(name);
+        ASSERT_TRUE(slow.COMMIT() && fast.COMMIT() && info.COMMIT() && list.COMMIT());
+    }
+    std::filesystem::rename(want, f.LIB("../want"));
+    const std::string moved = SEARCH_RECORDS_FOLDER + "want" + LIB_PATH_SEP;
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    for (const char* file : {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_INFO_FILE_NAME, NAME_LIST_FILE_NAME})
+        EXPECT_TRUE(f.BYTES(f.LIB(file)) == f.BYTES(moved + file)) << file;
+    const std::string list = f.BYTES(f.LIB(NAME_LIST_FILE_NAME));
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 294);   // six of the 300 x falling
+}
+
+TEST(CreateLibraryFile, FilesLeftOutAreToldByCountAndFirstNames) {
+    RAMAN_FIXTURE f("skipped", false);
+    // six files of a hostile folder hold no usable spectrum, one of them merely x falling
+    const std::vector<std::pair<std::string, std::vector<std::string>>> bad = {
+        {"A_falling.txt", {"##NAMES=A", "500 1", "400 2", "300 3"}},
+        {"B_no_numbers.txt", {"##NAMES=B", "just text"}},
+        {"C_empty.txt", {}},
+        {"D_one_column.txt", {"100", "101", "102"}},
+        {"E_absurd_span.txt", {"0 1", "1e30 2"}},
+        {"F_header_only.txt", {"##NAMES=F", "##ZIRVOID=Z0999"}},
+    };
+    for (const auto& [name, lines] : bad) ASSERT_TRUE(WRITE_TEXT_LINES(f.LIB(name), lines));
+    std::filesystem::create_directories(f.LIB("G_folder"));   // a sub-folder is no reference
+    ASSERT_TRUE(WRITE_TEXT_LINES(f.LIB("ConsistencyOld.rsf"), {"no reference either"}));
+    // no usable reference at all: the files are named, nothing is written
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(f.PAGE.MESSAGES[0],
+              "Raman Library: 6 files in the library folder were left out of the library, as they hold no usable "
+              "spectrum (two numbers a line, x rising): A_falling.txt, B_no_numbers.txt, C_empty.txt, "
+              "D_one_column.txt, E_absurd_span.txt and 1 more.");
+    EXPECT_FALSE(FILE_EXISTS(f.LIB(SLOW_FILE_NAME)));
+    // with good references beside them: they are compiled, and the six told once
+    ASSERT_TRUE(WRITE_TEXT_LINES(f.LIB("Quartz__Z000020_532.txt"), {"200 3", "201 0", "202 4"}));
+    f.PAGE.MESSAGES.clear();
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_NE(f.PAGE.MESSAGES[0].find("6 files"), std::string::npos);
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), "Quartz__Z000020_532.txt\r\n");
+    EXPECT_EQ(SKIPPED_REFERENCES_TEXT({"Note.txt"}),
+              "1 file in the library folder was left out of the library, as it holds no usable spectrum (two numbers "
+              "a line, x rising): Note.txt.");
+}
+
+TEST(CreateLibraryFile, FailureDuringTheCompileIsToldOnceAndTheFormerFilesKept) {
+    RAMAN_FIXTURE f("compile-throw");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    const std::string slow = f.BYTES(f.LIB(SLOW_FILE_NAME)), list = f.BYTES(f.LIB(NAME_LIST_FILE_NAME));
+    const auto files = std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator());
+    // a page whose controls fail once the four files are open (as memory that cannot be had)
+    struct FAILING_PAGE : TEST_PAGE {
+        void SET_SEARCH_BUTTON_TEXT(const std::string&) override { throw std::runtime_error("the button failed"); }
+    } failing;
+    SET_RAMAN_PAGE(&failing);
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"100 1", "101 5", "102 1"});
+    EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
+    SET_RAMAN_PAGE(&f.PAGE);
+    ASSERT_EQ(failing.MESSAGES.size(), 1u);
+    EXPECT_EQ(failing.MESSAGES[0], std::string(TTL_RAMAN_LIBRARY) + ": " + WORK_STOPPED_TEXT(LIB_COMPILE, "the button failed"));
+    EXPECT_EQ(failing.MESSAGES[0], "Raman Library: The Raman library could not be compiled: the button failed. The former "
+                                   "library files are kept.");
+    EXPECT_EQ(f.BYTES(f.LIB(SLOW_FILE_NAME)), slow);
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), list);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator()),
+              files + 1);   // only the new reference: no temporary file left
+}

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <unordered_map>
@@ -117,16 +119,32 @@ double FIND_MATCH(const LIB_LINES& L, std::size_t& pos, const float* gx, const f
 
 // ---- library files prepared for searching ----------------------------------------------------
 
-PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool lanes) {
-    PREPARED_LIBRARY P;
-    P.STEP = step;
+namespace {
+
+bool STARTS(std::string_view v, const char* two) { return v.size() >= 2 && v[0] == two[0] && v[1] == two[1]; }
+
+// The records of one part of a library file that begins between records, as
+// PREPARE_LIBRARY_FILE reads them; OK false when the part is of another shape.
+struct PREPARED_PART {
+    bool OK = true;
+    std::vector<std::string> NAME;
+    std::vector<float> X0;
+    std::vector<int> COUNT;
+    std::vector<char> REGULAR;
+    std::vector<std::size_t> START;   // into Y
+    std::vector<float> Y;
+    std::vector<std::vector<float>> IRREGULAR_X;
+};
+
+PREPARED_PART PARSE_PART(std::string_view bytes, float step) {
+    PREPARED_PART P;
     P.Y.reserve(bytes.size() / 12);   // a pair line takes at least a dozen bytes; pages are touched only as filled
     enum { BETWEEN, NAME_LINE, DATA } state = BETWEEN;
     std::size_t start = 0;
     std::string_view line;
     std::vector<float> xs;
     auto close_record = [&] {
-        const std::size_t r = P.NAME.size() - 1, off = P.OFFSET[r], count = P.Y.size() - off;
+        const std::size_t off = P.START.back(), count = P.Y.size() - off;
         P.COUNT.push_back(static_cast<int>(count));
         bool regular = true;
         const float x0 = count > 0 ? xs[0] : 0.0f;
@@ -144,36 +162,71 @@ PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool l
     while (NEXT_LINE(bytes, start, line)) {
         if (state == NAME_LINE) {
             P.NAME.push_back(STRIP_BLANKS(CUT_TO(line, NAME_WIDTH)));
-            P.OFFSET.push_back(P.Y.size());
+            P.START.push_back(P.Y.size());
             state = DATA;
             continue;
         }
         const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
         if (state == BETWEEN) {
-            if (v.substr(0, 2) == "##") state = NAME_LINE;
+            if (STARTS(v, "##")) state = NAME_LINE;
             continue;
         }
-        if (v.substr(0, 2) == "==") {
+        if (STARTS(v, "==")) {
             close_record();
             state = BETWEEN;
             continue;
         }
         float xy[2];
-        if (v.substr(0, 2) == "##" || READ_FREE_FORM_REALS(v, xy, 2) != 2) return PREPARED_LIBRARY{};   // another shape
+        if (STARTS(v, "##") || READ_FREE_FORM_REALS(v, xy, 2) != 2) {   // another shape
+            P.OK = false;
+            return P;
+        }
         xs.push_back(xy[0]);
         P.Y.push_back(xy[1]);
     }
-    if (state != BETWEEN) return PREPARED_LIBRARY{};
-    P.WELL_FORMED = true;
-    if (!lanes) return P;
-    // eight records side by side per grid point (zeros outside a record), for the fast stage;
-    // the ranges first, so that the lane array is sized and zeroed once
-    const std::size_t records = P.NAME.size();
-    std::size_t total = 0;
-    for (std::size_t g0 = 0; g0 < records; g0 += PREPARED_LIBRARY::LANES) {
+    P.OK = state == BETWEEN;
+    return P;
+}
+
+// Puts parts, in file order, into a prepared library: the records of each group of eight
+// wait until the group is complete, then go side by side into the lanes.
+class PREPARED_BUILDER {
+  public:
+    PREPARED_BUILDER(PREPARED_LIBRARY& p, float step, bool lanes) : P(p), lanes_(lanes) { P.STEP = step; }
+    void ADD(PREPARED_PART& part) {
+        for (std::size_t i = 0; i < part.NAME.size(); ++i) {
+            const std::size_t from = part.START[i], count = static_cast<std::size_t>(part.COUNT[i]);
+            const bool regular = part.REGULAR[i] != 0;
+            P.NAME.push_back(std::move(part.NAME[i]));
+            P.X0.push_back(part.X0[i]);
+            P.COUNT.push_back(part.COUNT[i]);
+            P.REGULAR.push_back(part.REGULAR[i]);
+            P.IRREGULAR_X.push_back(std::move(part.IRREGULAR_X[i]));
+            const float* y = part.Y.data() + from;
+            if (lanes_ && regular) {
+                P.OFFSET.push_back(0);
+                pending_start_.push_back(pending_y_.size());
+                pending_y_.insert(pending_y_.end(), y, y + count);
+            } else {
+                P.OFFSET.push_back(P.Y.size());
+                P.Y.insert(P.Y.end(), y, y + count);
+                pending_start_.push_back(0);
+            }
+            if (lanes_ && P.NAME.size() % PREPARED_LIBRARY::LANES == 0) CLOSE_GROUP();
+        }
+    }
+    void FINISH() {
+        if (lanes_ && P.NAME.size() % PREPARED_LIBRARY::LANES != 0) CLOSE_GROUP();
+        pending_y_ = {};
+        P.LANED = lanes_;
+        P.WELL_FORMED = true;
+    }
+
+  private:
+    void CLOSE_GROUP() {
+        const std::size_t g0 = P.GROUPS.size() * PREPARED_LIBRARY::LANES, g1 = P.NAME.size();
         PREPARED_LIBRARY::GROUP G;
         bool any = false;
-        const std::size_t g1 = std::min(records, g0 + PREPARED_LIBRARY::LANES);
         for (std::size_t r = g0; r < g1; ++r) {
             if (!P.REGULAR[r] || P.COUNT[r] == 0) continue;
             const int a = P.GRID_START(r), b = a + P.COUNT[r];
@@ -181,35 +234,94 @@ PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool l
             G.END = any ? std::max(G.END, b) : b;
             any = true;
         }
-        G.OFFSET = total;
-        total += static_cast<std::size_t>(G.END - G.START) * PREPARED_LIBRARY::LANES;
-        P.GROUPS.push_back(G);
-    }
-    P.LANE_DATA.assign(total, 0.0f);
-    for (std::size_t g0 = 0; g0 < records; g0 += PREPARED_LIBRARY::LANES) {
-        const PREPARED_LIBRARY::GROUP& G = P.GROUPS[g0 / PREPARED_LIBRARY::LANES];
-        const std::size_t g1 = std::min(records, g0 + PREPARED_LIBRARY::LANES);
+        G.OFFSET = P.LANE_DATA.size();
+        P.LANE_DATA.resize(P.LANE_DATA.size() + static_cast<std::size_t>(G.END - G.START) * PREPARED_LIBRARY::LANES, 0.0f);
         for (std::size_t r = g0; r < g1; ++r) {
             if (!P.REGULAR[r]) continue;
-            for (int t = 0; t < P.COUNT[r]; ++t)
-                P.LANE_DATA[G.OFFSET + static_cast<std::size_t>(P.GRID_START(r) - G.START + t) * PREPARED_LIBRARY::LANES +
-                            (r - g0)] = P.Y[P.OFFSET[r] + static_cast<std::size_t>(t)];
+            const float* y = pending_y_.data() + pending_start_[r - g0];
+            float* lane = P.LANE_DATA.data() + G.OFFSET +
+                          static_cast<std::size_t>(P.GRID_START(r) - G.START) * PREPARED_LIBRARY::LANES + (r - g0);
+            for (int t = 0; t < P.COUNT[r]; ++t) lane[static_cast<std::size_t>(t) * PREPARED_LIBRARY::LANES] = y[t];
         }
+        P.GROUPS.push_back(G);
+        pending_y_.clear();
+        pending_start_.clear();
     }
-    P.LANED = true;
+    PREPARED_LIBRARY& P;
+    bool lanes_;
+    std::vector<float> pending_y_;
+    std::vector<std::size_t> pending_start_;
+};
+
+}  // namespace
+
+PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool lanes) {
+    PREPARED_LIBRARY P;
+    PREPARED_PART part = PARSE_PART(bytes, step);
+    if (!part.OK) return PREPARED_LIBRARY{};
+    PREPARED_BUILDER builder(P, step, lanes);
+    builder.ADD(part);
+    builder.FINISH();
     return P;
+}
+
+PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool lanes, std::size_t block_bytes) {
+    PREPARED_LIBRARY P;
+    std::error_code ec;
+    if (!fs::exists(fs::path(path), ec)) return PREPARE_LIBRARY_FILE(std::string_view(), step, lanes);
+    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    // a compiled file holds 32 bytes a point: room for the lanes without moving them as
+    // they grow (pages not filled are not touched)
+    if (lanes && !ec) P.LANE_DATA.reserve(static_cast<std::size_t>(size / 16));
+    PREPARED_BUILDER builder(P, step, lanes);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    bool shape_ok = true;
+    const bool read = READ_LINE_BLOCKS(path, std::max<std::size_t>(block_bytes, 1), [&](std::string_view bytes, std::uint64_t, bool at_end) {
+        if (!shape_ok) return bytes.size();
+        const std::size_t done = at_end ? bytes.size() : LIBRARY_CUT_BEFORE(bytes, bytes.size(), SEARCH_LINE_WIDTH);
+        if (done == 0) return std::size_t{0};   // one record longer than the block so far
+        std::vector<std::size_t> bounds{0};
+        for (unsigned p = 1; p < cores; ++p) {
+            const std::size_t cut = LIBRARY_CUT_BEFORE(bytes.substr(0, done), done / cores * p, SEARCH_LINE_WIDTH);
+            if (cut > bounds.back()) bounds.push_back(cut);
+        }
+        bounds.push_back(done);
+        std::vector<PREPARED_PART> parts(bounds.size() - 1);
+        RUN_ON_ALL_CORES(parts.size(), [&](std::size_t k) {
+            parts[k] = PARSE_PART(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]), step);
+        });
+        for (PREPARED_PART& part : parts) {
+            if (!part.OK) {
+                shape_ok = false;
+                break;
+            }
+            builder.ADD(part);
+        }
+        return done;
+    });
+    if (!read || !shape_ok) return PREPARED_LIBRARY{};
+    builder.FINISH();
+    return P;
+}
+
+float PREPARED_LIBRARY::Y_AT(std::size_t r, std::size_t k) const {
+    if (LANED && REGULAR[r]) {
+        const GROUP& G = GROUPS[r / LANES];
+        return LANE_DATA[G.OFFSET + (static_cast<std::size_t>(GRID_START(r) - G.START) + k) * LANES + r % LANES];
+    }
+    return Y[OFFSET[r] + k];
 }
 
 double PREPARED_LIBRARY::SCORE(std::size_t r, const float* gx, const float* gq, int ng) const {
     std::size_t k = 0;
-    const std::size_t count = static_cast<std::size_t>(COUNT[r]), off = OFFSET[r];
+    const std::size_t count = static_cast<std::size_t>(COUNT[r]);
     const float x0 = X0[r];
     const std::vector<float>& xs = IRREGULAR_X[r];
     return SCORE_RUN(
         [&](float& x, float& y) {
             if (k >= count) return false;   // the closing line
             x = REGULAR[r] ? x0 + STEP * static_cast<float>(k) : xs[k];
-            y = Y[off + k];
+            y = Y_AT(r, k);
             ++k;
             return true;
         },
@@ -257,41 +369,121 @@ void PREPARED_LIBRARY::SCORE_ALL(const float* gx, const float* gq, int ng, std::
         if (!lanes || !REGULAR[r]) out[r] = SCORE(r, gx, gq, ng);
 }
 
-// ---- the cache of parsed library files ------------------------------------------------------
+// ---- the slow file's index ----------------------------------------------------------------------
+
+SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes) {
+    SLOW_FILE_INDEX I;
+    // Header lines are rare and every one holds a "#": the bytes between them are passed
+    // over by memchr instead of line by line.
+    const bool read = READ_LINE_BLOCKS(path, std::max<std::size_t>(block_bytes, 1), [&](std::string_view bytes, std::uint64_t offset, bool at_end) {
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            const void* hit = std::memchr(bytes.data() + pos, '#', bytes.size() - pos);
+            if (!hit) break;
+            const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+            const std::size_t nl = p == 0 ? std::string_view::npos : bytes.rfind('\n', p - 1);
+            const std::size_t ls = nl == std::string_view::npos ? 0 : nl + 1;
+            std::size_t le = bytes.find('\n', p);
+            if (le == std::string_view::npos) le = bytes.size();
+            // the line's text without its line end, as NEXT_LINE hands it out
+            std::string_view line = bytes.substr(ls, le - ls);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (!STARTS(LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH)), "##")) {
+                pos = le + 1;
+                continue;
+            }
+            if (le + 1 >= bytes.size()) {   // the name line is not in these bytes
+                if (!at_end) return ls;
+                I.HEADER.push_back(offset + ls);
+                I.DATA.push_back(SLOW_FILE_INDEX::NO_NAME);
+                I.NAME.emplace_back();
+                return bytes.size();
+            }
+            std::size_t ne = bytes.find('\n', le + 1);
+            const std::size_t data = ne == std::string_view::npos ? bytes.size() : ne + 1;
+            if (ne == std::string_view::npos) ne = bytes.size();
+            std::string_view name = bytes.substr(le + 1, ne - le - 1);
+            if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+            I.HEADER.push_back(offset + ls);
+            I.DATA.push_back(offset + data);
+            I.NAME.push_back(STRIP_BLANKS(CUT_TO(name, NAME_WIDTH)));
+            pos = le + 1;   // the name line may be a header line itself
+        }
+        return bytes.size();
+    });
+    if (!read) return SLOW_FILE_INDEX{};
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    I.SIZE = ec ? 0 : static_cast<std::uint64_t>(size);
+    return I;
+}
+
+// ---- the cache of prepared library files ------------------------------------------------------
 
 namespace {
 
-struct CACHED_FILE {
+struct FILE_STAMP {
     std::string path;
     std::uintmax_t size = 0;
     fs::file_time_type time{};
-    std::shared_ptr<const PREPARED_LIBRARY> prepared;
+    bool operator==(const FILE_STAMP&) const = default;
 };
-CACHED_FILE CACHE[2];   // the fast file and the slow file
-
-// A library file prepared for searching, kept while its size and time stay; an empty
-// one when it does not exist (nothing is created).
-std::shared_ptr<const PREPARED_LIBRARY> LIBRARY_OF(const std::string& path, int slot, float step, bool lanes) {
+// The file's stamp; false when it does not exist or cannot be looked at.
+bool STAMP_OF(const std::string& path, FILE_STAMP& stamp) {
     std::error_code e1, e2;
-    const std::uintmax_t size = fs::file_size(fs::path(path), e1);
-    const fs::file_time_type time = fs::last_write_time(fs::path(path), e2);
-    CACHED_FILE& c = CACHE[slot];
-    if (!e1 && !e2 && c.prepared && c.path == path && c.size == size && c.time == time) return c.prepared;
-    c = CACHED_FILE{};
-    auto bytes = (e1 || e2) ? std::nullopt : READ_FILE_BYTES(path);
-    auto p = std::make_shared<PREPARED_LIBRARY>(PREPARE_LIBRARY_FILE(bytes ? *bytes : std::string_view(), step, lanes));
-    if (!p->WELL_FORMED)   // a file of another shape is searched line by line, as it reads
-        p->LINES = std::make_shared<const LIB_LINES>(bytes ? READ_LIBRARY_LINES(*bytes) : LIB_LINES{});
-    std::shared_ptr<const PREPARED_LIBRARY> prepared = std::move(p);
-    if (bytes) c = CACHED_FILE{path, size, time, prepared};
+    stamp.path = path;
+    stamp.size = fs::file_size(fs::path(path), e1);
+    stamp.time = fs::last_write_time(fs::path(path), e2);
+    return !e1 && !e2;
+}
+
+struct CACHED_FAST {
+    FILE_STAMP stamp;
+    std::shared_ptr<const PREPARED_LIBRARY> prepared;
+} FAST_CACHE;
+// A slow record as the slow stage read it: its pairs up to its first line that is no
+// pair, and whether they ran up to the next header line (which is then read too).
+struct SLOW_RECORD {
+    std::vector<float> X, Y;
+    bool PAST_END = false;
+};
+struct CACHED_SLOW {
+    FILE_STAMP stamp;
+    std::shared_ptr<const SLOW_FILE_INDEX> index;
+    std::unordered_map<std::size_t, SLOW_RECORD> records;   // by header, the last ones scored
+} SLOW_CACHE;
+constexpr std::size_t CACHED_RECORDS = 500;                      // about 8 MB of compiled records
+constexpr std::uint64_t CACHED_RECORD_BYTES = std::uint64_t{1} << 20;   // longer ones are read as they are scored
+
+// The fast file prepared for searching, kept while its size and time stay; an empty one
+// when it does not exist (nothing is created).
+std::shared_ptr<const PREPARED_LIBRARY> FAST_LIBRARY_OF(const std::string& path) {
+    FILE_STAMP stamp;
+    const bool exists = STAMP_OF(path, stamp);
+    if (exists && FAST_CACHE.prepared && FAST_CACHE.stamp == stamp) return FAST_CACHE.prepared;
+    FAST_CACHE = CACHED_FAST{};   // the old one goes before the new one is made
+    auto prepared = std::make_shared<const PREPARED_LIBRARY>(
+        exists ? PREPARE_LIBRARY_PATH(path, 2.0f, true) : PREPARE_LIBRARY_FILE(std::string_view(), 2.0f, true));
+    if (exists) FAST_CACHE = CACHED_FAST{stamp, prepared};
     return prepared;
+}
+
+// The slow file's index, kept while its size and time stay.
+std::shared_ptr<const SLOW_FILE_INDEX> SLOW_INDEX_OF(const std::string& path) {
+    FILE_STAMP stamp;
+    const bool exists = STAMP_OF(path, stamp);
+    if (exists && SLOW_CACHE.index && SLOW_CACHE.stamp == stamp) return SLOW_CACHE.index;
+    SLOW_CACHE = CACHED_SLOW{};
+    auto index = std::make_shared<const SLOW_FILE_INDEX>(exists ? INDEX_SLOW_FILE(path) : SLOW_FILE_INDEX{});
+    if (exists) SLOW_CACHE = CACHED_SLOW{stamp, index, {}};
+    return index;
 }
 
 }  // namespace
 
 void FORGET_LIBRARY_CACHE() {
-    CACHE[0] = CACHED_FILE{};
-    CACHE[1] = CACHED_FILE{};
+    FAST_CACHE = CACHED_FAST{};
+    SLOW_CACHE = CACHED_SLOW{};
 }
 
 // ---- name loading -----------------------------------------------------------------------------
@@ -394,51 +586,109 @@ void MAKE_QUERY_GRID(const std::vector<float>& qx, const std::vector<float>& qy,
     NORMALIZE_INT_DATA(grid, ng);
 }
 
-// The line after the next header line at or after pos (the lines between are passed
-// over unread); false when no header follows.
-bool NEXT_RECORD(const LIB_LINES& L, std::size_t& h, std::size_t& pos) {
-    while (h < L.HEADER_LINE.size() && L.HEADER_LINE[h] < pos) ++h;
-    if (h >= L.HEADER_LINE.size()) return false;
-    pos = L.HEADER_LINE[h] + std::size_t{1};
-    return true;
-}
-
-void FAST_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
-    const std::size_t n = L.size();
-    std::size_t pos = 0, h = 0;
-    int k = 0;
-    while (NEXT_RECORD(L, h, pos)) {
-        if (pos >= n || k >= NUM_LIB_ENTRIES) break;   // records beyond the last entry are ignored
-        ++k;
-        LIB_ENTRIES.NAMES[SLOT(k)] = L.NAME_AT(pos++);
-        LIB_ENTRIES.PERC_MATCH[SLOT(k)] = FIND_MATCH(L, pos, grid.X.data(), grid.Y.data(), ng);
+// A library file's lines from byte `from` up to byte `to`, read through a small buffer
+// and classed as READ_LIBRARY_LINES classes them; PAST_END tells that a line at `to`
+// (when `to` is not the file's end) was asked for.
+class LINE_RANGE {
+  public:
+    LINE_RANGE(std::ifstream& in, std::uint64_t from, std::uint64_t to, bool to_is_end)
+        : in_(in), next_(from), to_(to), to_is_end_(to_is_end) {}
+    // The next line as a pair; false when it is no pair or there is none.
+    bool NEXT_PAIR(float& x, float& y) {
+        std::string_view line;
+        if (!NEXT(line)) return false;
+        const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
+        float xy[2];
+        if (STARTS(v, "##") || STARTS(v, "==") || READ_FREE_FORM_REALS(v, xy, 2) != 2) return false;
+        x = xy[0];
+        y = xy[1];
+        return true;
     }
-}
+    bool PAST_END = false;
 
-// Scores again the best entries of the fast stage: each record is paired by its whole
-// name with one of them that is not yet scored.
-void SLOW_STAGE(const LIB_LINES& L, const INT_TABLE& grid, int ng) {
-    const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
-    std::vector<char> done(static_cast<std::size_t>(K), 0);
-    int matched = 0;
-    const std::size_t n = L.size();
-    std::size_t pos = 0, h = 0;
-    while (matched < K && NEXT_RECORD(L, h, pos)) {
-        if (pos >= n) break;
-        const std::string name = L.NAME_AT(pos++);
-        for (int j = 1; j <= K; ++j) {
-            const int e = SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)];
-            if (done[SLOT(j)] || LIB_ENTRIES.NAMES[SLOT(e)] != name) continue;
-            LIB_ENTRIES.PERC_MATCH[SLOT(e)] = FIND_MATCH(L, pos, grid.X.data(), grid.Y.data(), ng);
-            done[SLOT(j)] = 1;
-            ++matched;
-            break;
+  private:
+    bool NEXT(std::string_view& line) {
+        for (;;) {
+            if (const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_)) {
+                std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - (buf_.data() + pos_));
+                line = std::string_view(buf_.data() + pos_, len);
+                pos_ += len + 1;
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                return true;
+            }
+            if (next_ >= to_) {
+                if (pos_ < end_) {   // a last line without a line end
+                    line = std::string_view(buf_.data() + pos_, end_ - pos_);
+                    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                    pos_ = end_;
+                    return true;
+                }
+                PAST_END = !to_is_end_;   // the next line is the header at `to`: it is read and is no pair
+                return false;
+            }
+            buf_.erase(0, pos_);
+            end_ -= pos_;
+            pos_ = 0;
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to_ - next_, 64 * 1024));
+            buf_.resize(end_ + want);
+            in_.clear();
+            in_.seekg(static_cast<std::streamoff>(next_));
+            in_.read(buf_.data() + end_, static_cast<std::streamsize>(want));
+            const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
+            end_ += got;
+            buf_.resize(end_);
+            next_ = got == want ? next_ + want : to_;   // a file cut short ends here
         }
     }
+    std::ifstream& in_;
+    std::uint64_t next_, to_;
+    bool to_is_end_;
+    std::string buf_;
+    std::size_t pos_ = 0, end_ = 0;
+};
+
+// A library file's lines, one at a time from its start, as READ_LIBRARY_LINES classes
+// them: the line-by-line search of a file of another shape, without holding it.
+class LINE_WALK {
+  public:
+    explicit LINE_WALK(const std::string& path) : in_(path) {}
+    bool NEXT(std::string_view& line) { return in_.NEXT(line); }
+    static bool IS_HEADER(std::string_view line) { return STARTS(LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH)), "##"); }
+    bool NEXT_PAIR(float& x, float& y) {
+        std::string_view line;
+        if (!NEXT(line)) return false;
+        const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
+        float xy[2];
+        if (STARTS(v, "##") || STARTS(v, "==") || READ_FREE_FORM_REALS(v, xy, 2) != 2) return false;
+        x = xy[0];
+        y = xy[1];
+        return true;
+    }
+
+  private:
+    LINE_STREAM in_;
+};
+
+// The fast stage on a file of another shape: every header line's record in file order,
+// its name the line after the header, scored from the lines that follow it (the record
+// ends at its first line that is no pair, which is read).
+void FAST_STAGE_BY_LINES(const std::string& path, const INT_TABLE& grid, int ng) {
+    LINE_WALK walk(path);
+    std::string_view line;
+    int k = 0;
+    for (;;) {
+        bool header = false;
+        while (!header && walk.NEXT(line)) header = LINE_WALK::IS_HEADER(line);
+        if (!header || !walk.NEXT(line) || k >= NUM_LIB_ENTRIES) break;   // records beyond the last entry are ignored
+        ++k;
+        LIB_ENTRIES.NAMES[SLOT(k)] = STRIP_BLANKS(CUT_TO(line, NAME_WIDTH));
+        LIB_ENTRIES.PERC_MATCH[SLOT(k)] =
+            SCORE_RUN([&](float& x, float& y) { return walk.NEXT_PAIR(x, y); }, grid.X.data(), grid.Y.data(), ng);
+    }
 }
 
-void FAST_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
-    if (!P.WELL_FORMED) return FAST_STAGE(*P.LINES, grid, ng);
+void FAST_STAGE(const PREPARED_LIBRARY& P, const std::string& path, const INT_TABLE& grid, int ng) {
+    if (!P.WELL_FORMED) return FAST_STAGE_BY_LINES(path, grid, ng);
     std::vector<double> scores;
     P.SCORE_ALL(grid.X.data(), grid.Y.data(), ng, scores);
     const int k_max = std::min(NUM_LIB_ENTRIES, static_cast<int>(scores.size()));   // records beyond the last entry are ignored
@@ -448,22 +698,70 @@ void FAST_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
     }
 }
 
-void SLOW_STAGE(const PREPARED_LIBRARY& P, const INT_TABLE& grid, int ng) {
-    if (!P.WELL_FORMED) return SLOW_STAGE(*P.LINES, grid, ng);
+// Scores again the best entries of the fast stage: the slow file's records in file order,
+// each paired by its whole name with one of them not yet scored, its points read from
+// the file (kept for the next searches, up to a bound). As in a reading line by line, a record that runs into the next header line
+// without a line that is no pair reads that header too, so that the record after it is
+// passed over.
+void SLOW_STAGE(const SLOW_FILE_INDEX& I, std::unordered_map<std::size_t, SLOW_RECORD>& records,
+                const std::string& path, const INT_TABLE& grid, int ng) {
     const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
     std::vector<char> done(static_cast<std::size_t>(K), 0);
     // the K best entries by name, each name's places in rising order
     std::unordered_map<std::string_view, std::vector<int>> best;
     for (int j = 1; j <= K; ++j)
         best[LIB_ENTRIES.NAMES[SLOT(SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)])]].push_back(j);
+    std::ifstream in;
     int matched = 0;
-    for (std::size_t r = 0; r < P.NAME.size() && matched < K; ++r) {
-        const auto it = best.find(P.NAME[r]);
+    std::uint64_t pos = 0;   // the first byte not yet read
+    for (std::size_t h = 0; matched < K;) {
+        while (h < I.HEADER.size() && I.HEADER[h] < pos) ++h;
+        if (h >= I.HEADER.size() || I.DATA[h] == SLOW_FILE_INDEX::NO_NAME) break;
+        pos = I.DATA[h];
+        const auto it = best.find(I.NAME[h]);
         if (it == best.end()) continue;
         for (int j : it->second) {   // the first of them not yet scored
             if (done[SLOT(j)]) continue;
+            // the record's lines reach up to the next header line
+            const auto next = std::lower_bound(I.HEADER.begin(), I.HEADER.end(), pos);
+            const bool to_end = next == I.HEADER.end();
+            const std::uint64_t to = to_end ? I.SIZE : *next;
             const int e = SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)];
-            LIB_ENTRIES.PERC_MATCH[SLOT(e)] = P.SCORE(r, grid.X.data(), grid.Y.data(), ng);
+            const auto score = [&](auto next_pair) {
+                return SCORE_RUN(next_pair, grid.X.data(), grid.Y.data(), ng);
+            };
+            if (!in.is_open()) in.open(path, std::ios::binary);
+            auto cached = records.find(h);
+            if (cached == records.end() && to - pos <= CACHED_RECORD_BYTES) {
+                if (records.size() >= CACHED_RECORDS) records.clear();
+                SLOW_RECORD rec;
+                LINE_RANGE lines(in, pos, std::max(to, pos), to_end);
+                for (float x = 0.0f, y = 0.0f; lines.NEXT_PAIR(x, y);) {
+                    rec.X.push_back(x);
+                    rec.Y.push_back(y);
+                }
+                rec.PAST_END = lines.PAST_END;
+                cached = records.emplace(h, std::move(rec)).first;
+            }
+            if (cached != records.end()) {
+                const SLOW_RECORD& rec = cached->second;
+                std::size_t k = 0;
+                bool past = false;
+                LIB_ENTRIES.PERC_MATCH[SLOT(e)] = score([&](float& x, float& y) {
+                    if (k >= rec.X.size()) {
+                        past = rec.PAST_END;
+                        return false;
+                    }
+                    x = rec.X[k];
+                    y = rec.Y[k++];
+                    return true;
+                });
+                if (past) pos = to + 1;
+            } else {   // a long run of lines (a file of another shape): read as scored
+                LINE_RANGE lines(in, pos, std::max(to, pos), to_end);
+                LIB_ENTRIES.PERC_MATCH[SLOT(e)] = score([&](float& x, float& y) { return lines.NEXT_PAIR(x, y); });
+                if (lines.PAST_END) pos = to + 1;
+            }
             done[SLOT(j)] = 1;
             ++matched;
             break;
@@ -487,7 +785,8 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     if (!LIB_ENTRIES.MADE) LOAD_LIBRARY_NAMES(folder + NAME_LIST_FILE_NAME);
     if (!LIB_ENTRIES.MADE) return false;
     if (!FOLDER_EXISTS(folder)) return false;   // the library files cannot be opened at all
-    const auto fast = LIBRARY_OF(folder + FAST_FILE_NAME, 0, 2.0f, true);
+    const std::string fast_path = folder + FAST_FILE_NAME, slow_path = folder + SLOW_FILE_NAME;
+    const auto fast = FAST_LIBRARY_OF(fast_path);
     if (x == nullptr || y == nullptr || numdata < 1) return false;
 
     // the points in view, or the whole spectrum when the view holds fewer than two
@@ -499,12 +798,12 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     INT_TABLE grid;
     int ng = 0;
     MAKE_QUERY_GRID(qx, qy, 2.0f, grid, ng);
-    FAST_STAGE(*fast, grid, ng);
+    FAST_STAGE(*fast, fast_path, grid, ng);
     COPY_PERCENTS_AND_SORT(SLOW_STAGE_ENTRIES);   // the slow stage reads only the best places
 
-    const auto slow = LIBRARY_OF(folder + SLOW_FILE_NAME, 1, 1.0f, false);   // the slow stage scores records one by one
+    const auto slow = SLOW_INDEX_OF(slow_path);   // the slow stage reads only the records it scores
     MAKE_QUERY_GRID(qx, qy, 1.0f, grid, ng);
-    SLOW_STAGE(*slow, grid, ng);
+    SLOW_STAGE(*slow, SLOW_CACHE.records, slow_path, grid, ng);
     COPY_PERCENTS_AND_SORT(0);
     RAMAN_LIBRARY_LIST(NUM_LIB_ENTRIES);
     return true;

@@ -78,13 +78,13 @@ LIB_LINES READ_LIBRARY_LINES(std::string_view bytes);
 // pos is left after the last line read.
 double FIND_MATCH(const LIB_LINES& lines, std::size_t& pos, const float* gx, const float* gq, int ng);
 
-// A compiled library file (slow or fast) prepared for searching: every record's name,
-// its points in one contiguous float array and, for records on the file's whole-number
-// grid with finite values, the same points eight records side by side per grid point, so
-// that the fast stage is one pass over one array with the records in SIMD lanes, each
-// lane adding its products in FIND_MATCH's order (the scores are FIND_MATCH's, bit for
-// bit). A file of another shape (a record without its closing line, a line that is no
-// pair inside a record) is not prepared (WELL_FORMED false) and is searched from LINES.
+// A compiled library file prepared for searching: every record's name and points and,
+// for records on the file's whole-number grid with finite values, the same points eight
+// records side by side per grid point, so that the fast stage is one pass over one array
+// with the records in SIMD lanes, each lane adding its products in FIND_MATCH's order
+// (the scores are FIND_MATCH's, bit for bit). A record in lanes keeps its points only
+// there. A file of another shape (a record without its closing line, a line that is no
+// pair inside a record) is not prepared (WELL_FORMED false): it is searched line by line.
 struct PREPARED_LIBRARY {
     static constexpr int LANES = 8;
     static constexpr float GRID_LIMIT = 1.0e7f;
@@ -96,13 +96,13 @@ struct PREPARED_LIBRARY {
     std::vector<float> X0;                      // first x
     std::vector<int> COUNT;                     // points up to "=="
     std::vector<char> REGULAR;                  // on the grid of STEP, finite values
-    std::vector<std::size_t> OFFSET;            // into Y
-    std::vector<float> Y;                       // every record's intensities, one after the other
+    std::vector<std::size_t> OFFSET;            // into Y (records not in lanes)
+    std::vector<float> Y;                       // intensities of the records not in lanes, one after the other
     std::vector<std::vector<float>> IRREGULAR_X;   // the x of records off the grid
     std::vector<GROUP> GROUPS;                  // records 8g..8g+7 side by side from START to END
     std::vector<float> LANE_DATA;
-    std::shared_ptr<const LIB_LINES> LINES;     // only for a file that is not well formed
     int GRID_START(std::size_t r) const { return static_cast<int>(X0[r] / STEP); }
+    float Y_AT(std::size_t r, std::size_t k) const;   // point k of record r
     // FIND_MATCH of record r against the query grid.
     double SCORE(std::size_t r, const float* gx, const float* gq, int ng) const;
     // FIND_MATCH of every record, in record order.
@@ -111,6 +111,24 @@ struct PREPARED_LIBRARY {
 // Without `lanes` the side-by-side copy is left out (a file whose records are scored one
 // by one); SCORE_ALL then scores each record as SCORE does.
 PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool lanes = true);
+// The same for the file at path, read in blocks whose parts are parsed on all cores, so
+// that memory holds the prepared records and one block, never the file. A missing file
+// prepares as an empty one; a file that cannot be read is not WELL_FORMED.
+PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool lanes = true,
+                                      std::size_t block_bytes = std::size_t{4} << 20);
+
+// What the slow stage keeps of the slow file between searches: where each header line
+// (as READ_LIBRARY_LINES classes it) stands, the name line that follows it and where
+// that name line ends; a record's points are read from the file when it is scored.
+struct SLOW_FILE_INDEX {
+    static constexpr std::uint64_t NO_NAME = ~std::uint64_t{0};
+    std::vector<std::uint64_t> HEADER;   // byte offsets of the header lines, ascending
+    std::vector<std::uint64_t> DATA;     // of the line after each name line; NO_NAME: the header is the last line
+    std::vector<std::string> NAME;       // the name line's first 150 characters, blanks off
+    std::uint64_t SIZE = 0;              // the file's bytes
+};
+// Reads the file in blocks; an empty index for a file that cannot be read.
+SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes = std::size_t{4} << 20);
 
 // Drops the entry arrays and SEARCH_RESULTS (they otherwise live for the run; tests and
 // a fresh start use this).

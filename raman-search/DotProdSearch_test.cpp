@@ -150,6 +150,23 @@ TEST(DotProdSearch, SlowStagePairsRecordsByTheWholeName) {
     EXPECT_FLOAT_EQ(SEARCH_RESULTS.MI_PERCENTS[0], 80.0f);
 }
 
+TEST(DotProdSearch, SlowRecordWithoutItsClosingLineReadsTheNextHeader) {
+    RAMAN_FIXTURE f("noclose");
+    // Quartz's points run straight into the next header line, which is read as the line
+    // that ends them: the first Calcite record is passed over, the second one scores
+    WRITE_TEXT_LINES(f.LIB(NAME_LIST_FILE_NAME), {"Quartz.txt", "Calcite.txt"});
+    WRITE_TEXT_LINES(NAME_INFO_PATH, {});
+    WRITE_TEXT_LINES(f.LIB(FAST_FILE_NAME), {"##", "Quartz.txt", "200 6", "==", "##", "Calcite.txt", "200 6", "=="});
+    WRITE_TEXT_LINES(f.LIB(SLOW_FILE_NAME), {"##", "Quartz.txt", "200 1", "201 1",
+                                             "##", "Calcite.txt", "200 1", "==",
+                                             "##", "Calcite.txt", "202 1", "=="});
+    for (int pass = 0; pass < 2; ++pass) {   // the first search and a repeat one
+        ASSERT_TRUE(SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, QX, QY, 5, 1, 5));
+        EXPECT_NEAR(SEARCH_RESULTS.MI_PERCENTS[0], 60.0 / std::sqrt(2.0), 1e-4);   // 6 x 1 + 0 x 1, norm root 2
+        EXPECT_FLOAT_EQ(SEARCH_RESULTS.MI_PERCENTS[1], 80.0f);
+    }
+}
+
 TEST(DotProdSearch, MissingFilesAreNotCreatedAndShortFastFilesKeepScores) {
     RAMAN_FIXTURE f("missing");
     CREATE_SEARCH_LIB(LIB_COMPILE);
@@ -334,4 +351,177 @@ TEST(DotProdSearch, PreparedScoresAreFindMatchBitForBit) {
     }
     // a record without its closing line: the file is searched line by line
     EXPECT_FALSE(PREPARE_LIBRARY_FILE("##\r\nA\r\n2 1\r\n##\r\nB\r\n2 1\r\n==\r\n", 2.0f).WELL_FORMED);
+}
+
+namespace {
+
+// The search as a plain reading of the library files line by line (every line classed
+// by READ_LIBRARY_LINES, every record scored by FIND_MATCH): the streamed, prepared and
+// indexed search must give the same names, scores and order, bit for bit.
+bool PLAIN_NEXT_RECORD(const LIB_LINES& L, std::size_t& h, std::size_t& pos) {
+    while (h < L.HEADER_LINE.size() && L.HEADER_LINE[h] < pos) ++h;
+    if (h >= L.HEADER_LINE.size()) return false;
+    pos = L.HEADER_LINE[h] + std::size_t{1};
+    return true;
+}
+
+void PLAIN_SEARCH(const std::string& fast_bytes, const std::string& slow_bytes, const std::vector<float>& qx,
+                  const std::vector<float>& qy) {
+    auto grid_of = [&](float step, INT_TABLE& grid, int& ng) {
+        ng = GRID_CAPACITY(qx.front(), qx.back(), 1.0f);
+        FILL_INT_DATA(qx.data(), qy.data(), static_cast<int>(qx.size()), grid, ng, step);
+        NORMALIZE_INT_DATA(grid, ng);
+    };
+    INT_TABLE grid;
+    int ng = 0;
+    grid_of(2.0f, grid, ng);
+    const LIB_LINES F = READ_LIBRARY_LINES(fast_bytes);
+    std::size_t pos = 0, h = 0;
+    int k = 0;
+    while (PLAIN_NEXT_RECORD(F, h, pos)) {
+        if (pos >= F.size() || k >= NUM_LIB_ENTRIES) break;
+        ++k;
+        LIB_ENTRIES.NAMES[SLOT(k)] = F.NAME_AT(pos++);
+        LIB_ENTRIES.PERC_MATCH[SLOT(k)] = FIND_MATCH(F, pos, grid.X.data(), grid.Y.data(), ng);
+    }
+    for (int e = 1; e <= NUM_LIB_ENTRIES; ++e)
+        SEARCH_RESULTS.MI_PERCENTS[SLOT(e)] = static_cast<float>(LIB_ENTRIES.PERC_MATCH[SLOT(e)]);
+    SORT_PERCENTS_TOP(25);   // the slow stage needs only the best places
+    grid_of(1.0f, grid, ng);
+    const LIB_LINES S = READ_LIBRARY_LINES(slow_bytes);
+    const int K = std::min(NUM_LIB_ENTRIES, 25);
+    std::vector<char> done(static_cast<std::size_t>(K), 0);
+    int matched = 0;
+    pos = h = 0;
+    while (matched < K && PLAIN_NEXT_RECORD(S, h, pos)) {
+        if (pos >= S.size()) break;
+        const std::string name = S.NAME_AT(pos++);
+        for (int j = 1; j <= K; ++j) {
+            const int e = SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)];
+            if (done[SLOT(j)] || LIB_ENTRIES.NAMES[SLOT(e)] != name) continue;
+            LIB_ENTRIES.PERC_MATCH[SLOT(e)] = FIND_MATCH(S, pos, grid.X.data(), grid.Y.data(), ng);
+            done[SLOT(j)] = 1;
+            ++matched;
+            break;
+        }
+    }
+    for (int e = 1; e <= NUM_LIB_ENTRIES; ++e)
+        SEARCH_RESULTS.MI_PERCENTS[SLOT(e)] = static_cast<float>(LIB_ENTRIES.PERC_MATCH[SLOT(e)]);
+    SORT_PERCENTS();
+}
+
+// A library file of `records` records on the grid of `step` like compiled ones, names
+// repeating (every name twice in the slow file), and with `faults` some of other shapes:
+// a record without its closing line (so its points run into the next header), a name
+// line that is a header line, a line that is no pair, blanks before the markers, a
+// header line as the very last line.
+std::string RANDOM_LIBRARY_TEXT(int records, float step, unsigned seed, bool faults, bool twice) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> start(90, 130), len(0, 70), pick(0, 24);
+    std::uniform_real_distribution<float> y(-1.0f, 3.0f);
+    std::string s;
+    for (int round = 0; round < (twice ? 2 : 1); ++round) {
+        for (int r = 0; r < records; ++r) {
+            const int kind = faults ? pick(rng) : 99;
+            s += kind == 1 ? "   ##\r\n" : "##\r\n";
+            s += kind == 2 ? "##Entry" : "Entry";
+            s += std::to_string(r % (records - 3)) + ".txt\r\n";   // the last names repeat earlier ones
+            const int n = len(rng), x0 = static_cast<int>(step) * start(rng);
+            for (int k = 0; k < n; ++k) {
+                if (kind == 3 && k == n / 2) s += "not a pair\r\n";
+                const float x = static_cast<float>(x0) + step * static_cast<float>(k) + (kind == 4 ? 0.5f : 0.0f);
+                s += FREE_FORM_REAL(x) + FREE_FORM_REAL(r % 11 == 0 ? 1.0f : y(rng)) + (kind == 5 ? "\n" : "\r\n");
+            }
+            if (kind != 6) s += kind == 7 ? "  ==\r\n" : "==\r\n";
+        }
+    }
+    if (faults) s += "##\r\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(DotProdSearch, StreamedSearchGivesTheScoresAndOrderOfAPlainReading) {
+    struct CASE { const char* what; bool fast_faults, slow_faults; };
+    for (const CASE c : {CASE{"compiled shape", false, false}, CASE{"slow file of other shapes", false, true},
+                         CASE{"both files of other shapes", true, true}}) {
+        SCOPED_TRACE(c.what);
+        RAMAN_FIXTURE f("streamed", false);
+        constexpr int N = 400;
+        std::vector<std::string> names;
+        for (int r = 0; r < N; ++r) names.push_back("Entry" + std::to_string(r % (N - 3)) + ".txt");
+        WRITE_TEXT_LINES(f.LIB(NAME_LIST_FILE_NAME), names);
+        const std::string fast = RANDOM_LIBRARY_TEXT(N, 2.0f, 11, c.fast_faults, false);
+        const std::string slow = RANDOM_LIBRARY_TEXT(N, 1.0f, 12, c.slow_faults, true);
+        WRITE_FILE_BYTES(f.LIB(FAST_FILE_NAME), fast);
+        WRITE_FILE_BYTES(f.LIB(SLOW_FILE_NAME), slow);
+        LOAD_LIBRARY_NAMES(f.LIB(NAME_LIST_FILE_NAME));
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> q(0.0f, 3.0f);
+        for (const auto& range : std::vector<std::pair<float, float>>{{100.0f, 160.0f}, {181.0f, 260.0f}, {95.5f, 300.0f}}) {
+            std::vector<float> qx, qy;
+            for (float x = range.first; x <= range.second; x += 0.7f) {
+                qx.push_back(x);
+                qy.push_back(q(rng));
+            }
+            const int n = static_cast<int>(qx.size());
+            for (int pass = 0; pass < 2; ++pass) {   // the first search and a repeat one
+                // entries without a fast record keep their former scores: both searches start alike
+                const LIBRARY_ENTRY_ARRAYS before = LIB_ENTRIES;
+                ASSERT_TRUE(SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n));
+                const std::vector<std::string> got_names = LIB_ENTRIES.NAMES;
+                const std::vector<float> got = SEARCH_RESULTS.MI_PERCENTS;
+                const std::vector<int> got_order = SEARCH_RESULTS.MI_SORTINDEXPERCENTS;
+                LIB_ENTRIES = before;
+                PLAIN_SEARCH(fast, slow, qx, qy);
+                EXPECT_EQ(got_names, LIB_ENTRIES.NAMES);
+                ASSERT_EQ(got.size(), SEARCH_RESULTS.MI_PERCENTS.size());
+                EXPECT_EQ(std::memcmp(got.data(), SEARCH_RESULTS.MI_PERCENTS.data(), got.size() * sizeof(float)), 0);
+                EXPECT_EQ(got_order, SEARCH_RESULTS.MI_SORTINDEXPERCENTS);
+            }
+        }
+    }
+}
+
+TEST(DotProdSearch, FilesReadInSmallBlocksPrepareAndIndexAsTheWholeBytes) {
+    RAMAN_FIXTURE f("blocks", false);
+    const std::string fast = RANDOM_LIBRARY_TEXT(40, 2.0f, 21, false, false);
+    const std::string slow = RANDOM_LIBRARY_TEXT(40, 1.0f, 22, true, false) + "##\r\nlast name without a line end";
+    WRITE_FILE_BYTES(f.LIB(FAST_FILE_NAME), fast);
+    WRITE_FILE_BYTES(f.LIB(SLOW_FILE_NAME), slow);
+    const PREPARED_LIBRARY whole = PREPARE_LIBRARY_FILE(fast, 2.0f);
+    const LIB_LINES S = READ_LIBRARY_LINES(slow);
+    // the offsets of the slow file's lines, for the index as a reading line by line sees it
+    std::vector<std::uint64_t> line_at{0};
+    for (std::size_t p = 0; p < slow.size(); ++p)
+        if (slow[p] == '\n') line_at.push_back(p + 1);
+    // blocks shorter than a line, than a record, and longer than the file
+    for (std::size_t block : {std::size_t{20}, std::size_t{700}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(block);
+        const PREPARED_LIBRARY P = PREPARE_LIBRARY_PATH(f.LIB(FAST_FILE_NAME), 2.0f, true, block);
+        ASSERT_TRUE(P.WELL_FORMED);
+        EXPECT_EQ(P.NAME, whole.NAME);
+        EXPECT_EQ(P.COUNT, whole.COUNT);
+        EXPECT_EQ(P.REGULAR, whole.REGULAR);
+        EXPECT_EQ(P.X0, whole.X0);
+        EXPECT_EQ(P.LANE_DATA, whole.LANE_DATA);
+        EXPECT_EQ(P.Y, whole.Y);
+        for (std::size_t r = 0; r < P.NAME.size(); ++r)
+            for (std::size_t k = 0; k < static_cast<std::size_t>(P.COUNT[r]); ++k) ASSERT_EQ(P.Y_AT(r, k), whole.Y_AT(r, k));
+        EXPECT_FALSE(PREPARE_LIBRARY_PATH(f.LIB(SLOW_FILE_NAME), 1.0f, true, block).WELL_FORMED);
+
+        const SLOW_FILE_INDEX I = INDEX_SLOW_FILE(f.LIB(SLOW_FILE_NAME), block);
+        ASSERT_EQ(I.HEADER.size(), S.HEADER_LINE.size());
+        EXPECT_EQ(I.SIZE, slow.size());
+        for (std::size_t h = 0; h < I.HEADER.size(); ++h) {
+            const std::size_t line = S.HEADER_LINE[h];
+            EXPECT_EQ(I.HEADER[h], line_at[line]);
+            if (line + 1 >= S.size()) {
+                EXPECT_EQ(I.DATA[h], SLOW_FILE_INDEX::NO_NAME);
+                continue;
+            }
+            EXPECT_EQ(I.NAME[h], S.NAME_AT(line + 1));
+            EXPECT_EQ(I.DATA[h], line + 2 < line_at.size() ? line_at[line + 2] : slow.size());
+        }
+    }
 }

@@ -2,11 +2,13 @@
 // test suite). Synthetic reference spectra like the examples (a few bands on a sloping,
 // noisy background, 100 to 2,000 cm-1 in steps of about 1 cm-1) are written to a scratch
 // folder; each job then runs in a child process of its own, so that its peak memory
-// (ru_maxrss of that child) is its own: the compilation, the searches (first, repeat,
-// the bare parse of the bytes the first search reads, and a prepared float32
-// matrix-vector product over the same fast records) and the consistency exam.
+// (ru_maxrss of that child) is its own: the compilation, the searches (the first one and
+// repeat ones), their peers (the bare parse of the bytes the first search reads, and a
+// prepared float32 matrix-vector product over the same fast records) and the
+// consistency exam. The machine's load is printed with the figures; it exits with 1 when
+// a job failed.
 //   raman_library_bench [--sizes=500,1000,5000,20000] [--keep] [Google Benchmark options]
-//   raman_library_bench --job compile|search|repeat|exam <program folder>   (one job, as the children run)
+//   raman_library_bench --job compile|search|peers|repeat|exam <program folder>   (one job, as the children run)
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
 #include "shell/StatFncts.h"
@@ -24,12 +26,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -156,14 +160,13 @@ int RUN_JOB(const std::string& job, const std::string& program) {
         CREATE_SEARCH_LIB(LIB_COMPILE);
         const double seconds = SECONDS_SINCE(t0);
         std::printf("seconds=%.6f ok=%d\n", seconds, FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME) ? 1 : 0);
-    } else if (job == "search") {
+    } else if (job == "search") {   // the first search and repeat ones: its peak memory is theirs alone
         std::vector<float> qx, qy;
         QUERY(qx, qy);
         const int n = static_cast<int>(qx.size());
         LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
-        const double bare = BARE_PARSE();
         auto t0 = std::chrono::steady_clock::now();
-        SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
+        const bool searched = SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
         const double first = SECONDS_SINCE(t0);
         std::vector<double> repeat;
         for (int k = 0; k < 21; ++k) {
@@ -171,8 +174,13 @@ int RUN_JOB(const std::string& job, const std::string& program) {
             SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
             repeat.push_back(SECONDS_SINCE(t0));
         }
+        std::printf("first=%.6f repeat=%.6f ok=%d\n", first, MEDIAN(repeat), searched ? 1 : 0);
+    } else if (job == "peers") {   // what any reader of the same bytes must at least do
+        std::vector<float> qx, qy;
+        QUERY(qx, qy);
+        const double bare = BARE_PARSE();
         const double product = MATRIX_VECTOR_PRODUCT(qx, qy);
-        std::printf("first=%.6f bare=%.6f repeat=%.6f product=%.6f\n", first, bare, MEDIAN(repeat), product);
+        std::printf("bare=%.6f product=%.6f\n", bare, product);
     } else if (job == "repeat") {   // repeat searches only, for a profiler
         std::vector<float> qx, qy;
         QUERY(qx, qy);
@@ -224,9 +232,16 @@ std::map<std::string, double> CHILD_JOB(const std::string& job, const std::strin
     return figures;
 }
 
+// The machine's load over the last minute (the figures mean little on a busy machine).
+double LOAD_NOW() {
+    double load[1] = {-1.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 struct SIZE_RESULT {
     int entries = 0;
-    std::map<std::string, double> compile, search, exam;
+    double load_before = 0.0, load_after = 0.0;
+    std::map<std::string, double> compile, search, peers, exam;
 };
 std::vector<SIZE_RESULT>* RESULTS = nullptr;   // owned by main: nothing is left to static destruction
 fs::path SCRATCH;
@@ -239,13 +254,18 @@ void BM_Library(benchmark::State& state) {
     SIZE_RESULT r;
     r.entries = entries;
     for (auto _ : state) {
+        r.load_before = LOAD_NOW();
         r.compile = CHILD_JOB("compile", program.string());
         r.search = CHILD_JOB("search", program.string());
+        r.peers = CHILD_JOB("peers", program.string());
         r.exam = CHILD_JOB("exam", program.string());
+        r.load_after = LOAD_NOW();
         state.SetIterationTime(r.compile["seconds"] + r.exam["seconds"]);
     }
     state.counters["compile_s"] = r.compile["seconds"];
     state.counters["compile_MB"] = r.compile["peak_mb"];
+    state.counters["first_s"] = r.search["first"];
+    state.counters["search_MB"] = r.search["peak_mb"];
     state.counters["repeat_ms"] = 1000.0 * r.search["repeat"];
     state.counters["exam_s"] = r.exam["seconds"];
     state.counters["exam_MB"] = r.exam["peak_mb"];
@@ -253,28 +273,39 @@ void BM_Library(benchmark::State& state) {
     if (!KEEP) fs::remove_all(program);
 }
 
-void PRINT_SUMMARY(const std::vector<SIZE_RESULT>& results) {
-    std::printf("\n%8s | %9s %8s | %9s %8s %7s | %9s %9s %7s | %8s %8s\n", "entries", "compile s", "peak MB",
-                "first ms", "bare ms", "ratio", "repeat ms", "product", "ratio", "exam s", "peak MB");
+// True when every job of every size ran to its end.
+bool PRINT_SUMMARY(const std::vector<SIZE_RESULT>& results) {
+    bool all_ok = true;
+    std::printf("\n%8s | %9s %8s | %9s %9s %8s | %8s %8s | %9s %9s | %8s %8s\n", "entries", "compile s", "peak MB",
+                "first ms", "repeat ms", "peak MB", "bare ms", "ratio", "product", "ratio", "exam s", "peak MB");
     for (const SIZE_RESULT& r : results) {
-        auto c = r.compile, s = r.search, e = r.exam;
-        std::printf("%8d | %9.2f %8.1f | %9.1f %8.1f %7.2f | %9.3f %9.3f %7.2f | %8.2f %8.1f%s\n", r.entries,
-                    c["seconds"], c["peak_mb"], 1000.0 * s["first"], 1000.0 * s["bare"], s["first"] / s["bare"],
-                    1000.0 * s["repeat"], 1000.0 * s["product"], s["repeat"] / s["product"], e["seconds"], e["peak_mb"],
-                    c["ok"] == 1.0 && c["exit"] == 0.0 && s["exit"] == 0.0 && e["exit"] == 0.0 ? "" : "  (a job failed)");
+        auto c = r.compile, s = r.search, p = r.peers, e = r.exam;
+        const bool ok = c["ok"] == 1.0 && s["ok"] == 1.0 && c["exit"] == 0.0 && s["exit"] == 0.0 && p["exit"] == 0.0 &&
+                        e["exit"] == 0.0;
+        all_ok = all_ok && ok;
+        std::printf("%8d | %9.2f %8.1f | %9.1f %9.3f %8.1f | %8.1f %8.2f | %9.3f %9.2f | %8.2f %8.1f%s\n", r.entries,
+                    c["seconds"], c["peak_mb"], 1000.0 * s["first"], 1000.0 * s["repeat"], s["peak_mb"], 1000.0 * p["bare"],
+                    s["first"] / p["bare"], 1000.0 * p["product"], s["repeat"] / p["product"], e["seconds"], e["peak_mb"],
+                    ok ? "" : "  (a job failed)");
     }
+    std::printf("\nload (1 minute average, %u cores):", std::thread::hardware_concurrency());
+    for (const SIZE_RESULT& r : results) std::printf("  %d entries %.2f before, %.2f after", r.entries, r.load_before, r.load_after);
+    std::printf("\n");
     std::printf("\nratios to the goals (<= 1 meets the goal):\n");
     for (const SIZE_RESULT& r : results) {
-        auto c = r.compile, s = r.search, e = r.exam;
+        auto c = r.compile, s = r.search, p = r.peers, e = r.exam;
         std::printf("%8d: compile peak / 64 MB %.2f", r.entries, c["peak_mb"] / 64.0);
         if (r.entries == 5000)
             std::printf("; compile / 9 s %.2f; exam / 5 s %.2f; exam peak / 150 MB %.2f; repeat / 3 ms %.2f",
                         c["seconds"] / 9.0, e["seconds"] / 5.0, e["peak_mb"] / 150.0, s["repeat"] / 0.003);
-        if (r.entries == 20000) std::printf("; exam / 60 s %.2f", e["seconds"] / 60.0);
+        if (r.entries == 20000)
+            std::printf("; compile / 4 s %.2f; first search peak / 150 MB %.2f; exam / 6 s %.2f", c["seconds"] / 4.0,
+                        s["peak_mb"] / 150.0, e["seconds"] / 6.0);
         std::printf("; repeat / (1.5 x product) %.2f; first / (1.5 x bare parse) %.2f\n",
-                    s["repeat"] / (1.5 * s["product"]), s["first"] / (1.5 * s["bare"]));
+                    s["repeat"] / (1.5 * p["product"]), s["first"] / (1.5 * p["bare"]));
     }
     std::printf("\n");
+    return all_ok;
 }
 
 }  // namespace
@@ -304,9 +335,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PRINT_SUMMARY(results);
+    const bool all_ok = PRINT_SUMMARY(results);
     std::error_code ec;
     if (KEEP) std::printf("libraries kept in %s\n", SCRATCH.string().c_str());
     else fs::remove_all(SCRATCH, ec);
-    return 0;
+    return all_ok ? 0 : 1;
 }

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -85,25 +88,6 @@ void PARSE_EXAM_ENTRIES(NEXT next, EMIT emit) {
     }
 }
 
-// Where the file may be cut so that each part, parsed on its own, gives the entries the
-// whole file gives: before a "##" line that follows a closing "==" line which is no
-// entry's name line (the line before it is no "##" line). Offsets of such line starts in
-// bytes (which ends at a line end), the first two lines never.
-std::vector<std::size_t> CUT_POINTS(std::string_view bytes) {
-    std::vector<std::size_t> cuts;
-    std::size_t pos = 0;
-    std::string_view line, before1, before2;   // classes of the two lines before
-    int seen = 0;
-    for (std::size_t at = 0; NEXT_LINE(bytes, pos, line); at = pos) {
-        const std::string_view cls = CLASS_OF(CUT_TO(line, EXAM_LINE_WIDTH));
-        if (seen >= 2 && cls == "##" && before1 == "==" && before2 != "##") cuts.push_back(at);
-        before2 = before1;
-        before1 = cls;
-        ++seen;
-    }
-    return cuts;
-}
-
 }  // namespace
 
 std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view bytes) {
@@ -116,56 +100,41 @@ std::vector<EXAM_ENTRY> READ_EXAM_ENTRIES(std::string_view bytes) {
 
 namespace {
 
-// The entries of the slow file at path in order, handed to emit(entry&&): the file is
-// read in blocks, each block cut at entry boundaries into parts parsed on all cores, so
-// that memory stays with the block, not the file. A missing file gives no entries.
+// The entries of the slow file at path in order, handed to emit(block) as blocks of
+// entries: the file is read in blocks, each block cut at entry boundaries into parts
+// parsed on all cores, so that memory stays with the block, not the file. A missing
+// file gives no entries.
 template <class EMIT>
 void READ_EXAM_FILE(const std::string& path, std::size_t BLOCK, EMIT emit) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
-    std::string buf;
-    bool eof = false;
-    for (;;) {
-        const std::size_t old = buf.size();
-        buf.resize(old + BLOCK);
-        const std::size_t got = std::fread(buf.data() + old, 1, BLOCK, f);
-        buf.resize(old + got);
-        eof = got < BLOCK;
-        std::size_t whole = buf.size();   // up to the last line end, all of it at the end of the file
-        if (!eof) {
-            const std::size_t nl = buf.rfind('\n');
-            whole = nl == std::string::npos ? 0 : nl + 1;
-        }
-        const std::string_view bytes(buf.data(), whole);
-        const std::vector<std::size_t> cuts = CUT_POINTS(bytes);
-        const std::size_t done = eof ? whole : cuts.empty() ? 0 : cuts.back();
-        if (done == 0 && !eof) continue;   // one entry longer than the block so far
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    READ_LINE_BLOCKS(path, BLOCK, [&](std::string_view bytes, std::uint64_t, bool at_end) {
+        const std::size_t done = at_end ? bytes.size() : LIBRARY_CUT_BEFORE(bytes, bytes.size(), EXAM_LINE_WIDTH);
+        if (done == 0) return std::size_t{0};   // one entry longer than the block so far
         std::vector<std::size_t> bounds{0};
-        for (unsigned p = 1; p < parts; ++p) {
-            const auto it = std::lower_bound(cuts.begin(), cuts.end(), done / parts * p);
-            if (it != cuts.end() && *it < done && *it > bounds.back()) bounds.push_back(*it);
+        for (unsigned p = 1; p < cores; ++p) {
+            const std::size_t cut = LIBRARY_CUT_BEFORE(bytes.substr(0, done), done / cores * p, EXAM_LINE_WIDTH);
+            if (cut > bounds.back()) bounds.push_back(cut);
         }
         bounds.push_back(done);
         std::vector<std::vector<EXAM_ENTRY>> parsed(bounds.size() - 1);
-        auto parse = [&](std::size_t p) { parsed[p] = READ_EXAM_ENTRIES(bytes.substr(bounds[p], bounds[p + 1] - bounds[p])); };
-        std::vector<std::thread> threads;
-        for (std::size_t p = 1; p < parsed.size(); ++p) threads.emplace_back(parse, p);
-        parse(0);
-        for (std::thread& t : threads) t.join();
+        RUN_ON_ALL_CORES(parsed.size(), [&](std::size_t p) {
+            parsed[p] = READ_EXAM_ENTRIES(bytes.substr(bounds[p], bounds[p + 1] - bounds[p]));
+        });
+        std::vector<EXAM_ENTRY> entries;
         for (std::vector<EXAM_ENTRY>& part : parsed)
-            for (EXAM_ENTRY& e : part) emit(e);
-        buf.erase(0, done);
-        if (eof) break;
-    }
-    std::fclose(f);
+            for (EXAM_ENTRY& e : part) entries.push_back(std::move(e));
+        emit(entries);
+        return done;
+    });
 }
 
 }  // namespace
 
 std::vector<EXAM_ENTRY> READ_EXAM_FILE_ENTRIES(const std::string& path, std::size_t block_bytes) {
     std::vector<EXAM_ENTRY> entries;
-    READ_EXAM_FILE(path, std::max<std::size_t>(block_bytes, 1), [&](EXAM_ENTRY& e) { entries.push_back(std::move(e)); });
+    READ_EXAM_FILE(path, std::max<std::size_t>(block_bytes, 1), [&](std::vector<EXAM_ENTRY>& block) {
+        for (EXAM_ENTRY& e : block) entries.push_back(std::move(e));
+    });
     return entries;
 }
 
@@ -227,6 +196,9 @@ bool IS_REGULAR(const EXAM_ENTRY& e) {
 }
 
 using V4 = float __attribute__((vector_size(16)));
+#if VX_EXAM_AVX2
+using V8 = float __attribute__((vector_size(32)));   // used only in code compiled for AVX2
+#endif
 using V4U = float __attribute__((vector_size(16), aligned(4), may_alias));
 
 inline V4 LOAD4(const float* p) { return *reinterpret_cast<const V4U*>(p); }
@@ -246,6 +218,58 @@ void EXAM_LIBRARY::ADD(EXAM_ENTRY entry) {
     }
     PENDING.push_back(regular ? std::move(entry) : EXAM_ENTRY{});
     if (static_cast<int>(PENDING.size()) == LANES) CLOSE_GROUP();
+}
+
+void EXAM_LIBRARY::ADD_BLOCK(std::vector<EXAM_ENTRY>& entries) {
+    // which entries lie on the grid, on all cores
+    std::vector<char> regular(entries.size());
+    constexpr std::size_t CHUNK = 64;
+    RUN_ON_ALL_CORES((entries.size() + CHUNK - 1) / CHUNK, [&](std::size_t c) {
+        for (std::size_t k = c * CHUNK; k < std::min(entries.size(), (c + 1) * CHUNK); ++k)
+            regular[k] = IS_REGULAR(entries[k]) ? 1 : 0;
+    });
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        EXAM_ENTRY& entry = entries[k];
+        NAMES.push_back(entry.NAME);
+        REGULAR.push_back(regular[k]);
+        START.push_back(regular[k] && !entry.X.empty() ? static_cast<int>(entry.X[0]) : 0);
+        COUNT.push_back(regular[k] ? static_cast<int>(entry.X.size()) : 0);
+        if (!regular[k]) {
+            IRREGULAR_INDEX.push_back(SIZE() - 1);
+            IRREGULAR.push_back(std::move(entry));
+        }
+        PENDING.push_back(regular[k] ? std::move(entry) : EXAM_ENTRY{});
+    }
+    // every complete group: ranges first, then the side-by-side copies on all cores
+    const std::size_t groups = PENDING.size() / LANES, first = GROUPS.size() * LANES;
+    std::size_t total = DATA.size();
+    for (std::size_t g = 0; g < groups; ++g) {
+        GROUP gr;
+        bool any = false;
+        for (std::size_t l = 0; l < LANES; ++l) {
+            const std::size_t k = first + g * LANES + l;
+            if (COUNT[k] == 0) continue;
+            gr.START = any ? std::min(gr.START, START[k]) : START[k];
+            gr.END = any ? std::max(gr.END, START[k] + COUNT[k]) : START[k] + COUNT[k];
+            any = true;
+        }
+        gr.OFFSET = total;
+        total += static_cast<std::size_t>(gr.END - gr.START) * LANES;
+        GROUPS.push_back(gr);
+    }
+    DATA.resize(total, 0.0f);
+    RUN_ON_ALL_CORES((groups + CHUNK - 1) / CHUNK, [&](std::size_t c) {
+        for (std::size_t g = c * CHUNK; g < std::min(groups, (c + 1) * CHUNK); ++g) {
+            const GROUP& gr = GROUPS[first / LANES + g];
+            for (std::size_t l = 0; l < LANES; ++l) {
+                const std::size_t k = first + g * LANES + l;
+                const EXAM_ENTRY& e = PENDING[g * LANES + l];
+                for (int t = 0; t < COUNT[k]; ++t)
+                    DATA[gr.OFFSET + static_cast<std::size_t>(START[k] - gr.START + t) * LANES + l] = e.Y[static_cast<std::size_t>(t)];
+            }
+        }
+    });
+    PENDING.erase(PENDING.begin(), PENDING.begin() + static_cast<std::ptrdiff_t>(groups * LANES));
 }
 
 void EXAM_LIBRARY::CLOSE_GROUP() {
@@ -293,11 +317,13 @@ EXAM_ENTRY EXAM_LIBRARY::ENTRY(int k) const {
     return e;
 }
 
-void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) const {
+// Regular subjects TILE at a time against every group; WIDE: eight lanes in one vector
+// (compiled only into SCORE_REGULAR_AVX2). Each lane adds its own products in ascending
+// grid points, GET_MATCH's order, so neither the tile nor the vector width changes a score.
+template <int TILE, bool WIDE>
+inline __attribute__((always_inline)) void EXAM_LIBRARY::SCORE_REGULAR(int first, int count, std::vector<float>& out) const {
     const int n = SIZE();
-    out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
-    // regular subjects, four at a time: each subject's points on the tile's common range
-    constexpr int TILE = 4;
+    // regular subjects, TILE at a time: each subject's points on the tile's common range
     struct TILE_RANGE { int sub[TILE]; int ns, lo, hi; std::size_t width, dense; };
     std::vector<TILE_RANGE> tiles;
     std::vector<float> dense;
@@ -339,6 +365,33 @@ void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) con
             for (std::size_t gi = g0; gi < g1; ++gi) {
                 const GROUP& g = GROUPS[gi];
                 const int a = std::max(T.lo, g.START), b = std::min(T.hi, g.END);
+#if VX_EXAM_AVX2
+                if constexpr (WIDE) {
+                    V8 acc[TILE] = {};
+                    if (a < b) {
+                        const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
+                        const float* d0 = dense.data() + T.dense + static_cast<std::size_t>(a - T.lo);
+                        for (int t = a; t < b; ++t, col += LANES, ++d0) {
+                            V8 c;
+                            std::memcpy(&c, col, sizeof c);
+                            for (int i = 0; i < TILE; ++i) {   // ascending grid points: GET_MATCH's order
+                                const float w = d0[static_cast<std::size_t>(i) * T.width];
+                                const V8 wv = {w, w, w, w, w, w, w, w};
+                                acc[i] = acc[i] + wv * c;
+                            }
+                        }
+                    }
+                    const std::size_t c_first = gi * LANES;
+                    const std::size_t lanes = std::min<std::size_t>(LANES, static_cast<std::size_t>(n) - c_first);
+                    for (int i = 0; i < T.ns; ++i) {
+                        float lane[LANES];
+                        std::memcpy(lane, &acc[i], sizeof lane);
+                        float* row = out.data() + static_cast<std::size_t>(T.sub[i] - first) * static_cast<std::size_t>(n);
+                        for (std::size_t l = 0; l < lanes; ++l) row[c_first + l] = lane[l];
+                    }
+                    continue;
+                }
+#endif
                 V4 acc[TILE][2] = {};
                 if (a < b) {
                     const float* col = DATA.data() + g.OFFSET + static_cast<std::size_t>(a - g.START) * LANES;
@@ -366,6 +419,24 @@ void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) con
         }
         g0 = g1;
     }
+}
+
+#if VX_EXAM_AVX2
+__attribute__((target("avx2"))) void EXAM_LIBRARY::SCORE_REGULAR_AVX2(int first, int count, std::vector<float>& out) const {
+    SCORE_REGULAR<8, true>(first, count, out);
+}
+#endif
+
+void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) const {
+    const int n = SIZE();
+    out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
+#if VX_EXAM_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) SCORE_REGULAR_AVX2(first, count, out);
+    else SCORE_REGULAR<4, false>(first, count, out);
+#else
+    SCORE_REGULAR<4, false>(first, count, out);
+#endif
     // every pair with an entry off the grid, by GET_MATCH itself
     for (int s = first; s < first + count; ++s) {
         float* row = out.data() + static_cast<std::size_t>(s - first) * static_cast<std::size_t>(n);
@@ -444,18 +515,25 @@ std::vector<SUBJECT_RESULT> EXAMINE_ALL(const EXAM_LIBRARY& lib) {
     std::vector<SUBJECT_RESULT> results(static_cast<std::size_t>(n));
     constexpr int BLOCK = 64;   // subjects per pass over the entries
     const int blocks = (n + BLOCK - 1) / BLOCK;
-    std::atomic<int> next{0};
-    auto work = [&] {
-        EXAM_SCRATCH scratch;
-        for (int b = next++; b < blocks; b = next++)
-            EXAMINE_SUBJECTS(lib, b * BLOCK, std::min(BLOCK, n - b * BLOCK), results, scratch);
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int helpers = std::min(static_cast<int>(cores), blocks) - 1;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    // scratches handed from block to block, one per worker at a time
+    std::mutex lock;
+    std::vector<std::unique_ptr<EXAM_SCRATCH>> spare;
+    RUN_ON_ALL_CORES(static_cast<std::size_t>(blocks), [&](std::size_t b) {
+        std::unique_ptr<EXAM_SCRATCH> scratch;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!spare.empty()) {
+                scratch = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (!scratch) scratch = std::make_unique<EXAM_SCRATCH>();
+        const int first = static_cast<int>(b) * BLOCK;
+        if (TEST_EXAM_BLOCK_HOOK) TEST_EXAM_BLOCK_HOOK(first);
+        EXAMINE_SUBJECTS(lib, first, std::min(BLOCK, n - first), results, *scratch);
+        const std::lock_guard<std::mutex> hold(lock);
+        spare.push_back(std::move(scratch));
+    });
     return results;
 }
 
@@ -515,17 +593,31 @@ EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes) {
     return rep;
 }
 
-void CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
+std::string EXAM_REPORT_NOT_WRITTEN_TEXT(const std::string& path) {
+    return "The consistency exam's report " + path +
+           " could not be written (the folder may be write-protected or the disk full). The former report is kept.";
+}
+
+std::string EXAM_FINISHED_TEXT(const std::string& folder) {
+    return std::string("The consistency exam is finished. Its reports ") + REPORT_ALL_FILES + ", " + REPORT_NO_NAME +
+           " and " + REPORT_HI_MATCH + " are in the folder " + TRIM_RIGHT(folder) + ".";
+}
+
+std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     const std::string folder = TRIM_RIGHT(folder_in);
     const std::string slow = folder + "RamanLib" + LIB_PATH_SEP + SLOW_FILE_NAME;
+    const std::string paths[3] = {folder + REPORT_ALL_FILES, folder + REPORT_NO_NAME, folder + REPORT_HI_MATCH};
+    // the reports' files first: an exam of hours is not run for reports that cannot be made
+    FILE_WRITER all_out(paths[0]), no_name_out(paths[1]), hi_out(paths[2]);
+    FILE_WRITER* const outs[3] = {&all_out, &no_name_out, &hi_out};
+    for (int k = 0; k < 3; ++k)
+        if (!outs[k]->OK()) return paths[k];
     // read only, streamed: a missing slow file stays missing, so the next search compiles
     EXAM_LIBRARY lib;
-    READ_EXAM_FILE(slow, EXAM_READ_BLOCK, [&](EXAM_ENTRY& e) { lib.ADD(std::move(e)); });
+    READ_EXAM_FILE(slow, EXAM_READ_BLOCK, [&](std::vector<EXAM_ENTRY>& block) { lib.ADD_BLOCK(block); });
     lib.FINISH();
     const std::vector<SUBJECT_RESULT> results =
         lib.SIZE() < 2 ? std::vector<SUBJECT_RESULT>{} : EXAMINE_ALL(lib);
-    FILE_WRITER all_out(folder + REPORT_ALL_FILES), no_name_out(folder + REPORT_NO_NAME),
-        hi_out(folder + REPORT_HI_MATCH);
     auto into = [](FILE_WRITER& w) {
         return [&w](const std::vector<std::string>& block) {
             for (const std::string& line : block) w.LINE(line);
@@ -534,7 +626,10 @@ void CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     std::function<void(const std::vector<std::string>&)> all = into(all_out), no_name = into(no_name_out),
                                                           hi = into(hi_out);
     WRITE_REPORTS(lib, results, all, no_name, hi);
-    all_out.COMMIT();
-    no_name_out.COMMIT();
-    hi_out.COMMIT();
+    // a report whose writing failed replaces none: all three stay as they were
+    for (int k = 0; k < 3; ++k)
+        if (!outs[k]->OK()) return paths[k];
+    for (int k = 0; k < 3; ++k)
+        if (!outs[k]->COMMIT()) return paths[k];   // the writers still open drop their files
+    return {};
 }

@@ -1,6 +1,13 @@
 // The consistency exam of the compiled Raman library: every entry of the slow file is
 // scored against every other one and three reports are written. Portable core.
 #pragma once
+// Eight-lane vectors where the processor has them (not in the Windows build, whose
+// compiler cannot keep their stack copies aligned).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define VX_EXAM_AVX2 1
+#else
+#define VX_EXAM_AVX2 0
+#endif
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,6 +50,7 @@ class EXAM_LIBRARY {
   public:
     static constexpr int LANES = 8;
     void ADD(EXAM_ENTRY entry);          // in file order
+    void ADD_BLOCK(std::vector<EXAM_ENTRY>& entries);   // the same for entries in file order, on all cores (moved from)
     void FINISH();                       // after the last ADD
     int SIZE() const { return static_cast<int>(NAMES.size()); }
     const std::string& NAME(int k) const { return NAMES[static_cast<std::size_t>(k)]; }
@@ -54,6 +62,9 @@ class EXAM_LIBRARY {
   private:
     struct GROUP { int START = 0, END = 0; std::size_t OFFSET = 0; };
     void CLOSE_GROUP();
+    template <int TILE, bool WIDE>
+    void SCORE_REGULAR(int first, int count, std::vector<float>& out) const;
+    void SCORE_REGULAR_AVX2(int first, int count, std::vector<float>& out) const;
     std::vector<std::string> NAMES;
     std::vector<int> START, COUNT;        // grid start and point count of regular entries
     std::vector<char> REGULAR;
@@ -64,6 +75,10 @@ class EXAM_LIBRARY {
     std::vector<EXAM_ENTRY> IRREGULAR;
 };
 
+// Tests only: called on the worker thread before a block of subjects (from `first`) is
+// scored; an exception it throws stands for one of the scoring (memory that cannot be had).
+inline void (*TEST_EXAM_BLOCK_HOOK)(int first) = nullptr;
+
 // The three reports' lines for a slow file's bytes (all entries examined, the last too).
 struct EXAM_REPORTS {
     std::vector<std::string> ALL, NO_NAME, HI_MATCH;
@@ -72,5 +87,10 @@ EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes);
 
 // CHECK_SELF_CONST_RAMAN_LIB: streams folder + "RamanLib" + slow file (never creating it)
 // and rewrites the three reports in folder from their start. Subjects are scored on all
-// the machine's cores; the reports are written in subject order.
-void CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder);
+// the machine's cores; the reports are written in subject order, each replacing its
+// former file whole or not at all. The path of the first report that could not be
+// written (nothing is examined when one cannot be made); empty when all three were.
+std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder);
+inline constexpr const char* TTL_CONSISTENCY_EXAM = "Raman Library Consistency Exam";
+std::string EXAM_REPORT_NOT_WRITTEN_TEXT(const std::string& path);
+std::string EXAM_FINISHED_TEXT(const std::string& folder);

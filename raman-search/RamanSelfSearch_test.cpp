@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <cstring>
 #include <random>
 
@@ -177,15 +183,26 @@ std::string RANDOM_SLOW_FILE(int entries, unsigned seed) {
 
 TEST(RamanSelfSearch, PreparedScoresAreBitIdenticalToGetMatch) {
     const std::vector<EXAM_ENTRY> entries = READ_EXAM_ENTRIES(RANDOM_SLOW_FILE(300, 7));
-    EXAM_LIBRARY lib;
-    for (const EXAM_ENTRY& e : entries) lib.ADD(e);
-    lib.FINISH();
-    const int n = lib.SIZE();
+    EXAM_LIBRARY one_by_one, in_blocks;
+    for (const EXAM_ENTRY& e : entries) one_by_one.ADD(e);
+    one_by_one.FINISH();
+    // blocks of entries as the file is read, of sizes that do not line up with the lanes
+    for (std::size_t from = 0, size = 1; from < entries.size(); from += size, size = size * 3 % 61 + 1) {
+        std::vector<EXAM_ENTRY> block(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                                      entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + size)));
+        in_blocks.ADD_BLOCK(block);
+    }
+    in_blocks.FINISH();
+    const int n = one_by_one.SIZE();
     ASSERT_EQ(n, static_cast<int>(entries.size()));
-    std::vector<float> rows;
+    ASSERT_EQ(in_blocks.SIZE(), n);
+    std::vector<float> rows, block_rows;
     for (int first = 0; first < n; first += 37) {   // blocks that do not line up with the lanes
         const int count = std::min(37, n - first);
-        lib.SCORE_ROWS(first, count, rows);
+        one_by_one.SCORE_ROWS(first, count, rows);
+        in_blocks.SCORE_ROWS(first, count, block_rows);
+        ASSERT_EQ(rows.size(), block_rows.size());
+        ASSERT_EQ(std::memcmp(rows.data(), block_rows.data(), rows.size() * sizeof(float)), 0);
         for (int s = first; s < first + count; ++s)
             for (int c = 0; c < n; ++c) {
                 const float plain = GET_MATCH(entries[static_cast<std::size_t>(s)], entries[static_cast<std::size_t>(c)]);
@@ -237,4 +254,94 @@ TEST(RamanSelfSearch, FileReadInBlocksGivesTheEntriesOfTheWholeBytes) {
     }
     EXPECT_TRUE(READ_EXAM_FILE_ENTRIES(f.LIB("missing.txt")).empty());
     EXPECT_FALSE(std::filesystem::exists(f.LIB("missing.txt")));
+}
+
+namespace {
+
+// A compiled library of `entries` fixture-like references, for the exam's end and failures.
+void COMPILE_LIBRARY_OF(int entries) {
+    for (int e = 0; e < entries; ++e) {
+        std::vector<std::string> lines;
+        for (int k = 0; k < 40; ++k)
+            lines.push_back(std::to_string(100 + k + e % 5) + " " + std::to_string((k * (e + 3)) % 17 + 1));
+        WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + "Mineral" + std::to_string(e % 9) + "__Z0" + std::to_string(1000 + e) + ".txt", lines);
+    }
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+}
+
+const char* const REPORTS[] = {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH};
+
+}  // namespace
+
+TEST(RamanSelfSearch, FinishedExamSaysWhereItsReportsAre) {
+    RAMAN_FIXTURE f("exam-end", false);
+    COMPILE_LIBRARY_OF(12);
+    f.PAGE.MESSAGES.clear();
+    CREATE_SEARCH_LIB(LIB_CONSISTENCY);
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(f.PAGE.MESSAGES[0], std::string(TTL_CONSISTENCY_EXAM) + ": " + EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER));
+    EXPECT_NE(f.PAGE.MESSAGES[0].find(TRIM_RIGHT(SEARCH_RECORDS_FOLDER)), std::string::npos);
+    EXPECT_NE(f.BYTES(SEARCH_RECORDS_FOLDER + REPORT_ALL_FILES), "<missing>");
+}
+
+TEST(RamanSelfSearch, ReportsThatCannotBeWrittenAreToldAndTheFormerOnesKept) {
+    RAMAN_FIXTURE f("exam-fail", false);
+    COMPILE_LIBRARY_OF(12);
+    for (const char* rep : REPORTS) WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
+    struct CASE { const char* what; int failing_writes; const char* blocked; const char* named; };
+    for (const CASE c : {CASE{"the disk full as the first report is closed", 1, nullptr, REPORT_ALL_FILES},
+                         CASE{"a folder where the second report should go", 0, REPORT_NO_NAME, REPORT_NO_NAME}}) {
+        SCOPED_TRACE(c.what);
+        if (c.blocked) {
+            std::filesystem::remove(SEARCH_RECORDS_FOLDER + c.blocked);
+            std::filesystem::create_directories(SEARCH_RECORDS_FOLDER + c.blocked);
+        }
+        f.PAGE.MESSAGES.clear();
+        TEST_FAIL_TEXT_WRITES = c.failing_writes;
+        CREATE_SEARCH_LIB(LIB_CONSISTENCY);
+        TEST_FAIL_TEXT_WRITES = 0;
+        ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);   // told once, naming the file
+        EXPECT_EQ(f.PAGE.MESSAGES[0],
+                  std::string(TTL_CONSISTENCY_EXAM) + ": " + EXAM_REPORT_NOT_WRITTEN_TEXT(SEARCH_RECORDS_FOLDER + c.named));
+        if (!c.blocked)   // nothing replaced: every report as the earlier run left it
+            for (const char* rep : REPORTS) EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + rep), "from an earlier run\r\n") << rep;
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(SEARCH_RECORDS_FOLDER + c.blocked));
+        // no temporary file left: the two library folders and the three reports
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SEARCH_RECORDS_FOLDER), std::filesystem::directory_iterator()), 5);
+    }
+}
+
+TEST(RamanSelfSearch, FailureInAWorkerIsToldOnceAndEveryThreadJoined) {
+    RAMAN_FIXTURE f("exam-throw", false);
+    COMPILE_LIBRARY_OF(200);   // four blocks of subjects
+    for (const char* rep : REPORTS) WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
+    f.PAGE.MESSAGES.clear();
+    TEST_EXAM_BLOCK_HOOK = [](int first) {
+        if (first == 64) throw std::bad_alloc();
+    };
+    CREATE_SEARCH_LIB(LIB_CONSISTENCY);   // a thread left running here would end the program
+    TEST_EXAM_BLOCK_HOOK = nullptr;
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(f.PAGE.MESSAGES[0], std::string(TTL_CONSISTENCY_EXAM) +
+                                      ": The consistency exam stopped: there is not enough memory. The former reports are kept.");
+    for (const char* rep : REPORTS) EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + rep), "from an earlier run\r\n") << rep;
+    EXPECT_EQ(f.PAGE.STATUS.back(), " ");
+    // the same exam afterwards runs to its end
+    CREATE_SEARCH_LIB(LIB_CONSISTENCY);
+    EXPECT_EQ(f.PAGE.MESSAGES.back(), std::string(TTL_CONSISTENCY_EXAM) + ": " + EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER));
+}
+
+TEST(RamanSelfSearch, WorkOnAllCoresJoinsEveryThreadAndPassesOnTheFirstFailure) {
+    std::atomic<int> ran{0};
+    EXPECT_THROW(RUN_ON_ALL_CORES(1000, [&](std::size_t t) {
+                     ++ran;
+                     if (t == 37) throw std::runtime_error("task 37");
+                     std::this_thread::sleep_for(std::chrono::microseconds(200));
+                 }),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 1000);   // no further tasks were handed out
+    std::vector<int> done(500, 0);
+    RUN_ON_ALL_CORES(done.size(), [&](std::size_t t) { done[t] = 1; });
+    EXPECT_EQ(std::count(done.begin(), done.end(), 1), 500);
 }

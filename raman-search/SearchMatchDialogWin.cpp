@@ -23,19 +23,24 @@ namespace {
 
 constexpr UINT LIST_HOVER_MS = 600000;   // resting on a row selects it only after ten minutes
 
-// The page as the library work sees it.
+// The page as the library work sees it, from the program's start: without the page's
+// window (page null) the controls are left alone, and messages still reach the user
+// (the consistency exam runs from F8 whether the page was opened or not).
 class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
   public:
     HWND page = nullptr;
     void SET_STATUS_TEXT(const std::string& text) override {
+        if (!page) return;
         HWND status = GetDlgItem(page, IDC_SEARCH_STATUS);
         SET_WINDOW_TEXT(status, text);
         UpdateWindow(status);   // long work follows without a message loop
     }
     void SET_SEARCH_BUTTON_TEXT(const std::string& text) override {
-        SET_WINDOW_TEXT(GetDlgItem(page, IDC_SEARCH_BUTTON), text);
+        if (page) SET_WINDOW_TEXT(GetDlgItem(page, IDC_SEARCH_BUTTON), text);
     }
-    void ENABLE_SEARCH_BUTTON(bool enabled) override { EnableWindow(GetDlgItem(page, IDC_SEARCH_BUTTON), enabled); }
+    void ENABLE_SEARCH_BUTTON(bool enabled) override {
+        if (page) EnableWindow(GetDlgItem(page, IDC_SEARCH_BUTTON), enabled);
+    }
     void FILL_RESULT_LIST(const std::vector<ROW>& rows) override;
     bool ADD_SPECTRUM_FILE(const std::string& path) override {
         const int before = NUM_SPECTRA;
@@ -59,6 +64,7 @@ class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
     }
 };
 WIN_RAMAN_PAGE THE_PAGE;
+[[maybe_unused]] const bool PAGE_REGISTERED = (SET_RAMAN_PAGE(&THE_PAGE), true);
 
 void OPEN_WITH_SHELL(const std::string& address) {
     ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED);
@@ -190,6 +196,7 @@ BOOL ON_NOTIFY(HWND page, const NMHDR* note) {
 }  // namespace
 
 void WIN_RAMAN_PAGE::FILL_RESULT_LIST(const std::vector<ROW>& rows) {
+    if (!page) return;
     HWND list = LIST_OF(page);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -287,10 +294,7 @@ INT_PTR CALLBACK search_match_dlg_proc(HWND page, UINT message, WPARAM wparam, L
         }
     case WM_NOTIFY: return ON_NOTIFY(page, reinterpret_cast<const NMHDR*>(lparam));
     case WM_DESTROY:
-        if (THE_PAGE.page == page) {
-            SET_RAMAN_PAGE(nullptr);
-            THE_PAGE.page = nullptr;
-        }
+        if (THE_PAGE.page == page) THE_PAGE.page = nullptr;
         return FALSE;
     default: return FALSE;
     }

@@ -16,6 +16,7 @@
 
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
+#include "raman-search/RamanSelfSearch.h"
 #include "raman-search/SearchMatchDialog.h"
 #include "resources/resource.h"
 #include "shell/StatFncts.h"
@@ -379,4 +380,45 @@ TEST_F(RamanPage, RamanSearchCommandThatCompilesLeavesTheStatusLineBlank) {
     ASSERT_TRUE(IsWindowVisible(PAGE()));
     EXPECT_EQ(CELL(0, 1), "Quartz  (532nm)");
     EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_STATUS)), " ");
+}
+
+TEST_F(RamanPage, ConsistencyExamSaysWhereItsReportsAreOrWhichOneCouldNotBeWritten) {
+    // F8 with the Raman page never opened: the end of the exam is still told
+    MAKE_LIBRARY_AND_SAMPLE(true);
+    ASSERT_TRUE(fs::exists(RAMAN_LIB_FOLDER + SLOW_FILE_NAME));
+    ANSWER_QUESTIONS({IDYES});
+    COMMAND(IDM_CONSISTENCY_EXAM);
+    ASSERT_EQ(QUESTIONS.size(), 2u);
+    EXPECT_EQ(QUESTIONS[0].title, TTL_CONSISTENCY_ASK);
+    EXPECT_EQ(QUESTIONS[1].title, TTL_CONSISTENCY_EXAM);
+    EXPECT_EQ(QUESTIONS[1].text, EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER));
+    const std::string all = SEARCH_RECORDS_FOLDER + REPORT_ALL_FILES;
+    const auto before = READ_FILE_BYTES(all);
+    ASSERT_TRUE(before && !before->empty());
+    // a folder in the place of a report: that report is named, the others stay as they were
+    const std::string blocked = SEARCH_RECORDS_FOLDER + REPORT_NO_NAME;
+    fs::remove(blocked);
+    fs::create_directories(blocked);
+    WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + REPORT_HI_MATCH, {"from an earlier run"});
+    ANSWER_QUESTIONS({IDYES});
+    COMMAND(IDM_CONSISTENCY_EXAM);
+    ASSERT_EQ(QUESTIONS.size(), 2u);
+    EXPECT_EQ(QUESTIONS[1].title, TTL_CONSISTENCY_EXAM);
+    EXPECT_EQ(QUESTIONS[1].text, EXAM_REPORT_NOT_WRITTEN_TEXT(blocked));
+    EXPECT_EQ(READ_FILE_BYTES(SEARCH_RECORDS_FOLDER + REPORT_HI_MATCH).value_or(""), "from an earlier run\r\n");
+    EXPECT_TRUE(fs::is_directory(blocked));
+    fs::remove_all(blocked);
+}
+
+TEST_F(RamanPage, CompileNamesTheFilesItLeftOut) {
+    MAKE_LIBRARY_AND_SAMPLE();
+    ASSERT_TRUE(WRITE_TEXT_LINES(RAMAN_LIB_FOLDER + "Broken__R000099_532.txt", {"##NAMES=Broken", "900 1", "800 2", "700 3"}));
+    COMMAND(IDM_MODE_RAMAN_LIBRARY);
+    ASSERT_TRUE(IsWindowVisible(PAGE()));
+    ANSWER_QUESTIONS();
+    PAGE_COMMAND(IDC_SEARCH_BUTTON);   // "Compile"
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, TTL_RAMAN_LIBRARY);
+    EXPECT_EQ(QUESTIONS[0].text, SKIPPED_REFERENCES_TEXT({"Broken__R000099_532.txt"}));
+    EXPECT_EQ(ROWS(), 4);   // the four good references are listed
 }

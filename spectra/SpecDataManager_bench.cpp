@@ -78,29 +78,38 @@ BENCHMARK(BM_FullRead<true>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFromChars<false>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRead<false>)->Unit(benchmark::kMillisecond);
 
-// Prints the two ratios from best-of-several timings after the benchmarks ran.
-struct RATIO_REPORT {
-    ~RATIO_REPORT() {
-        static const std::string tied = MAKE_FILE(false, true);
-        for (int c = 0; c < 3; ++c) {
-            const bool asc = c == 0;
-            const std::string& s = c == 2 ? tied : FILE_BYTES(asc);
-            auto best = [](auto&& f) {
-                double b = 1e30;
-                for (int r = 0; r < 5; ++r) {
-                    const auto t0 = std::chrono::steady_clock::now();
-                    f();
-                    b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-                }
-                return b;
-            };
-            const double bare = best([&] { benchmark::DoNotOptimize(BARE_PASS(s)); });
-            const double full = best([&] { FULL_READ(s); });
-            const char* what[] = {"ascending x", "random x", "random x, each value 4 times"};
-            std::printf("%s: full read %.1f ms, bare from_chars %.1f ms, ratio %.2f (goal %s)\n", what[c],
-                        full * 1e3, bare * 1e3, full / bare, asc ? "<= 1.5" : "<= 3");
-        }
+// The two ratios from best-of-several timings, printed after the benchmarks ran. Called
+// from main, not from a static object's destructor: the files above are function-local
+// statics, destroyed before any static object made earlier.
+void PRINT_RATIOS() {
+    const std::string tied = MAKE_FILE(false, true);
+    for (int c = 0; c < 3; ++c) {
+        const bool asc = c == 0;
+        const std::string& s = c == 2 ? tied : FILE_BYTES(asc);
+        auto best = [](auto&& f) {
+            double b = 1e30;
+            for (int r = 0; r < 5; ++r) {
+                const auto t0 = std::chrono::steady_clock::now();
+                f();
+                b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+            return b;
+        };
+        const double bare = best([&] { benchmark::DoNotOptimize(BARE_PASS(s)); });
+        const double full = best([&] { FULL_READ(s); });
+        const char* what[] = {"ascending x", "random x", "random x, each value 4 times"};
+        std::printf("%s: full read %.1f ms, bare from_chars %.1f ms, ratio %.2f (goal %s)\n", what[c],
+                    full * 1e3, bare * 1e3, full / bare, asc ? "<= 1.5" : "<= 3");
     }
-} REPORT;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PRINT_RATIOS();
+    return 0;
+}
