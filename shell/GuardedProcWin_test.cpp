@@ -232,6 +232,9 @@ class Guarded : public AppTest {
             }
             ++failures;
             EXPECT_TRUE(IsWindow(main_)) << c.name << " allocation " << k;
+            // The tool bar's refresh after finished work passes its failure over (the
+            // buttons catch up at the next refresh): no message, the work done.
+            if (QUESTIONS.empty() && SAME(TAKE(), done)) continue;
             if (QUESTIONS.size() != 1) {
                 ADD_FAILURE() << c.name << " allocation " << k << ": " << QUESTIONS.size() << " messages";
                 continue;
@@ -364,8 +367,12 @@ TEST_F(Guarded, FailedAllocationInADialogsStartCancelsIt) {
             break;
         }
         ++failures;
-        ASSERT_EQ(user.seen().size(), 1u) << k;
-        EXPECT_EQ(user.seen()[0].text.rfind(MEMORY_TEXT, 0), 0u) << user.seen()[0].text;
+        if (user.seen().empty()) {   // the tool bar's refresh passed its failure over
+            ASSERT_NE(dialog, nullptr) << k;
+        } else {
+            ASSERT_EQ(user.seen().size(), 1u) << k;
+            EXPECT_EQ(user.seen()[0].text.rfind(MEMORY_TEXT, 0), 0u) << user.seen()[0].text;
+        }
         if (dialog) {   // a failure after the dialog's start: it stays usable
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             PUMP();

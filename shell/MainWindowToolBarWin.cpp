@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <iterator>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,15 @@ void PREPARE_TOOLBAR(int mode, HINSTANCE instance) {
 
 void UPDATE_TOOLBAR(HWND toolbar) {
     if (!toolbar) return;
-    std::vector<COMMAND_STATE> states = TOOLBAR_STATES(CURRENT_COMMAND_STATE_INPUTS());
+    std::vector<COMMAND_STATE> states;
+    try {
+        states = TOOLBAR_STATES(CURRENT_COMMAND_STATE_INPUTS());
+    } catch (const std::bad_alloc&) {
+        // The refresh follows a command or a paint that has done its work; failing here
+        // would tell the user that work failed. The buttons catch up at the next refresh.
+        SHOWN_TOOLBAR = nullptr;
+        return;
+    }
     if (toolbar == SHOWN_TOOLBAR && states == SHOWN_STATES) return;   // the buttons show these already
     for (const COMMAND_STATE& s : states) SET_BUTTON(toolbar, s.COMMAND, s.ENABLED);
     SHOWN_TOOLBAR = toolbar;
