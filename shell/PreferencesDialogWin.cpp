@@ -84,8 +84,7 @@ INT_PTR CALLBACK pref_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         PREF_TAB = GetDlgItem(dialog, IDC_PREF_TAB);
         SET_UP_PREF_TAB(PREF_TAB);
         GRAB_INI_PREF_VALS(1);
-        PREF_PAGE = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_PREF_XRAY_PAGE), PREF_TAB,
-                                       prefxray_dlg_proc, 0);
+        PREF_PAGE = MAKE_TAB_PAGE(dialog, IDD_PREF_XRAY_PAGE, prefxray_dlg_proc);
         if (PREF_PAGE) CENTERTABS(PREF_PAGE, PREF_TAB);
         return TRUE;
     case WM_MOVE:
