@@ -1,7 +1,7 @@
 # Sourced by the scripts: package installation and the Wine environment.
 VX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VX_PKGS=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick)
+         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick openbox x11-utils)
 VX_PRINT_PKGS=(cups-daemon cups-client printer-driver-cups-pdf)
 
 vx_install_packages() {
@@ -18,9 +18,11 @@ vx_install_packages() {
 # one named by an inherited WINEPREFIX: its settings are the user's). Two kinds:
 #   desktop (default)  for Xvfb: tests and headless runs, inside a virtual desktop
 #   screen             for a real display: the program's windows on the user's desktop
+#   nodesktop          like screen, for the tests that run in Xvfb under a window manager
 vx_wine_env() {
   case "${1:-desktop}" in
     screen) export WINEPREFIX="$VX_ROOT/build/wineprefix-screen" ;;
+    nodesktop) export WINEPREFIX="$VX_ROOT/build/wineprefix-nodesktop" ;;
     *)      export WINEPREFIX="$VX_ROOT/build/wineprefix" ;;
   esac
   export WINEARCH=win64

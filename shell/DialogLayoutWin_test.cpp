@@ -45,10 +45,12 @@ std::string TEXT_OF(HWND w) {
 }
 
 // The dialog's own controls in template order (their children, such as a list's header,
-// belong to them and are left out).
+// belong to them and are left out, and so are tab pages: child dialogs laid over the tab
+// control on purpose and measured on their own).
 std::vector<CONTROL> CONTROLS_OF(HWND dialog) {
     std::vector<CONTROL> v;
     for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (CLASS_OF(w) == "#32770") continue;
         CONTROL c;
         c.h = w;
         c.id = GetDlgCtrlID(w);

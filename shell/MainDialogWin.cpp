@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "edit/SpecEditDialogWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
@@ -18,6 +19,10 @@
 
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
+// Under Wine's virtual desktop a click in the main window can raise it over the panel it
+// owns with no message to either window; the panel looks for that this often.
+constexpr UINT_PTR KEEP_OVER_TIMER = 1;
+constexpr UINT KEEP_OVER_MS = 150;
 
 // The pages by tab index.
 std::array<HWND, 4> PAGES() {
@@ -43,8 +48,7 @@ void SHOW_PAGE(int index) {
 }
 
 HWND MAKE_PAGE(int resource, DLGPROC procedure) {
-    return CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), WINDOW_HANDLES.HPANEL_TAB,
-                              procedure, 0);
+    return MAKE_TAB_PAGE(WINDOW_HANDLES.HPANEL, resource, procedure);
 }
 
 // Shows a Raman Library start page after the library work its mode asks for.
@@ -82,12 +86,47 @@ void ON_NC_DOUBLE_CLICK(HWND panel) {
     ORGANIZE_WINDOWS();
 }
 
+// The last press in the panel's frame or caption, to tell a double click: under Wine the
+// first press starts moving the panel (by the window manager, when there is one), and
+// the second then comes as a plain press rather than as a double click.
+struct NC_PRESS {
+    DWORD time = 0;
+    POINT at{};
+    bool seen = false;
+} LAST_NC_PRESS;
+
+// True when this press completes a double click, which it then handles.
+bool ON_NC_PRESS(HWND panel, WPARAM hit) {
+    if (hit == HTCLOSE) return false;
+    const DWORD now = static_cast<DWORD>(GetMessageTime());
+    const DWORD pos = GetMessagePos();
+    const POINT at{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    const NC_PRESS last = LAST_NC_PRESS;
+    LAST_NC_PRESS = {now, at, true};
+    if (!last.seen || now - last.time > GetDoubleClickTime() ||
+        std::abs(at.x - last.at.x) > GetSystemMetrics(SM_CXDOUBLECLK) / 2 ||
+        std::abs(at.y - last.at.y) > GetSystemMetrics(SM_CYDOUBLECLK) / 2)
+        return false;
+    LAST_NC_PRESS.seen = false;
+    ON_NC_DOUBLE_CLICK(panel);
+    return true;
+}
+
+// A press on a docked panel's caption starts no move: the panel would snap back at once,
+// and a move handed to the window manager would swallow the second press of a double click.
+bool NO_MOVE_WHEN_DOCKED(WPARAM hit) { return PREFERENCES.PANEL_DOCKED && hit == HTCAPTION; }
+
 void ON_FINISH(HWND panel) {
     if (MessageBoxA(panel, TXT_FINISH_ASK, TTL_FINISH_ASK, MB_YESNO | MB_ICONQUESTION) == IDNO) return;
     DestroyWindow(panel);
 }
 
 void ON_DESTROY() {
+    // The pages are children, which the system would destroy only after this: the X-Ray
+    // page frees its stores first, as the pages always went before the panel.
+    const auto& w = WINDOW_HANDLES;
+    for (HWND page : {w.HXRAY_PAGE, w.HFILEMANAGER_PAGE, w.HSEARCH_PAGE, w.HSPECEDIT_PAGE})
+        if (IsWindow(page) && GetParent(page) == w.HPANEL) DestroyWindow(page);
     MODE_FLAGS.PANEL_OPEN = 0;
     PREPARE_TOOLBAR(TOOLBAR_REFRESH);
     ORGANIZE_WINDOWS();
@@ -97,7 +136,13 @@ void ON_DESTROY() {
 
 INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_INITDIALOG: ON_INIT(panel); return TRUE;
+    case WM_INITDIALOG:
+        ON_INIT(panel);
+        SetTimer(panel, KEEP_OVER_TIMER, KEEP_OVER_MS, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        if (wparam == KEEP_OVER_TIMER) KEEP_PANEL_OVER_MAIN();
+        return TRUE;
     case WM_SHOWWINDOW:
         ORGANIZE_WINDOWS();
         PLACE_PAGES();
@@ -106,7 +151,11 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
         PLACE_PAGES();
         if (PREFERENCES.PANEL_DOCKED) DOCK_SPECEDIT_DLG();
         return TRUE;
-    case WM_NCLBUTTONDBLCLK: ON_NC_DOUBLE_CLICK(panel); return FALSE;
+    case WM_NCLBUTTONDBLCLK:
+        LAST_NC_PRESS.seen = false;
+        ON_NC_DOUBLE_CLICK(panel);
+        return FALSE;
+    case WM_NCLBUTTONDOWN: return ON_NC_PRESS(panel, wparam) || NO_MOVE_WHEN_DOCKED(wparam) ? TRUE : FALSE;
     case WM_COMMAND:
         if (wparam == IDOK || wparam == IDCANCEL) ON_FINISH(panel);
         return TRUE;
@@ -116,7 +165,10 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
             SHOW_PAGE(TabCtrl_GetCurSel(WINDOW_HANDLES.HPANEL_TAB));
         return TRUE;
     }
-    case WM_DESTROY: ON_DESTROY(); return FALSE;
+    case WM_DESTROY:
+        KillTimer(panel, KEEP_OVER_TIMER);
+        ON_DESTROY();
+        return FALSE;
     default: return FALSE;
     }
 }
@@ -139,7 +191,25 @@ void ENABLE_MAINDLG_TAB() {
 void SHOW_PAGE_OVER_PANEL() {
     for (HWND page : PAGES())
         if (IsWindow(page) && (GetWindowLongA(page, GWL_STYLE) & WS_VISIBLE))
-            SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void KEEP_PANEL_OVER_MAIN() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN, panel = WINDOW_HANDLES.HPANEL;
+    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || !IsWindowVisible(panel) || !main) return;
+    HWND below = main;
+    while ((below = GetWindow(below, GW_HWNDNEXT)) != nullptr && below != panel) {}
+    if (!below) return;   // the panel is above the main window, as it should be
+    // Right above the main window: still below every window that lies over both.
+    HWND above = GetWindow(main, GW_HWNDPREV);
+    SetWindowPos(panel, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void RAISE_MAIN_WITH_PANEL() {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    if (!main) return;
+    SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KEEP_PANEL_OVER_MAIN();
 }
 
 void CENTERTABS(HWND page, HWND tab) {
@@ -147,6 +217,16 @@ void CENTERTABS(HWND page, HWND tab) {
     if (!GetWindowRect(page, &p) || !GetWindowRect(tab, &t)) return;
     const int wp = p.right - p.left, hp = p.bottom - p.top;
     const int wt = t.right - t.left, ht = t.bottom - t.top;
-    const int x = t.left + (wt - wp) / 2, y = t.top + (ht - hp) / 2 + 10;
-    SetWindowPos(page, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT at{t.left + (wt - wp) / 2, t.top + (ht - hp) / 2 + 10};
+    // a child page is placed in its parent's client coordinates
+    if (GetWindowLongA(page, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, GetParent(page), &at, 1);
+    SetWindowPos(page, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND MAKE_TAB_PAGE(HWND holder, int resource, DLGPROC procedure) {
+    HWND page = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), holder, procedure, 0);
+    // Above the tab control among its siblings, so that it is drawn and hit over the tab
+    // area; the tab control clips its siblings, so its own painting leaves the page whole.
+    if (page) SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return page;
 }

@@ -12,10 +12,17 @@ INT_PTR CALLBACK main_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 void SET_UP_MAINDLG_TAB_CONTROL(HWND tab);
 // Enables the panel's tabs while spectra are loaded, disables them otherwise.
 void ENABLE_MAINDLG_TAB();
-// Brings the visible page to the top and activates it, once the panel is shown: the
-// start page is shown while the panel is still hidden, and a panel activated after it
-// can cover it on screen (as under Wine).
+// Puts the panel back right above the main window when the main window came above it:
+// under Wine, a click in the main window can raise it over the panel it owns.
+void KEEP_PANEL_OVER_MAIN();
+// Brings the main window, with the panel over it, above other programs' windows: under
+// Wine, choosing the main window again after another program's window does not raise it.
+void RAISE_MAIN_WITH_PANEL();
+// Keeps the visible page on top of its siblings, once the panel is shown.
 void SHOW_PAGE_OVER_PANEL();
 // Places a tab page over its tab control: centred across, 10 pixels below the centre
 // down (under the tab headers); size and stacking order kept.
 void CENTERTABS(HWND page, HWND tab);
+// Creates a tab page from its template as a hidden child dialog of `holder`, the window
+// that holds the tab control, above that tab control in the stacking order.
+HWND MAKE_TAB_PAGE(HWND holder, int resource, DLGPROC procedure);

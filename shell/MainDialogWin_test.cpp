@@ -197,6 +197,9 @@ TEST_F(Panel, DockingMakesRoomAndADoubleClickOnTheFrameToggles) {
     GetWindowRect(panel, &pw);
     GetWindowRect(main_, &mw);
     EXPECT_EQ(pw.right, mw.right - 4);   // at the main window's right edge
+    POINT frame_top{0, CURRENT_PLOT_LAYOUT().MAIN_FRAME.top};
+    ClientToScreen(main_, &frame_top);
+    EXPECT_EQ(pw.top, frame_top.y);   // level with the main plot frame
 
     // Dragged away, a docked panel snaps back.
     SetWindowPos(panel, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -38,9 +38,12 @@ PLOT_LAYOUT INNER_PLOT_REGIONS(const PIXEL_BOX& m, const PIXEL_BOX& s) {
     return layout;
 }
 
-PIXEL_POINT DOCKED_PANEL_PLACE(const PIXEL_BOX& M, int Hc, int panel_width) {
+PIXEL_POINT DOCKED_PANEL_PLACE(const PIXEL_BOX& M, int client_top, int Hc, int panel_width) {
     int x = M.right - panel_width - 4;
     if (x < 0) x = 0;
-    const int y = M.top + ((M.bottom - M.top) - Hc - 4) + NINT(0.01f * static_cast<float>(Hc)) + 30;
+    // From the client area's own top: taking it as the outer height less the client height
+    // and a 4-pixel bottom frame left the panel below the plot frame wherever the frame is
+    // thicker.
+    const int y = client_top + NINT(0.01f * static_cast<float>(Hc)) + 30;
     return PIXEL_POINT{x, y};
 }

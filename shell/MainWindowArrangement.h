@@ -25,5 +25,7 @@ void PLOT_FRAMES(int W, int H, bool docked, int panel_client_width, PIXEL_BOX& m
 PLOT_LAYOUT INNER_PLOT_REGIONS(const PIXEL_BOX& main_frame, const PIXEL_BOX& sec_frame);
 
 // Screen position of the docked panel's top-left corner from the main window's outer
-// rectangle, its client height and the panel's outer width.
-PIXEL_POINT DOCKED_PANEL_PLACE(const PIXEL_BOX& main_outer, int main_client_height, int panel_outer_width);
+// rectangle, the screen row of its client area's top, its client height and the panel's
+// outer width: at the right edge, its top level with the top of the main plot frame.
+PIXEL_POINT DOCKED_PANEL_PLACE(const PIXEL_BOX& main_outer, int main_client_top, int main_client_height,
+                               int panel_outer_width);

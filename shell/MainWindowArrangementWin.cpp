@@ -63,9 +63,12 @@ void DOCK_SPECEDIT_DLG() {
     HWND main = WINDOW_HANDLES.HWND_MAIN, panel = WINDOW_HANDLES.HPANEL;
     if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || !main) return;
     RECT client{}, m{}, p{};
-    if (!GetClientRect(main, &client) || !GetWindowRect(main, &m) || !GetWindowRect(panel, &p)) return;
-    const PIXEL_POINT at =
-        DOCKED_PANEL_PLACE(PIXEL_BOX{m.left, m.top, m.right, m.bottom}, client.bottom - client.top, p.right - p.left);
+    POINT origin{0, 0};
+    if (!GetClientRect(main, &client) || !GetWindowRect(main, &m) || !GetWindowRect(panel, &p) ||
+        !ClientToScreen(main, &origin))
+        return;
+    const PIXEL_POINT at = DOCKED_PANEL_PLACE(PIXEL_BOX{m.left, m.top, m.right, m.bottom}, origin.y,
+                                              client.bottom - client.top, p.right - p.left);
     if (at.X == p.left && at.Y == p.top) return;   // already there: no move, no new move message
     SetWindowPos(panel, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

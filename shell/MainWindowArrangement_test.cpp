@@ -52,12 +52,15 @@ TEST(PlotLayout, RectangleRuleRoundsHalvesAwayFromZero) {
 }
 
 TEST(PlotLayout, DockedPanelPlace) {
-    // Main window at (100, 50)-(1108, 700) with a client height of 600: frame and caption
-    // take 650 - 600 - 4 = 46 pixels; NINT(6.0) + 30 below that.
-    const PIXEL_POINT p = DOCKED_PANEL_PLACE(PIXEL_BOX{100, 50, 1108, 700}, 600, 350);
-    EXPECT_EQ(p.X, 1108 - 350 - 4);
-    EXPECT_EQ(p.Y, 50 + 46 + 6 + 30);
-    EXPECT_EQ(DOCKED_PANEL_PLACE(PIXEL_BOX{0, 0, 300, 400}, 350, 400).X, 0);   // never left of the screen
+    // Main window at (100, 50)-(1108, 700), its client area from row 96 on, 600 high: the
+    // panel's top is the main plot frame's, NINT(6.0) + 30 below the client top, whatever
+    // the frame below the client area (4 pixels here, 14 in the second case).
+    for (int bottom : {700, 710}) {
+        const PIXEL_POINT p = DOCKED_PANEL_PLACE(PIXEL_BOX{100, 50, 1108, bottom}, 96, 600, 350);
+        EXPECT_EQ(p.X, 1108 - 350 - 4);
+        EXPECT_EQ(p.Y, 96 + 6 + 30) << bottom;
+    }
+    EXPECT_EQ(DOCKED_PANEL_PLACE(PIXEL_BOX{0, 0, 300, 400}, 20, 350, 400).X, 0);   // never left of the screen
 }
 
 TEST(Scrolling, ByAThirdAndStoppingAtTheDataLimits) {

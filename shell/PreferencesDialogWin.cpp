@@ -85,8 +85,7 @@ INT_PTR CALLBACK pref_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         PREF_DIALOG = dialog;
         PREF_TAB = GetDlgItem(dialog, IDC_PREF_TAB);
         SET_UP_PREF_TAB(PREF_TAB);
-        PREF_PAGE = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_PREF_XRAY_PAGE), PREF_TAB,
-                                       GUARDED_DLGPROC<prefxray_dlg_proc>, 0);
+        PREF_PAGE = MAKE_TAB_PAGE(dialog, IDD_PREF_XRAY_PAGE, GUARDED_DLGPROC<prefxray_dlg_proc>);
         if (PREF_PAGE) CENTERTABS(PREF_PAGE, PREF_TAB);
         return TRUE;
     case WM_MOVE:

@@ -251,6 +251,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         if (PREFERENCES.PANEL_DOCKED) DOCK_SPECEDIT_DLG();
         RESIZE_SB();
         return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const LRESULT result = DefWindowProcA(window, message, wparam, lparam);   // sends the size and move
+        KEEP_PANEL_OVER_MAIN();
+        return result;
+    }
+    case WM_ACTIVATEAPP:
+        if (wparam) RAISE_MAIN_WITH_PANEL();
+        return 0;
     case WM_LBUTTONDOWN:
         SetCapture(window);
         CLICK_POINT = POINT_OF(lparam);

@@ -84,7 +84,8 @@ TEST_F(FileManagerScreenshot, ThreeSpectraWithTheFileManagerDocked) {
     ASSERT_EQ(SendMessageA(GetDlgItem(page, IDC_FM_LIST), LVM_GETITEMCOUNT, 0, 0), 3);
     // The page lies over its panel, or the panel's empty tab area is all one sees.
     EXPECT_TRUE(IsWindowVisible(page));
-    EXPECT_TRUE(ABOVE(page, WINDOW_HANDLES.HPANEL));
+    EXPECT_EQ(GetParent(page), WINDOW_HANDLES.HPANEL);   // a child window, drawn over the tab area
+    EXPECT_TRUE(ABOVE(page, WINDOW_HANDLES.HPANEL_TAB));
 
     RECT r{};
     GetWindowRect(main_, &r);

@@ -207,7 +207,12 @@ TEST_F(Veldrimax, OneFileOpenedTwiceKeepsEachCopysEditsAndUndo) {
     }));
     command(IDM_MODE_FILE_MANAGER);
     HWND page = nullptr;
-    ASSERT_TRUE(WAIT_UNTIL([&] { return (page = PROCESS_WINDOW(pid, nullptr, nullptr, IDC_FM_LIST)) != nullptr; }));
+    ASSERT_TRUE(WAIT_UNTIL([&] {   // the page is a child window of the panel
+        HWND panel = PROCESS_WINDOW(pid, nullptr, nullptr, IDC_PANEL_TAB);
+        for (HWND w = panel ? GetWindow(panel, GW_CHILD) : nullptr; w && !page; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgItem(w, IDC_FM_LIST)) page = w;
+        return page != nullptr;
+    }));
     HWND list = GetDlgItem(page, IDC_FM_LIST);
     ASSERT_TRUE(ANSWERED_COMMAND(program_, IDM_OPEN_ANOTHER, "Spectrum Data File", [&](HWND dialog) {
         if (!SetDlgItemTextA(dialog, 0x47C, file.c_str())) SetDlgItemTextA(dialog, 0x480, file.c_str());

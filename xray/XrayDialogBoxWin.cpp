@@ -41,9 +41,7 @@ void FOCUS_PEAK_LIST() {
     if (IsWindow(WINDOW_HANDLES.HXRAY_PEAK_LIST)) SetFocus(WINDOW_HANDLES.HXRAY_PEAK_LIST);
 }
 
-HWND MAKE_SUBPAGE(HWND page, int resource, DLGPROC procedure) {
-    return CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), page, procedure, 0);
-}
+HWND MAKE_SUBPAGE(HWND page, int resource, DLGPROC procedure) { return MAKE_TAB_PAGE(page, resource, procedure); }
 
 // What the X-ray core asks of the pages ("Refine" is the refinement page's own).
 void INSTALL_XRAY_PAGE_INTERFACE() {
@@ -146,7 +144,10 @@ void ON_XRAY_PAGE_NOTIFY(HWND page, const NMHDR* header) {
     }
 }
 
-void ON_XRAY_PAGE_DESTROY() {
+void ON_XRAY_PAGE_DESTROY(HWND page) {
+    // the sub-pages are children, which the system would destroy only after this
+    for (HWND p : SUBPAGES())
+        if (IsWindow(p) && GetParent(p) == page) DestroyWindow(p);
     WINDOW_HANDLES.XRAY_PAGE_NO = XRAY_PAGE_REFINE;
     CLEAN_UP_AFTER_XRAY();
     MODE_FLAGS.PANEL_OPEN = 0;
@@ -174,7 +175,7 @@ INT_PTR CALLBACK xray_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_COMMAND:
         if (LOWORD(wparam) == IDC_XP_SAVE_PROJECT) SAVE_XRAY_PROJECT();
         return TRUE;
-    case WM_DESTROY: ON_XRAY_PAGE_DESTROY(); return FALSE;
+    case WM_DESTROY: ON_XRAY_PAGE_DESTROY(page); return FALSE;
     default: return FALSE;
     }
 }

@@ -176,7 +176,8 @@ TEST_F(XrayPage, OpensWithItsTabsPagesListAndStores) {
     EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 0);
     for (HWND p : {w.HXRAY_REFINE_PAGE, w.HXRAY_PREF_PAGE, w.HXRAY_PEAKED_PAGE, w.HXRAY_IMPORT_PAGE}) {
         EXPECT_TRUE(IsWindow(p));
-        EXPECT_EQ(GetWindow(p, GW_OWNER), w.HXRAY_PAGE);
+        EXPECT_EQ(GetParent(p), w.HXRAY_PAGE);   // child windows: they stay in the X-Ray page
+        EXPECT_TRUE(GetWindowLongA(p, GWL_STYLE) & WS_CHILD);
     }
     ASSERT_EQ(TabCtrl_GetItemCount(w.HXRAY_TAB), 4);
     const char* tabs[] = {"Refinement", "Peak Editor", "Imported Files", "Preferences"};

@@ -134,8 +134,10 @@ void ON_OPEN_ORIGINAL() {
 }
 
 void ON_CREATE_SPECTRUM(HWND page) {
+    // The page is a child window: the dialog is owned by its top-level window and keeps
+    // the page itself, whose list names the pattern, as its creation value.
     HWND dialog = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(IDD_THEO_SPECTRUM), page,
-                                     GUARDED_DLGPROC<theodiffdlg_proc>, 0);
+                                     GUARDED_DLGPROC<theodiffdlg_proc>, reinterpret_cast<LPARAM>(page));
     WINDOW_HANDLES.HTHEO_SPECTRUM_DLG = dialog;
     if (dialog) ShowWindow(dialog, SW_SHOW);
 }
@@ -296,16 +298,17 @@ bool GET_DIFFRACTION_FILE_NAME(std::string& path) {
     return true;
 }
 
-INT_PTR CALLBACK theodiffdlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK theodiffdlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
         SetDlgItemTextA(dialog, IDC_THEO_WIDTH, ".02");
         SetDlgItemTextA(dialog, IDC_THEO_LOWER, "5.");
         SetDlgItemTextA(dialog, IDC_THEO_UPPER, "90.");
         return TRUE;
     case WM_COMMAND:
         if (wparam == IDOK) {
-            DEAL_WITH_SAVE_THEO_DIFF(GetWindow(dialog, GW_OWNER), dialog);
+            DEAL_WITH_SAVE_THEO_DIFF(reinterpret_cast<HWND>(GetWindowLongPtrA(dialog, DWLP_USER)), dialog);
             DestroyWindow(dialog);
         } else if (wparam == IDCANCEL) {
             DestroyWindow(dialog);

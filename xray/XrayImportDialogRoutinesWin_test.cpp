@@ -345,7 +345,7 @@ TEST_F(ImportPage, TheoreticalSpectrumDialogSavesAndLoadsTheSpectrum) {
     ASSERT_TRUE(IsWindow(second));
     EXPECT_NE(first, second);   // every use makes a further dialog
     EXPECT_EQ(TEXT_OF(first), "Theoretical Spectrum:");
-    EXPECT_EQ(GetWindow(first, GW_OWNER), page_);
+    EXPECT_EQ(GetWindow(first, GW_OWNER), GetAncestor(page_, GA_ROOT));   // the page is a child window
     EXPECT_EQ(TEXT_OF(GetDlgItem(first, IDC_THEO_WIDTH)), ".02");
     EXPECT_EQ(TEXT_OF(GetDlgItem(first, IDC_THEO_LOWER)), "5.");
     EXPECT_EQ(TEXT_OF(GetDlgItem(first, IDC_THEO_UPPER)), "90.");
