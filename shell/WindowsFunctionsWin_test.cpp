@@ -176,7 +176,8 @@ TEST_F(FileDialogs, SaveAsTakesNoCommandWhileUpAndWritesThePrimarySpectrumOfItsS
         seen.owned = GetWindow(dialog, GW_OWNER) == main_;
         seen.main_enabled = IsWindowEnabled(main_);
         seen.panel_enabled = IsWindowEnabled(WINDOW_HANDLES.HPANEL);
-        seen.page_enabled = IsWindowEnabled(WINDOW_HANDLES.HFILEMANAGER_PAGE);
+        // the page is a child of the panel: input reaches it only through its top-level window
+        seen.page_enabled = IsWindowEnabled(GetAncestor(WINDOW_HANDLES.HFILEMANAGER_PAGE, GA_ROOT));
         SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);   // clear of the panel
         for (int command : {IDM_DELETE_SPECTRUM, IDM_MAKE_PRIMARY, IDM_OPEN_ANOTHER})
             SendMessageA(main_, WM_COMMAND, MAKEWPARAM(command, 0), 0);

@@ -82,28 +82,10 @@ void ALT_KEY(WORD key) {
     SendInput(4, in, sizeof(INPUT));
 }
 
-// The screen rectangle r as 32-bit pixels, top row first.
-std::vector<unsigned char> GRAB(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(mem, old);
-    BITMAPINFOHEADER bi{sizeof bi, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<unsigned char> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    GetDIBits(mem, bmp, 0, static_cast<UINT>(h), px.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return px;
-}
-
 // Pixels of the screen rectangle r darker than mid-grey: text, frames and edges of
 // controls. An unpainted page, or the empty inside of the tab control, has almost none.
 int DARK_PIXELS(const RECT& r) {
-    const auto px = GRAB(r);
+    const auto px = GRAB_SCREEN(r);
     int dark = 0;
     for (std::size_t i = 0; i + 3 < px.size(); i += 4)
         if (px[i] + px[i + 1] + px[i + 2] < 3 * 128) ++dark;
@@ -114,20 +96,9 @@ int DARK_PIXELS(const RECT& r) {
 void SAVE_SCREEN(const std::string& name) {
     const char* dir = std::getenv("VX_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
-    const RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const auto px = GRAB(r);
-    BITMAPINFOHEADER bi{sizeof bi, r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi;
-    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.size());
     const std::string path = std::string(dir) + "\\" + name + ".bmp";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-    out.write(reinterpret_cast<const char*>(&bi), sizeof bi);
-    out.write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size()));
-    out.close();
-    EXPECT_TRUE(out.good()) << "could not write " << path;
+    EXPECT_TRUE(SAVE_SCREEN_BMP({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, path))
+        << "could not write " << path;
 }
 
 // Wine shows the program on a desktop of its own (no virtual desktop), where a window
@@ -306,6 +277,12 @@ const struct {
 } XRAY_TABS[] = {{1, "peak-editor"}, {2, "imported-files"}, {3, "preferences"}, {0, "refinement"}};
 }  // namespace
 
+// Under Wine's virtual desktop these real-input cases do not hold from run to run yet (a
+// click on "Finished" that raises no question, Notepad left over the main window, a caption
+// double click or a tab click that goes unseen): there they are skipped, and they run in
+// the own-desktop suite (scripts/wine-screen-ctest.sh).
+constexpr const char* VIRTUAL_DESKTOP_GAP = "real input not yet reliable under the virtual desktop";
+
 TEST_F(PagesOnScreen, EachXrayTabShowsItsPageOverTheTabControl) {
     EXPECT_XRAY_SHOWN("first display");
     EXPECT_EQ(CHOSEN_SUBPAGE(), WINDOW_HANDLES.HXRAY_REFINE_PAGE);
@@ -360,6 +337,7 @@ TEST_F(PagesOnScreen, ClicksOnTheMainWindowLeaveThePanelAndPageInFront) {
 }
 
 TEST_F(PagesOnScreen, AMessageBoxOfTheProgramLeavesThePageWhole) {
+    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 2);
     BoxAnswerer user("Finish", IDNO);
     CLICK(CENTRE(SCREEN_RECT(GetDlgItem(WINDOW_HANDLES.HPANEL, IDOK))));
@@ -371,6 +349,7 @@ TEST_F(PagesOnScreen, AMessageBoxOfTheProgramLeavesThePageWhole) {
 }
 
 TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsChosen) {
+    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 3);
     Notepad notepad;
     ASSERT_TRUE(notepad.window()) << "Notepad did not start";
@@ -385,6 +364,7 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
 }
 
 TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
+    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     ASSERT_TRUE(PREFERENCES.PANEL_DOCKED);
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 1);
     CLICK(PANEL_CAPTION(), 2);
@@ -405,6 +385,7 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
 }
 
 TEST_F(PagesOnScreen, EachPanelTabShowsItsPageInFront) {
+    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     const auto pages = PANEL_PAGES();
     const char* names[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
     for (int tab : {0, 1, 2, 3, 0}) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,19 @@ TEST_F(XrayJourney, FindPeaksImportActivateRefineGivesTheExamplesOwnCell) {
     EXPECT_NEAR(cell[0][0], QUARTZ_A, 0.001);
     EXPECT_NEAR(cell[0][2], QUARTZ_C, 0.001);
     EXPECT_LT(std::fabs(s.MACH_ERR[SLOT(quartz)]), 0.01f);   // the example has no zero shift
+
+    // Run by hand with VX_SCREENSHOT_DIR (a Windows folder) and this test alone, it saves the
+    // program's windows at this point, hkl lines and refined cell, as xray-journey.bmp.
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"); dir && *dir) {
+        RECT main_rect{}, panel_rect{}, both{};
+        GetWindowRect(main_, &main_rect);
+        GetWindowRect(WINDOW_HANDLES.HPANEL, &panel_rect);
+        UnionRect(&both, &main_rect, &panel_rect);
+        RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RedrawWindow(WINDOW_HANDLES.HPANEL, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PUMP_FOR(500);
+        EXPECT_TRUE(SAVE_SCREEN_BMP(both, std::string(dir) + "\\xray-journey.bmp"));
+    }
 }
 
 // The two-phase example: a tighter hkl tolerance keeps the peaks of one phase from being
