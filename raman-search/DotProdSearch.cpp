@@ -586,6 +586,17 @@ void MAKE_QUERY_GRID(const std::vector<float>& qx, const std::vector<float>& qy,
     NORMALIZE_INT_DATA(grid, ng);
 }
 
+// A library line as a pair of numbers, as READ_LIBRARY_LINES classes it: false for a
+// header, a closing line or anything else that is no pair.
+bool LINE_PAIR(std::string_view line, float& x, float& y) {
+    const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
+    float xy[2];
+    if (STARTS(v, "##") || STARTS(v, "==") || READ_FREE_FORM_REALS(v, xy, 2) != 2) return false;
+    x = xy[0];
+    y = xy[1];
+    return true;
+}
+
 // A library file's lines from byte `from` up to byte `to`, read through a small buffer
 // and classed as READ_LIBRARY_LINES classes them; PAST_END tells that a line at `to`
 // (when `to` is not the file's end) was asked for.
@@ -596,13 +607,7 @@ class LINE_RANGE {
     // The next line as a pair; false when it is no pair or there is none.
     bool NEXT_PAIR(float& x, float& y) {
         std::string_view line;
-        if (!NEXT(line)) return false;
-        const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
-        float xy[2];
-        if (STARTS(v, "##") || STARTS(v, "==") || READ_FREE_FORM_REALS(v, xy, 2) != 2) return false;
-        x = xy[0];
-        y = xy[1];
-        return true;
+        return NEXT(line) && LINE_PAIR(line, x, y);
     }
     bool PAST_END = false;
 
@@ -656,13 +661,7 @@ class LINE_WALK {
     static bool IS_HEADER(std::string_view line) { return STARTS(LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH)), "##"); }
     bool NEXT_PAIR(float& x, float& y) {
         std::string_view line;
-        if (!NEXT(line)) return false;
-        const std::string_view v = LEFT_BLANKS_OFF(CUT_TO(line, SEARCH_LINE_WIDTH));
-        float xy[2];
-        if (STARTS(v, "##") || STARTS(v, "==") || READ_FREE_FORM_REALS(v, xy, 2) != 2) return false;
-        x = xy[0];
-        y = xy[1];
-        return true;
+        return NEXT(line) && LINE_PAIR(line, x, y);
     }
 
   private:

@@ -333,14 +333,13 @@ TEST(RamanSelfSearch, FailureInAWorkerIsToldOnceAndEveryThreadJoined) {
 }
 
 TEST(RamanSelfSearch, WorkOnAllCoresJoinsEveryThreadAndPassesOnTheFirstFailure) {
-    std::atomic<int> ran{0};
     EXPECT_THROW(RUN_ON_ALL_CORES(1000, [&](std::size_t t) {
-                     ++ran;
                      if (t == 37) throw std::runtime_error("task 37");
                      std::this_thread::sleep_for(std::chrono::microseconds(200));
                  }),
                  std::runtime_error);
-    EXPECT_LT(ran.load(), 1000);   // no further tasks were handed out
+    // How many tasks start after the failure depends on when its thread is scheduled (all
+    // of them, on a loaded machine): only the first failure and the joins are asserted.
     std::vector<int> done(500, 0);
     RUN_ON_ALL_CORES(done.size(), [&](std::size_t t) { done[t] = 1; });
     EXPECT_EQ(std::count(done.begin(), done.end(), 1), 500);

@@ -20,12 +20,6 @@
 
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::string MENU_TEXT(HMENU menu, UINT position) {
     char text[300] = "";
     GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);

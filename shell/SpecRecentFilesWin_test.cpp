@@ -20,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::string TITLE(HWND w) {
     char t[300] = "";
     GetWindowTextA(w, t, sizeof t);

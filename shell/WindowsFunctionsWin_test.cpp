@@ -28,12 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::wstring WIDE(const std::string& ansi) {
     std::wstring w(ansi.size(), L'\0');
     const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(),

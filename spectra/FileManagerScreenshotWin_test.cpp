@@ -17,35 +17,11 @@
 #include "tests/WinTestSupport.h"
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;
-}
-
 // True when `upper` lies above `lower` in the order of the top-level windows.
 bool ABOVE(HWND upper, HWND lower) {
     for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
         if (w == upper) return true;
     return false;
-}
-
-// Bottom-up 24-bit rows of the screen rectangle r.
-std::vector<char> GRAB(const RECT& r, BITMAPINFOHEADER& bi) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(mem, old);
-    bi = BITMAPINFOHEADER{sizeof bi, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<char> pixels(static_cast<std::size_t>((w * 3 + 3) / 4 * 4) * static_cast<std::size_t>(h));
-    GetDIBits(mem, bmp, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return pixels;
 }
 
 class FileManagerScreenshot : public AppTest {
@@ -89,23 +65,14 @@ TEST_F(FileManagerScreenshot, ThreeSpectraWithTheFileManagerDocked) {
 
     RECT r{};
     GetWindowRect(main_, &r);
-    BITMAPINFOHEADER bi{};
-    std::vector<char> pixels, previous;
+    std::vector<unsigned char> pixels, previous;
     for (int i = 0; i < 50 && (pixels.empty() || pixels != previous); ++i) {
         RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         PUMP_FOR(100);
         previous = std::move(pixels);
-        pixels = GRAB(r, bi);
+        pixels = GRAB_SCREEN(r);
     }
     EXPECT_EQ(pixels, previous);
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi;
-    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::ofstream out("opening_screenshot.bmp", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-    out.write(reinterpret_cast<const char*>(&bi), sizeof bi);
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-    EXPECT_TRUE(out.good());
+    EXPECT_TRUE(SAVE_SCREEN_BMP(r, "opening_screenshot.bmp"));
 }

@@ -35,28 +35,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::string TITLE(HWND w) {
     char t[300] = "";
     GetWindowTextA(w, t, sizeof t);
     return t;
-}
-
-// An HDROP holding one file, as the shell hands it to a window.
-HDROP MAKE_DROP(const std::string& path) {
-    const std::size_t bytes = sizeof(DROPFILES) + path.size() + 2;
-    HGLOBAL mem = GlobalAlloc(GHND, bytes);
-    auto* d = static_cast<DROPFILES*>(GlobalLock(mem));
-    d->pFiles = sizeof(DROPFILES);
-    d->fWide = FALSE;
-    std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
-    GlobalUnlock(mem);
-    return static_cast<HDROP>(mem);
 }
 
 // Plays the user at the "Spectrum Data File" dialog from a helper thread: types the path

@@ -32,12 +32,6 @@
 #include "xray/XrayDialogBox.h"
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::string ITEM_TEXT(HWND page, int id) {
     char t[256] = "";
     GetDlgItemTextA(page, id, t, sizeof t);
@@ -48,17 +42,6 @@ std::string STATUS(int part) {
     char text[256] = "";
     SendMessageA(HSTATUS_BAR, SB_GETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(text));
     return text;
-}
-
-HDROP MAKE_DROP(const std::string& path) {
-    const std::size_t bytes = sizeof(DROPFILES) + path.size() + 2;
-    HGLOBAL mem = GlobalAlloc(GHND, bytes);
-    auto* d = static_cast<DROPFILES*>(GlobalLock(mem));
-    d->pFiles = sizeof(DROPFILES);
-    d->fWide = FALSE;
-    std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
-    GlobalUnlock(mem);
-    return static_cast<HDROP>(mem);
 }
 
 // Plays the user at the open dialog from a helper thread: types the path, presses Open.

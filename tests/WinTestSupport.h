@@ -5,10 +5,15 @@
 #pragma once
 #include <windows.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,6 +108,27 @@ inline HWND FIND_OWN_WINDOW(const char* window_class, const char* title, HWND ow
 
 // Questions the program asked through CALLMESSAGEBOX while ANSWER_QUESTIONS was in force,
 // and the answers still to give, in turn (none left: IDOK).
+#ifdef VX_SOURCE_DIR
+// A file of the examples folder, by the path Wine gives the source tree.
+inline std::string EXAMPLE(const char* name) {
+    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return "Z:" + p;
+}
+#endif
+
+// An HDROP holding one file, as the shell hands it to a window.
+inline HDROP MAKE_DROP(const std::string& path) {
+    const std::size_t bytes = sizeof(DROPFILES) + path.size() + 2;
+    HGLOBAL mem = GlobalAlloc(GHND, bytes);
+    auto* d = static_cast<DROPFILES*>(GlobalLock(mem));
+    d->pFiles = sizeof(DROPFILES);
+    d->fWide = FALSE;
+    std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
+}
+
 // The screen rectangle r as 32-bit pixels, top row first.
 inline std::vector<unsigned char> GRAB_SCREEN(const RECT& r) {
     const int w = r.right - r.left, h = r.bottom - r.top;

@@ -28,12 +28,6 @@
 #include "tests/WinTestSupport.h"
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;
-}
-
 POINT CENTRE(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 RECT SCREEN_RECT(HWND w) {

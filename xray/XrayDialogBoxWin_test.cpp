@@ -28,12 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::string ROW_TEXT(HWND list, int row, int column) {
     char text[64] = "";
     LVITEMA item{};

@@ -27,12 +27,6 @@
 
 namespace {
 
-std::string EXAMPLE(const char* name) {
-    std::string p = std::string(VX_SOURCE_DIR) + "/examples/" + name;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return "Z:" + p;   // the source tree as Wine sees it
-}
-
 std::string ITEM_TEXT(HWND page, int id) {
     char t[128] = "";
     GetDlgItemTextA(page, id, t, sizeof t);
