@@ -19,10 +19,14 @@
 
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
-// Under Wine's virtual desktop a click in the main window can raise it over the panel it
-// owns with no message to either window; the panel looks for that this often.
+// Under Wine's virtual desktop the focus coming to the main window raises the main
+// window's X window above the panel, and the system's stacking order follows once that
+// window's exposure is read, with no message to either window. From each such focus
+// change the panel looks for it this often, for this long.
 constexpr UINT_PTR KEEP_OVER_TIMER = 1;
-constexpr UINT KEEP_OVER_MS = 150;
+constexpr UINT KEEP_OVER_MS = 10;
+constexpr DWORD KEEP_OVER_FOR_MS = 2000;
+DWORD KEEP_OVER_START = 0;
 
 // The pages by tab index.
 std::array<HWND, 4> PAGES() {
@@ -138,10 +142,11 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         ON_INIT(panel);
-        SetTimer(panel, KEEP_OVER_TIMER, KEEP_OVER_MS, nullptr);
         return TRUE;
     case WM_TIMER:
-        if (wparam == KEEP_OVER_TIMER) KEEP_PANEL_OVER_MAIN();
+        if (wparam != KEEP_OVER_TIMER) return TRUE;
+        KEEP_PANEL_OVER_MAIN();
+        if (GetTickCount() - KEEP_OVER_START > KEEP_OVER_FOR_MS) KillTimer(panel, KEEP_OVER_TIMER);
         return TRUE;
     case WM_SHOWWINDOW:
         ORGANIZE_WINDOWS();
@@ -203,6 +208,13 @@ void KEEP_PANEL_OVER_MAIN() {
     // Right above the main window: still below every window that lies over both.
     HWND above = GetWindow(main, GW_HWNDPREV);
     SetWindowPos(panel, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void WATCH_PANEL_ORDER() {
+    HWND panel = WINDOW_HANDLES.HPANEL;
+    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel)) return;
+    KEEP_OVER_START = GetTickCount();
+    SetTimer(panel, KEEP_OVER_TIMER, KEEP_OVER_MS, nullptr);
 }
 
 void RAISE_MAIN_WITH_PANEL() {

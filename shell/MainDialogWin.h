@@ -15,6 +15,10 @@ void ENABLE_MAINDLG_TAB();
 // Puts the panel back right above the main window when the main window came above it:
 // under Wine, a click in the main window can raise it over the panel it owns.
 void KEEP_PANEL_OVER_MAIN();
+// Watches for a while, from a focus change into the main window, that the panel stays
+// above it: under Wine's virtual desktop that focus change raises the main window over
+// the panel some moments later, unannounced.
+void WATCH_PANEL_ORDER();
 // Brings the main window, with the panel over it, above other programs' windows: under
 // Wine, choosing the main window again after another program's window does not raise it.
 void RAISE_MAIN_WITH_PANEL();

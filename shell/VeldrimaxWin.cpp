@@ -259,6 +259,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_ACTIVATEAPP:
         if (wparam) RAISE_MAIN_WITH_PANEL();
         return 0;
+    case WM_SETFOCUS:
+        WATCH_PANEL_ORDER();
+        return 0;
     case WM_LBUTTONDOWN:
         SetCapture(window);
         CLICK_POINT = POINT_OF(lparam);

@@ -55,16 +55,6 @@ std::string CURRENT_FOLDER() {
     return s;
 }
 
-// A left click at a screen point through the system's input queue, as the mouse makes it.
-void CLICK_AT(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT in[2]{};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
-}
-
 POINT CENTRE_OF(HWND w) {
     RECT r{};
     GetWindowRect(w, &r);
@@ -186,9 +176,9 @@ TEST_F(FileDialogs, SaveAsTakesNoCommandWhileUpAndWritesThePrimarySpectrumOfItsS
         const POINT at_del = CENTRE_OF(del), at_make = CENTRE_OF(make);
         seen.delete_hit = IsWindowVisible(del) && !PtInRect(&covered, at_del);
         seen.primary_hit = IsWindowVisible(make) && !PtInRect(&covered, at_make);
-        CLICK_AT(CENTRE_OF(del));
+        REAL_CLICK(CENTRE_OF(del));
         Sleep(300);
-        CLICK_AT(CENTRE_OF(make));
+        REAL_CLICK(CENTRE_OF(make));
         Sleep(300);   // the clicks go through the queue that the dialog's loop reads
     });
     COMMAND(IDM_SAVE_AS);   // returns once the dialog is closed and the file written

@@ -249,6 +249,28 @@ class BoxAnswerer {
     std::thread thread_;
 };
 
+// Left clicks at a screen point through the system's input queue, as the mouse makes them
+// (two make a double click). Every event carries its point: under Wine a click sent after
+// SetCursorPos can still land where the pointer was before, as the previous click's
+// double click. Returns with the events queued; the caller pumps.
+inline void REAL_CLICK(POINT at, int clicks = 1) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    auto event = [&](DWORD button) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
+        in.mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+        return in;
+    };
+    std::vector<INPUT> in{event(0)};
+    for (int i = 0; i < clicks; ++i) {
+        in.push_back(event(MOUSEEVENTF_LEFTDOWN));
+        in.push_back(event(MOUSEEVENTF_LEFTUP));
+    }
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
 // Starts the application the way WinMain does, with a scratch folder as the program
 // folder, and ends it after the test. A derived fixture resets the globals it depends on
 // before calling AppTest::SetUp, prepares the folder in BEFORE_START, and adds its own

@@ -44,23 +44,12 @@ RECT SCREEN_BOX(HRGN region) {
     return r;
 }
 
-void MOUSE(DWORD flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
-// Left clicks at a screen point through the system's input queue, as the mouse makes
-// them; two make a double click.
+// Left clicks at a screen point, with time before for the windows to settle and after
+// for the input to arrive (nothing to wait for by name).
 void CLICK(POINT at, int clicks = 1) {
-    SetCursorPos(at.x, at.y);
     PUMP_FOR(50);
-    for (int i = 0; i < clicks; ++i) {
-        MOUSE(MOUSEEVENTF_LEFTDOWN);
-        MOUSE(MOUSEEVENTF_LEFTUP);
-    }
-    PUMP_FOR(200);   // the input arrives through the queue; nothing to wait for by name
+    REAL_CLICK(at, clicks);
+    PUMP_FOR(200);
 }
 
 // A key with Alt held, through the input queue.
@@ -271,12 +260,6 @@ const struct {
 } XRAY_TABS[] = {{1, "peak-editor"}, {2, "imported-files"}, {3, "preferences"}, {0, "refinement"}};
 }  // namespace
 
-// Under Wine's virtual desktop these real-input cases do not hold from run to run yet (a
-// click on "Finished" that raises no question, Notepad left over the main window, a caption
-// double click or a tab click that goes unseen): there they are skipped, and they run in
-// the own-desktop suite (scripts/wine-screen-ctest.sh).
-constexpr const char* VIRTUAL_DESKTOP_GAP = "real input not yet reliable under the virtual desktop";
-
 TEST_F(PagesOnScreen, EachXrayTabShowsItsPageOverTheTabControl) {
     EXPECT_XRAY_SHOWN("first display");
     EXPECT_EQ(CHOSEN_SUBPAGE(), WINDOW_HANDLES.HXRAY_REFINE_PAGE);
@@ -331,7 +314,6 @@ TEST_F(PagesOnScreen, ClicksOnTheMainWindowLeaveThePanelAndPageInFront) {
 }
 
 TEST_F(PagesOnScreen, AMessageBoxOfTheProgramLeavesThePageWhole) {
-    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 2);
     BoxAnswerer user("Finish", IDNO);
     CLICK(CENTRE(SCREEN_RECT(GetDlgItem(WINDOW_HANDLES.HPANEL, IDOK))));
@@ -343,7 +325,6 @@ TEST_F(PagesOnScreen, AMessageBoxOfTheProgramLeavesThePageWhole) {
 }
 
 TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsChosen) {
-    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 3);
     Notepad notepad;
     ASSERT_TRUE(notepad.window()) << "Notepad did not start";
@@ -358,7 +339,6 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
 }
 
 TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
-    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     ASSERT_TRUE(PREFERENCES.PANEL_DOCKED);
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 1);
     CLICK(PANEL_CAPTION(), 2);
@@ -379,7 +359,6 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
 }
 
 TEST_F(PagesOnScreen, EachPanelTabShowsItsPageInFront) {
-    if (!OWN_DESKTOP()) GTEST_SKIP() << VIRTUAL_DESKTOP_GAP;
     const auto pages = PANEL_PAGES();
     const char* names[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
     for (int tab : {0, 1, 2, 3, 0}) {
