@@ -235,8 +235,22 @@ void REGISTER() {
     WRITE_COUNTER(FOLDER + record, 1, 1);
 }
 
-// Cuts a record back to its former length after its counter could not follow it.
-void CUT_BACK(const std::string& record, std::uintmax_t size) { CUT_FILE(record, size); }
+// Brings a record back to its former length after a failed append, or after its counter
+// could not follow it. When that cannot be done the record holds part of a state that its
+// counter does not name: it is taken out of use, files and all, rather than let a later
+// edit or undo read that part as a state.
+void CUT_BACK(const std::string& record, std::uintmax_t size) {
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(fs::path(record), ec);
+    if (!ec && (now == size || CUT_FILE(record, size))) return;
+    for (auto it = RECORD_OF_SPECTRUM.begin(); it != RECORD_OF_SPECTRUM.end(); ++it)
+        if (FOLDER + it->second == record) {
+            RECORD_OF_SPECTRUM.erase(it);
+            break;
+        }
+    REMOVE_FILE(record);
+    REMOVE_FILE(record + ".num");
+}
 
 void RECORD() {
     const std::string record = FIND_RECORD();
@@ -267,7 +281,11 @@ void RECORD() {
         if (bytes->back() != '\n' && !APPEND_FILE_BYTES(record, "\r\n")) return;
     }
     const std::uintmax_t before = fs::file_size(fs::path(record), ec);
-    if (ec || !APPEND_FILE_BYTES(record, STATE_TEXT(k))) return;
+    if (ec) return;
+    if (!APPEND_FILE_BYTES(record, STATE_TEXT(k))) {
+        CUT_BACK(record, before);
+        return;
+    }
     // a state the counter does not name would be found again by a later edit: it goes
     if (!WRITE_COUNTER(record, k, k)) CUT_BACK(record, before);
 }

@@ -368,3 +368,34 @@ TEST_F(UndoStore, AnEditAppendsItsStateAndAFailedOneLeavesTheRecord) {
     EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
     EXPECT_EQ(SPECDATA.Y[0][6], 16.0f);
 }
+
+// A failed append whose cut back fails too leaves part of a state in the record: the
+// record goes out of use (no undo offered, nothing half read later); the spectrum stays.
+TEST_F(UndoStore, ARecordThatCannotBeCutBackAfterAFailedAppendGoesOutOfUse) {
+    for (int failed_cuts : {1, 2}) {   // the append's own cut, then also the second try
+        SCOPED_TRACE(failed_cuts);
+        Act(UNDO_PREPARE, 66);
+        LOAD_SPECTRUM(RAMP(1000, 100.0f, 0.5f), RAMP(1000, 10.0f, 1.0f));
+        Act(UNDO_REGISTER);
+        SPECDATA.Y[0][5] = 99.0f;
+        Act(UNDO_RECORD);
+        const std::string two = Bytes("66.1.und");
+        SPECDATA.Y[0][6] = 98.0f;
+        TEST_FAIL_TEXT_WRITES = 1;
+        TEST_FAIL_FILE_CUTS = failed_cuts;
+        Act(UNDO_RECORD);
+        EXPECT_EQ(TEST_FAIL_FILE_CUTS, 0);
+        if (failed_cuts == 1) {   // the second try cut it back: all as before
+            EXPECT_TRUE(Bytes("66.1.und") == two) << "the record was not cut back";
+            EXPECT_EQ(Ask(), std::make_pair(1, 0));
+        } else {
+            EXPECT_FALSE(Has("66.1.und"));
+            EXPECT_FALSE(Has("66.1.und.num"));
+            EXPECT_EQ(Ask(), std::make_pair(0, 0));
+            int u = 0, r = 0;
+            EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+        }
+        EXPECT_EQ(SPECDATA.Y[0][6], 98.0f);
+        Act(UNDO_DELETE_RECORDS);   // the next round starts on an empty folder
+    }
+}

@@ -3,8 +3,7 @@
 // conversion) would end the program and the user's unsaved work without a word. Each
 // procedure is handed to the system through one of the two wrappers below, e.g.
 // `wc.lpfnWndProc = GUARDED_WNDPROC<MainWndProc>;` or
-// `CreateDialogParamA(..., GUARDED_DLGPROC<scale_dlg_proc>, 0);`; a common dialog's hook
-// procedure (open, save, print) through GUARDED_HOOKPROC.
+// `CreateDialogParamA(..., GUARDED_DLGPROC<scale_dlg_proc>, 0);`.
 #pragma once
 #include <string>
 
@@ -44,14 +43,5 @@ INT_PTR CALLBACK GUARDED_DLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARA
         return Proc(dialog, message, wparam, lparam);
     } catch (...) {
         return static_cast<INT_PTR>(HANDLER_FAILED(dialog, message, wparam, true));
-    }
-}
-
-template <UINT_PTR(CALLBACK* Proc)(HWND, UINT, WPARAM, LPARAM)>
-UINT_PTR CALLBACK GUARDED_HOOKPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    try {
-        return Proc(dialog, message, wparam, lparam);
-    } catch (...) {
-        return static_cast<UINT_PTR>(HANDLER_FAILED(dialog, message, wparam, true));
     }
 }

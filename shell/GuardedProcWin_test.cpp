@@ -407,7 +407,7 @@ TEST_F(Guarded, ActionNamesTheCommand) {
 namespace {
 LRESULT CALLBACK THROWS_RUNTIME_ERROR(HWND, UINT, WPARAM, LPARAM) { throw std::runtime_error("bad number \"1,5\""); }
 INT_PTR CALLBACK THROWS_BAD_ALLOC(HWND, UINT, WPARAM, LPARAM) { throw std::bad_alloc(); }
-UINT_PTR CALLBACK THROWS_INT(HWND, UINT, WPARAM, LPARAM) { throw 7; }
+INT_PTR CALLBACK THROWS_INT(HWND, UINT, WPARAM, LPARAM) { throw 7; }
 }  // namespace
 
 // Each wrapper catches whatever its procedure throws and says it in words; a failure in a
@@ -417,7 +417,7 @@ TEST_F(Guarded, EachWrapperTellsItsFailureOnceAndSwallowsOneDuringTheTelling) {
     ANSWER_QUESTIONS();
     EXPECT_EQ(GUARDED_WNDPROC<THROWS_RUNTIME_ERROR>(main_, WM_COMMAND, IDM_UNDO, 0), 0);
     EXPECT_EQ(GUARDED_DLGPROC<THROWS_BAD_ALLOC>(main_, WM_COMMAND, IDM_REDO, 0), 0);
-    EXPECT_EQ(GUARDED_HOOKPROC<THROWS_INT>(main_, WM_COMMAND, IDM_OPEN, 0), 0u);
+    EXPECT_EQ(GUARDED_DLGPROC<THROWS_INT>(main_, WM_COMMAND, IDM_OPEN, 0), 0);
     EXPECT_EQ(GUARDED_WNDPROC<THROWS_RUNTIME_ERROR>(main_, WM_CREATE, 0, 0), -1);   // no window then
     ASSERT_EQ(QUESTIONS.size(), 4u);
     EXPECT_EQ(QUESTIONS[0].text, "Could not carry out \"Undo\": bad number \"1,5\".");

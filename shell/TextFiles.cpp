@@ -163,6 +163,21 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
     return out.COMMIT();
 }
 
+namespace {
+// Cuts an open file back to size bytes; false when the system could not.
+bool CUT_OPEN_FILE(int fd, long long size) {
+    if (TEST_FAIL_FILE_CUTS > 0) {
+        --TEST_FAIL_FILE_CUTS;
+        return false;
+    }
+#ifdef _WIN32
+    return _chsize_s(fd, size) == 0;
+#else
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+#endif
+}
+}  // namespace
+
 bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes) {
     // Straight to the descriptor, no stream buffer: every write's result is seen at once.
 #ifdef _WIN32
@@ -196,13 +211,7 @@ bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(wrote);
     }
-    if (!ok && old_size >= 0) {   // cut back to what was there: no half state stays
-#ifdef _WIN32
-        _chsize_s(fd, old_size);
-#else
-        if (::ftruncate(fd, static_cast<off_t>(old_size)) != 0) ok = false;
-#endif
-    }
+    if (!ok && old_size >= 0) CUT_OPEN_FILE(fd, old_size);   // cut back to what was there: no half state stays
 #ifdef _WIN32
     const bool closed = _close(fd) == 0;
 #else
@@ -215,10 +224,13 @@ bool CUT_FILE(const std::string& path, unsigned long long size) {
 #ifdef _WIN32
     const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
     if (fd < 0) return false;
-    const bool cut = _chsize_s(fd, static_cast<long long>(size)) == 0;
+    const bool cut = CUT_OPEN_FILE(fd, static_cast<long long>(size));
     return _close(fd) == 0 && cut;
 #else
-    return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool cut = CUT_OPEN_FILE(fd, static_cast<long long>(size));
+    return ::close(fd) == 0 && cut;
 #endif
 }
 

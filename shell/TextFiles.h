@@ -31,7 +31,8 @@ bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& l
 bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes);
 
 // Appends bytes to an existing file (never creates one). On any failure the file is cut
-// back to its old length and false comes back: it holds either all of bytes or none.
+// back to its old length and false comes back: it holds either all of bytes or none,
+// unless that cut failed too (the caller can tell by the file's length).
 bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes);
 
 // Cuts a file back to size bytes (an append that must be taken back); false on failure.
@@ -65,6 +66,8 @@ std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::
 
 // Tests only: the next this many writes fail after their temporary file was made.
 inline int TEST_FAIL_TEXT_WRITES = 0;
+// Tests only: the next this many cuts of a file back to a length fail.
+inline int TEST_FAIL_FILE_CUTS = 0;
 
 // Reads one real from the whole of text (blanks around it allowed). Accepts a leading
 // "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise, also for
