@@ -22,6 +22,9 @@ function(vx_core_test name)
     return()
   endif()
   add_executable(${name} ${ARGN})
+  if(WIN32)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/UnbufferedTestOutput.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE vxcore GTest::gtest_main GTest::gmock)
   vx_core_flags(${name})
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -31,19 +34,25 @@ endfunction()
 
 # vx_win_test(name src...): a GoogleTest program that links the Win32 halves and
 # creates real windows; cross build only, run under Wine.
-# RESOURCE_LOCK <name> runs the program's tests one at a time with others that hold it.
+# RESOURCE_LOCK <name> runs the program's tests one at a time with others that hold it;
+# RUN_SERIAL runs each of them with no other test beside it (real mouse input, which
+# would land on other tests' windows on the shared desktop).
 function(vx_win_test name)
   if(NOT WIN32)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 VX "" "RESOURCE_LOCK" "")
+  cmake_parse_arguments(PARSE_ARGV 1 VX "RUN_SERIAL" "RESOURCE_LOCK" "")
   add_executable(${name} ${VX_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/resources/Veldrimax.rc
-                         ${CMAKE_SOURCE_DIR}/tests/WinTestCommandLine.cpp)
+                         ${CMAKE_SOURCE_DIR}/tests/WinTestCommandLine.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/UnbufferedTestOutput.cpp)
   target_link_libraries(${name} PRIVATE vxgui GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(properties TIMEOUT 300)
   if(VX_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${VX_RESOURCE_LOCK})
+  endif()
+  if(VX_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ${properties})

@@ -346,15 +346,14 @@ TEST_F(Plot, PrintsTheViewToAFileOnTheDefaultPrinter) {
     std::error_code ec;
     EXPECT_GT(fs::file_size(out, ec), 1000u) << ec.message();
 
-    // Through the Print dialog: Cancel prints nothing.
+    // Through the Print dialog: Cancel prints nothing. Every dialog the main window owns is
+    // cancelled until the command returns: under load the system can show a box of its
+    // own before the Print dialog, which would otherwise wait for a hand.
     std::atomic<bool> done{false};
     std::thread canceller([&] {
         while (!done) {   // the dialog holds up the print command until it is answered
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (HWND dlg = FIND_OWN_WINDOW("#32770", nullptr, main_)) {
-                PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
-                return;
-            }
+            if (HWND dlg = FIND_OWN_WINDOW("#32770", nullptr, main_)) PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
         }
     });
     PRINTOUTMAINSCREEN(1);
