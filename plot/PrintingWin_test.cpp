@@ -109,9 +109,6 @@ class Printing : public AppTest {
         PRINT_TEST_OUTPUT.clear();
         AppTest::TearDown();
         FORGET_PRINT_SETUP();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
     }
     // Presses the tool bar's button for a command as the mouse does.
     void CLICK_TOOL(int id) {

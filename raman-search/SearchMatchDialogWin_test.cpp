@@ -73,9 +73,6 @@ class RamanPage : public AppTest {
     void TearDown() override {
         AppTest::TearDown();
         SET_WEB_PAGE_OPENER(nullptr);
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
         FORGET_LIBRARY_ENTRIES();
     }
     // Four reference spectra; the sample is quartz with a little calcite.

@@ -107,9 +107,6 @@ class FullDisk : public AppTest {
     void TearDown() override {
         if (!disk_.empty()) DeleteFileA(FILLER().c_str());
         AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
     }
     std::string FILLER() const { return disk_ + "filler"; }
     void OPEN_COPY_OF(const char* example, const std::string& name) {
@@ -307,9 +304,6 @@ class ReadOnlyFolder : public AppTest {
         folder_.clear();   // never removed: the script's read-only disk
         AppTest::TearDown();
         if (!disk_.empty()) EXPECT_EQ(FILES_UNDER(keep), before_);
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
     }
     std::string disk_;
     std::map<std::string, std::string> before_;

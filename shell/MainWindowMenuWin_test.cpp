@@ -82,17 +82,6 @@ class Commands : public AppTest {
         SetWindowPos(main_, nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
         PUMP();
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-    }
-    void OPEN_NAMED(const std::string& path, int mode) {
-        WORK_FILE = path;
-        READ_SPECDATA_FILE(mode);
-        PUMP();
-    }
     void SPY_ON() {
         SPIED = SPY{};
         SPIED.original = reinterpret_cast<WNDPROC>(

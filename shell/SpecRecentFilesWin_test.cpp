@@ -82,19 +82,10 @@ class RecentFiles : public AppTest {
         AppTest::SetUp();
         list_ = folder_ + "RecentFiles\\RCNTFILE.rfl";
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        RELEASE_SPECTRA();
-    }
     static void RESET_STATE() {
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
-    }
-    static void RELEASE_SPECTRA() {
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
     }
     // Ends the program and starts it again in the same folder.
     void RESTART() {
@@ -104,11 +95,6 @@ class RecentFiles : public AppTest {
         RESET_STATE();
         ASSERT_TRUE(START_APPLICATION(GetModuleHandleA(nullptr), SW_SHOW));
         main_ = WINDOW_HANDLES.HWND_MAIN;
-        PUMP();
-    }
-    void OPEN_NAMED(const std::string& path, int mode) {
-        WORK_FILE = path;
-        READ_SPECDATA_FILE(mode);
         PUMP();
     }
     void CHOOSE(int command) {

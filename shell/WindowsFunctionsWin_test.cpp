@@ -109,17 +109,6 @@ class FileDialogs : public AppTest {
         SetWindowPos(main_, nullptr, 0, 0, 760, 560, SWP_NOZORDER);
         PUMP();
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-    }
-    void OPEN_NAMED(const std::string& path, int mode) {
-        WORK_FILE = path;
-        READ_SPECDATA_FILE(mode);
-        PUMP();
-    }
     // A file of the scratch folder named in UTF-16, holding a copy of an example.
     std::wstring COPY_AS(const char* example, const std::wstring& name) {
         const std::wstring path = WIDE(folder_) + name;

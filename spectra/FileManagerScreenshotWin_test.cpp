@@ -37,12 +37,6 @@ class FileManagerScreenshot : public AppTest {
         SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
         PUMP();
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-    }
 };
 }  // namespace
 

@@ -139,17 +139,6 @@ class Opening : public AppTest {
         SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
         PUMP();
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-    }
-    void OPEN_NAMED(const std::string& path, int mode) {
-        WORK_FILE = path;
-        READ_SPECDATA_FILE(mode);
-        PUMP();
-    }
     // The cross-hair on point k of slot s, then a trim command.
     void CUT_AT(int s, int k, int command) {
         MAIN_VIEW_STATE.CROSSHAIR_ON = true;

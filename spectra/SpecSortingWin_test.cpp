@@ -86,14 +86,6 @@ class PrimaryRoads : public AppTest {
     void TearDown() override {
         AppTest::TearDown();
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-    }
-    void OPEN_NAMED(const std::string& path, int mode) {
-        WORK_FILE = path;
-        READ_SPECDATA_FILE(mode);
-        PUMP();
     }
     // The X-ray pattern primary in slot 1, the two-phase pattern and a Raman spectrum
     // beside it, the X-Ray page open.

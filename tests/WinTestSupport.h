@@ -25,6 +25,8 @@
 #include "shell/VeldrimaxWin.h"
 #include "shell/Veldrimaxglobals.h"
 #include "shell/WindowsFunctionsWin.h"
+#include "spectra/SpecDataManager.h"
+#include "spectra/SpecDataManagerWin.h"
 
 // A fresh run's collection and view: no spectra, nothing zoomed or scrolled. For fixtures
 // whose tests load spectra by hand into the shared records.
@@ -299,11 +301,25 @@ class AppTest : public ::testing::Test {
         SetCurrentDirectoryA(cwd_.c_str());
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
+        RELEASE_SPECTRA();
+    }
+    // Frees the spectra a test loaded; the next test starts with none.
+    static void RELEASE_SPECTRA() {
+        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
+        NUM_SPECTRA = 0;
+        PRIMARY_SPEC = 0;
     }
     // Runs once the scratch folder exists and is the program folder, before start-up.
     virtual void BEFORE_START() {}
     // A menu or tool bar command, handled before this returns.
     void COMMAND(int id) { SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // Opens a file by name as the open commands do once their dialog has answered: mode 3
+    // replaces what is loaded, mode 4 adds.
+    static void OPEN_NAMED(const std::string& path, int mode) {
+        WORK_FILE = path;
+        READ_SPECDATA_FILE(mode);
+        PUMP();
+    }
 
     std::string folder_;
     HWND main_ = nullptr;

@@ -124,9 +124,6 @@ class XrayOverlays : public AppTest {
         CURRENT_DIFF = 0;
         X_RAY_PEAK_STORE.NUM_PEAKS = 0;
         AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
     }
 };
 

@@ -90,8 +90,6 @@ class PeakEditorPage : public AppTest {
         MANAGE_PEAK_INFO(PEAKS_FREE);
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
         DEAL_WITH_FIT_PEAK(4);
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = PRIMARY_SPEC = 0;
     }
     HWND ITEM(int id) { return GetDlgItem(page_, id); }
     // shown on the page, whether or not the page itself is visible
@@ -274,11 +272,6 @@ class PeakEditorOnXrayPage : public AppTest {
         for (float x : {20.86f, 26.62f, 42.43f}) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, x, 5.0f});
         UPDATE_REFINE_PEAK_LISTVIEW();
         PUMP();
-    }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = PRIMARY_SPEC = 0;
     }
     HWND LIST() { return WINDOW_HANDLES.HXRAY_PEAK_LIST; }
     HWND EDITOR() { return WINDOW_HANDLES.HXRAY_PEAKED_PAGE; }

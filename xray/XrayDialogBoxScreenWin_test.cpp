@@ -186,12 +186,6 @@ class PagesOnScreen : public AppTest {
         UPDATE_REFINE_PEAK_LISTVIEW();
         PUMP();
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = 0;
-        PRIMARY_SPEC = 0;
-    }
     static void CLICK_TAB(HWND tab, int index) {
         RECT r{};
         TabCtrl_GetItemRect(tab, index, &r);

@@ -35,11 +35,6 @@ class XrayPrefPage : public AppTest {
         ASSERT_TRUE(IsWindow(PREF()));
         SET_UP_XRAY_PREF_BOX(PREF());   // as opening a spectrum file does
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        if (NUM_SPECTRA > 0) ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        NUM_SPECTRA = PRIMARY_SPEC = 0;
-    }
     static HWND PREF() { return WINDOW_HANDLES.HXRAY_PREF_PAGE; }
     static void PRESS(int id) {
         SendMessageA(GetDlgItem(PREF(), id), BM_CLICK, 0, 0);
