@@ -173,6 +173,13 @@ void SWEEP_LEFT_RECORDS() {
 // The record and counter files of spectra that are no longer loaded (deleted, or replaced
 // by an Open): nothing can bring them back, so they go now. Their index lines stay, which
 // keeps the numbering of later records.
+// Removes a record's files and forgets it; the next entry comes back.
+std::map<unsigned, std::string>::iterator DROP_RECORD(std::map<unsigned, std::string>::iterator it) {
+    REMOVE_FILE(FOLDER + it->second);
+    REMOVE_FILE(FOLDER + it->second + ".num");
+    return RECORD_OF_SPECTRUM.erase(it);
+}
+
 void FORGET_UNLOADED() {
     for (auto it = RECORD_OF_SPECTRUM.begin(); it != RECORD_OF_SPECTRUM.end();) {
         bool loaded = false;
@@ -182,9 +189,7 @@ void FORGET_UNLOADED() {
             ++it;
             continue;
         }
-        REMOVE_FILE(FOLDER + it->second);
-        REMOVE_FILE(FOLDER + it->second + ".num");
-        it = RECORD_OF_SPECTRUM.erase(it);
+        it = DROP_RECORD(it);
     }
 }
 
@@ -245,11 +250,9 @@ void CUT_BACK(const std::string& record, std::uintmax_t size) {
     if (!ec && (now == size || CUT_FILE(record, size))) return;
     for (auto it = RECORD_OF_SPECTRUM.begin(); it != RECORD_OF_SPECTRUM.end(); ++it)
         if (FOLDER + it->second == record) {
-            RECORD_OF_SPECTRUM.erase(it);
-            break;
+            DROP_RECORD(it);
+            return;
         }
-    REMOVE_FILE(record);
-    REMOVE_FILE(record + ".num");
 }
 
 void RECORD() {

@@ -108,8 +108,6 @@ inline HWND FIND_OWN_WINDOW(const char* window_class, const char* title, HWND ow
     return nullptr;
 }
 
-// Questions the program asked through CALLMESSAGEBOX while ANSWER_QUESTIONS was in force,
-// and the answers still to give, in turn (none left: IDOK).
 #ifdef VX_SOURCE_DIR
 // A file of the examples folder, by the path Wine gives the source tree.
 inline std::string EXAMPLE(const char* name) {
@@ -165,6 +163,8 @@ inline bool SAVE_SCREEN_BMP(const RECT& r, const std::string& path) {
     return out.good();
 }
 
+// Questions the program asked through CALLMESSAGEBOX while ANSWER_QUESTIONS was in force,
+// and the answers still to give, in turn (none left: IDOK).
 struct ASKED {
     std::string text, title;
     unsigned style;
