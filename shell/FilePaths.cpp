@@ -1,0 +1,107 @@
+#include "shell/FilePaths.h"
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+#ifndef _WIN32
+// Natively a name is its bytes.
+fs::path NATIVE_PATH(std::string_view name) { return fs::path(std::string(name)); }
+std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return path.string(); }
+std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path&) { return std::nullopt; }
+std::string NAME_FOR_MESSAGE(const fs::path& path) { return path.string(); }
+#endif
+
+std::FILE* OPEN_FILE(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));   // ASCII
+    return _wfopen(NATIVE_PATH(path).c_str(), wide_mode.c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode) {
+#ifdef _WIN32
+    return _wopen(NATIVE_PATH(path).c_str(), flags | _O_BINARY, mode);
+#else
+    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+#endif
+}
+
+bool PATH_EXISTS(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(NATIVE_PATH(path), ec);
+}
+
+bool IS_FILE(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(NATIVE_PATH(path), ec);
+}
+
+bool IS_FOLDER(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(NATIVE_PATH(path), ec);
+}
+
+std::optional<unsigned long long> FILE_SIZE(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(NATIVE_PATH(path), ec);
+    if (ec) return std::nullopt;
+    return static_cast<unsigned long long>(size);
+}
+
+std::optional<fs::file_time_type> FILE_TIME(const std::string& path) {
+    std::error_code ec;
+    const auto time = fs::last_write_time(NATIVE_PATH(path), ec);
+    if (ec) return std::nullopt;
+    return time;
+}
+
+bool RENAME_OVER(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(NATIVE_PATH(from), NATIVE_PATH(to), ec);   // replaces an existing file in both builds
+    return !ec;
+}
+
+bool REMOVE_PATH(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = NATIVE_PATH(path);
+    fs::remove(p, ec);
+    return !fs::exists(p, ec) && !ec;
+}
+
+bool MAKE_FOLDERS(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = NATIVE_PATH(path);
+    fs::create_directories(p, ec);
+    return fs::is_directory(p, ec);
+}
+
+bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, std::vector<std::string>* unusable) {
+    entries.clear();
+    std::error_code ec;
+    fs::directory_iterator it(NATIVE_PATH(folder), ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return false;
+        std::error_code kind;
+        const bool is_folder = it->is_directory(kind);
+        if (auto name = PROGRAM_NAME(it->path().filename())) {
+            entries.push_back({std::move(*name), is_folder});
+            continue;
+        }
+        // No code-page name: its short name, which every code page can hold, serves.
+        if (auto name = SHORT_PROGRAM_NAME(it->path())) {
+            entries.push_back({std::move(*name), is_folder});
+            continue;
+        }
+        if (unusable) unusable->push_back(NAME_FOR_MESSAGE(it->path().filename()));
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+// The one road from the program's file names to the file system. The program holds every
+// name as the system's ANSI code page writes it (what the A functions of Windows, the
+// dialogs and the command line give); on Windows each name is converted with that code
+// page to the wide form that the file system takes, natively the bytes are the name.
+// A std::filesystem::path must never be built from a narrow name in Windows code: mingw
+// reads the bytes as Latin-1, so a name outside Latin-1 would be another file.
+// Portable core (the Windows conversion lives in FilePathsWin.cpp).
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file-system path of a program name, and back. PROGRAM_NAME gives nullopt when the
+// code page cannot hold the name.
+std::filesystem::path NATIVE_PATH(std::string_view name);
+std::optional<std::string> PROGRAM_NAME(const std::filesystem::path& path);
+// The short (8.3) name of the last part of path, an existing file or folder, as a program
+// name, for a name the code page cannot hold; nullopt where the file system gives none
+// (natively always).
+std::optional<std::string> SHORT_PROGRAM_NAME(const std::filesystem::path& path);
+// A name for messages whatever it holds: what the code page lacks becomes '?'.
+std::string NAME_FOR_MESSAGE(const std::filesystem::path& path);
+
+// fopen with a program name; nullptr when it cannot be opened.
+std::FILE* OPEN_FILE(const std::string& path, const char* mode);
+// open() with a program name (the C runtime's flags); -1 when it cannot be opened.
+int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode = 0666);
+
+bool PATH_EXISTS(const std::string& path);
+bool IS_FILE(const std::string& path);            // an existing regular file
+bool IS_FOLDER(const std::string& path);          // an existing folder
+std::optional<unsigned long long> FILE_SIZE(const std::string& path);
+std::optional<std::filesystem::file_time_type> FILE_TIME(const std::string& path);
+
+// Renames from over to, replacing an existing to; false (and both left) on failure.
+bool RENAME_OVER(const std::string& from, const std::string& to);
+// Removes one file (or an empty folder); true when nothing is left there.
+bool REMOVE_PATH(const std::string& path);
+// Makes a folder and its missing parents; true when the folder is there afterwards.
+bool MAKE_FOLDERS(const std::string& path);
+
+// The entries of a folder, as program names. A name the code page cannot hold is given by
+// its short name; when there is none it goes to unusable (as the file system writes it,
+// converted with '?' for what the code page lacks) instead. False when the folder cannot
+// be listed.
+struct FOLDER_ENTRY {
+    std::string name;
+    bool folder = false;
+};
+bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries,
+                 std::vector<std::string>* unusable = nullptr);
