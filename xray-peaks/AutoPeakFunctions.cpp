@@ -84,15 +84,21 @@ int LOSER_ON_ONE_LINE(int i, int j, const std::vector<XRAY_FIT_WINDOW>& windows)
 }
 
 // Removes one of two peaks on one line, wherever they stand in the store (a refit can
-// land on a line stored long before); true when it removed one.
+// land on a line stored long before); true when it removed one. Two such peaks are
+// neighbours by position, whatever their store order.
 bool REMOVE_ONE_DUPLICATE(std::vector<XRAY_FIT_WINDOW>& windows) {
-    const int n = X_RAY_PEAK_STORE.NUM_PEAKS;
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j)
-            if (ON_ONE_LINE(i, j)) {
-                REMOVE_PEAK(LOSER_ON_ONE_LINE(i, j, windows), windows);
-                return true;
-            }
+    const auto& s = X_RAY_PEAK_STORE;
+    std::vector<int> by_position;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) by_position.push_back(i);
+    std::stable_sort(by_position.begin(), by_position.end(),
+                     [&](int a, int b) { return s.PEAK_LOCS[SLOT(a)] < s.PEAK_LOCS[SLOT(b)]; });
+    for (std::size_t k = 1; k < by_position.size(); ++k) {
+        const int i = std::min(by_position[k - 1], by_position[k]), j = std::max(by_position[k - 1], by_position[k]);
+        if (ON_ONE_LINE(i, j)) {
+            REMOVE_PEAK(LOSER_ON_ONE_LINE(i, j, windows), windows);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -257,9 +263,11 @@ bool REFIT_STANDS(const PEAK_RECORD& rec) {
 }
 
 // Fits one candidate around its run's highest point and stores the fit (with its window
-// for the weeding) when it is storable. A first fit that converged but slid off the run
-// onto a neighbour (inside its window or beyond it) is fitted again in the window pulled in to the valley between them;
-// the refit replaces it only when it stays inside the run and REFIT_STANDS.
+// for the weeding) when it is storable. Only a first fit that converged but slid off the
+// run onto a neighbour (inside its window or beyond it) is fitted again, in the window
+// pulled in to the valley between them; the refit replaces it only when it stays inside
+// the run and REFIT_STANDS. A failed fit is no reason to look again: on a curved
+// background a second look found noise bumps.
 void FIT_CANDIDATE(const RUN& run, int n, float t, float& w, std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
     GET_XRAY_PEAK_SCR_WID(run.TOP, w, t);
