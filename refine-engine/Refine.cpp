@@ -3,6 +3,7 @@
 #include "refine-engine/Refine.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
@@ -12,6 +13,9 @@ namespace {
 constexpr double TRIAL_SHIFTS[3] = {0.01, 0.05, -0.05};   // degrees 2-theta, in this order
 constexpr double SHIFT_CONVERGED = static_cast<double>(0.025f);   // the 32-bit 0.025, compared in 64 bits
 constexpr int MAX_PASSES = 5;
+// A zero shift beyond this (degrees 2-theta) is no instrument's: the indexed peaks do not
+// belong to the cell, and the shift has taken up what the cell cannot explain.
+constexpr double MAX_ZERO_SHIFT = 1.0;
 
 constexpr const char* METRIC_LINE1 = " There must be an error in the cell parameters";
 constexpr const char* METRIC_LINE2 = "    because the metric cannot be inverted.";
@@ -87,9 +91,11 @@ void TAKE_RESULT(const REFINE_ARRAYS& r, REFINE_RESULT& result) {
 }
 
 // The zero-shift search. Returns false with why set when it breaks down; the listing and
-// result are then untouched.
+// result are then untouched. refused comes back true when the search ended on a zero
+// shift beyond MAX_ZERO_SHIFT: no cell of this run may then be used.
 bool MACHERR(const REFINE_INPUT& in, int npar, std::vector<std::string>& listing, REFINE_RESULT& result,
-             std::string& why) {
+             std::string& why, bool& refused) {
+    refused = false;
     REFINE_ARRAYS s = ARRAYS_OF(in);
     double total = 0.0;
     for (int pass = 1;; ++pass) {
@@ -123,6 +129,15 @@ bool MACHERR(const REFINE_INPUT& in, int npar, std::vector<std::string>& listing
         total += shift;
         if (std::fabs(shift) <= SHIFT_CONVERGED || pass == MAX_PASSES) break;
     }
+    if (!(std::fabs(total) <= MAX_ZERO_SHIFT)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The zero shift came out at %.2f degrees, beyond 1 degree: the indexed peaks do not fit the cell",
+                      total);
+        why = text;
+        refused = true;
+        return false;
+    }
 
     std::vector<std::string> lines;
     lines.push_back(" Refinement after correcting for machine error");
@@ -152,6 +167,17 @@ bool REFINE_TEXT(std::string_view text, REFINE_RESULT& result, std::vector<std::
     }
     const int npar = NPAR_OF(in.XTL);
     const bool start_cell = in.START_CELL == 1;
+    // With no more distinct reflections than free parameters every reflection is fitted
+    // exactly: nothing checks the cell, and the errors come out 0 or as nonsense.
+    const int free = npar + (in.REFL_KIND == 2 ? 1 : 0);
+    const int distinct = DISTINCT_REFLECTIONS(in.XTL, in.HKL, in.NREF);
+    if (distinct <= free) {
+        result.MESSAGE = std::to_string(distinct) + (distinct == 1 ? " distinct reflection" : " distinct reflections") +
+                         " cannot refine " + std::to_string(free) + " free parameters (the " + TRIM_RIGHT(in.XTLSYS) +
+                         " cell" + (in.REFL_KIND == 2 ? " and the zero shift)" : ")");
+        LIST_FAILURE(result.MESSAGE, listing);
+        return false;
+    }
 
     // the first refinement, listed for d-spacing input only
     REFINE_ARRAYS first = ARRAYS_OF(in);
@@ -171,9 +197,16 @@ bool REFINE_TEXT(std::string_view text, REFINE_RESULT& result, std::vector<std::
     }
 
     std::string why;
-    if (MACHERR(in, npar, listing, result, why)) {
+    bool refused = false;
+    if (MACHERR(in, npar, listing, result, why, refused)) {
         result.OK = true;
         return true;
+    }
+    if (refused) {
+        result = REFINE_RESULT{};
+        result.MESSAGE = why;
+        LIST_FAILURE(result.MESSAGE, listing);
+        return false;
     }
     // The search broke down: the first, unshifted refinement is the result, listed as such.
     listing.push_back(" " + why);

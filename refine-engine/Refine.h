@@ -105,6 +105,13 @@ struct REFINE_ARRAYS {                     // the arrays of one refinement
     std::vector<float> TTH_DIFF;           // calc - obs 2-theta per reflection; NaN: none
 };
 
+// The row of a reflection in the linear estimate: the terms of the system's free
+// parameters in Q = 1/d^2. False for an unknown system.
+bool LINEAR_ROW(XTL_SYSTEM xtl, const MILLER& m, VEC6& row);
+// How many of the first nref reflections differ in what they tell about the cell: two
+// with the same row (hkl and -h-k-l; 100 and 010 of a tetragonal or hexagonal cell; one
+// line indexed twice) count once. 0 for an unknown system.
+int DISTINCT_REFLECTIONS(XTL_SYSTEM xtl, const std::vector<MILLER>& hkl, int nref);
 bool ESTIMATE(XTL_SYSTEM xtl, const std::vector<MILLER>& hkl, const std::vector<double>& qo, int nref,
               int npar, VEC6& rcell, MAT6& ctcinv);
 // Turns RCELL's cosines into degrees, then refines the systems with a free angle.

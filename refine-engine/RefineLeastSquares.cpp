@@ -1,6 +1,7 @@
 // Least squares of the refinement: the linear estimate over the free metric terms, the
 // weighted Gauss-Newton refinement over reciprocal edges and angles, and the 6 x 6 LU
 // inversion they share.
+#include <algorithm>
 #include <cmath>
 
 #include "refine-engine/Refine.h"
@@ -133,27 +134,39 @@ bool MAKEDP(const DESIGN& c, const std::vector<double>& q, int m, int n, VEC6& s
     return true;
 }
 
+bool LINEAR_ROW(XTL_SYSTEM xtl, const MILLER& m, VEC6& row) {
+    const double h = m.H, k = m.K, l = m.L;
+    const double hh = h * h, kk = k * k, ll = l * l, hk = 2.0 * h * k, hl = 2.0 * h * l, kl = 2.0 * k * l;
+    switch (xtl) {
+    case XTL_SYSTEM::TRICLINIC: row = {hh, kk, ll, hk, hl, kl}; return true;
+    case XTL_SYSTEM::MONOCLINIC1: row = {hh, kk, ll, hk, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::MONOCLINIC2: row = {hh, kk, ll, hl, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::MONOCLINIC3: row = {hh, kk, ll, kl, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::ORTHORHOMBIC: row = {hh, kk, ll, 0.0, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::TETRAGONAL: row = {hh + kk, ll, 0.0, 0.0, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::HEXAGONAL: row = {hh + kk + h * k, ll, 0.0, 0.0, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::RHOMBOHEDRAL: row = {hh + kk + ll, hk + hl + kl, 0.0, 0.0, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::CUBIC: row = {hh + kk + ll, 0.0, 0.0, 0.0, 0.0, 0.0}; return true;
+    case XTL_SYSTEM::NONE: break;
+    }
+    return false;
+}
+
+int DISTINCT_REFLECTIONS(XTL_SYSTEM xtl, const std::vector<MILLER>& hkl, int nref) {
+    std::vector<VEC6> rows;
+    for (int i = 0; i < nref && static_cast<std::size_t>(i) < hkl.size(); ++i) {
+        VEC6 row{};
+        if (!LINEAR_ROW(xtl, hkl[static_cast<std::size_t>(i)], row)) return 0;
+        if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+    return static_cast<int>(rows.size());
+}
+
 bool ESTIMATE(XTL_SYSTEM xtl, const std::vector<MILLER>& hkl, const std::vector<double>& qo, int nref,
               int npar, VEC6& rcell, MAT6& ctcinv) {
     DESIGN c(static_cast<std::size_t>(nref));
-    for (int i = 0; i < nref; ++i) {
-        const MILLER& m = hkl[static_cast<std::size_t>(i)];
-        const double h = m.H, k = m.K, l = m.L;
-        const double hh = h * h, kk = k * k, ll = l * l, hk = 2.0 * h * k, hl = 2.0 * h * l, kl = 2.0 * k * l;
-        VEC6& row = c[static_cast<std::size_t>(i)];
-        switch (xtl) {
-        case XTL_SYSTEM::TRICLINIC: row = {hh, kk, ll, hk, hl, kl}; break;
-        case XTL_SYSTEM::MONOCLINIC1: row = {hh, kk, ll, hk, 0.0, 0.0}; break;
-        case XTL_SYSTEM::MONOCLINIC2: row = {hh, kk, ll, hl, 0.0, 0.0}; break;
-        case XTL_SYSTEM::MONOCLINIC3: row = {hh, kk, ll, kl, 0.0, 0.0}; break;
-        case XTL_SYSTEM::ORTHORHOMBIC: row = {hh, kk, ll, 0.0, 0.0, 0.0}; break;
-        case XTL_SYSTEM::TETRAGONAL: row = {hh + kk, ll, 0.0, 0.0, 0.0, 0.0}; break;
-        case XTL_SYSTEM::HEXAGONAL: row = {hh + kk + h * k, ll, 0.0, 0.0, 0.0, 0.0}; break;
-        case XTL_SYSTEM::RHOMBOHEDRAL: row = {hh + kk + ll, hk + hl + kl, 0.0, 0.0, 0.0, 0.0}; break;
-        case XTL_SYSTEM::CUBIC: row = {hh + kk + ll, 0.0, 0.0, 0.0, 0.0, 0.0}; break;
-        case XTL_SYSTEM::NONE: return false;
-        }
-    }
+    for (int i = 0; i < nref; ++i)
+        if (!LINEAR_ROW(xtl, hkl[static_cast<std::size_t>(i)], c[static_cast<std::size_t>(i)])) return false;
     VEC6 p{};
     if (!MAKEDP(c, qo, nref, npar, p, ctcinv)) return false;
     CLGEOM(xtl, p);

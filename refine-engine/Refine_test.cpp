@@ -242,19 +242,41 @@ TEST_F(RefineRun, FailedRunsLeaveNoStaleListing) {
     EXPECT_TRUE(fs::exists(dir / "missingRefine.out"));
 }
 
-TEST(RefineZeroShift, BreakdownKeepsTheUnshiftedFirstRun) {
-    // one reflection for a one-parameter system: the residual is not a number in every trial
+TEST(RefineRefusal, NoMoreDistinctReflectionsThanFreeParametersOrAWildZeroShiftGiveNoCell) {
+    // Each of these once came back as a cell: fitted exactly by as many parameters as it
+    // had distinct reflections (every error 0, or the zero shift soaking up the rest), or
+    // with a zero shift of hundreds of degrees.
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"quartz\r\nHexagonal\r\n1.540562\r\n20.8590 1 0 0\r\n26.6400 1 0 1\r\n26.6520 1 0 1\r\n",
+         "2 distinct reflections cannot refine 3 free parameters (the HEXAGONAL cell and the zero shift)"},
+        {"quartz\r\nHexagonal\r\n1.540562\r\n20.8590 1 0 0\r\n26.6400 1 0 1\r\n26.6460 0 1 1\r\n",   // 101 = 011
+         "2 distinct reflections cannot refine 3 free parameters (the HEXAGONAL cell and the zero shift)"},
+        {"t\nCubic\n1.540562\n28.4430 1 1 1\n",
+         "1 distinct reflection cannot refine 2 free parameters (the CUBIC cell and the zero shift)"},
+        {"t\nTetragonal\n3.2470 1 1 0\n2.2960 2 0 0\n2.2960 0 2 0\n",   // d-spacings: no zero shift
+         "2 distinct reflections cannot refine 2 free parameters (the TETRAGONAL cell)"},
+        {"si\r\nCubic\r\n1.540562\r\n28.443 1 1 1\r\n47.303 2 2 0\r\n56.123 3 1 1\r\n69.131 3 3 1\r\n"
+         "76.377 4 0 0\r\n",   // 400 and 331 swapped
+         "The zero shift came out at -565.89 degrees, beyond 1 degree: the indexed peaks do not fit the cell"},
+    };
+    for (const auto& c : cases) {
+        REFINE_RESULT r;
+        const auto listing = RUN_LISTING(c.text, r);
+        EXPECT_FALSE(r.OK) << c.text;
+        EXPECT_FALSE(r.CELL_VALID) << c.text;
+        EXPECT_EQ(r.MESSAGE, c.message) << c.text;
+        EXPECT_TRUE(HAS_LINE(listing, std::string(" ") + c.message)) << c.text;   // the listing says so too
+        EXPECT_FALSE(HAS_LINE(listing, " MACHINE ERROR")) << c.text;
+    }
+    // One distinct reflection more than the free parameters refines.
     REFINE_RESULT r;
-    const auto listing = RUN_LISTING("t\nCubic\n1.540562\n28.4430 1 1 1\n", r);
-    EXPECT_FALSE(r.OK);
-    EXPECT_FALSE(r.MESSAGE.empty());
-    ASSERT_TRUE(r.CELL_VALID);
-    EXPECT_EQ(r.MACH_ERR, 0.0);
-    const double d = 1.540562 / (2.0 * std::sin(28.443 * PI / 360.0));
-    EXPECT_NEAR(r.CELL[0], d * std::sqrt(3.0), 1e-5);   // the unshifted reflection's own cell
-    EXPECT_FALSE(HAS_LINE(listing, " MACHINE ERROR"));
-    EXPECT_TRUE(HAS_LINE(listing, " Refinement without machine error correction"));
-    EXPECT_TRUE(HAS_LINE(listing, " rmse = "));
+    RUN_LISTING("si\r\nCubic\r\n1.540562\r\n28.443 1 1 1\r\n47.303 2 2 0\r\n56.123 3 1 1\r\n", r);
+    EXPECT_TRUE(r.OK) << r.MESSAGE;
+    EXPECT_NEAR(r.CELL[0], 5.431, 0.002);
+    EXPECT_LT(std::fabs(r.MACH_ERR), 0.05);
 }
 
 TEST(RefineZeroShift, DifferencesFollowTheirRowsAndImpossibleReflectionsShowNaN) {

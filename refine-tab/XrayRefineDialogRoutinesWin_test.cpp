@@ -256,6 +256,22 @@ TEST_F(RefinePageWin, RefusedRefinementSaysWhyAndLeavesThePageAsItWas) {
     EXPECT_EQ(RETUNE_ENTRY_COUNT(halite), 0);
     // the history arrows have nothing new to step through either
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_EARLIER_RESULT));
+
+    // Three peaks on two lines, one found twice: no more distinct reflections than the
+    // edge and the zero shift, so every one would be fitted exactly.
+    while (X_RAY_PEAK_STORE.NUM_PEAKS > 0) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, 1);
+    for (const float x : {27.366f, 31.695f, 31.705f}) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {100.0f, 0.1f, x, 5.0f});
+    UPDATE_XRAY_REFINE_TAB(page_);
+    ASSERT_EQ(CHECK_FOR_REFINE(halite), 2);
+    ANSWER_QUESTIONS();
+    PRESS(IDC_XRR_REFINE);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, "Refine Failed - Cell Unchanged");
+    EXPECT_EQ(QUESTIONS[0].text, "2 distinct reflections cannot refine 2 free parameters (the CUBIC cell and the zero shift).");
+    EXPECT_EQ(CELL_TEXTS(), texts);
+    EXPECT_EQ(X_RAY_PEAK_STORE.CELL_PARMS[SLOT(halite)], cell);
+    EXPECT_FALSE(ENABLED(page_, IDC_XRR_RETUNE));
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(halite), 0);
 }
 
 // Two peaks indexed (100) and (101) for a tetragonal cell, the (101) at the larger

@@ -411,6 +411,32 @@ TEST_F(RefinePage, FailedRefinesChangeNothingAndSayWhy) {
     EXPECT_TRUE(snapshot(last) == unsolved);
 }
 
+// One line found twice leaves as many distinct reflections as free parameters (the
+// edge and the zero shift): every reflection would be fitted exactly. The engine refuses,
+// the page keeps its cell, and one message names why.
+TEST_F(RefinePage, NoMoreDistinctReflectionsThanFreeParametersIsRefusedWithOneMessage) {
+    IMPORT();
+    SILICON_PEAKS({{1, 1, 1}, {2, 2, 0}, {2, 2, 0}}, {0.004f, -0.003f, 0.02f});
+    auto& s = X_RAY_PEAK_STORE;
+    ASSERT_EQ(CHECK_FOR_REFINE(1), 2);
+    s.MACH_ERR[0] = 0.03f;
+    LIST_CELL_EDGES();
+    const auto cell = CELL(1);
+    const auto texts = texts_;
+    const int refills = list_refills_;
+    const REFINE_OUTCOME outcome = ON_REFINE(1);
+    EXPECT_EQ(outcome.STATUS, REFINE_STATUS::ENGINE_FAILED);
+    EXPECT_EQ(CELL(1), cell);
+    EXPECT_EQ(s.MACH_ERR[0], 0.03f);
+    EXPECT_EQ(texts_, texts);
+    EXPECT_EQ(list_refills_, refills);
+    EXPECT_EQ(RETUNE_ENTRY_COUNT(1), 0);
+    EXPECT_FALSE(enabled_[IDC_XRR_RETUNE]);
+    const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE(outcome);
+    EXPECT_EQ(m.TITLE, "Refine Failed - Cell Unchanged");
+    EXPECT_EQ(m.TEXT, "2 distinct reflections cannot refine 2 free parameters (the CUBIC cell and the zero shift).");
+}
+
 TEST(RefineOutcomeMessage, OneMessagePerFailureFittedToTheBoxNoneForANewCell) {
     using enum REFINE_STATUS;
     const std::string failed = "Refine Failed - Cell Unchanged";

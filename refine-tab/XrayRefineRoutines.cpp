@@ -244,8 +244,14 @@ bool CREATE_REFINE_OUTPUT(std::string& input_path, int column, const REFINE_INPU
 // ---- Single-peak fit ------------------------------------------------------------------
 
 void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last) {
+    bool converged = false;
+    GET_PEAK_INFO(peak, ok, first, last, converged);
+}
+
+void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last, bool& converged) {
     const bool show = ok;
     ok = false;
+    converged = false;
     const std::size_t s = SLOT(PRIMARY_SPEC);
     if (PRIMARY_SPEC < 1 || s >= SPECDATA.X.size() || s >= SPECDATA.Y.size() || s >= SPECDATA.NUMDATA.size())
         return;
@@ -290,5 +296,6 @@ void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last) {
 
     LEVMARQ_FIT(1, x, y, sd, 0.000001f, peak, 4, COMMON_PEAK_FIT_FUNCS, show);
     ok = LEVMARQ_FIT(2, x, y, sd, 0.000001f, peak, 4, COMMON_PEAK_FIT_FUNCS, show);
+    converged = ok;
     if (x.back() < peak[2] || peak[2] < x.front()) ok = false;
 }

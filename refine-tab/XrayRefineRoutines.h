@@ -93,3 +93,6 @@ bool CREATE_REFINE_OUTPUT(std::string& input_path, int column, const REFINE_INPU
 // its messages; ok out: a converged fit whose position lies within the window's x range.
 // Fewer than 11 points, or a window outside the data: ok false and peak unchanged.
 void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last);
+// The same, telling also whether the fit converged, wherever it ended: a converged fit
+// with ok false has its position outside the window.
+void GET_PEAK_INFO(std::array<float, 4>& peak, bool& ok, int first, int last, bool& converged);

@@ -89,7 +89,9 @@ int SANE_PREFERENCES(PREFERENCES_RECORD& p) {
     auto one_of = [](int v, std::initializer_list<int> allowed) {
         return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
     };
-    auto wavelength_ok = [](float w) { return std::isfinite(w) && w >= 0.0f && w < 1.0e7f; };
+    // 0 is the start value (no wavelength set yet); anything else must be an X-ray
+    // wavelength a diffractometer uses, else no line falls inside the pattern.
+    auto wavelength_ok = [](float w) { return w == 0.0f || (w >= MIN_XRAY_WAVELENGTH && w <= MAX_XRAY_WAVELENGTH); };
     keep_if(p.X_DIRECTION, start.X_DIRECTION, one_of(p.X_DIRECTION, {1, 2}));
     keep_if(p.WAVELENGTH1, start.WAVELENGTH1, wavelength_ok(p.WAVELENGTH1));
     keep_if(p.WAVELENGTH2, start.WAVELENGTH2, wavelength_ok(p.WAVELENGTH2));
@@ -97,8 +99,8 @@ int SANE_PREFERENCES(PREFERENCES_RECORD& p) {
     keep_if(p.HKL_PEN_SIZE, start.HKL_PEN_SIZE, p.HKL_PEN_SIZE >= 1 && p.HKL_PEN_SIZE <= 5);
     keep_if(p.PEAK_PEN_SIZE, start.PEAK_PEN_SIZE, p.PEAK_PEN_SIZE >= 1 && p.PEAK_PEN_SIZE <= 5);
     keep_if(p.DOUBLET_MODE, start.DOUBLET_MODE, one_of(p.DOUBLET_MODE, {DOUBLET_SINGLET, DOUBLET_KALPHA}));
-    keep_if(p.PEAK_SHAPE, start.PEAK_SHAPE,
-            one_of(p.PEAK_SHAPE, {PEAK_SHAPE_GAUSS, PEAK_SHAPE_LORENTZ, PEAK_SHAPE_PSEUDO_VOIGT}));
+    // The fit and the drawing have no pseudo-Voigt profile: with it the search finds nothing.
+    keep_if(p.PEAK_SHAPE, start.PEAK_SHAPE, one_of(p.PEAK_SHAPE, {PEAK_SHAPE_GAUSS, PEAK_SHAPE_LORENTZ}));
     return replaced;
 }
 

@@ -22,9 +22,10 @@ std::vector<std::string> PREFERENCES_LINES(const PREFERENCES_RECORD& prefs);
 
 // Gives every value that lies outside what the program works with its start value:
 // x direction 1 or 2, wavelength choice 1 to 3, pen sizes 1 to 5 (the dialog's range),
-// doublet mode 1 or 2, peak shape 100, 1000 or 10000, wavelengths finite, not negative
-// and printable (below 10^7). Values only stored (lines 6 and 7) and flags are kept.
-// Returns how many values were replaced.
+// doublet mode 1 or 2, peak shape 100 or 1000 (the profiles the fit has), wavelengths 0
+// (not set) or from MIN_XRAY_WAVELENGTH to MAX_XRAY_WAVELENGTH angstrom. Values only
+// stored (lines 6 and 7) and flags are kept. Returns how many values were replaced.
+constexpr float MIN_XRAY_WAVELENGTH = 0.1f, MAX_XRAY_WAVELENGTH = 5.0f;
 int SANE_PREFERENCES(PREFERENCES_RECORD& prefs);
 
 // Reads path into PREFERENCES, then makes the values sane; false (nothing changed) when

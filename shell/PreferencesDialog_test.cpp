@@ -42,7 +42,7 @@ PREFERENCES_RECORD CHANGED() {
     p.HKL_PEN_SIZE = 5;
     p.PEAK_PEN_SIZE = 3;
     p.DOUBLET_MODE = 1;
-    p.PEAK_SHAPE = 10000;
+    p.PEAK_SHAPE = 1000;
     p.PEAK_ACCEPT_ASK = false;
     p.PANEL_DOCKED = false;
     return p;
@@ -139,6 +139,9 @@ TEST(Preferences, ValuesOutsideTheirRangeTakeTheirStartValues) {
     } bad[] = {
         {2, "7"}, {2, "0"}, {2, "-1"}, {8, "-1.5"}, {8, "1e30"}, {9, "-0.5"}, {10, "4"}, {10, "0"},
         {11, "0"}, {11, "6"}, {12, "-3"}, {12, "99999"}, {13, "3"}, {14, "101"}, {14, "0"},
+        // no line of a pattern falls anywhere near where such wavelengths put it, and the
+        // search has no pseudo-Voigt profile: it would find nothing, without a word
+        {8, "1e-30"}, {8, "9999999"}, {9, "0.01"}, {9, "9999999"}, {14, "10000"},
     };
     for (const auto& b : bad) {
         auto lines = PREFERENCES_LINES(CHANGED());

@@ -66,30 +66,75 @@ float DEPTH_IN_WINDOW(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
     return std::min(x - win.XMIN, win.XMAX - x) / WIDTH(i);
 }
 
-// Of the close pair (i - 1, i), the peak to remove.
+// Two stored peaks on one line: nearer than half the smaller width.
+bool ON_ONE_LINE(int i, int j) {
+    const auto& s = X_RAY_PEAK_STORE;
+    return std::fabs(s.PEAK_LOCS[SLOT(i)] - s.PEAK_LOCS[SLOT(j)]) < 0.5f * std::min(WIDTH(i), WIDTH(j));
+}
+
+// Of two fits of one line, the one to remove: the intensities differ only by how each
+// window cut the line, so the shallower one in its window goes; at equal depth, or
+// without windows, the weaker.
+int LOSER_ON_ONE_LINE(int i, int j, const std::vector<XRAY_FIT_WINDOW>& windows) {
+    const auto& s = X_RAY_PEAK_STORE;
+    const float di = DEPTH_IN_WINDOW(i, windows), dj = DEPTH_IN_WINDOW(j, windows);
+    if (di > dj) return j;
+    if (dj > di) return i;
+    return s.PEAK_INTS[SLOT(i)] > s.PEAK_INTS[SLOT(j)] ? j : i;
+}
+
+// Removes one of two peaks on one line, wherever they stand in the store (a refit can
+// land on a line stored long before); true when it removed one. Two such peaks are
+// neighbours by position, whatever their store order.
+bool REMOVE_ONE_DUPLICATE(std::vector<XRAY_FIT_WINDOW>& windows) {
+    const auto& s = X_RAY_PEAK_STORE;
+    std::vector<int> by_position;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) by_position.push_back(i);
+    std::stable_sort(by_position.begin(), by_position.end(),
+                     [&](int a, int b) { return s.PEAK_LOCS[SLOT(a)] < s.PEAK_LOCS[SLOT(b)]; });
+    for (std::size_t k = 1; k < by_position.size(); ++k) {
+        const int i = std::min(by_position[k - 1], by_position[k]), j = std::max(by_position[k - 1], by_position[k]);
+        if (ON_ONE_LINE(i, j)) {
+            REMOVE_PEAK(LOSER_ON_ONE_LINE(i, j, windows), windows);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the higher of two peaks at lower and higher lies at the K-alpha-2 position
+// of the lower: nearer it than half the K-alpha separation.
+bool KALPHA2_PARTNER(float lower, float higher) {
+    const float k = KALPHA2_OF(lower);
+    return std::fabs(higher - k) < 0.5f * std::fabs(k - lower);
+}
+
+// Of the close pair (i - 1, i), the peak to remove. Of a K-alpha-1 line and a peak at
+// its K-alpha-2 position the K-alpha-2 peak goes, whatever its fitted intensity (fitted
+// alone it can exceed its line's); otherwise the weaker.
 int LOSER_OF_CLOSE_PAIR(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     const float x0 = s.PEAK_LOCS[SLOT(i - 1)], x1 = s.PEAK_LOCS[SLOT(i)];
-    // Two fits of one line: the intensities differ only by how each window cut the line.
-    if (std::fabs(x1 - x0) < 0.5f * std::min(WIDTH(i - 1), WIDTH(i))) {
-        const float d0 = DEPTH_IN_WINDOW(i - 1, windows), d1 = DEPTH_IN_WINDOW(i, windows);
-        if (d0 > d1) return i;
-        if (d1 > d0) return i - 1;
+    if (ON_ONE_LINE(i - 1, i)) return LOSER_ON_ONE_LINE(i - 1, i, windows);
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA) {
+        if (x0 < x1 && KALPHA2_PARTNER(x0, x1)) return i;
+        if (x1 < x0 && KALPHA2_PARTNER(x1, x0)) return i - 1;
     }
     return s.PEAK_INTS[SLOT(i - 1)] > s.PEAK_INTS[SLOT(i)] ? i : i - 1;
 }
 
-// One scan of the close-pair pass; true when it removed a peak.
+// One scan of the close-pair pass; true when it removed a peak. In doublet mode a peak
+// is close to its predecessor's K-alpha-2 position only when it lies at that position
+// (KALPHA2_PARTNER): a line of its own a few widths beyond it stays.
 bool REMOVE_ONE_CLOSE_PEAK(std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     if (s.NUM_PEAKS < 2) return false;
     const float bound = 4.0f * std::fabs(s.PEAK_WID[1]);   // the second stored peak's width
     for (int i = 2; i <= s.NUM_PEAKS; ++i) {
         const float x0 = s.PEAK_LOCS[SLOT(i - 1)], x1 = s.PEAK_LOCS[SLOT(i)];
-        const float k = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA ? KALPHA2_OF(x0) : 0.0f;
-        // fmin: a K-alpha-2 position without a value leaves the plain distance
-        const float dist = std::fmin(std::fabs(x1 - x0), std::fabs(x1 - k));
-        if (dist < bound) {
+        const bool kalpha2 = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(x0, x1) &&
+                             std::fabs(x1 - KALPHA2_OF(x0)) < bound;
+        if (std::fabs(x1 - x0) < bound || kalpha2) {
             REMOVE_PEAK(LOSER_OF_CLOSE_PAIR(i, windows), windows);
             return true;
         }
@@ -105,9 +150,11 @@ struct RUN {
 struct CANDIDATE_FIT {
     PEAK_RECORD REC{0.0f, 0.0f, 0.0f, 0.0f};
     bool OK = false;
+    bool CONVERGED = false;   // also when its position ended outside the window
     XRAY_FIT_WINDOW WINDOW;
     // A fit is stored when it succeeded with an intensity and a width (NaN counts as one).
-    bool STORABLE() const { return OK && REC[0] != 0.0f && REC[1] != 0.0f; }
+    // A negative intensity is the fit of a dip between lines, never a line.
+    bool STORABLE() const { return OK && !(REC[0] <= 0.0f) && REC[1] != 0.0f; }
 };
 
 // The silent single-peak fit of the primary spectrum's points inside the window, which
@@ -119,7 +166,7 @@ CANDIDATE_FIT FIT_IN(const XRAY_FIT_WINDOW& window) {
     MAIN_RGN_WINDOW.XMAX = window.XMAX;
     int first = 1, last = 1;
     INT_BOUNDS_INFOCUS(first, last);
-    GET_PEAK_INFO(fit.REC, fit.OK, first, last);
+    GET_PEAK_INFO(fit.REC, fit.OK, first, last, fit.CONVERGED);
     return fit;
 }
 
@@ -155,6 +202,87 @@ XRAY_FIT_WINDOW PULLED_IN(XRAY_FIT_WINDOW window, const RUN& run, float pos, int
     else
         window.XMIN = std::max(window.XMIN, x[SLOT(low)]);
     return window;
+}
+
+// The run cut where it falls into a clear valley between two lines: below half the
+// lower of the maxima on either side. Two lines a few widths apart otherwise share one
+// run, and the weaker one never gets a fit of its own. In doublet mode a maximum at the
+// K-alpha-2 position of the line before it is that line's, however deep the valley.
+std::vector<RUN> SPLIT_AT_VALLEYS(const RUN& run) {
+    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
+    const auto& y = SPECDATA.Y[SLOT(PRIMARY_SPEC)];
+    const auto Y = [&](int k) { return y[SLOT(k)]; };
+    std::vector<RUN> parts;
+    int first = run.FIRST, top = run.FIRST, low = run.FIRST;
+    for (int k = run.FIRST + 1; k <= run.LAST; ++k) {
+        if (Y(k) > Y(top)) {
+            top = low = k;
+            continue;
+        }
+        if (Y(k) < Y(low)) low = k;
+        if (!(Y(low) < 0.5f * Y(top) && Y(low) < 0.5f * Y(k))) continue;
+        int next = k;   // the maximum the rise leads to
+        while (next < run.LAST && Y(next + 1) >= Y(next)) ++next;
+        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(x[SLOT(top)], x[SLOT(next)])) {
+            low = next;   // the line's K-alpha-2 maximum: the line goes on
+            k = next;
+            continue;
+        }
+        parts.push_back({first, low, top});
+        first = low + 1;
+        top = next;
+        low = next;
+        k = next;
+    }
+    parts.push_back({first, run.LAST, top});
+    for (RUN& r : parts) {   // each part's highest point
+        r.TOP = r.FIRST;
+        for (int k = r.FIRST + 1; k <= r.LAST; ++k)
+            if (Y(k) > Y(r.TOP)) r.TOP = k;
+    }
+    return parts;
+}
+
+// Whether a refit in a pulled-in window may replace the first fit. Not when its
+// background is negative (the window's edge cut into a line and the fit made up for it),
+// when it lands on a line already stored, nor, in doublet mode, when it lies within the
+// K-alpha separation (and half its own width) above a stronger stored line: that is the
+// line's K-alpha-2 partner fitted alone, often with more intensity than the line itself.
+bool REFIT_STANDS(const PEAK_RECORD& rec) {
+    const float x = rec[2];
+    if (!(rec[3] >= 0.0f)) return false;
+    const auto& s = X_RAY_PEAK_STORE;
+    for (int j = 1; j <= s.NUM_PEAKS; ++j) {
+        const float xj = s.PEAK_LOCS[SLOT(j)];
+        if (std::fabs(x - xj) < 0.5f * std::min(WIDTH(j), std::fabs(rec[1]))) return false;
+        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && s.PEAK_INTS[SLOT(j)] > rec[0] && x > xj &&
+            x - xj <= KALPHA2_OF(xj) - xj + 0.5f * std::fabs(rec[1]))
+            return false;
+    }
+    return true;
+}
+
+// Fits one candidate around its run's highest point and stores the fit (with its window
+// for the weeding) when it is storable. Only a first fit that converged but slid off the
+// run onto a neighbour (inside its window or beyond it) is fitted again, in the window
+// pulled in to the valley between them; the refit replaces it only when it stays inside
+// the run and REFIT_STANDS. A failed fit is no reason to look again: on a curved
+// background a second look found noise bumps.
+void FIT_CANDIDATE(const RUN& run, int n, float t, float& w, std::vector<XRAY_FIT_WINDOW>& windows) {
+    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
+    GET_XRAY_PEAK_SCR_WID(run.TOP, w, t);
+    const XRAY_FIT_WINDOW window{std::max(x[SLOT(run.TOP)] - w, MAIN_VIEW_STATE.DATA_XMIN),
+                                 std::min(x[SLOT(run.TOP)] + w, MAIN_VIEW_STATE.DATA_XMAX)};
+    CANDIDATE_FIT fit = FIT_IN(window);
+    if (fit.CONVERGED && SLID_OFF(run, fit.REC[2], n)) {
+        const CANDIDATE_FIT again = FIT_IN(PULLED_IN(window, run, fit.REC[2], n));
+        if (again.STORABLE() && !SLID_OFF(run, again.REC[2], n) && REFIT_STANDS(again.REC)) fit = again;
+    }
+    if (fit.STORABLE()) {
+        const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
+        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, fit.REC);
+        if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(fit.WINDOW);
+    }
 }
 
 }  // namespace
@@ -201,6 +329,8 @@ void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows) {
         const float wide = m + sd * (1.0f / (3.0f * f));
         const float median = MEDIAN_WIDTH();
         REMOVE_PEAKS_WHERE([&](float w) { return w > wide && w > outlier * median; }, windows);
+    }
+    while (REMOVE_ONE_DUPLICATE(windows)) {
     }
     while (REMOVE_ONE_CLOSE_PEAK(windows)) {
     }
@@ -272,27 +402,15 @@ void AUTO_FIND_XRAY_PEAKS() {
             ++i;
             continue;
         }
+        const int run_first = i;
         int top = i, end = i;
         while (end <= n && y[SLOT(end)] > t) {
             if (y[SLOT(end)] > y[SLOT(top)]) top = end;
             ++end;
         }
-        const RUN run{i, end - 1, top};
         i = end + 1;   // scanning resumes after the point that ended the run
-        if (run.LAST - run.FIRST + 1 < 4) continue;
-        GET_XRAY_PEAK_SCR_WID(top, w, t);
-        const XRAY_FIT_WINDOW window{std::max(x[SLOT(top)] - w, MAIN_VIEW_STATE.DATA_XMIN),
-                                     std::min(x[SLOT(top)] + w, MAIN_VIEW_STATE.DATA_XMAX)};
-        CANDIDATE_FIT fit = FIT_IN(window);
-        if (SLID_OFF(run, fit.REC[2], n)) {
-            const CANDIDATE_FIT again = FIT_IN(PULLED_IN(window, run, fit.REC[2], n));
-            if (again.STORABLE() && !SLID_OFF(run, again.REC[2], n)) fit = again;
-        }
-        if (fit.STORABLE()) {
-            const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
-            MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, fit.REC);
-            if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(fit.WINDOW);
-        }
+        for (const RUN& run : SPLIT_AT_VALLEYS(RUN{run_first, end - 1, top}))
+            if (run.LAST - run.FIRST + 1 >= 4) FIT_CANDIDATE(run, n, t, w, windows);
     }
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);

@@ -1,7 +1,8 @@
 // The automatic X-ray peak search and the weeding of its doubtful peaks (portable half).
 // The search replaces the peak store's contents with one fitted peak per run of at least
-// four points above a noise threshold; the weeding then drops much wider and much
-// narrower peaks and the weaker of two close peaks (or of a K-alpha-1/K-alpha-2 pair).
+// four points above a noise threshold (a run cut at a clear valley between two lines);
+// the weeding then drops much wider and much narrower peaks, one of two peaks on one line
+// and the weaker of two close peaks (of a K-alpha-1/K-alpha-2 pair the K-alpha-2 peak).
 // Of two fits that landed on one line the weeding keeps the one whose fit window held the
 // line's centre further inside, whatever their intensities.
 #pragma once
@@ -26,10 +27,12 @@ XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS();
 // more than (1 + 1/F) times it, or less than the median over (1 + 1/F).
 void WEED_OUT_BAD_XRAY_PEAKS();
 // The same with the fit window of every stored peak (windows[k] for peak k + 1; ignored
-// unless there is one per peak), kept in step with the removals. Two peaks of a close pair
-// nearer than half the smaller width are two fits of one line: the one whose centre lies
-// fewer of its widths from its window's nearer edge goes; at equal depth, or without
-// windows, the weaker goes.
+// unless there is one per peak), kept in step with the removals. Two peaks nearer than
+// half the smaller width, wherever they stand in the store, are two fits of one line: the
+// one whose centre lies fewer of its widths from its window's nearer edge goes; at equal
+// depth, or without windows, the weaker goes. In doublet mode a peak counts as a K-alpha-2
+// peak only when it lies nearer its predecessor's K-alpha-2 position than half the K-alpha
+// separation; it then goes, whatever its intensity.
 void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows);
 
 // Half-width of the window fitted around point ipk: from the second point below 0.4 t on
@@ -43,8 +46,11 @@ void GET_XRAY_TOL();
 // The search over the whole primary spectrum; ends with the weeding, the peak list and
 // the Refine button refreshed, the main view's x window as it was and a repaint. Its fits
 // never start at the cross-hair: PEAK_ACCEPT_ASK is held false meanwhile and given back.
-// A fit that lands outside the run it started from, on a neighbouring line (not on the
-// K-alpha-1 line whose K-alpha-2 made the run), is fitted again with the window's edge
-// on that side pulled in to the lowest point between the two; the second fit is kept when
-// it lands inside the run.
+// A run falls into parts at every valley lower than half the maxima on either side (in
+// doublet mode not between a line and its K-alpha-2 maximum). A fit that converged
+// outside the run it started from, on a neighbouring line (not on the K-alpha-1 line whose
+// K-alpha-2 made the run), is fitted again with the window's edge on that side pulled in
+// to the lowest point between the two; the second fit is kept when it lands inside the
+// run on a non-negative background, on no stored line and not at the K-alpha-2 position
+// of a stronger stored line. A fit of negative intensity is never stored.
 void AUTO_FIND_XRAY_PEAKS();

@@ -1,13 +1,14 @@
 // Synthetic laboratory powder patterns for the automatic peak search's tests and benchmark:
 // reflections of real cells under copper K-alpha-1 (and K-alpha-2 at half intensity),
-// pseudo-Voigt lines whose widths grow with angle, a sloping background and counting
-// noise, 10 to 90 degrees 2-theta in steps of 0.02. All in 64 bits, with a fixed generator,
+// pseudo-Voigt lines whose widths grow with angle, a flat, sloping or curved background
+// and counting noise, 10 to 90 degrees 2-theta in steps of 0.02. All in 64 bits, with a fixed generator,
 // so every build makes the same pattern.
 #pragma once
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ struct LINE {
     double kalpha2;     // its K-alpha-2 partner
     double fwhm;        // degrees
     double height;      // counts at the K-alpha-1 maximum
+    std::array<int, 3> hkl{};   // one reflection of the line (0 0 0: a line of no cell)
 };
 
 struct PATTERN {
@@ -101,6 +103,27 @@ inline std::vector<CELL> CELLS() {
     };
 }
 
+// Halite (Fm-3m) and calcite (R-3c, hexagonal axes).
+inline std::vector<CELL> MORE_CELLS() {
+    return {
+        {"cubic halite", 5.6402, 5.6402, 5.6402, 90, 90, 90,
+         [](int h, int k, int l) { return (h % 2 == 0) == (k % 2 == 0) && (k % 2 == 0) == (l % 2 == 0); }},
+        // CELL.allowed sees |h|, |k|, |l|: the signed conditions are in ALLOWED_SIGNED
+        {"hexagonal calcite", 4.9896, 4.9896, 17.0610, 90, 90, 120, nullptr},
+    };
+}
+
+// Reflection conditions that need the signs of the indices: calcite's R-3c (obverse
+// -h+k+l = 3n; h -h 0 l: l = 2n; 0 0 0 l: l = 6n). Every other cell's conditions go by
+// the absolute values.
+inline bool ALLOWED_SIGNED(const CELL& cell, int h, int k, int l) {
+    if (cell.allowed != nullptr) return cell.allowed(std::abs(h), std::abs(k), std::abs(l));
+    if (((-h + k + l) % 3 + 3) % 3 != 0) return false;
+    if (k == -h && l % 2 != 0) return false;
+    if (h == 0 && k == 0 && l % 6 != 0) return false;
+    return true;
+}
+
 // Full width at half maximum from the Caglioti relation: about 0.085 degrees at 10
 // degrees, doubling towards 90.
 inline double FWHM_AT(double tt) {
@@ -112,22 +135,30 @@ inline double FWHM_AT(double tt) {
 // with heights from the generator; lines closer than two widths to a stronger one, or
 // to its K-alpha-2 partner, are left out so that every line can be told apart.
 inline std::vector<LINE> LINES_OF(const CELL& cell, bool doublet, RNG& rng) {
-    std::vector<double> tts;
+    std::vector<std::pair<double, std::array<int, 3>>> tts;
     for (int h = -8; h <= 8; ++h)
         for (int k = -8; k <= 8; ++k)
             for (int l = -8; l <= 8; ++l) {
-                if ((h == 0 && k == 0 && l == 0) || !cell.allowed(std::abs(h), std::abs(k), std::abs(l))) continue;
+                if ((h == 0 && k == 0 && l == 0) || !ALLOWED_SIGNED(cell, h, k, l)) continue;
                 const double q = INV_D2(cell, h, k, l);
                 const double s = CU1 * std::sqrt(q) / 2.0;
                 if (!(s < 1.0)) continue;
                 const double tt = 360.0 / PI * std::asin(s);
                 if (tt < 10.5 || tt > 89.0) continue;
-                tts.push_back(tt);
+                tts.push_back({tt, {h, k, l}});
             }
     std::sort(tts.begin(), tts.end());
+    // Of the reflections of one line the one with the fewest negative indices names it.
+    const auto negatives = [](const std::array<int, 3>& v) { return (v[0] < 0) + (v[1] < 0) + (v[2] < 0); };
     std::vector<LINE> all;
-    for (double tt : tts)
-        if (all.empty() || tt - all.back().two_theta > 1e-6) all.push_back({tt, KALPHA2_OF(tt), FWHM_AT(tt), 0.0});
+    for (const auto& [tt, hkl] : tts) {
+        if (all.empty() || tt - all.back().two_theta > 1e-6) {
+            all.push_back({tt, KALPHA2_OF(tt), FWHM_AT(tt), 0.0, hkl});
+        } else if (negatives(hkl) < negatives(all.back().hkl) ||
+                   (negatives(hkl) == negatives(all.back().hkl) && hkl > all.back().hkl)) {
+            all.back().hkl = hkl;
+        }
+    }
     // heights: log-uniform from 3 to 100 percent, falling gently with angle
     for (LINE& l : all) l.height = 12000.0 * std::pow(10.0, -1.5 * rng.unit()) * (1.0 - 0.004 * (l.two_theta - 10.0));
     std::sort(all.begin(), all.end(), [](const LINE& p, const LINE& q) { return p.height > q.height; });
@@ -151,14 +182,31 @@ inline double PSEUDO_VOIGT(double x, double centre, double fwhm) {
     return eta / (1.0 + 4.0 * u * u) + (1.0 - eta) * std::exp(-4.0 * std::log(2.0) * u * u);
 }
 
+enum class BACKGROUND {
+    SLOPING,          // 180 down to 92 counts
+    FLAT,             // 150 counts
+    AMORPHOUS_HUMP,   // 120 counts under a hump of 900 more, 10 degrees wide, at 24 degrees
+    LOW_ANGLE_RISE,   // 120 counts, rising steeply to 4120 at 10 degrees
+};
+
+inline double BACKGROUND_AT(BACKGROUND bg, double x) {
+    switch (bg) {
+    case BACKGROUND::FLAT: return 150.0;
+    case BACKGROUND::AMORPHOUS_HUMP: return 120.0 + 900.0 * std::exp(-4.0 * std::log(2.0) * std::pow((x - 24.0) / 10.0, 2));
+    case BACKGROUND::LOW_ANGLE_RISE: return 120.0 + 4000.0 * std::exp(-(x - 10.0) / 3.0);
+    case BACKGROUND::SLOPING: break;
+    }
+    return 180.0 - 1.1 * (x - 10.0);
+}
+
 // The pattern of the given lines (each with its K-alpha-2 partner at half height when
-// doublet), with counting noise from rng, or noise-free without one.
-inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng) {
+// doublet) on the background, with counting noise from rng, or noise-free without one.
+inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, BACKGROUND bg = BACKGROUND::SLOPING) {
     PATTERN p;
     p.lines = std::move(lines);
     for (int i = 0; i <= 4000; ++i) {
         const double x = 10.0 + 0.02 * i;
-        double mean = 180.0 - 1.1 * (x - 10.0);   // sloping background, 180 down to 92 counts
+        double mean = BACKGROUND_AT(bg, x);
         for (const LINE& l : p.lines) {
             if (std::fabs(x - l.two_theta) < 40.0 * l.fwhm) mean += l.height * PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
             if (doublet && std::fabs(x - l.kalpha2) < 40.0 * l.fwhm)
@@ -203,6 +251,29 @@ inline void LOAD_AS_PRIMARY(const PATTERN& p, float wavelength) {
     MAIN_VIEW_STATE.DATA_XMIN = p.x.front();
     MAIN_VIEW_STATE.DATA_XMAX = p.x.back();
     MAIN_RGN_WINDOW = VIEW_WINDOW{p.x.front(), p.x.back(), 0.0f, 1.0f};
+}
+
+// A diffraction pattern file of the cell with the given lines (each under its hkl), as
+// the import reads it: title, cell, wavelength, one row per reflection.
+inline std::string PATTERN_FILE_TEXT(const CELL& cell, const std::vector<LINE>& lines) {
+    std::vector<LINE> sorted = lines;
+    std::sort(sorted.begin(), sorted.end(), [](const LINE& p, const LINE& q) { return p.two_theta < q.two_theta; });
+    char row[160];
+    std::string text = cell.name + "\r\n";
+    std::snprintf(row, sizeof row, "CELL PARAMETERS: %9.4f %9.4f %9.4f %9.3f %9.3f %9.3f\r\n", cell.a, cell.b, cell.c,
+                  cell.alpha, cell.beta, cell.gamma);
+    text += row;
+    text += "X-RAY WAVELENGTH:     1.540562\r\n   2-THETA   INTENSITY   D-SPACING   H   K   L\r\n";
+    const double top = sorted.empty() ? 1.0 : std::max_element(lines.begin(), lines.end(), [](const LINE& p, const LINE& q) {
+                                                 return p.height < q.height;
+                                             })->height;
+    for (const LINE& l : sorted) {
+        const double d = CU1 / (2.0 * std::sin(l.two_theta * PI / 360.0));
+        std::snprintf(row, sizeof row, "%10.3f %11.2f %11.4f %3d %3d %3d\r\n", l.two_theta, 100.0 * l.height / top, d,
+                      l.hkl[0], l.hkl[1], l.hkl[2]);
+        text += row;
+    }
+    return text + "For reference only.\r\n";
 }
 
 // The stored peak nearest a line, counted from 1; 0 when the store is empty.

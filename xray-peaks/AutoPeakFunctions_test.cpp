@@ -156,6 +156,33 @@ TEST_F(AutoPeaks, WeedingKeepsTheFitDeepestInsideItsWindowOfTwoOnOneLine) {
     }
 }
 
+TEST_F(AutoPeaks, WeedingTellsTwoFitsOfOneLineAndAKAlpha2PeakFromTwoLines) {
+    const float k60 = static_cast<float>(labpatterns::KALPHA2_OF(60.0));   // 60.1765
+    const PEAK far[] = {{20.0f, 0.054f, 3000}, {30.0f, 0.054f, 3000}, {40.0f, 0.054f, 3000}};
+    const struct {
+        const char* what;
+        int doublet;
+        std::vector<PEAK> peaks;
+        std::vector<float> kept;
+    } cases[] = {
+        // a refit landed on a line stored two places before: not a consecutive pair
+        {"two fits of one line apart in the store", DOUBLET_SINGLET,
+         {{10.0f, 0.05f, 100}, {10.5f, 0.05f, 100}, {10.004f, 0.05f, 90}}, {10.0f, 10.5f}},
+        // the K-alpha-2 maximum fitted alone, stronger than its line
+        {"a K-alpha-2 peak stronger than its line", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 2832}}, {20.0f, 30.0f, 40.0f, 60.0f}},
+        // 0.34 above a stronger line and 0.185 above its K-alpha-2 position: a line of its own
+        {"a line a few widths above a K-alpha-2 position", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {57.0f, 0.054f, 5000}, {57.34f, 0.054f, 3250}}, {20.0f, 30.0f, 40.0f, 57.0f, 57.34f}},
+    };
+    for (const auto& c : cases) {
+        PREFERENCES.DOUBLET_MODE = c.doublet;
+        STORE(c.peaks);
+        WEED_OUT_BAD_XRAY_PEAKS();
+        EXPECT_EQ(KEPT(), c.kept) << c.what;
+    }
+}
+
 TEST_F(AutoPeaks, WeedingEndsWithAnInfiniteSpreadOrNoKAlpha2Position) {
     STORE({{10.0f, 1e30f, 100}, {20.0f, 1.0f, 100}, {30.0f, 1.0f, 100}, {40.0f, 1.0f, 100}, {50.0f, 1.0f, 100}});
     WEED_OUT_BAD_XRAY_PEAKS();   // the width spread overflows to infinity
@@ -422,6 +449,90 @@ TEST_F(AutoPeaks, CellsRefinedFromTheSearchedDoubletPatternsStayOnTheTruth) {
             EXPECT_NEAR(r.CELL[4], cells[c].beta, 0.005) << cells[c].name << " draw " << d;
             EXPECT_LT(std::fabs(r.MACH_ERR), 0.002) << cells[c].name << " draw " << d;
         }
+    }
+}
+
+// The stored peaks that lie on no line (nor, in doublet mode, on a line's K-alpha-2
+// position), and the lines whose K-alpha-2 position holds a peak while the line has none.
+struct FALSE_PEAKS {
+    std::vector<float> off_lines, kalpha2_in_place;
+};
+FALSE_PEAKS FALSE_PEAKS_OF(const std::vector<labpatterns::LINE>& lines, bool doublet) {
+    FALSE_PEAKS f;
+    const auto& s = X_RAY_PEAK_STORE;
+    const auto near = [](double x, double at, double fwhm) { return std::fabs(x - at) < 0.5 * fwhm; };
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        const double x = s.PEAK_LOCS[SLOT(i)];
+        bool on = false;
+        for (const labpatterns::LINE& l : lines) on = on || near(x, l.two_theta, l.fwhm) || (doublet && near(x, l.kalpha2, l.fwhm));
+        if (!on) f.off_lines.push_back(static_cast<float>(x));
+    }
+    for (const labpatterns::LINE& l : lines) {
+        bool line = false, partner = false;
+        for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+            line = line || near(s.PEAK_LOCS[SLOT(i)], l.two_theta, l.fwhm);
+            partner = partner || near(s.PEAK_LOCS[SLOT(i)], l.kalpha2, l.fwhm);
+        }
+        if (doublet && partner && !line) f.kalpha2_in_place.push_back(static_cast<float>(l.two_theta));
+    }
+    return f;
+}
+
+TEST_F(AutoPeaks, DoubletSearchNeverKeepsAKAlpha2PeakInPlaceOfItsLine) {
+    // Rutile's 84.25 line: its K-alpha-2 maximum made a run of its own, the fit there
+    // slid, the refit in the pulled-in window fitted the K-alpha-2 line alone on a negative
+    // background and stronger than the line, and the line was weeded (3 of these 30 draws).
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    labpatterns::RNG rng{101u};
+    const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(labpatterns::CELLS()[1], true, rng);
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr);
+    for (int d = 1; d <= 30; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 500u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.kalpha2_in_place.empty()) << "draw " << d << ": line " << f.kalpha2_in_place.front();
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+    }
+}
+
+TEST_F(AutoPeaks, NoiseOnAnAmorphousHumpGivesNoPeak) {
+    // Rutile over a hump of 3000 counts, 6 degrees wide: a fit that failed on a noise bump
+    // of the hump was fitted again and kept as a narrow peak (2 of these 30 draws).
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    labpatterns::RNG rng{101u};
+    const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(labpatterns::CELLS()[1], true, rng);
+    labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, labpatterns::BACKGROUND::FLAT);
+    for (std::size_t i = 0; i < clean.x.size(); ++i) {
+        const double u = (double(clean.x[i]) - 22.0) / 6.0;
+        clean.y[i] += static_cast<float>(3000.0 * std::exp(-4.0 * std::log(2.0) * u * u));
+    }
+    for (int d = 1; d <= 30; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 500u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+    }
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsALineJustAboveAStrongerOnesKAlpha2) {
+    // A line at 65 % of its neighbour, 0.34 degrees above it (full widths 0.09): the two
+    // share one run above the threshold, and the close-pair rule took a line 0.185 above
+    // the neighbour's K-alpha-2 position for that K-alpha-2 peak. Lost even noise-free.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    std::vector<labpatterns::LINE> lines;
+    for (double at : {20.0, 28.0, 44.0, 66.0, 74.0, 82.0})
+        lines.push_back({at, labpatterns::KALPHA2_OF(at), labpatterns::FWHM_AT(at), 4000.0 - 20.0 * at, {}});
+    lines.push_back({57.0, labpatterns::KALPHA2_OF(57.0), 0.09, 5000.0, {}});
+    lines.push_back({57.34, labpatterns::KALPHA2_OF(57.34), 0.09, 3250.0, {}});
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr);
+    for (int d = 0; d <= 10; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 700u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(57.34)), 0.01) << "draw " << d;
+        EXPECT_LE(std::fabs(OFF(57.0)), 0.01) << "draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+        EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 8) << "draw " << d;
     }
 }
 
