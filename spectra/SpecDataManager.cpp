@@ -273,6 +273,13 @@ void PARSE_SPECTRUM_INTO(std::string_view bytes, SPEC_FILE_CONTENT& c) {
     c.locality.reset();
     c.chemistry.reset();
     c.energy = false;
+    // A byte-order mark (editors write one in UTF-8) and NUL bytes before the first line
+    // are no part of it: left there, they would cost the first point.
+    for (;;) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        else if (!bytes.empty() && bytes[0] == '\0') bytes.remove_prefix(1);
+        else break;
+    }
     LINE_CURSOR cur{bytes};
     std::string_view raw;
     bool first = true;
