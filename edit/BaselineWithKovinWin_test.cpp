@@ -246,6 +246,22 @@ TEST_F(Kovin, AMissingLibraryOrPeakShapeIsToldByNameBeforeTheDriverStarts) {
     }
 }
 
+// More points than the driver holds (it fails with a bare exit code then): named before
+// it starts.
+TEST_F(Kovin, MorePointsThanTheDriverHoldsAreToldBeforeItStarts) {
+    LOAD(KOVIN_MAX_POINTS + 1);
+    FAKE_DRIVER("exit1");
+    const std::vector<float> y = SPECDATA.Y[0];
+    CURSOR_WHILE_RUNNING = nullptr;
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "Background removal takes at most 32768 points; the primary spectrum has 32769.");
+    EXPECT_EQ(CURSOR_WHILE_RUNNING, nullptr);   // never started
+    EXPECT_EQ(SPECDATA.Y[0], y);
+    EXPECT_EQ(EXCHANGE_FILES(), std::vector<std::string>{});
+}
+
 // An empty peak-shape file, or one of a single value, throws the real driver's answers out
 // of step and makes it save a zero baseline with exit code 0: it is told before the
 // driver starts, and the spectrum and its undo store stay as they were.
@@ -340,17 +356,6 @@ TEST_F(Kovin, StaleResultOnePointAndNoFolderChangeNothing) {
     EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (" + KOVIN_GLOBALS.IN_NAME + ").");
     EXPECT_EQ(SPECDATA.Y[0], y);
 
-    // more points than the driver holds: named before it starts
-    LOAD(KOVIN_MAX_POINTS + 1);
-    const std::vector<float> many = SPECDATA.Y[0];
-    CURSOR_WHILE_RUNNING = nullptr;
-    ANSWER_QUESTIONS();
-    COMMAND(IDM_AUTO_BACKGROUND);
-    ASSERT_EQ(QUESTIONS.size(), 1u);
-    EXPECT_EQ(QUESTIONS[0].text, "Background removal takes at most 32768 points; the primary spectrum has 32769.");
-    EXPECT_EQ(CURSOR_WHILE_RUNNING, nullptr);
-    EXPECT_EQ(SPECDATA.Y[0], many);
-    LOAD(200);
 
     fs::create_directories(folder_ + "other");
     PROGRAM_FOLDER = folder_ + "other\\";

@@ -418,8 +418,7 @@ void DELETE_RECORDS() {
 }  // namespace
 
 std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder) {
-    return TEXT_NAMING_FILE("The edit is made, but it cannot be undone: its undo state could not be written in",
-                            TRIM_RIGHT(folder), 200);
+    return TEXT_NAMING_FILE("This edit cannot be undone: its undo state could not be written in", TRIM_RIGHT(folder));
 }
 
 void UNDO_FORGET_UNLOADED_SPECTRA() {
