@@ -9,6 +9,7 @@
 #include "plot/MainRgnViewer.h"
 #include "plot/PaintingWin.h"
 #include "plot/SpecRgnArrays.h"
+#include "shell/FilePaths.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
@@ -44,8 +45,8 @@ bool CREATE_FILE_FOR_KOVIN(std::string& out_path, std::string& in_path) {
     const std::vector<std::string> lines = KVOUT_LINES(PRIMARY_SPEC);
     if (lines.empty()) return false;   // fewer than 2 points
     const std::string folder = TRIM(KOVIN_GLOBALS.DRIVER_FOLDER);
-    out_path = folder + "kvOut.kov";
-    in_path = folder + "kvIn.kov";
+    out_path = folder + KOVIN_GLOBALS.OUT_NAME;
+    in_path = folder + KOVIN_GLOBALS.IN_NAME;
     // An old result must never pass for this run's: it goes now and is not made again here.
     DELETE_IF_THERE(in_path);
     if (FILE_THERE(in_path)) return false;
@@ -55,10 +56,10 @@ bool CREATE_FILE_FOR_KOVIN(std::string& out_path, std::string& in_path) {
 
 bool CREATE_KOVIN_BATCH_FILE(std::string& batch_path) {
     const std::string folder = TRIM(KOVIN_GLOBALS.DRIVER_FOLDER);
-    KOVIN_GLOBALS.ANSWERS_PATH = folder + "kvAuto.fill";
+    KOVIN_GLOBALS.ANSWERS_PATH = folder + KOVIN_GLOBALS.ANSWERS_NAME;
     if (!WRITE_TEXT_LINES(KOVIN_GLOBALS.ANSWERS_PATH, KVAUTO_LINES()) || !FILE_THERE(KOVIN_GLOBALS.ANSWERS_PATH))
         return false;
-    batch_path = folder + "kvBatch.bat";
+    batch_path = folder + KOVIN_GLOBALS.BATCH_NAME;
     if (!WRITE_TEXT_LINES(batch_path, {KVBATCH_LINE(KOVIN_GLOBALS.ANSWERS_PATH)})) return false;
     return FILE_THERE(batch_path);
 }
@@ -157,7 +158,7 @@ bool FINISH_KOVIN_RUN(KOVIN_RUN& run, float seconds, DWORD& exit_code) {
     return ended;
 }
 
-bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path) {
+bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path, bool* senseless) {
     if (!ARRAYS_EXIST() || !FILE_THERE(in_path)) return false;
     const int n = SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)];
     const auto start = std::chrono::steady_clock::now();
@@ -170,19 +171,58 @@ bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path) {
     }
     std::vector<float> values;
     if (!PARSE_KVIN(*bytes, n, values)) return false;
+    const auto& y = SPECDATA.Y[SLOT(PRIMARY_SPEC)];
+    if (static_cast<int>(y.size()) < n) return false;
+    if (!KVIN_MAKES_SENSE(std::vector<float>(y.begin(), y.begin() + n), values)) {
+        if (senseless) *senseless = true;
+        return false;
+    }
     return APPLY_KVIN_TO_PRIMARY(values);
 }
 
 namespace {
 
+// The exchange files of copies that ended without their clean-up (killed): a copy that
+// still runs keeps its own.
+void SWEEP_EXCHANGE_FILES_OF_ENDED_COPIES(const std::string& folder) {
+    std::vector<FOLDER_ENTRY> entries;
+    if (!LIST_FOLDER(folder, entries)) return;
+    const unsigned long own = GetCurrentProcessId();
+    for (const FOLDER_ENTRY& e : entries) {
+        unsigned long id = 0;
+        if (e.folder || !EXCHANGE_FILE_COPY(e.name, id) || id == own) continue;
+        HANDLE copy = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+        if (copy) {
+            DWORD code = 0;
+            const bool running = GetExitCodeProcess(copy, &code) && code == STILL_ACTIVE;
+            CloseHandle(copy);
+            if (running) continue;
+        } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+            continue;   // there, but not ours to ask: left alone
+        }
+        REMOVE_PATH(folder + e.name);
+    }
+}
+
 // The run itself, after the wait cursor is up; every failure returns its cause.
 KOVIN_RESULT RUN_DRIVER() {
     auto& g = KOVIN_GLOBALS;
+    // This copy's own exchange files: another copy running the driver at the same time
+    // has its own, and each reads only the result of the input it wrote.
+    NAME_EXCHANGE_FILES(GetCurrentProcessId());
     if (!GET_PATH_TO_KVSHELL()) return KOVIN_RESULT::DRIVER_MISSING;
     // Without these the driver fails with a bare exit code: told by name before it starts.
     if (!FILE_THERE(g.DRIVER_FOLDER + g.LIBRARY_NAME)) return KOVIN_RESULT::LIBRARY_MISSING;
     if (!FILE_THERE(g.DRIVER_FOLDER + g.PEAKSHAPE_NAME)) return KOVIN_RESULT::PEAK_SHAPE_MISSING;
-    if (SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)] < 2) return KOVIN_RESULT::TOO_FEW_POINTS;
+    // A peak shape the driver cannot use throws its scripted answers out of step, and it
+    // then saves a zero baseline as its result: checked before it starts.
+    const std::optional<std::string> shape = READ_FILE_BYTES(g.DRIVER_FOLDER + g.PEAKSHAPE_NAME);
+    g.PEAK_SHAPE_FAULT = shape ? PEAK_SHAPE_PROBLEM(*shape) : "it cannot be read";
+    if (!g.PEAK_SHAPE_FAULT.empty()) return KOVIN_RESULT::PEAK_SHAPE_BAD;
+    const int points = SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)];
+    if (points < 2) return KOVIN_RESULT::TOO_FEW_POINTS;
+    if (points > KOVIN_MAX_POINTS) return KOVIN_RESULT::TOO_MANY_POINTS;
+    SWEEP_EXCHANGE_FILES_OF_ENDED_COPIES(g.DRIVER_FOLDER);
     if (!CREATE_FILE_FOR_KOVIN(g.OUT_EXCHANGE_PATH, g.IN_EXCHANGE_PATH) || !CREATE_KOVIN_BATCH_FILE(g.BATCH_PATH) ||
         !FILE_THERE(g.OUT_EXCHANGE_PATH))
         return KOVIN_RESULT::FILES_NOT_WRITTEN;
@@ -198,7 +238,9 @@ KOVIN_RESULT RUN_DRIVER() {
         return KOVIN_RESULT::EXIT_CODE;
     }
     if (!FILE_THERE(g.IN_EXCHANGE_PATH)) return KOVIN_RESULT::NO_RESULT;
-    if (!REPOPULATE_SPECDATA_WITH_INFO(g.IN_EXCHANGE_PATH)) return KOVIN_RESULT::BAD_RESULT;
+    bool senseless = false;
+    if (!REPOPULATE_SPECDATA_WITH_INFO(g.IN_EXCHANGE_PATH, &senseless))
+        return senseless ? KOVIN_RESULT::SENSELESS_RESULT : KOVIN_RESULT::BAD_RESULT;
     return KOVIN_RESULT::DONE;
 }
 
@@ -220,10 +262,14 @@ KOVIN_RESULT PERFORM_KOVIN() {
         CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
     }
     SetCursor(WINDOW_HANDLES.HCURSOR_ARROW);
-    DELETE_IF_THERE(g.IN_EXCHANGE_PATH);
-    DELETE_IF_THERE(g.BATCH_PATH);
+    // The files carry this copy's id: none is of use to a later run, so all go.
+    for (std::string* path : {&g.IN_EXCHANGE_PATH, &g.BATCH_PATH, &g.OUT_EXCHANGE_PATH, &g.ANSWERS_PATH}) {
+        if (!path->empty()) REMOVE_PATH(TRIM(*path));
+        path->clear();
+    }
     if (cwd_len > 0 && cwd_len < MAX_PATH) SetCurrentDirectoryA(cwd);
     if (result != KOVIN_RESULT::DONE)
-        CALLMESSAGEBOX(KOVIN_FAILURE_TEXT(result, g.LAST_EXIT_CODE, g.DRIVER_SECONDS), TTL_KOVIN_FAILED);
+        CALLMESSAGEBOX(KOVIN_FAILURE_TEXT(result, g.LAST_EXIT_CODE, g.DRIVER_SECONDS, SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)]),
+                       TTL_KOVIN_FAILED);
     return result;
 }

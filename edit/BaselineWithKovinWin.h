@@ -31,7 +31,9 @@ KOVIN_RUN ACTIVATE_KOVIN(const std::string& folder, const std::string& batch_pat
 // driver alike, before this returns. Returns true with the exit code when it ended by itself.
 // Closes the run's handles.
 bool FINISH_KOVIN_RUN(KOVIN_RUN& run, float seconds, DWORD& exit_code);
-bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path);
+// Reads the driver's result into the primary spectrum; false, nothing changed, when it is
+// short or unreadable, or (senseless set) when it makes no sense for the spectrum.
+bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path, bool* senseless = nullptr);
 
 // Tests only: called once the driver has started, before the wait (the cursor is the wait
 // cursor then).

@@ -133,6 +133,21 @@ class Kovin : public AppTest {
             all += e.path().filename().string() + ":" + BYTES(e.path()) + "|";
         return all;
     }
+    // The exchange files in the driver's folder: none stays after a run.
+    std::vector<std::string> EXCHANGE_FILES() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(kovin_)) {
+            unsigned long id = 0;
+            if (EXCHANGE_FILE_COPY(e.path().filename().string(), id)) names.push_back(e.path().filename().string());
+        }
+        return names;
+    }
+    // The driver itself, its library and a peak-shape file of these bytes.
+    void REAL_DRIVER(const std::string& peak_shape) {
+        for (const char* f : {"kvshell.exe", "KVNDLL32.dll"})
+            fs::copy_file(EXE_FOLDER() + f, kovin_ + f, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(WRITE_FILE_BYTES(kovin_ + "PeakProfile.txt", peak_shape));
+    }
     std::string CURRENT_FOLDER() {
         char cwd[MAX_PATH] = "";
         GetCurrentDirectoryA(MAX_PATH, cwd);
@@ -154,10 +169,10 @@ TEST_F(Kovin, EveryFailureIsToldOnceAndLeavesSpectrumUndoAndNoProcess) {
         {"driver missing", nullptr, "Background removal needs kvshell.exe in the KovinSoft folder beside the program.",
          false},
         {"exit code 1", "exit1", "The background removal driver failed (exit code 1).", true},
-        {"no result file", "none", "The background removal driver wrote no result file (kvIn.kov).", true},
-        {"short result", "short", "The result file of the background removal (kvIn.kov) is short or unreadable.", true},
-        {"garbage result", "garbage", "The result file of the background removal (kvIn.kov) is short or unreadable.",
-         true},
+        {"no result file", "none", "The background removal driver wrote no result file (@).", true},
+        {"short result", "short", "The result file of the background removal (@) is short or unreadable.", true},
+        {"garbage result", "garbage", "The result file of the background removal (@) is short or unreadable.", true},
+        {"all zeros", "zeros", "The background removal driver gave all zeros (@); the spectrum is kept.", true},
         {"wait runs out", "sleep", "The background removal driver did not finish within 3 seconds and was stopped.",
          true},
     };
@@ -176,7 +191,10 @@ TEST_F(Kovin, EveryFailureIsToldOnceAndLeavesSpectrumUndoAndNoProcess) {
         COMMAND(IDM_AUTO_BACKGROUND);
         PUMP();
         ASSERT_EQ(QUESTIONS.size(), 1u);
-        EXPECT_EQ(QUESTIONS[0].text, c.text);
+        std::string text = c.text;
+        if (const std::size_t at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, "kvIn." + std::to_string(GetCurrentProcessId()) + ".kov");
+        EXPECT_EQ(QUESTIONS[0].text, text);
         EXPECT_EQ(QUESTIONS[0].title, "BACKGROUND REMOVAL");
         EXPECT_EQ(SPECDATA.Y[0], y);
         EXPECT_EQ(SPECDATA.Y_EXTREMES[0], extremes);
@@ -186,8 +204,7 @@ TEST_F(Kovin, EveryFailureIsToldOnceAndLeavesSpectrumUndoAndNoProcess) {
         const PROCESS_COUNT left = RUNNING("kvshell.exe", kovin_);
         EXPECT_EQ(left.drivers, 0);
         EXPECT_EQ(left.interpreters, 0);
-        EXPECT_FALSE(fs::exists(kovin_ + "kvIn.kov"));
-        EXPECT_FALSE(fs::exists(kovin_ + "kvBatch.bat"));
+        EXPECT_EQ(EXCHANGE_FILES(), std::vector<std::string>{});
         if (c.started) EXPECT_EQ(CURSOR_WHILE_RUNNING, WINDOW_HANDLES.HCURSOR_WAIT);
         if (sleeps) EXPECT_TRUE(fs::exists(kovin_ + "fake.started"));
     }
@@ -202,7 +219,7 @@ TEST_F(Kovin, TheDriverWritesToNoConsole) {
     COMMAND(IDM_AUTO_BACKGROUND);
     PUMP();
     ASSERT_EQ(QUESTIONS.size(), 1u);
-    EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (kvIn.kov).");
+    EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (" + KOVIN_GLOBALS.IN_NAME + ").");
     EXPECT_EQ(BYTES(kovin_ + "fake.handles"), "nul nul no-window");
 }
 
@@ -225,8 +242,96 @@ TEST_F(Kovin, AMissingLibraryOrPeakShapeIsToldByNameBeforeTheDriverStarts) {
         EXPECT_EQ(QUESTIONS[0].title, "BACKGROUND REMOVAL");
         EXPECT_EQ(CURSOR_WHILE_RUNNING, nullptr);   // never started
         EXPECT_EQ(SPECDATA.Y[0], y);
-        EXPECT_FALSE(fs::exists(kovin_ + "kvOut.kov"));
+        EXPECT_EQ(EXCHANGE_FILES(), std::vector<std::string>{});
     }
+}
+
+// More points than the driver holds (it fails with a bare exit code then): named before
+// it starts.
+TEST_F(Kovin, MorePointsThanTheDriverHoldsAreToldBeforeItStarts) {
+    LOAD(KOVIN_MAX_POINTS + 1);
+    FAKE_DRIVER("exit1");
+    const std::vector<float> y = SPECDATA.Y[0];
+    CURSOR_WHILE_RUNNING = nullptr;
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "Background removal takes at most 32768 points; the primary spectrum has 32769.");
+    EXPECT_EQ(CURSOR_WHILE_RUNNING, nullptr);   // never started
+    EXPECT_EQ(SPECDATA.Y[0], y);
+    EXPECT_EQ(EXCHANGE_FILES(), std::vector<std::string>{});
+}
+
+// An empty peak-shape file, or one of a single value, throws the real driver's answers out
+// of step and makes it save a zero baseline with exit code 0: it is told before the
+// driver starts, and the spectrum and its undo store stay as they were.
+TEST_F(Kovin, ADamagedPeakShapeIsToldAndTheSpectrumStays) {
+    LOAD(300);
+    const std::vector<float> y = SPECDATA.Y[0];
+    const std::string undo = UNDO_STORE();
+    const struct {
+        const char* bytes;
+        const char* fault;
+    } cases[] = {
+        {"", "it is empty"},
+        {"100 1\r\n5\r\n", "it holds fewer than 3 values"},
+        {"100\r\n", "it holds no x step"},
+        {"100 1\r\n0 1 x 1 0\r\n", "it holds a value that is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        REAL_DRIVER(c.bytes);
+        CURSOR_WHILE_RUNNING = nullptr;
+        ANSWER_QUESTIONS();
+        COMMAND(IDM_AUTO_BACKGROUND);
+        PUMP();
+        ASSERT_EQ(QUESTIONS.size(), 1u);
+        EXPECT_EQ(QUESTIONS[0].text, "PeakProfile.txt in the KovinSoft folder is damaged: " + std::string(c.fault) + ".");
+        EXPECT_EQ(CURSOR_WHILE_RUNNING, nullptr);   // never started
+        EXPECT_EQ(SPECDATA.Y[0], y);
+        EXPECT_EQ(UNDO_STORE(), undo);
+        EXPECT_EQ(ASK(), std::make_pair(false, false));
+        EXPECT_EQ(EXCHANGE_FILES(), std::vector<std::string>{});
+    }
+    // the shape installed with the program: the real driver's result replaces the spectrum
+    fs::copy_file(EXE_FOLDER() + "PeakProfile.txt", kovin_ + "PeakProfile.txt", fs::copy_options::overwrite_existing);
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    PUMP();
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS[0].text;
+    EXPECT_NE(SPECDATA.Y[0], y);
+    EXPECT_EQ(ASK(), std::make_pair(true, false));
+    EXPECT_EQ(EXCHANGE_FILES(), std::vector<std::string>{});
+}
+
+// Exchange files of a copy that was killed are removed by the next run; those of a copy
+// that still runs (this test program stands for one) stay.
+TEST_F(Kovin, ExchangeFilesOfEndedCopiesAreSwept) {
+    LOAD(300);
+    FAKE_DRIVER("none");
+    // a process id that no process has: ids are multiples of 4, and this one is not
+    const std::string dead = kovin_ + "kvOut.4294967294.kov", dead_answers = kovin_ + "kvAuto.4294967294.fill";
+    ASSERT_TRUE(WRITE_TEXT_LINES(dead, {"1 1"}));
+    ASSERT_TRUE(WRITE_TEXT_LINES(dead_answers, {"edg"}));
+    PROCESS_INFORMATION pi{};
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    char line[] = "cmd.exe";   // held suspended: a copy that runs
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                               nullptr, &si, &pi));
+    const std::string alive = kovin_ + "kvIn." + std::to_string(pi.dwProcessId) + ".kov";
+    ASSERT_TRUE(WRITE_TEXT_LINES(alive, {"1 1"}));
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    PUMP();
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(dead_answers));
+    EXPECT_TRUE(fs::exists(alive));
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    fs::remove(alive);
 }
 
 // A result left from an earlier run is never taken for this one's; a spectrum of one
@@ -243,13 +348,14 @@ TEST_F(Kovin, StaleResultOnePointAndNoFolderChangeNothing) {
     LOAD(200);
     std::vector<std::string> stale{"100 1"};
     for (int i = 0; i < 200; ++i) stale.push_back("1.0");
-    ASSERT_TRUE(WRITE_TEXT_LINES(kovin_ + "kvIn.kov", stale));
+    ASSERT_TRUE(WRITE_TEXT_LINES(kovin_ + "kvIn." + std::to_string(GetCurrentProcessId()) + ".kov", stale));
     const std::vector<float> y = SPECDATA.Y[0];
     ANSWER_QUESTIONS();
     COMMAND(IDM_AUTO_BACKGROUND);
     ASSERT_EQ(QUESTIONS.size(), 1u);
-    EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (kvIn.kov).");
+    EXPECT_EQ(QUESTIONS[0].text, "The background removal driver wrote no result file (" + KOVIN_GLOBALS.IN_NAME + ").");
     EXPECT_EQ(SPECDATA.Y[0], y);
+
 
     fs::create_directories(folder_ + "other");
     PROGRAM_FOLDER = folder_ + "other\\";

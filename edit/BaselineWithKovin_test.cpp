@@ -29,7 +29,8 @@ TEST(KovinFiles, ResultReadsWholeOrNotAtAll) {
     struct Case { const char* bytes; bool ok; std::vector<float> values; };
     const Case cases[] = {
         {"100.000000 0.500000 \r\n1.5 \r\n-2.0 \r\n3.0 \r\n", true, {1.5f, 2.0f, 3.0f}},
-        {"100 0.5\r\n1 9 9\r\n2\r\n3\r\n4\r\n5\r\n", true, {1.0f, 2.0f, 3.0f}},   // extra numbers and lines pass
+        {"100 0.5\r\n1 9 9\r\n2\r\n3\r\n \r\n", true, {1.0f, 2.0f, 3.0f}},   // extra numbers and blank lines pass
+        {"100 0.5\r\n1\r\n2\r\n3\r\n4\r\n", false, {}},                     // a value more: not this spectrum's
         {"100 0.5\r\n1\r\n2\r\n", false, {}},                                   // short: the driver still writing
         {"100 0.5\r\n1\r\nabc\r\n3\r\n", false, {}},
         {"100\r\n1\r\n2\r\n3\r\n", false, {}},                                  // header of one number
@@ -52,15 +53,66 @@ TEST(KovinFiles, ResultRangeTakesEveryPoint) {
     EXPECT_EQ(SPECDATA.Y[0][3], 9.0f);
 }
 
+TEST(KovinFiles, PeakShapeIsCheckedAsTheDriverReadsIt) {
+    const struct {
+        const char* bytes;
+        const char* problem;
+    } cases[] = {
+        {"0 1\r\n0 0 1 2 3 2 1 0 0\r\n", ""},
+        {"0\r\n1 ignored\r\n0.5\r\n1\r\n0.5\r\n", ""},   // the step on line 2
+        {"0,1\r\n1,2,1\r\n", ""},
+        {"", "it is empty"},
+        {"\r\n", "its first line holds no first x"},
+        {"0 1\r\n", "it holds fewer than 3 values"},
+        {"0 1\r\n7\r\n", "it holds fewer than 3 values"},
+        {"0\r\n", "it holds no x step"},
+        {"0 step\r\n1 2 3\r\n", "it holds no x step"},
+        {"0 1\r\n1 nan 3\r\n", "it holds a value that is not a number"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PEAK_SHAPE_PROBLEM(c.bytes), c.problem) << c.bytes;
+}
+
+TEST(KovinFiles, ResultMustMakeSense) {
+    EXPECT_TRUE(KVIN_MAKES_SENSE({5, 6, 7}, {0, 1, 0}));
+    EXPECT_FALSE(KVIN_MAKES_SENSE({5, 6, 7}, {0, 0, 0}));   // a zero baseline saved in place of a result
+    EXPECT_TRUE(KVIN_MAKES_SENSE({5, 5, 5}, {0, 0, 0}));    // a flat spectrum is all baseline
+    EXPECT_FALSE(KVIN_MAKES_SENSE({5, 6, 7}, {1, 1}));
+}
+
+TEST(KovinFiles, EachCopyHasItsOwnExchangeFiles) {
+    const KOVIN_GLOBALS_RECORD keep = KOVIN_GLOBALS;
+    NAME_EXCHANGE_FILES(4242);
+    const std::vector<std::string> answers = KVAUTO_LINES();
+    EXPECT_EQ(answers[1], "kvOut.4242.kov");
+    EXPECT_EQ(answers[8], "kvIn.4242.kov");
+    EXPECT_EQ(KOVIN_GLOBALS.ANSWERS_NAME, "kvAuto.4242.fill");
+    EXPECT_EQ(KOVIN_GLOBALS.BATCH_NAME, "kvBatch.4242.bat");
+    NAME_EXCHANGE_FILES(4294967295ul);
+    EXPECT_LE(KOVIN_GLOBALS.OUT_NAME.size(), 40u);   // the driver remembers 40 characters of a name
+    unsigned long id = 0;
+    for (const char* name : {"kvOut.4242.kov", "kvIn.4242.kov", "kvAuto.4242.fill", "kvBatch.4242.bat"}) {
+        id = 0;
+        EXPECT_TRUE(EXCHANGE_FILE_COPY(name, id)) << name;
+        EXPECT_EQ(id, 4242u) << name;
+    }
+    for (const char* name : {"kvOut.kov", "kvIn..kov", "kvIn.12a.kov", "kvAuto.12.kov", "PeakProfile.txt", "kvOut.99999999999.kov"})
+        EXPECT_FALSE(EXCHANGE_FILE_COPY(name, id)) << name;
+    KOVIN_GLOBALS = keep;
+}
+
 TEST(KovinFiles, EveryFailureHasItsOwnMessageThatFitsTheBox) {
     const KOVIN_RESULT failures[] = {KOVIN_RESULT::DRIVER_MISSING, KOVIN_RESULT::LIBRARY_MISSING,
-                                     KOVIN_RESULT::PEAK_SHAPE_MISSING, KOVIN_RESULT::TOO_FEW_POINTS,
+                                     KOVIN_RESULT::PEAK_SHAPE_MISSING, KOVIN_RESULT::PEAK_SHAPE_BAD,
+                                     KOVIN_RESULT::TOO_FEW_POINTS, KOVIN_RESULT::TOO_MANY_POINTS,
+                                     KOVIN_RESULT::SENSELESS_RESULT,
                                      KOVIN_RESULT::FILES_NOT_WRITTEN, KOVIN_RESULT::NOT_STARTED,
                                      KOVIN_RESULT::TIMED_OUT, KOVIN_RESULT::EXIT_CODE,
                                      KOVIN_RESULT::NO_RESULT, KOVIN_RESULT::BAD_RESULT};
     std::vector<std::string> texts;
     for (KOVIN_RESULT r : failures) {
-        const std::string t = KOVIN_FAILURE_TEXT(r, 4294967295ul, 17.0f);
+        KOVIN_GLOBALS.PEAK_SHAPE_FAULT = "it holds a value that is not a number";
+        NAME_EXCHANGE_FILES(4294967295ul);
+        const std::string t = KOVIN_FAILURE_TEXT(r, 4294967295ul, 17.0f, 2147483647L);
         EXPECT_FALSE(t.empty());
         EXPECT_LE(t.size(), 100u) << t;
         EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 0) << t;
@@ -71,4 +123,5 @@ TEST(KovinFiles, EveryFailureHasItsOwnMessageThatFitsTheBox) {
               "The background removal driver did not finish within 17 seconds and was stopped.");
     EXPECT_EQ(KOVIN_FAILURE_TEXT(KOVIN_RESULT::DONE), "");
     EXPECT_EQ(KOVIN_FAILURE_TEXT(KOVIN_RESULT::NO_SPECTRUM), "");
+    KOVIN_GLOBALS = KOVIN_GLOBALS_RECORD{};
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -109,9 +110,11 @@ TEST_F(Edit, RemoveBackgroundWithTheRealDriverAndUndoIt) {
     EXPECT_GT(after[150], after[50] + 200.0f);   // the band stands out of what is left
     EXPECT_EQ(SPECDATA.X[0][0], 100.0f);
     EXPECT_EQ(ASK(), std::make_pair(true, false));
-    EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvIn.kov"));
-    EXPECT_FALSE(fs::exists(folder_ + "KovinSoft\\kvBatch.bat"));
-    EXPECT_TRUE(fs::exists(folder_ + "KovinSoft\\kvOut.kov"));
+    // this copy's exchange files are gone; only what was installed stays
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder_ + "KovinSoft")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"KVNDLL32.dll", "PeakProfile.txt", "kvshell.exe"}));
     const std::vector<float> removed = after;
 
     SendMessageA(main_, WM_COMMAND, IDM_UNDO, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +26,9 @@ std::function<bool(long long)> RUNNING_COPY;
 // index names files by path, and one file can be loaded twice: only the serial tells
 // the two copies apart, so each keeps a history of its own.
 std::map<unsigned, std::string> RECORD_OF_SPECTRUM;
+// Spectra (by SERIAL) whose last edit could not be recorded: their data are ahead of
+// their record until an edit is recorded again.
+std::set<unsigned> AHEAD_OF_RECORD;
 
 std::vector<std::string> LISTING;   // the running listing of GET_FILE_NAMES
 std::size_t LISTING_NEXT = 0;
@@ -177,6 +181,7 @@ void SWEEP_LEFT_RECORDS() {
 std::map<unsigned, std::string>::iterator DROP_RECORD(std::map<unsigned, std::string>::iterator it) {
     REMOVE_FILE(FOLDER + it->second);
     REMOVE_FILE(FOLDER + it->second + ".num");
+    AHEAD_OF_RECORD.erase(it->first);
     return RECORD_OF_SPECTRUM.erase(it);
 }
 
@@ -206,6 +211,7 @@ std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
 void PREPARE(long long handle) {
     FOLDER.clear();
     RECORD_OF_SPECTRUM.clear();
+    AHEAD_OF_RECORD.clear();
     const std::string folder = PROGRAM_PATH("UndoRecords\\");
     std::error_code ec;
     if (!fs::is_directory(fs::path(folder), ec)) return;
@@ -255,12 +261,11 @@ void CUT_BACK(const std::string& record, std::uintmax_t size) {
         }
 }
 
-void RECORD() {
-    const std::string record = FIND_RECORD();
-    if (record.empty() || !EXISTS(record)) return;
+// Writes the primary spectrum's data as its next state; false when it could not be written.
+bool WRITE_NEXT_STATE(const std::string& record) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(fs::path(record), ec);
-    if (ec || size == 0) return;   // an empty record file stays empty
+    if (ec || size == 0) return false;
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
     const int k = c.current + 1;
@@ -270,27 +275,48 @@ void RECORD() {
     // from k on are cut, which rewrites the states before them.
     if (!(readable && c.current >= 1 && c.current == c.last)) {
         const auto bytes = READ_FILE_BYTES(record);
-        if (!bytes || bytes->empty()) return;
+        if (!bytes || bytes->empty()) return false;
         const std::size_t cut = AFTER_MARKER(*bytes, marker);
         if (cut != std::string::npos) {
             std::string kept = bytes->substr(0, cut);
             if (kept.back() != '\n') kept += "\r\n";
             const std::string state = STATE_TEXT(k);
             kept.append(state, state.find('\n') + 1);   // the marker line is there already
-            if (!WRITE_FILE_BYTES(record, kept)) return;
-            WRITE_COUNTER(record, k, k);
-            return;
+            if (!WRITE_FILE_BYTES(record, kept)) return false;
+            // the record holds state k now: a counter that cannot name it leaves the
+            // record unusable for this spectrum, which the caller tells
+            return WRITE_COUNTER(record, k, k);
         }
-        if (bytes->back() != '\n' && !APPEND_FILE_BYTES(record, "\r\n")) return;
+        if (bytes->back() != '\n' && !APPEND_FILE_BYTES(record, "\r\n")) return false;
     }
     const std::uintmax_t before = fs::file_size(fs::path(record), ec);
-    if (ec) return;
+    if (ec) return false;
     if (!APPEND_FILE_BYTES(record, STATE_TEXT(k))) {
         CUT_BACK(record, before);
-        return;
+        return false;
     }
     // a state the counter does not name would be found again by a later edit: it goes
-    if (!WRITE_COUNTER(record, k, k)) CUT_BACK(record, before);
+    if (!WRITE_COUNTER(record, k, k)) {
+        CUT_BACK(record, before);
+        return false;
+    }
+    return true;
+}
+
+// An edit of the primary spectrum's data was made: its state is recorded, or the user
+// is told once that this edit cannot be undone.
+void RECORD() {
+    if (FOLDER.empty() || !COLLECTION_EXISTS()) return;
+    const auto it = RECORD_OF_SPECTRUM.find(PRIMARY_SERIAL());
+    if (it == RECORD_OF_SPECTRUM.end()) return;   // never registered: there is no undo for it
+    const std::string record = FOLDER + it->second;
+    const unsigned serial = PRIMARY_SERIAL();
+    if (EXISTS(record) && WRITE_NEXT_STATE(record)) {
+        AHEAD_OF_RECORD.erase(serial);
+        return;
+    }
+    AHEAD_OF_RECORD.insert(serial);
+    if (UNDO_NOT_RECORDED_HOOK) UNDO_NOT_RECORDED_HOOK(UNDO_NOT_RECORDED_TEXT(FOLDER));
 }
 
 // Reads the state whose point count follows at pos into the primary spectrum; false (and
@@ -323,6 +349,7 @@ bool LOAD_STATE(std::string_view bytes, std::size_t pos) {
 }
 
 bool MOVE(bool back) {
+    if (AHEAD_OF_RECORD.count(PRIMARY_SERIAL())) return false;   // would skip the edit not recorded
     const std::string record = FIND_RECORD();
     if (record.empty() || !EXISTS(record)) return false;
     bool readable = false;
@@ -350,7 +377,7 @@ void ASK(int& undo_answer, int& redo_answer) {
     undo_answer = 0;
     redo_answer = 0;
     const std::string record = FIND_RECORD();
-    if (record.empty()) return;
+    if (record.empty() || AHEAD_OF_RECORD.count(PRIMARY_SERIAL())) return;
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
     if (!readable) return;
@@ -389,6 +416,10 @@ void DELETE_RECORDS() {
 }
 
 }  // namespace
+
+std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder) {
+    return TEXT_NAMING_FILE("This edit cannot be undone: its undo state could not be written in", TRIM_RIGHT(folder));
+}
 
 void UNDO_FORGET_UNLOADED_SPECTRA() {
     if (!FOLDER.empty()) FORGET_UNLOADED();

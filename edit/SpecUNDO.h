@@ -21,6 +21,14 @@ enum : int { UNDO_PREPARE = 1, UNDO_REGISTER = 2, UNDO_RECORD = 3, UNDO_BACK = 4
 // state into the primary spectrum, which the caller then refreshes.
 bool UNDO_STORE_ACTION(int action, long long handle, int& undo_answer, int& redo_answer);
 
+// Called with the message when an edit's state could not be recorded: the edit stands,
+// but it cannot be undone. The Win32 half shows it; until a later edit is recorded, Undo
+// and Redo are not offered for that spectrum, since its data are ahead of its record
+// (going back would skip the edit, and nothing could bring it back).
+inline void (*UNDO_NOT_RECORDED_HOOK)(const std::string& text) = nullptr;
+inline constexpr const char* TTL_UNDO_NOT_RECORDED = "Undo";
+std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder);
+
 // Deletes the record files of spectra that are no longer loaded; called when a spectrum
 // is deleted (a replaced collection is looked after by action 2).
 void UNDO_FORGET_UNLOADED_SPECTRA();

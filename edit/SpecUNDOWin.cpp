@@ -8,6 +8,7 @@
 #include "plot/PaintingWin.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/ProgramSetupAndCleanUpWin.h"
+#include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataRollback.h"
 
 namespace {
@@ -41,6 +42,7 @@ void CREATE_APPEND_UNDO_FILE(int action, HWND main_window) {
     std::error_code ec;
     if (!std::filesystem::is_directory(PROGRAM_PATH("UndoRecords\\"), ec)) SET_UP_FOLDERS();
     SET_UNDO_RUNNING_COPY_TEST(IS_RUNNING_COPY);
+    UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { CALLMESSAGEBOX(text, TTL_UNDO_NOT_RECORDED); };
     const auto handle = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(main_window));
     int undo = 0, redo = 0;
     UNDO_STORE_ACTION(UNDO_PREPARE, handle, undo, redo);

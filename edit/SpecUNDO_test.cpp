@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -351,22 +353,38 @@ TEST_F(UndoStore, AnEditAppendsItsStateAndAFailedOneLeavesTheRecord) {
     EXPECT_EQ(after.st_ino, before.st_ino);   // the same file, grown: not a new one put in its place
 #endif
     SPECDATA.Y[0][6] = 98.0f;
+    std::vector<std::string> told;
+    static std::vector<std::string>* TOLD = nullptr;
+    TOLD = &told;
+    UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { TOLD->push_back(text); };
     TEST_FAIL_TEXT_WRITES = 1;   // the disk fills up halfway through the state
     Act(UNDO_RECORD);
     EXPECT_EQ(TEST_FAIL_TEXT_WRITES, 0);
     EXPECT_EQ(Bytes("66.1.und"), two);
     EXPECT_EQ(Bytes("66.1.und.num"), "           2            2\r\n");
+    // the edit stands and is told once; going back would skip it for good, so undo and
+    // redo wait for the next edit that is recorded
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], UNDO_NOT_RECORDED_TEXT(UNDO_FOLDER()));
+    EXPECT_EQ(Ask(), std::make_pair(0, 0));
     int u = 0, r = 0;
+    EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][5], 99.0f);
+    EXPECT_EQ(SPECDATA.Y[0][6], 98.0f);
+    SPECDATA.Y[0][7] = 97.0f;   // room again: this edit's state holds the one before too
+    Act(UNDO_RECORD);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(Bytes("66.1.und.num"), "           3            3\r\n");
+    EXPECT_EQ(Ask(), std::make_pair(1, 0));
     EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
-    EXPECT_EQ(SPECDATA.Y[0][5], 15.0f);
-    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
     EXPECT_EQ(SPECDATA.Y[0][5], 99.0f);
     EXPECT_EQ(SPECDATA.Y[0][6], 16.0f);
-    SPECDATA.Y[0][6] = 98.0f;
-    Act(UNDO_RECORD);
-    EXPECT_EQ(Bytes("66.1.und.num"), "           3            3\r\n");
-    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
-    EXPECT_EQ(SPECDATA.Y[0][6], 16.0f);
+    EXPECT_EQ(SPECDATA.Y[0][7], 17.0f);
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][6], 98.0f);
+    EXPECT_EQ(SPECDATA.Y[0][7], 97.0f);
+    UNDO_NOT_RECORDED_HOOK = nullptr;
 }
 
 // A failed append whose cut back fails too leaves part of a state in the record: the
@@ -385,9 +403,9 @@ TEST_F(UndoStore, ARecordThatCannotBeCutBackAfterAFailedAppendGoesOutOfUse) {
         TEST_FAIL_FILE_CUTS = failed_cuts;
         Act(UNDO_RECORD);
         EXPECT_EQ(TEST_FAIL_FILE_CUTS, 0);
-        if (failed_cuts == 1) {   // the second try cut it back: all as before
+        if (failed_cuts == 1) {   // the second try cut it back: all as before, the edit not recorded
             EXPECT_TRUE(Bytes("66.1.und") == two) << "the record was not cut back";
-            EXPECT_EQ(Ask(), std::make_pair(1, 0));
+            EXPECT_EQ(Ask(), std::make_pair(0, 0));
         } else {
             EXPECT_FALSE(Has("66.1.und"));
             EXPECT_FALSE(Has("66.1.und.num"));

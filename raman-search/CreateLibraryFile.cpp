@@ -4,6 +4,7 @@
 #include "raman-search/InterpAndNorm.h"
 #include "raman-search/RamanSelfSearch.h"
 #include "raman-search/SearchMatchDialog.h"
+#include "shell/FilePaths.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <new>
+#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -348,6 +351,122 @@ static std::vector<std::string> LIST_FOLDER(const std::string& folder) {
     return names;
 }
 
+// ---- the stamp -----------------------------------------------------------------------------
+
+namespace {
+
+const char* const STAMPED_FILES[] = {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME};
+constexpr const char* STAMP_HEADER = "Raman library stamp";
+constexpr std::size_t STAMP_PART = std::size_t{64} << 10;
+
+void FNV1A(std::uint64_t& h, const char* bytes, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        h ^= static_cast<unsigned char>(bytes[k]);
+        h *= 0x100000001b3ULL;
+    }
+}
+
+bool SEEK_TO(std::FILE* f, unsigned long long at) {
+#ifdef _WIN32
+    return _fseeki64(f, static_cast<long long>(at), SEEK_SET) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0;
+#endif
+}
+
+// "<size> <digest>" of a file: its size and the FNV-1a digest of its first and last
+// 64 KiB; empty when it cannot be read.
+std::string FINGERPRINT(const std::string& path) {
+    const std::optional<unsigned long long> size = FILE_SIZE(path);
+    if (!size) return {};
+    std::FILE* f = OPEN_FILE(path, "rb");
+    if (!f) return {};
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    std::vector<char> buf(STAMP_PART);
+    bool ok = true;
+    const std::size_t head = static_cast<std::size_t>(std::min<unsigned long long>(*size, STAMP_PART));
+    ok = std::fread(buf.data(), 1, head, f) == head;
+    if (ok) FNV1A(h, buf.data(), head);
+    if (ok && *size > STAMP_PART) {
+        const unsigned long long from = std::max<unsigned long long>(*size - STAMP_PART, STAMP_PART);
+        const auto tail = static_cast<std::size_t>(*size - from);
+        ok = SEEK_TO(f, from) && std::fread(buf.data(), 1, tail, f) == tail;
+        if (ok) FNV1A(h, buf.data(), tail);
+    }
+    std::fclose(f);
+    if (!ok) return {};
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::to_string(*size) + " " + hex;
+}
+
+// The lines of the name-list file (what the search lists), counted as they are read.
+long long NAME_LIST_LINES(const std::string& path) {
+    std::FILE* f = OPEN_FILE(path, "rb");
+    if (!f) return -1;
+    std::vector<char> buf(std::size_t{1} << 16);
+    long long lines = 0;
+    char last = '\n';
+    for (std::size_t got; (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
+        lines += std::count(buf.data(), buf.data() + got, '\n');
+        last = buf[got - 1];
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return -1;
+    return last == '\n' ? lines : lines + 1;
+}
+
+}  // namespace
+
+std::string NEW_COMPILE_ID() {
+    std::random_device random;
+    const auto now = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
+    char id[40];
+    std::snprintf(id, sizeof id, "%016llx-%08x", now, static_cast<unsigned>(random()));
+    return id;
+}
+
+std::vector<std::string> LIBRARY_STAMP_LINES(const std::string& folder, long long entries, const std::string& compile_id) {
+    std::vector<std::string> lines{STAMP_HEADER, "compile " + compile_id, "entries " + std::to_string(entries)};
+    for (const char* name : STAMPED_FILES) {
+        const std::string print = FINGERPRINT(folder + name);
+        if (print.empty()) return {};
+        lines.push_back(std::string(name) + " " + print);
+    }
+    return lines;
+}
+
+LIBRARY_STATE LIBRARY_STATE_OF(const std::string& folder, std::string* compile_id, long long* entry_count) {
+    if (!IS_FILE(folder + SLOW_FILE_NAME)) return LIBRARY_STATE::NOT_COMPILED;
+    std::vector<std::string> stamp;
+    if (!IS_FILE(folder + STAMP_FILE_NAME) || !READ_TEXT_LINES(folder + STAMP_FILE_NAME, stamp) || stamp.size() != 7 ||
+        stamp[0] != STAMP_HEADER || !stamp[1].starts_with("compile ") || !stamp[2].starts_with("entries "))
+        return LIBRARY_STATE::OUT_OF_STEP;
+    const std::string id = stamp[1].substr(8);
+    const std::optional<int> entries = PARSE_INT(std::string_view(stamp[2]).substr(8));
+    if (!entries || NAME_LIST_LINES(folder + NAME_LIST_FILE_NAME) != *entries) return LIBRARY_STATE::OUT_OF_STEP;
+    if (LIBRARY_STAMP_LINES(folder, *entries, id) != stamp) return LIBRARY_STATE::OUT_OF_STEP;
+    if (compile_id) *compile_id = id;
+    if (entry_count) *entry_count = *entries;
+    return LIBRARY_STATE::IN_STEP;
+}
+
+std::string LIBRARY_OUT_OF_STEP_TEXT(const std::string& folder) {
+    return "The Raman library files in the folder " + TRIM_RIGHT(folder) +
+           " do not belong together, and they could not be compiled again there. Press Compile once there is room.";
+}
+
+std::string EXAM_TOO_FEW_ENTRIES_TEXT(long long entries) {
+    return "The consistency exam compares the library's entries with each other, and the library holds only " +
+           std::to_string(entries) + (entries == 1 ? " entry" : " entries") + ". The former reports are kept.";
+}
+
+std::string LIBRARY_REMOVED_TEXT(const std::string& folder) {
+    return "The compiled Raman library could only in part be written in the folder " + TRIM_RIGHT(folder) +
+           ", so its files were removed. Press Compile once there is room.";
+}
+
 std::string NO_REFERENCES_TEXT(const std::string& folder) {
     return "No reference spectra were found. Put the reference spectrum files into the folder " +
            TRIM_RIGHT(folder) + " and press Compile.";
@@ -369,14 +488,23 @@ std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
            ". The former library files are kept.";
 }
 
+namespace {
+// Set while a library whose files do not belong together is compiled again: when that
+// fails, the former files are no library to keep.
+bool REPLACING_OUT_OF_STEP = false;
+std::string NOT_WRITTEN_TEXT() {
+    return REPLACING_OUT_OF_STEP ? LIBRARY_OUT_OF_STEP_TEXT(RAMAN_LIB_FOLDER) : LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER);
+}
+}  // namespace
+
 bool COMPILE_RAMAN_LIBRARY() {
     if (!FOLDER_EXISTS(RAMAN_LIB_FOLDER)) return false;
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
     const std::string names_path = RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME, fast_path = RAMAN_LIB_FOLDER + FAST_FILE_NAME,
-                      slow_path = RAMAN_LIB_FOLDER + SLOW_FILE_NAME;
+                      slow_path = RAMAN_LIB_FOLDER + SLOW_FILE_NAME, stamp_path = RAMAN_LIB_FOLDER + STAMP_FILE_NAME;
     FILE_WRITER names(names_path), info(NAME_INFO_PATH), fast(fast_path), slow(slow_path);
     if (!names.OK() || !info.OK() || !fast.OK() || !slow.OK()) {
-        page.SHOW_MESSAGE(LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        page.SHOW_MESSAGE(NOT_WRITTEN_TEXT(), TTL_RAMAN_LIBRARY);
         return false;
     }
     page.SET_SEARCH_BUTTON_TEXT("Search");
@@ -437,21 +565,53 @@ bool COMPILE_RAMAN_LIBRARY() {
         for (FILE_WRITER* w : {&names, &info, &fast, &slow}) w->DISCARD();
         std::error_code ec;
         for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path}) fs::remove(*p, ec);
+        REMOVE_PATH(stamp_path);
         page.ENABLE_SEARCH_BUTTON(true);
         // files that are there but unusable are named instead of "no reference spectra"
         page.SHOW_MESSAGE(tell_skipped ? SKIPPED_REFERENCES_TEXT(skipped) : NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER),
                           TTL_RAMAN_LIBRARY);
     } else {
-        // the slow file last, since its presence means "compiled"
-        ok = names.COMMIT();
-        ok = info.COMMIT() && ok;
-        ok = fast.COMMIT() && ok;
-        ok = ok && slow.COMMIT();
+        // the slow file last, since its presence means "compiled"; then the stamp, which
+        // says that the four belong together
+        FILE_WRITER* const writers[4] = {&names, &info, &fast, &slow};
+        int put = 0;
+        for (FILE_WRITER* w : writers) {
+            bool committed = false;
+            if (TEST_FAIL_LIBRARY_COMMIT == put + 1) w->DISCARD();
+            else committed = w->COMMIT();
+            if (!committed) break;
+            ++put;
+        }
+        TEST_FAIL_LIBRARY_COMMIT = 0;
+        const std::string id = NEW_COMPILE_ID();
+        const std::vector<std::string> stamp = put == 4 ? LIBRARY_STAMP_LINES(RAMAN_LIB_FOLDER, compiled, id)
+                                                        : std::vector<std::string>{};
+        ok = !stamp.empty() && WRITE_TEXT_LINES(stamp_path, stamp);
         page.ENABLE_SEARCH_BUTTON(true);
-        if (!ok) page.SHOW_MESSAGE(LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
-        else if (tell_skipped) page.SHOW_MESSAGE(SKIPPED_REFERENCES_TEXT(skipped), TTL_RAMAN_LIBRARY);
+        if (ok) {
+            LOADED_COMPILE_ID = id;
+            if (tell_skipped) page.SHOW_MESSAGE(SKIPPED_REFERENCES_TEXT(skipped), TTL_RAMAN_LIBRARY);
+        } else if (put == 0) {   // nothing was put in place: the former files stay as they were
+            page.SHOW_MESSAGE(NOT_WRITTEN_TEXT(), TTL_RAMAN_LIBRARY);
+        } else {
+            // some files of this compilation stand beside former ones: none stays, so
+            // nothing can list one library's names with another's spectra
+            for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path,
+                                         &slow_path, &stamp_path})
+                REMOVE_PATH(*p);
+            page.SHOW_MESSAGE(LIBRARY_REMOVED_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
+        }
     }
-    // the entries of this compilation, with their own names and details
+    if (!ok) {
+        LOADED_COMPILE_ID.clear();
+        if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &LOADED_COMPILE_ID) != LIBRARY_STATE::IN_STEP) {
+            LOADED_COMPILE_ID.clear();
+            RAMAN_LIBRARY_LIST(0);   // nothing to list: the page shows its compile state
+            return false;
+        }
+    }
+    // the entries of this compilation (or of the former one, kept whole), with their own
+    // names and details
     LOAD_LIBRARY_NAMES(names_path);
     return ok;
 }
@@ -475,21 +635,72 @@ static bool SET_LIBRARY_PATHS() {
     return true;
 }
 
+// Names and details loaded for another compilation than the one on disk (another copy of
+// the program compiled meanwhile) are dropped, to be loaded again.
+static void FORGET_ENTRIES_OF_ANOTHER_COMPILE(const std::string& id) {
+    if (id == LOADED_COMPILE_ID) return;
+    FORGET_LIBRARY_ENTRIES();
+    LOADED_COMPILE_ID = id;
+}
+
+// A library that is missing, or whose files do not belong together, is compiled at once;
+// true when the library is whole afterwards (its failure was told by the compilation).
+static bool COMPILE_IF_NEEDED(bool& compiled) {
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    std::string id;
+    const LIBRARY_STATE state = LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id);
+    compiled = state != LIBRARY_STATE::IN_STEP;
+    if (compiled) {
+        page.SET_STATUS_TEXT(TXT_COMPILING_LIBRARY);
+        REPLACING_OUT_OF_STEP = state == LIBRARY_STATE::OUT_OF_STEP;
+        struct RESET {
+            ~RESET() { REPLACING_OUT_OF_STEP = false; }
+        } reset;
+        COMPILE_RAMAN_LIBRARY();
+        if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id) != LIBRARY_STATE::IN_STEP) return false;
+    }
+    FORGET_ENTRIES_OF_ANOTHER_COMPILE(id);
+    return true;
+}
+
 static void COMPILE_IF_NEEDED_AND_SEARCH() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
-    const bool compile = !FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME);
-    if (compile) {
-        page.SET_STATUS_TEXT(TXT_COMPILING_LIBRARY);
-        COMPILE_RAMAN_LIBRARY();
-        page.SET_STATUS_TEXT(TXT_SEARCHING_AREA);
+    bool compiled = false;
+    if (!COMPILE_IF_NEEDED(compiled)) {
+        page.SET_STATUS_TEXT(" ");
+        return;
     }
+    if (compiled) page.SET_STATUS_TEXT(TXT_SEARCHING_AREA);
     SEARCH_PRIMARY_SPECTRUM(RAMAN_LIB_FOLDER);
-    if (compile) page.SET_STATUS_TEXT(" ");   // the progress texts are over, whoever started the search
+    if (compiled) page.SET_STATUS_TEXT(" ");   // the progress texts are over, whoever started the search
+}
+
+// Refilling the list: only from names of the library on disk as it is, whole.
+static void RELIST_IN_STEP_LIBRARY() {
+    std::string id;
+    if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id) != LIBRARY_STATE::IN_STEP) {
+        FORGET_LIBRARY_ENTRIES();
+        LOADED_COMPILE_ID.clear();
+        RAMAN_LIBRARY_LIST(0);   // the page offers Compile
+        return;
+    }
+    FORGET_ENTRIES_OF_ANOTHER_COMPILE(id);
+    LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
 }
 
 // The exam tells its end: where its reports are, or which one could not be written.
 static void EXAMINE_LIBRARY() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    bool compiled = false;
+    const bool whole = COMPILE_IF_NEEDED(compiled);
+    page.SET_STATUS_TEXT(" ");
+    if (!whole) return;   // told by the compilation
+    long long entries = 0;
+    LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, nullptr, &entries);
+    if (entries < 2) {   // nothing to compare an entry with
+        page.SHOW_MESSAGE(EXAM_TOO_FEW_ENTRIES_TEXT(entries), TTL_CONSISTENCY_EXAM);
+        return;
+    }
     page.SET_STATUS_TEXT(TXT_EXAMINING_LIBRARY);
     const std::string failed = CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
     page.SET_STATUS_TEXT(" ");
@@ -525,7 +736,7 @@ bool CREATE_SEARCH_LIB(int mode) {
         case LIB_SET_PATHS: return SET_LIBRARY_PATHS();
         case LIB_COMPILE: COMPILE_RAMAN_LIBRARY(); return false;
         case LIB_SEARCH: COMPILE_IF_NEEDED_AND_SEARCH(); return false;
-        case LIB_RELIST: LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME); return false;
+        case LIB_RELIST: RELIST_IN_STEP_LIBRARY(); return false;
         case LIB_CONSISTENCY: EXAMINE_LIBRARY(); return false;
         default: return false;
         }

@@ -24,6 +24,12 @@ inline constexpr const char* FAST_FILE_NAME = "RamanSearchFileFast.rsf";
 inline constexpr const char* NAME_LIST_FILE_NAME = "RamanSearchNameList.rsf";
 inline constexpr const char* NAME_INFO_FILE_NAME = "RamanSearchNameInfo.rsf";
 inline constexpr const char* COMBINED_LIBRARY_NAME = "RamanSearchFile.rsf";
+// The compiled library's stamp, a file of its own beside the four (which hold nothing but
+// their records): the compilation's identity, its entry count and, for each of the four
+// files, its size and a digest of its first and last 64 KiB. A file from another
+// compilation (a partial restore, a copied file, an interrupted compile) matches no
+// stamp. Its name begins with "RamanSearch", so it is never taken for a reference file.
+inline constexpr const char* STAMP_FILE_NAME = "RamanSearchStamp.rsf";
 
 // Progress texts of the Raman Library page's status line.
 inline constexpr const char* TXT_COMPILING_LIBRARY = "Compiling Library...";
@@ -46,8 +52,34 @@ enum : int {
 };
 // True only when mode 1 finds or makes all three folders. A failure thrown by the work
 // (memory that cannot be had) is told once (WORK_STOPPED_TEXT) and goes no further.
+// Search and exam first compile a library that is missing or whose files do not belong
+// together (LIBRARY_STATE_OF), and go on only with a whole one; the list is refilled only
+// from a whole one.
 bool CREATE_SEARCH_LIB(int mode);
 std::string WORK_STOPPED_TEXT(int mode, const std::string& reason);
+
+// ---- The stamp ----------------------------------------------------------------------------
+enum class LIBRARY_STATE {
+    IN_STEP,        // the four files and the stamp belong to one compilation
+    NOT_COMPILED,   // no slow file
+    OUT_OF_STEP,    // a file or the stamp is missing, or a file is not the one stamped
+};
+// The state of the library in folder (a path ending with its separator); compile_id and
+// entries receive the stamp's identity and entry count when IN_STEP.
+LIBRARY_STATE LIBRARY_STATE_OF(const std::string& folder, std::string* compile_id = nullptr,
+                               long long* entries = nullptr);
+// The stamp's lines for the four files as they now are in folder, with these entries.
+std::vector<std::string> LIBRARY_STAMP_LINES(const std::string& folder, long long entries, const std::string& compile_id);
+// A compile identity not given before: the clock and a random number, in hex.
+std::string NEW_COMPILE_ID();
+// The compile identity of the names and details loaded for the run (empty: not known).
+inline std::string LOADED_COMPILE_ID;
+// Tests only: the commit of the k-th of the four new files (1 name list, 2 name info,
+// 3 fast, 4 slow) fails as on a full disk.
+inline int TEST_FAIL_LIBRARY_COMMIT = 0;
+std::string LIBRARY_OUT_OF_STEP_TEXT(const std::string& folder);
+std::string LIBRARY_REMOVED_TEXT(const std::string& folder);
+std::string EXAM_TOO_FEW_ENTRIES_TEXT(long long entries);
 
 // ---- Reference spectrum files -----------------------------------------------------------
 // What the compilation takes from one reference file: the four header keys (values as
@@ -87,7 +119,9 @@ bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& f
 
 // Compiles RAMAN_LIB_FOLDER into the four library files, a batch of entries at a time on
 // all cores, so that memory does not grow with the library; the files replace the former
-// ones only when all four are written. A folder without reference spectra writes
+// ones only when all four are written, and the stamp is written last. When the files can
+// be put in place only in part, all four and the stamp are removed (never a mix of two
+// compilations), and the message says so. A folder without reference spectra writes
 // nothing, removes former library files and tells the page (one message naming the
 // folder); files left out are told in one message (SKIPPED_REFERENCES_TEXT). Afterwards the names and
 // details are loaded again. False when the folder is missing, holds no reference

@@ -1,11 +1,13 @@
 #include "raman-search/CreateLibraryFile.h"
 
+#include "raman-search/RamanSelfSearch.h"
 #include "raman-search/RamanTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include "shell/StatFncts.h"
@@ -97,6 +99,130 @@ TEST(CreateLibraryFile, RecompiledLibraryIsListedWithItsOwnNames) {
     EXPECT_EQ(f.PAGE.STATUS, (std::vector<std::string>{"Library File Needs To Be Compiled", TXT_COMPILING_LIBRARY,
                                                        TXT_SEARCHING_AREA, " ", TXT_COMPILING_LIBRARY,
                                                        TXT_SEARCHING_AREA, " "}));
+}
+
+// The four files of two compilations of one folder, each file in turn taken from the
+// other one (a partial restore, a copied file), and the stamp missing: the search and the
+// exam compile the library again before they read it, and the list is refilled only from
+// a whole library.
+TEST(CreateLibraryFile, FilesOfAnotherCompilationAreCompiledAgainFirst) {
+    RAMAN_FIXTURE f("stamp");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    ASSERT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
+    const char* const files[] = {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME, STAMP_FILE_NAME};
+    std::map<std::string, std::string> old;
+    for (const char* file : files) old[file] = f.BYTES(f.LIB(file));
+    // a new entry that sorts first moves every other one a place
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "##ZIRVOID=Z000001", "100 1", "101 5", "102 1"});
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    std::map<std::string, std::string> now;
+    for (const char* file : files) now[file] = f.BYTES(f.LIB(file));
+    EXPECT_NE(now[STAMP_FILE_NAME], old[STAMP_FILE_NAME]);   // another compile identity
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        for (int mode : {LIB_RELIST, LIB_SEARCH, LIB_CONSISTENCY}) {
+            SCOPED_TRACE(mode);
+            if (std::string(file) == STAMP_FILE_NAME) std::filesystem::remove(f.LIB(file));
+            else ASSERT_TRUE(WRITE_FILE_BYTES(f.LIB(file), old[file]));
+            EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::OUT_OF_STEP);
+            f.PAGE = TEST_PAGE{};
+            CREATE_SEARCH_LIB(mode);
+            if (mode == LIB_RELIST) {   // nothing listed from files that do not belong together
+                EXPECT_EQ(f.PAGE.BUTTON, std::vector<std::string>{"Compile"});
+                EXPECT_TRUE(f.PAGE.ROWS.empty());
+                continue;
+            }
+            EXPECT_EQ(f.PAGE.STATUS.front(), TXT_COMPILING_LIBRARY);
+            EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
+            for (const char* other : files) {
+                if (std::string(other) == STAMP_FILE_NAME) continue;
+                EXPECT_EQ(f.BYTES(f.LIB(other)), now[other]) << other;
+            }
+            ASSERT_EQ(NUM_LIB_ENTRIES, 4);
+            for (int k = 1; k <= NUM_LIB_ENTRIES; ++k)   // every name with its own details
+                EXPECT_EQ(SEARCH_RESULTS.MI_FILENAMES[SLOT(k)], TRIM_RIGHT(LIB_ENTRIES.NAMES[SLOT(k)])) << k;
+            EXPECT_EQ(TRIM_RIGHT(SEARCH_RESULTS.MINAMES[0]), "Aaaite");
+            // the compilation names the fixture's file without data; the exam then tells its end
+            ASSERT_FALSE(f.PAGE.MESSAGES.empty());
+            EXPECT_EQ(f.PAGE.MESSAGES[0].rfind("Raman Library: 1 file in the library folder was left out", 0), 0u);
+            if (mode == LIB_CONSISTENCY) {
+                ASSERT_EQ(f.PAGE.MESSAGES.size(), 2u);
+                EXPECT_EQ(f.PAGE.MESSAGES[1], std::string(TTL_CONSISTENCY_EXAM) + ": " + EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER));
+            } else {
+                EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
+            }
+        }
+    }
+    // a stamp damaged, or one of the four gone, is the same
+    ASSERT_TRUE(WRITE_TEXT_LINES(f.LIB(STAMP_FILE_NAME), {"Raman library stamp", "compile x", "entries 4"}));
+    EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::OUT_OF_STEP);
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    std::filesystem::remove(f.LIB(NAME_INFO_FILE_NAME));
+    EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::OUT_OF_STEP);
+    std::filesystem::remove(f.LIB(SLOW_FILE_NAME));
+    EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::NOT_COMPILED);
+}
+
+// Names loaded for a run are dropped when another copy of the program compiled the
+// library meanwhile: the list shows the names of the files on disk.
+TEST(CreateLibraryFile, NamesOfAnotherCopysCompileAreLoadedAgain) {
+    RAMAN_FIXTURE f("othercopy");
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    ASSERT_EQ(NUM_LIB_ENTRIES, 3);
+    const std::string mine = LOADED_COMPILE_ID, my_names = f.BYTES(f.LIB(NAME_LIST_FILE_NAME));
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+    CREATE_SEARCH_LIB(LIB_COMPILE);   // as the other copy would
+    // this copy still holds the names it loaded
+    FORGET_LIBRARY_ENTRIES();
+    ASSERT_TRUE(WRITE_FILE_BYTES(SEARCH_RECORDS_FOLDER + "names.rsf", my_names));
+    LOAD_LIBRARY_NAMES(SEARCH_RECORDS_FOLDER + "names.rsf");
+    ASSERT_EQ(NUM_LIB_ENTRIES, 3);
+    LOADED_COMPILE_ID = mine;
+    CREATE_SEARCH_LIB(LIB_RELIST);
+    ASSERT_EQ(NUM_LIB_ENTRIES, 4);
+    EXPECT_EQ(SEARCH_RESULTS.MI_FILENAMES[0], "Aaaite__Z000001_532.txt");
+}
+
+// A compilation whose files can be put in place only in part (the disk filling up between
+// them) leaves the former files whole, or none; the message says which.
+TEST(CreateLibraryFile, AnInterruptedCompileLeavesTheFormerFilesOrNone) {
+    RAMAN_FIXTURE f("interrupted");
+    const char* const files[] = {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME, STAMP_FILE_NAME};
+    for (int failing = 1; failing <= 4; ++failing) {
+        SCOPED_TRACE(failing);
+        CREATE_SEARCH_LIB(LIB_COMPILE);
+        std::map<std::string, std::string> former;
+        for (const char* file : files) former[file] = f.BYTES(f.LIB(file));
+        WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+        f.PAGE = TEST_PAGE{};
+        TEST_FAIL_LIBRARY_COMMIT = failing;
+        EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
+        ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+        if (failing == 1) {   // nothing was put in place
+            EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") + LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER));
+            for (const char* file : files) EXPECT_EQ(f.BYTES(f.LIB(file)), former[file]) << file;
+            EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
+            EXPECT_EQ(NUM_LIB_ENTRIES, 3);
+        } else {
+            EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") + LIBRARY_REMOVED_TEXT(RAMAN_LIB_FOLDER));
+            for (const char* file : files) EXPECT_FALSE(std::filesystem::exists(f.LIB(file))) << file;
+            EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");
+        }
+        for (const auto& e : std::filesystem::directory_iterator(RAMAN_LIB_FOLDER))   // no temporary file stays
+            EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
+        std::filesystem::remove(f.LIB("Aaaite__Z000001_532.txt"));
+    }
+}
+
+// The exam of a library of one entry says why it examines nothing.
+TEST(CreateLibraryFile, AnExamOfFewerThanTwoEntriesSaysWhy) {
+    RAMAN_FIXTURE f("oneentry", false);
+    WRITE_TEXT_LINES(f.LIB("Zeolite__Z000060.txt"), {"##NAMES=Zeolite", "500 1", "502 3", "504 1"});
+    WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + std::string("ConsistencyAllFiles.rsf"), {"from an earlier run"});
+    CREATE_SEARCH_LIB(LIB_CONSISTENCY);
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library Consistency Exam: ") + EXAM_TOO_FEW_ENTRIES_TEXT(1));
+    EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + std::string("ConsistencyAllFiles.rsf")), "from an earlier run\r\n");
 }
 
 TEST(CreateLibraryFile, FastNumberTextIsTheFreeFormText) {

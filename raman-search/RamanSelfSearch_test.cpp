@@ -96,10 +96,11 @@ TEST(RamanSelfSearch, ExamReadsOnlyAndRewritesEveryReport) {
     RAMAN_FIXTURE f("exam", false);
     for (const char* rep : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
         WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
-    CREATE_SEARCH_LIB(LIB_CONSISTENCY);
+    CREATE_SEARCH_LIB(LIB_CONSISTENCY);   // no references: told, and nothing examined
     EXPECT_FALSE(std::filesystem::exists(f.LIB(SLOW_FILE_NAME)));   // never created
+    EXPECT_EQ(f.PAGE.MESSAGES, std::vector<std::string>{"Raman Library: " + NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER)});
     for (const char* rep : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
-        EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + rep), "") << rep;
+        EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + rep), "from an earlier run\r\n") << rep;
     // the fixture library compiled and examined: every block is 1 + 2 lines
     RAMAN_FIXTURE::COPY_FIXTURE_LIBRARY();
     CREATE_SEARCH_LIB(LIB_COMPILE);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/SpecUNDOWin.h"
 #include "raman-search/CreateLibraryFile.h"
 #include "refine-tab/XrayRefineDialogRoutinesWin.h"
 #include "resources/resource.h"
@@ -193,6 +194,54 @@ TEST_F(FullDisk, CompileTellsOnceAndKeepsTheFormerLibrary) {
     EXPECT_EQ(told[0].title, TTL_RAMAN_LIBRARY);
     EXPECT_NE(told[0].text.find(TRIM_RIGHT(RAMAN_LIB_FOLDER)), std::string::npos) << told[0].text;
     EXPECT_EQ(FILES_UNDER(folder_), before);
+}
+
+// Two trims, the undo folder's disk full between them: the second trim is made and told
+// once as one that cannot be undone; Undo does not skip it to an earlier state (which
+// would lose it for good) until an edit is recorded again.
+TEST_F(FullDisk, AnEditThatCannotBeRecordedIsMadeAndToldOnce) {
+    OPEN_COPY_OF("examples/calcite_raman.zirvo", "calcite.zirvo");
+    const int n = SPECDATA.NUMDATA[0];
+    ASSERT_GT(n, 200);
+    auto trim_right_at = [&](int point) {
+        MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+        MAIN_VIEW_STATE.CROSS_SPEC = 1;
+        MAIN_VIEW_STATE.CROSS_POINT = point;
+        COMMAND(IDM_TRIM_RIGHT);
+        PUMP();
+    };
+    auto ask = [] {
+        bool u = false, r = false;
+        CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
+        return std::make_pair(u, r);
+    };
+    ANSWER_QUESTIONS();
+    trim_right_at(n - 10);   // with room: recorded
+    ASSERT_TRUE(QUESTIONS.empty()) << QUESTIONS[0].text;
+    ASSERT_EQ(SPECDATA.NUMDATA[0], n - 10);
+    FILL_DISK(FILLER());
+    trim_right_at(n - 50);
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 50);   // made all the same
+    auto told = FAILURES();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].title, TTL_UNDO_NOT_RECORDED);
+    EXPECT_EQ(told[0].text, UNDO_NOT_RECORDED_TEXT(UNDO_FOLDER()));
+    EXPECT_EQ(ask(), std::make_pair(false, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 50);   // not two edits back
+    EXPECT_EQ(FAILURES().size(), 1u);
+
+    DeleteFileA(FILLER().c_str());   // room again: the next edit is recorded with the one before
+    trim_right_at(n - 60);
+    EXPECT_EQ(FAILURES().size(), 1u);
+    EXPECT_EQ(ask(), std::make_pair(true, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 10);
+    COMMAND(IDM_REDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 60);
 }
 
 // Refine on a full disk: the input file cannot be written, which the one message says

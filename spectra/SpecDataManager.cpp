@@ -273,10 +273,22 @@ void PARSE_SPECTRUM_INTO(std::string_view bytes, SPEC_FILE_CONTENT& c) {
     c.locality.reset();
     c.chemistry.reset();
     c.energy = false;
+    // A byte-order mark (editors write one in UTF-8) and NUL bytes before the first line
+    // are no part of it: left there, they would cost the first point.
+    for (;;) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        else if (!bytes.empty() && bytes[0] == '\0') bytes.remove_prefix(1);
+        else break;
+    }
     LINE_CURSOR cur{bytes};
     std::string_view raw;
     bool first = true;
+    std::size_t report_at = READ_PROGRESS_STEP;
     while (cur.next(raw)) {
+        if (cur.pos >= report_at && READ_PROGRESS_HOOK) {
+            READ_PROGRESS_HOOK(std::min(cur.pos, bytes.size()), bytes.size());
+            report_at = cur.pos + READ_PROGRESS_STEP;
+        }
         const std::string_view line = raw.substr(0, LINE_COLUMNS);
         if (!first && line.starts_with("<COM>")) {
             READ_COM(cur, c);

@@ -18,7 +18,9 @@
 #include "plot/SecRgnViewerWin.h"
 #include "plot/SpecRgnArrays.h"
 #include "raman-search/CreateLibraryFileWin.h"
+#include "shell/FilePaths.h"
 #include "shell/MainDialogWin.h"
+#include "shell/MainWindowStatusBarWin.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/SpecRecentFilesWin.h"
 #include "shell/TextFiles.h"
@@ -88,10 +90,49 @@ bool LOAD_WORK_FILE(bool replace) {
     return false;
 }
 
+// A large open keeps the window busy for seconds: the wait cursor and the progress in
+// the status bar say that it works, from the start of the reading to the end of the open.
+class LARGE_OPEN_FEEDBACK {
+  public:
+    LARGE_OPEN_FEEDBACK() {
+        const std::optional<unsigned long long> size = FILE_SIZE(CLEAN_PATH(WORK_FILE));
+        if (!size || *size < LARGE_OPEN_BYTES) return;
+        active_ = true;
+        SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
+        READ_PROGRESS_HOOK = [](std::size_t done, std::size_t total) {
+            const auto percent = total == 0 ? 100ull : 100ull * done / total;
+            SHOW("Reading " + std::to_string(percent) + "%");
+        };
+        SHOW("Reading 0%");
+    }
+    ~LARGE_OPEN_FEEDBACK() {
+        if (!active_) return;
+        READ_PROGRESS_HOOK = nullptr;
+        DISPLAY_SBMSG(1, "Veldrimax");
+        SetCursor(WINDOW_HANDLES.HCURSOR_ARROW);
+    }
+    LARGE_OPEN_FEEDBACK(const LARGE_OPEN_FEEDBACK&) = delete;
+    LARGE_OPEN_FEEDBACK& operator=(const LARGE_OPEN_FEEDBACK&) = delete;
+    // The points are read: what follows (sorting, the undo record, the plot) takes time too.
+    void READ_DONE() const {
+        if (active_) SHOW("Opening...");
+    }
+
+  private:
+    static void SHOW(const std::string& text) {
+        DISPLAY_SBMSG(1, text);
+        if (HSTATUS_BAR) UpdateWindow(HSTATUS_BAR);   // no message is handled meanwhile
+        if (OPEN_PROGRESS_SHOWN_HOOK) OPEN_PROGRESS_SHOWN_HOOK();
+    }
+    bool active_ = false;
+};
+
 // Replacing overwrites slot 1 in place: the collection is kept whole until the open is done.
 void OPEN_REPLACING(int mode) {
+    const LARGE_OPEN_FEEDBACK feedback;
     const CollectionRollback keep;
     if (!LOAD_WORK_FILE(true)) return;
+    feedback.READ_DONE();
     FRESH_VIEW();
     NEW_PRIMARY_SPECTRUM();
     ADD_TO_RECENT_FILES();
@@ -102,7 +143,9 @@ void OPEN_REPLACING(int mode) {
 }
 
 void OPEN_ADDING(int mode) {
+    const LARGE_OPEN_FEEDBACK feedback;
     if (!LOAD_WORK_FILE(false)) return;
+    feedback.READ_DONE();
     // The display arrays hold NUM_SPECTRA entries before any per-spectrum value is written.
     if (NUM_SPECTRA > SPEC_DISPLAY_ARRAYS.MAX_SPEC_RGNS) HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
     if (NUM_SPECTRA == 1) {

@@ -30,6 +30,12 @@ bool TAKE_DROPPED_FILE(HDROP drop);
 // The one way spectra enter the collection: 1 open with the file dialog, replacing;
 // 2 open another with the dialog, adding; 3 open WORK_FILE replacing; 4 open WORK_FILE adding.
 void READ_SPECDATA_FILE(int mode);
+// A file of at least this many bytes opens under the wait cursor with its progress in
+// part 1 of the status bar ("Reading 40%", then "Opening..."); "Veldrimax" comes back at
+// its end.
+inline constexpr unsigned long long LARGE_OPEN_BYTES = 8ull << 20;
+// Tests only: called each time the open's progress was shown.
+inline void (*OPEN_PROGRESS_SHOWN_HOOK)() = nullptr;
 // The open dialog "Spectrum Data File" for WORK_FILE; true with the chosen path in it.
 bool GET_FILENAME();
 // The open dialog's filter text ("|" between parts) by the last extension it saw.

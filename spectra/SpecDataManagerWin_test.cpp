@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "edit/SpecUNDO.h"
@@ -181,6 +182,49 @@ TEST(OpenDialog, FilterFollowsTheLastExtension) {
     EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".zirvo")).rfind("ZIRVO Files (*.zirvo)|", 0), 0u);
     EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".TXT")).rfind("All Files (*.*)|", 0), 0u);
     EXPECT_EQ(std::string(OPEN_DIALOG_FILTER(".dat")).rfind("All Files (*.*)|", 0), 0u);
+}
+
+// A large file opens under the wait cursor with its progress in the status bar; a small
+// one shows neither.
+static std::vector<std::pair<std::string, HCURSOR>> PROGRESS_SEEN;
+static void RECORD_PROGRESS() {
+    char text[128] = "";
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    PROGRESS_SEEN.emplace_back(text, GetCursor());
+}
+
+TEST_F(Opening, ALargeOpenShowsTheWaitCursorAndItsProgress) {
+    std::string text;
+    for (int i = 0; text.size() < LARGE_OPEN_BYTES + (LARGE_OPEN_BYTES >> 1); ++i)
+        text += std::to_string(100000 + i) + ".25 " + std::to_string(i % 977) + ".5\r\n";
+    const std::string big = folder_ + "big.txt", small = folder_ + "small.txt";
+    ASSERT_TRUE(WRITE_FILE_BYTES(big, text));
+    ASSERT_TRUE(WRITE_FILE_BYTES(small, "100 1\r\n101 2\r\n"));
+    OPEN_PROGRESS_SHOWN_HOOK = RECORD_PROGRESS;
+    PROGRESS_SEEN.clear();
+    WORK_FILE = big;
+    READ_SPECDATA_FILE(3);
+    PUMP();
+    OPEN_PROGRESS_SHOWN_HOOK = nullptr;
+    ASSERT_GE(PROGRESS_SEEN.size(), 4u);   // 0 %, at least two steps of the reading, the rest
+    EXPECT_EQ(PROGRESS_SEEN.front().first, "Reading 0%");
+    EXPECT_EQ(PROGRESS_SEEN.back().first, "Opening...");
+    for (std::size_t k = 1; k + 1 < PROGRESS_SEEN.size(); ++k)
+        EXPECT_EQ(PROGRESS_SEEN[k].first.rfind("Reading ", 0), 0u) << PROGRESS_SEEN[k].first;
+    for (const auto& seen : PROGRESS_SEEN) EXPECT_EQ(seen.second, WINDOW_HANDLES.HCURSOR_WAIT) << seen.first;
+    char part1[128] = "";
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(part1));
+    EXPECT_STREQ(part1, "Veldrimax");
+    EXPECT_EQ(NUM_SPECTRA, 1);
+
+    OPEN_PROGRESS_SHOWN_HOOK = RECORD_PROGRESS;
+    PROGRESS_SEEN.clear();
+    WORK_FILE = small;
+    READ_SPECDATA_FILE(4);
+    PUMP();
+    OPEN_PROGRESS_SHOWN_HOOK = nullptr;
+    EXPECT_TRUE(PROGRESS_SEEN.empty());
+    EXPECT_EQ(NUM_SPECTRA, 2);
 }
 
 TEST_F(Opening, ReplacingAndAddingByNameSetTheirOwnSideEffects) {

@@ -245,12 +245,20 @@ TEST_F(Collection, LineReadingCases) {
         {"1,nan\n5,6\n", {5.0f}, {6.0f}},
         // beyond the 32-bit range: text, as "inf" is (an infinity would blank the plot)
         {"1e39 2\n100 3.5e38\n3 4\n5 -3.5E38\n", {3.0f}, {4.0f}},
+        // a UTF-8 byte-order mark or NUL bytes before the first line cost no point
+        {"\xEF\xBB\xBF" "100 1\r\n101 2\r\n", {100.0f, 101.0f}, {1.0f, 2.0f}},
+        {"\xEF\xBB\xBF" "##NAMES=Quartz\n100 1\n", {100.0f}, {1.0f}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "100 1\n", {100.0f}, {1.0f}},
+        {"\xEF\xBB" "100 1\n101 2\n", {101.0f}, {2.0f}},   // a broken mark is text
     };
     for (const auto& c : cases) {
         const auto got = PARSE_SPECTRUM_BYTES(c.text);
         EXPECT_EQ(got.x, c.x) << c.text;
         EXPECT_EQ(got.y, c.y) << c.text;
     }
+    const auto nuls = PARSE_SPECTRUM_BYTES(std::string_view("\0\0\0" "100 1\n101 2\n", 15));
+    EXPECT_EQ(nuls.x, (V{100.0f, 101.0f}));
+    EXPECT_EQ(PARSE_SPECTRUM_BYTES("\xEF\xBB\xBF" "##NAMES=Quartz\n100 1\n").names, "Quartz");
     // comment block and energy-dispersive lines follow the same rule
     EXPECT_EQ(PARSE_SPECTRUM_BYTES("t\n<COM>\nwave:\r532\n</COM>\n1 2\n").wave, 532.0f);
     EXPECT_FALSE(PARSE_SPECTRUM_BYTES("t\n<COM>\nwave: nan\n</COM>\n1 2\n").wave.has_value());

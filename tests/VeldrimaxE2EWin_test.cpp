@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -264,6 +265,105 @@ TEST_F(Veldrimax, OneFileOpenedTwiceKeepsEachCopysEditsAndUndo) {
     fs::remove_all(scratch);
 }
 
+
+// A spectrum file of n points with a slope and one band where `band` (0..1) says.
+void WRITE_SAMPLE(const std::string& path, int n, double slope, double band) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        const double d = (i - band * n) / 12.0;
+        const double y = 300.0 + slope * i + 900.0 * std::exp(-d * d) + 15.0 * std::sin(i * 0.37);
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %.3f\r\n", 100 + i, y);
+        text += line;
+    }
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A copy of the program with a spectrum file on its command line, ready once its title
+// names the file.
+bool START_WITH(RUNNING_PROGRAM& program, const std::string& file) {
+    if (!START_VELDRIMAX(program, file)) return false;
+    const std::string title = "Veldrimax: " + fs::path(file).stem().string();
+    return WAIT_UNTIL([&] {
+        char text[300] = "";
+        GetWindowTextA(program.main, text, sizeof text);
+        return title == text;
+    });
+}
+
+// Waits for the command the copy is running to end; false when a failure box is up.
+bool COMMAND_ENDED_WITHOUT_MESSAGE(const RUNNING_PROGRAM& p) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(p.main, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result)) return false;
+    HWND box = PROCESS_WINDOW(p.process.dwProcessId, "#32770", "BACKGROUND REMOVAL");
+    if (!box) return true;
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    ADD_FAILURE() << "the copy said: " << text;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return false;
+}
+
+// Saves the copy's spectrum over its file and ends the copy; the file's lines.
+std::vector<std::string> SAVE_AND_EXIT(RUNNING_PROGRAM& p, const std::string& file) {
+    EXPECT_TRUE(ANSWERED_COMMAND(p, IDM_SAVE, "Save", [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
+    SEND_COMMAND(p.main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(p), 0);
+    return FILE_LINES(file);
+}
+
+// Two copies of the program from one folder, each with a spectrum of its own of the same
+// length, remove their backgrounds at once and 0.4 s apart (a copy the program starts
+// itself works beside the first): each saves its own spectrum's result, the one it gives
+// when it runs alone, and neither tells a failure.
+TEST_F(Veldrimax, TwoCopiesEachRemoveTheirOwnBackground) {
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, tmp);
+    const std::string scratch = std::string(tmp) + "vx_e2e_two_copies\\";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const std::string a = scratch + "sample_a.txt", b = scratch + "sample_b.txt";
+    const int n = 3000;
+    auto fresh = [&] {
+        WRITE_SAMPLE(a, n, 0.4, 0.3);
+        WRITE_SAMPLE(b, n, -0.05, 0.7);
+    };
+    // each alone: the result to hold the two copies to
+    std::vector<std::string> alone[2];
+    fresh();
+    const std::vector<std::string> original_a = FILE_LINES(a);
+    for (int k = 0; k < 2; ++k) {
+        const std::string& file = k == 0 ? a : b;
+        RUNNING_PROGRAM p;
+        ASSERT_TRUE(START_WITH(p, file));
+        SEND_COMMAND(p.main, IDM_AUTO_BACKGROUND);
+        EXPECT_TRUE(COMMAND_ENDED_WITHOUT_MESSAGE(p));
+        alone[k] = SAVE_AND_EXIT(p, file);
+        ASSERT_EQ(alone[k].size(), static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(alone[0], alone[1]);
+    ASSERT_NE(alone[0].back(), original_a.back()) << "the background was not removed";
+    for (const DWORD apart_ms : {0u, 400u}) {
+        SCOPED_TRACE(apart_ms);
+        fresh();
+        RUNNING_PROGRAM pa, pb;
+        ASSERT_TRUE(START_WITH(pa, a));
+        ASSERT_TRUE(START_WITH(pb, b));
+        SEND_COMMAND(pa.main, IDM_AUTO_BACKGROUND);
+        if (apart_ms) Sleep(apart_ms);   // the case itself: the second command 0.4 s after the first
+        SEND_COMMAND(pb.main, IDM_AUTO_BACKGROUND);
+        EXPECT_TRUE(COMMAND_ENDED_WITHOUT_MESSAGE(pa));
+        EXPECT_TRUE(COMMAND_ENDED_WITHOUT_MESSAGE(pb));
+        EXPECT_TRUE(SAVE_AND_EXIT(pa, a) == alone[0]) << "copy A does not hold its own result";
+        EXPECT_TRUE(SAVE_AND_EXIT(pb, b) == alone[1]) << "copy B does not hold its own result";
+    }
+    // each copy took its exchange files with it
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder_ + "KovinSoft")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"KVNDLL32.dll", "PeakProfile.txt", "kvshell.exe"}));
+    fs::remove_all(scratch);
+}
 
 }  // namespace
 
