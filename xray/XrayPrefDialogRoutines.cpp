@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/PreferencesDialog.h"
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
@@ -22,7 +23,10 @@ void COPPER_FALLBACK(bool both_texts) {
     LOAD_CHOSEN_WAVELENGTHS();
 }
 
-// Reads the wavelengths from the buffers; true when they are usable (read, not 0).
+// An X-ray wavelength a diffractometer uses, the range the preferences file is held to.
+bool USABLE_WAVELENGTH(float w) { return w >= MIN_XRAY_WAVELENGTH && w <= MAX_XRAY_WAVELENGTH; }
+
+// Reads the wavelengths from the buffers; true when they are usable (read, in range).
 bool READ_BUFFERED_WAVELENGTHS() {
     float w1 = 0.0f, w2 = 0.0f;
     const bool read1 = READ_TYPED_REAL(WAVE_BUFF1, WAVE_TEXT_CHARS, w1);
@@ -30,9 +34,9 @@ bool READ_BUFFERED_WAVELENGTHS() {
     if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA) {
         const bool read2 = read1 && READ_TYPED_REAL(WAVE_BUFF2, WAVE_TEXT_CHARS, w2);
         if (read2) PREFERENCES.WAVELENGTH2 = w2;
-        return read1 && read2 && w1 != 0.0f && w2 != 0.0f;
+        return read1 && read2 && USABLE_WAVELENGTH(w1) && USABLE_WAVELENGTH(w2);
     }
-    return read1 && w1 != 0.0f;
+    return read1 && USABLE_WAVELENGTH(w1);
 }
 }  // namespace
 

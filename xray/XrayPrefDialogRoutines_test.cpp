@@ -42,7 +42,11 @@ TEST_F(XrayOptions, TypedWavelengthsOrTheCopperPair) {
         {1, "0", "", true, CU_KALPHA1, CU_KALPHA2},
         {2, "1.7", "", true, CU_KALPHA1, CU_KALPHA2},
         {2, "1.7", "0.0", true, CU_KALPHA1, CU_KALPHA2},
-        {1, "-1.2", "", false, -1.2f, 0.5f},            // any number but 0 is taken
+        {1, "4.9", "", false, 4.9f, 0.5f},
+        // outside the wavelengths a diffractometer uses: no line would fall in the pattern
+        {1, "-1.2", "", true, CU_KALPHA1, CU_KALPHA2},
+        {1, "1e-30", "", true, CU_KALPHA1, CU_KALPHA2},
+        {2, "1.7", "9999999", true, CU_KALPHA1, CU_KALPHA2},
     };
     for (const auto& c : cases) {
         PREFERENCES.DOUBLET_MODE = c.doublet;
