@@ -259,7 +259,8 @@ class Guarded : public AppTest {
 TEST_F(Guarded, FailedAllocationInAnEditTellsOnceAndKeepsTheSpectrum) {
     const auto command = [this](int id) { return [this, id] { COMMAND(id); }; };
     const auto load = [this] { LOAD(); };
-    const auto load_and_edit = [this] {   // an edit to undo
+    const auto load_and_edit = [this] {   // an edit to undo, in a store of its own: every run starts alike
+        CREATE_APPEND_UNDO_FILE(UNDO_PREPARE, main_);
         LOAD();
         SPECDATA.Y[0][80] = 900.0f;
         CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
