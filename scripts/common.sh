@@ -76,7 +76,7 @@ vx_wine_fonts() {
 # Only that exact line goes (also with the test number ctest -V puts in front); every
 # other line, errors included, passes unchanged.
 vx_quiet_wine_devices() {
-  grep --line-buffered -v -E '^([0-9]+: )?wine: Read access denied for device .*, FS volume label and serial are not available\.$' || true
+  grep -a --line-buffered -v -E '^([0-9]+: )?wine: Read access denied for device .*, FS volume label and serial are not available\.$' || true
 }
 
 # Configures build/win once (a later configure is left to cmake's own re-run check).
