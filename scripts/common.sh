@@ -1,7 +1,7 @@
 # Sourced by the scripts: package installation and the Wine environment.
 VX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VX_PKGS=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick openbox x11-utils)
+         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick openbox x11-utils locales)
 VX_PRINT_PKGS=(cups-daemon cups-client printer-driver-cups-pdf)
 
 vx_install_packages() {

@@ -1,7 +1,7 @@
 // Save of a spectrum: the lines of the primary spectrum written over its file, with the
 // new bytes put on the disk before the old file is replaced (what Save does) and without
-// that flush (what undo records and exchange files do). The difference is the flush's cost;
-// the "save_ms" counter of each run is the mean time of one Save.
+// that flush (what undo records and exchange files do). The difference of the wall times is
+// the flush's cost.
 #include "spectra/SpecDataFileExport.h"
 
 #include <benchmark/benchmark.h>
@@ -32,15 +32,13 @@ void SAVE(benchmark::State& state, bool to_disk) {
         const bool ok = WRITE_TEXT_LINES(path, SPECTRUM_FILE_LINES(PRIMARY_SPEC), to_disk);
         if (!ok) state.SkipWithError("the write failed");
     }
-    state.counters["save_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 void BM_SaveWithDiskFlush(benchmark::State& state) { SAVE(state, true); }
 void BM_SaveWithoutDiskFlush(benchmark::State& state) { SAVE(state, false); }
 
-BENCHMARK(BM_SaveWithDiskFlush)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveWithoutDiskFlush)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWithDiskFlush)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveWithoutDiskFlush)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
