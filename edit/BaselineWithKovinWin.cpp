@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "edit/SpecUNDOWin.h"
@@ -15,17 +14,12 @@
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataRollback.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-bool FILE_THERE(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
-}
+bool FILE_THERE(const std::string& path) { return IS_FILE(path); }
 
 void DELETE_IF_THERE(const std::string& path) {
-    if (!path.empty()) DeleteFileA(TRIM(path).c_str());
+    if (!path.empty()) REMOVE_PATH(TRIM(path));
 }
 
 bool ARRAYS_EXIST() {
@@ -51,16 +45,18 @@ bool CREATE_FILE_FOR_KOVIN(std::string& out_path, std::string& in_path) {
     DELETE_IF_THERE(in_path);
     if (FILE_THERE(in_path)) return false;
     DELETE_IF_THERE(out_path);
-    return WRITE_TEXT_LINES(out_path, lines);
+    return WRITE_TEXT_LINES(out_path, lines, false);
 }
 
 bool CREATE_KOVIN_BATCH_FILE(std::string& batch_path) {
     const std::string folder = TRIM(KOVIN_GLOBALS.DRIVER_FOLDER);
     KOVIN_GLOBALS.ANSWERS_PATH = folder + KOVIN_GLOBALS.ANSWERS_NAME;
-    if (!WRITE_TEXT_LINES(KOVIN_GLOBALS.ANSWERS_PATH, KVAUTO_LINES()) || !FILE_THERE(KOVIN_GLOBALS.ANSWERS_PATH))
+    if (!WRITE_TEXT_LINES(KOVIN_GLOBALS.ANSWERS_PATH, KVAUTO_LINES(), false) || !FILE_THERE(KOVIN_GLOBALS.ANSWERS_PATH))
         return false;
     batch_path = folder + KOVIN_GLOBALS.BATCH_NAME;
-    if (!WRITE_TEXT_LINES(batch_path, {KVBATCH_LINE(KOVIN_GLOBALS.ANSWERS_PATH)})) return false;
+    // The interpreter reads a batch file in the console's code page, not the ANSI one: the
+    // answers go by their plain name, found in the driver's folder where it starts.
+    if (!WRITE_TEXT_LINES(batch_path, {KVBATCH_LINE(KOVIN_GLOBALS.ANSWERS_NAME)}, false)) return false;
     return FILE_THERE(batch_path);
 }
 

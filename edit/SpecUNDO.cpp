@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -17,8 +16,6 @@
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,15 +34,9 @@ std::set<unsigned> AHEAD_OF_RECORD;
 std::vector<std::string> LISTING;   // the running listing of GET_FILE_NAMES
 std::size_t LISTING_NEXT = 0;
 
-bool EXISTS(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::path(path), ec);
-}
+bool EXISTS(const std::string& path) { return IS_FILE(path); }
 
-void REMOVE_FILE(const std::string& path) {
-    std::error_code ec;
-    fs::remove(fs::path(path), ec);
-}
+void REMOVE_FILE(const std::string& path) { REMOVE_PATH(path); }
 
 bool COLLECTION_EXISTS() {
     return NUM_SPECTRA >= 1 && PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA &&
@@ -121,7 +112,7 @@ COUNTER READ_COUNTER(const std::string& record, bool& readable) {
 }
 
 bool WRITE_COUNTER(const std::string& record, int current, int last) {
-    return WRITE_TEXT_LINES(record + ".num", {FREE_FORM_INT(current) + " " + FREE_FORM_INT(last)});
+    return WRITE_TEXT_LINES(record + ".num", {FREE_FORM_INT(current) + " " + FREE_FORM_INT(last)}, false);
 }
 
 // A whole state as the record holds it: the marker, N, "x1 xN", N lines "x y", "####",
@@ -235,8 +226,7 @@ void PREPARE(long long handle) {
     RECORD_OF_SPECTRUM.clear();
     AHEAD_OF_RECORD.clear();
     const std::string folder = PROGRAM_PATH("UndoRecords\\");
-    std::error_code ec;
-    if (!fs::is_directory(fs::path(folder), ec)) return;
+    if (!IS_FOLDER(folder)) return;
     FOLDER = folder;
     WNDNAME = std::to_string(static_cast<std::int32_t>(handle)) + ".und";
     RUN_PREFIX = WNDNAME.substr(0, WNDNAME.size() - 3);
@@ -249,7 +239,7 @@ void PREPARE(long long handle) {
     RUNNING_COPY = [running, own](long long h) { return h != own && running && running(h); };
     SWEEP_LEFT_RECORDS();
     RUNNING_COPY = running;
-    WRITE_TEXT_LINES(FOLDER + WNDNAME, {});
+    WRITE_TEXT_LINES(FOLDER + WNDNAME, {}, false);
 }
 
 void REGISTER() {
@@ -262,9 +252,9 @@ void REGISTER() {
     READ_TEXT_LINES(FOLDER + WNDNAME, lines);   // a missing index is created below
     const std::string record = RUN_PREFIX + std::to_string(lines.size() + 1) + ".und";
     lines.push_back(UNDO_KEY(PRIMARY_SPEC) + " " + record);
-    if (!WRITE_TEXT_LINES(FOLDER + WNDNAME, lines)) return;
+    if (!WRITE_TEXT_LINES(FOLDER + WNDNAME, lines, false)) return;
     RECORD_OF_SPECTRUM[serial] = record;
-    if (!WRITE_FILE_BYTES(FOLDER + record, STATE_TEXT(1))) return;
+    if (!WRITE_FILE_BYTES(FOLDER + record, STATE_TEXT(1), false)) return;
     WRITE_COUNTER(FOLDER + record, 1, 1);
 }
 
@@ -273,9 +263,8 @@ void REGISTER() {
 // counter does not name: it is taken out of use, files and all, rather than let a later
 // edit or undo read that part as a state.
 void CUT_BACK(const std::string& record, std::uintmax_t size) {
-    std::error_code ec;
-    const std::uintmax_t now = fs::file_size(fs::path(record), ec);
-    if (!ec && (now == size || CUT_FILE(record, size))) return;
+    const auto now = FILE_SIZE(record);
+    if (now && (*now == size || CUT_FILE(record, size))) return;
     for (auto it = RECORD_OF_SPECTRUM.begin(); it != RECORD_OF_SPECTRUM.end(); ++it)
         if (FOLDER + it->second == record) {
             DROP_RECORD(it);
@@ -285,9 +274,8 @@ void CUT_BACK(const std::string& record, std::uintmax_t size) {
 
 // Writes the primary spectrum's data as its next state; false when it could not be written.
 bool WRITE_NEXT_STATE(const std::string& record) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(fs::path(record), ec);
-    if (ec || size == 0) return false;
+    const auto size = FILE_SIZE(record);
+    if (!size || *size == 0) return false;
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
     const int k = c.current + 1;
@@ -304,15 +292,16 @@ bool WRITE_NEXT_STATE(const std::string& record) {
             if (kept.back() != '\n') kept += "\r\n";
             const std::string state = STATE_TEXT(k);
             kept.append(state, state.find('\n') + 1);   // the marker line is there already
-            if (!WRITE_FILE_BYTES(record, kept)) return false;
+            if (!WRITE_FILE_BYTES(record, kept, false)) return false;
             // the record holds state k now: a counter that cannot name it leaves the
             // record unusable for this spectrum, which the caller tells
             return WRITE_COUNTER(record, k, k);
         }
         if (bytes->back() != '\n' && !APPEND_FILE_BYTES(record, "\r\n")) return false;
     }
-    const std::uintmax_t before = fs::file_size(fs::path(record), ec);
-    if (ec) return false;
+    const auto known = FILE_SIZE(record);
+    if (!known) return false;
+    const std::uintmax_t before = *known;
     if (!APPEND_FILE_BYTES(record, STATE_TEXT(k))) {
         CUT_BACK(record, before);
         return false;
@@ -431,10 +420,8 @@ void DELETE_RECORDS() {
         if (RUNNING_COPY && RUNNING_COPY(*number)) continue;
         doomed.push_back(entry);
     }
-    for (const std::string& f : doomed) {
-        std::error_code ec;
-        if (fs::is_regular_file(fs::path(FOLDER + f), ec)) REMOVE_FILE(FOLDER + f);
-    }
+    for (const std::string& f : doomed)
+        if (IS_FILE(FOLDER + f)) REMOVE_FILE(FOLDER + f);
 }
 
 }  // namespace
@@ -479,9 +466,9 @@ void GET_FILE_NAMES(int mode, const std::string& folder, std::string& filename, 
     if (mode == 1) {
         LISTING.clear();
         LISTING_NEXT = 0;
-        std::error_code ec;
-        for (fs::directory_iterator it(fs::path(TRIM(folder)), ec), end; !ec && it != end; it.increment(ec))
-            LISTING.push_back(it->path().filename().string());
+        std::vector<FOLDER_ENTRY> entries;
+        LIST_FOLDER(TRIM(folder), entries);
+        for (FOLDER_ENTRY& entry : entries) LISTING.push_back(std::move(entry.name));
         std::sort(LISTING.begin(), LISTING.end());
     }
     if (LISTING_NEXT >= LISTING.size()) return;

@@ -6,6 +6,7 @@
 
 #include "edit/SpecEditTrimFuncs.h"
 #include "plot/PaintingWin.h"
+#include "shell/FilePaths.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/ProgramSetupAndCleanUpWin.h"
 #include "shell/WindowsFunctionsWin.h"
@@ -39,8 +40,7 @@ void CREATE_APPEND_UNDO_FILE(int action, HWND main_window) {
         CREATE_APPEND_UNDO_FILE(action);
         return;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_directory(PROGRAM_PATH("UndoRecords\\"), ec)) SET_UP_FOLDERS();
+    if (!IS_FOLDER(PROGRAM_PATH("UndoRecords\\"))) SET_UP_FOLDERS();
     SET_UNDO_RUNNING_COPY_TEST(IS_RUNNING_COPY);
     UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { CALLMESSAGEBOX(text, TTL_UNDO_NOT_RECORDED); };
     const auto handle = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(main_window));

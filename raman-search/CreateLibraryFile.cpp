@@ -36,18 +36,12 @@ std::string_view CUT_TO(std::string_view text, std::size_t width) {
     return text.substr(0, std::min(text.size(), width));
 }
 
-bool FILE_EXISTS(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::path(path), ec);
-}
+bool FILE_EXISTS(const std::string& path) { return IS_FILE(path); }
 
-bool FOLDER_EXISTS(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(fs::path(path), ec);
-}
+bool FOLDER_EXISTS(const std::string& path) { return IS_FOLDER(path); }
 
 LINE_STREAM::LINE_STREAM(const std::string& path) : buf_(std::size_t{1} << 20) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OPEN_FILE(path, "rb");
 }
 
 LINE_STREAM::~LINE_STREAM() {
@@ -338,14 +332,15 @@ bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& f
     return c.COMPILED;
 }
 
-// The folder's entries by name: the same order on every system and every run.
-static std::vector<std::string> LIST_FOLDER(const std::string& folder) {
+// The folder's entries by name: the same order on every system and every run. The
+// writers' temporaries are no references; names no program name can give go to unusable.
+static std::vector<std::string> LIST_FOLDER(const std::string& folder, std::vector<std::string>* unusable = nullptr) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name == "." || name == "..") continue;
-        names.push_back(name);
+    std::vector<FOLDER_ENTRY> entries;
+    LIST_FOLDER(folder, entries, unusable);
+    for (FOLDER_ENTRY& entry : entries) {
+        if (entry.name == "." || entry.name == ".." || IS_WRITER_TEMPORARY(entry.name)) continue;
+        names.push_back(std::move(entry.name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -511,8 +506,9 @@ bool COMPILE_RAMAN_LIBRARY() {
     page.ENABLE_SEARCH_BUTTON(false);
     // Entries are read and compiled on all cores a batch at a time, while the batch
     // before is written in entry order: the files are the same as entry by entry.
-    std::vector<std::string> entries;
-    for (std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER))
+    std::vector<std::string> entries, unusable;
+    REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER);   // a compile that was ended left its files
+    for (std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER, &unusable))
         if (entry.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
     const std::size_t batch = 8 * std::max(1u, std::thread::hardware_concurrency());
     std::vector<COMPILED_ENTRY> ready, next;
@@ -521,7 +517,7 @@ bool COMPILE_RAMAN_LIBRARY() {
         RUN_ON_ALL_CORES(out.size(), [&](std::size_t k) { out[k] = COMPILE_ENTRY(RAMAN_LIB_FOLDER, entries[first + k]); });
     };
     int compiled = 0;
-    std::vector<std::string> skipped;
+    std::vector<std::string> skipped = unusable;   // told with the files that hold no spectrum
     compile_batch(0, ready);
     for (std::size_t first = 0; first < entries.size(); first += batch) {
         std::exception_ptr failure;
@@ -563,9 +559,8 @@ bool COMPILE_RAMAN_LIBRARY() {
         // nothing to search: no library files, so the page shows its compile state and
         // the next Compile tries again
         for (FILE_WRITER* w : {&names, &info, &fast, &slow}) w->DISCARD();
-        std::error_code ec;
-        for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path}) fs::remove(*p, ec);
-        REMOVE_PATH(stamp_path);
+        for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path, &stamp_path})
+            REMOVE_PATH(*p);
         page.ENABLE_SEARCH_BUTTON(true);
         // files that are there but unusable are named instead of "no reference spectra"
         page.SHOW_MESSAGE(tell_skipped ? SKIPPED_REFERENCES_TEXT(skipped) : NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER),
@@ -619,10 +614,7 @@ bool COMPILE_RAMAN_LIBRARY() {
 // ---- CREATE_SEARCH_LIB -------------------------------------------------------------------
 
 static bool MAKE_SURE_FOLDER(const std::string& folder) {
-    if (FOLDER_EXISTS(folder)) return true;
-    std::error_code ec;
-    fs::create_directories(fs::path(folder), ec);
-    return FOLDER_EXISTS(folder);
+    return FOLDER_EXISTS(folder) || MAKE_FOLDERS(folder);
 }
 
 static bool SET_LIBRARY_PATHS() {

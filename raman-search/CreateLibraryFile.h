@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/FilePaths.h"
+
 // ---- Paths (set by CREATE_SEARCH_LIB mode 1, kept for the run) -------------------------
 inline std::string SEARCH_RECORDS_FOLDER;   // PROGRAM_FOLDER + "SearchRecords" + separator
 inline std::string RAMAN_LIB_FOLDER;        // SEARCH_RECORDS_FOLDER + "RamanLib" + separator
@@ -170,7 +172,7 @@ bool FOLDER_EXISTS(const std::string& path);
 // be opened or a read fails.
 template <class TAKE>
 bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OPEN_FILE(path, "rb");
     if (!f) return false;
     struct CLOSE_FILE {
         std::FILE* f;

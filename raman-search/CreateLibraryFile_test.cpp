@@ -2,6 +2,7 @@
 
 #include "raman-search/RamanSelfSearch.h"
 #include "raman-search/RamanTestSupport.h"
+#include "tests/CodePageNames.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,30 @@ TEST(CreateLibraryFile, FixtureLibraryCompilesToTheFourFilesByteForByte) {
                     "", "", "", "", "532"}));
     EXPECT_EQ(f.PAGE.BUTTON, std::vector<std::string>{"Search"});
     EXPECT_EQ(f.PAGE.ENABLED, (std::vector<bool>{false, true}));
+}
+
+// A reference named in the code page is compiled under its name; the temporaries a killed
+// compile left in the folder go once they are an hour old, a younger one (another running
+// copy's compile) stays, and neither is taken for a reference.
+TEST(CreateLibraryFile, ACompileTakesNamesOfTheCodePageAndRemovesItsStaleTemporaries) {
+    RAMAN_FIXTURE f("codepage");
+    const auto names = NAMES_IN_CODE_PAGE();
+    ASSERT_TRUE(names);
+    ASSERT_TRUE(RENAME_OVER(f.LIB("Quartz__Z000020_532.txt"), f.LIB(names->REFERENCE)));
+    const std::string stale = f.LIB(std::string(SLOW_FILE_NAME) + ".~vx0123abcd"),
+                      fresh = f.LIB(std::string("Calcite__Z000010_785.txt") + ".~vx89abcdef");
+    for (const std::string& t : {stale, fresh}) ASSERT_TRUE(WRITE_FILE_BYTES(t, "##\r\nhalf\r\n100 1\r\n101 2\r\n"));
+    std::error_code ec;
+    std::filesystem::last_write_time(NATIVE_PATH(stale), std::filesystem::file_time_type::clock::now() - std::chrono::hours(2), ec);
+    ASSERT_FALSE(ec);
+    ASSERT_TRUE(CREATE_SEARCH_LIB(LIB_COMPILE) == false);
+    std::vector<std::string> listed{"Apatite__Z000030.txt", "Calcite__Z000010_785.txt", names->REFERENCE};
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(f.BYTES(f.LIB(NAME_LIST_FILE_NAME)), CRLF(listed));
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);   // the fixture's note without data, no temporary
+    EXPECT_TRUE(f.PAGE.MESSAGES[0].ends_with(": Note_without_data.txt.")) << f.PAGE.MESSAGES[0];
+    EXPECT_FALSE(PATH_EXISTS(stale));
+    EXPECT_TRUE(IS_FILE(fresh));
 }
 
 TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {

@@ -2,6 +2,7 @@
 
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/SearchMatchDialog.h"
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
 #include "shell/Veldrimaxglobals.h"
@@ -267,12 +268,11 @@ PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool l
 
 PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool lanes, std::size_t block_bytes) {
     PREPARED_LIBRARY P;
-    std::error_code ec;
-    if (!fs::exists(fs::path(path), ec)) return PREPARE_LIBRARY_FILE(std::string_view(), step, lanes);
-    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (!PATH_EXISTS(path)) return PREPARE_LIBRARY_FILE(std::string_view(), step, lanes);
+    const auto size = FILE_SIZE(path);
     // a compiled file holds 32 bytes a point: room for the lanes without moving them as
     // they grow (pages not filled are not touched)
-    if (lanes && !ec) P.LANE_DATA.reserve(static_cast<std::size_t>(size / 16));
+    if (lanes && size) P.LANE_DATA.reserve(static_cast<std::size_t>(*size / 16));
     PREPARED_BUILDER builder(P, step, lanes);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     bool shape_ok = true;
@@ -412,9 +412,7 @@ SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes
         return bytes.size();
     });
     if (!read) return SLOW_FILE_INDEX{};
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
-    I.SIZE = ec ? 0 : static_cast<std::uint64_t>(size);
+    I.SIZE = static_cast<std::uint64_t>(FILE_SIZE(path).value_or(0));
     return I;
 }
 
@@ -430,11 +428,12 @@ struct FILE_STAMP {
 };
 // The file's stamp; false when it does not exist or cannot be looked at.
 bool STAMP_OF(const std::string& path, FILE_STAMP& stamp) {
-    std::error_code e1, e2;
     stamp.path = path;
-    stamp.size = fs::file_size(fs::path(path), e1);
-    stamp.time = fs::last_write_time(fs::path(path), e2);
-    return !e1 && !e2;
+    const auto size = FILE_SIZE(path);
+    const auto time = FILE_TIME(path);
+    stamp.size = size.value_or(0);
+    stamp.time = time.value_or(fs::file_time_type{});
+    return size && time;
 }
 
 struct CACHED_FAST {
@@ -729,7 +728,7 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, std::unordered_map<std::size_t, SLOW_R
             const auto score = [&](auto next_pair) {
                 return SCORE_RUN(next_pair, grid.X.data(), grid.Y.data(), ng);
             };
-            if (!in.is_open()) in.open(path, std::ios::binary);
+            if (!in.is_open()) in.open(NATIVE_PATH(path), std::ios::binary);
             auto cached = records.find(h);
             if (cached == records.end() && to - pos <= CACHED_RECORD_BYTES) {
                 if (records.size() >= CACHED_RECORDS) records.clear();

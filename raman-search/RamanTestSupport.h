@@ -49,7 +49,7 @@ class RAMAN_FIXTURE {
                 ("vx_raman_" + tag + "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
-        PROGRAM_FOLDER = root_.string() + LIB_PATH_SEP;
+        PROGRAM_FOLDER = PROGRAM_NAME(root_).value_or(root_.string()) + LIB_PATH_SEP;
         FORGET_LIBRARY_ENTRIES();
         ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
         SPECDATA = SPECDATA_RECORD{};
@@ -73,7 +73,7 @@ class RAMAN_FIXTURE {
     static void COPY_FIXTURE_LIBRARY() {
         const std::filesystem::path src = std::string(VX_SOURCE_DIR) + "/raman-search/testdata/library";
         for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
-            const auto to = std::filesystem::path(RAMAN_LIB_FOLDER) / std::filesystem::relative(e.path(), src);
+            const auto to = NATIVE_PATH(RAMAN_LIB_FOLDER) / std::filesystem::relative(e.path(), src);
             if (e.is_directory()) std::filesystem::create_directories(to);
             else std::filesystem::copy_file(e.path(), to);
         }

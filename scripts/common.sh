@@ -1,7 +1,7 @@
 # Sourced by the scripts: package installation and the Wine environment.
 VX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VX_PKGS=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick openbox x11-utils)
+         mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick openbox x11-utils locales)
 VX_PRINT_PKGS=(cups-daemon cups-client printer-driver-cups-pdf)
 
 vx_install_packages() {
@@ -76,7 +76,7 @@ vx_wine_fonts() {
 # Only that exact line goes (also with the test number ctest -V puts in front); every
 # other line, errors included, passes unchanged.
 vx_quiet_wine_devices() {
-  grep --line-buffered -v -E '^([0-9]+: )?wine: Read access denied for device .*, FS volume label and serial are not available\.$' || true
+  grep -a --line-buffered -v -E '^([0-9]+: )?wine: Read access denied for device .*, FS volume label and serial are not available\.$' || true
 }
 
 # Configures build/win once (a later configure is left to cmake's own re-run check).

@@ -87,6 +87,9 @@ if [ $rc -eq 0 ]; then
     echo "the tests changed dist/:"; diff <(echo "$dist_before") <(echo "$dist_after") | grep '^[<>]'; rc=1
   fi
   record "dist/ left as it was" $rc
+  echo "== Windows tests of file names in three code pages (1252, 1250, 1251)"
+  scripts/wine-codepages.sh
+  record "windows tests in three code pages" $?
   echo "== Windows screen tests without a virtual desktop (Xvfb + openbox)"
   scripts/wine-screen-ctest.sh
   record "windows screen tests, own desktop" $?

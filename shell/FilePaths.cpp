@@ -15,6 +15,29 @@ fs::path NATIVE_PATH(std::string_view name) { return fs::path(std::string(name))
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return path.string(); }
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path&) { return std::nullopt; }
 std::string NAME_FOR_MESSAGE(const fs::path& path) { return path.string(); }
+std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) { return path.string(); }
+
+std::string FULL_PATH(const std::string& path) {
+    std::error_code ec;
+    if (path.empty()) return path;
+    const fs::path full = fs::absolute(fs::path(path), ec);
+    return ec ? path : full.string();
+}
+
+bool RENAME_OVER(const std::string& from, const std::string& to, bool write_through) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    if (!write_through) return true;
+    // The new name is in the folder's own entries: those reach the disk with the folder.
+    const std::string folder = fs::path(to).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool FLUSH_TO_DISK(std::FILE* file) {
+    return file && std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(fileno(file)) == 0;
+}
 #endif
 
 std::FILE* OPEN_FILE(const std::string& path, const char* mode) {
@@ -63,17 +86,18 @@ std::optional<fs::file_time_type> FILE_TIME(const std::string& path) {
     return time;
 }
 
-bool RENAME_OVER(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::rename(NATIVE_PATH(from), NATIVE_PATH(to), ec);   // replaces an existing file in both builds
-    return !ec;
-}
-
 bool REMOVE_PATH(const std::string& path) {
     std::error_code ec;
     const fs::path p = NATIVE_PATH(path);
     fs::remove(p, ec);
     return !fs::exists(p, ec) && !ec;
+}
+
+bool MAKE_FOLDER(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = NATIVE_PATH(path);
+    fs::create_directory(p, ec);
+    return fs::is_directory(p, ec);
 }
 
 bool MAKE_FOLDERS(const std::string& path) {

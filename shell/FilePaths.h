@@ -35,12 +35,27 @@ bool IS_FOLDER(const std::string& path);          // an existing folder
 std::optional<unsigned long long> FILE_SIZE(const std::string& path);
 std::optional<std::filesystem::file_time_type> FILE_TIME(const std::string& path);
 
-// Renames from over to, replacing an existing to; false (and both left) on failure.
-bool RENAME_OVER(const std::string& from, const std::string& to);
+// Renames from over to, replacing an existing to; false (and both left) on failure. With
+// write_through the rename itself is on the disk when this returns (a replaced user file
+// must not be lost to a power cut between the two).
+bool RENAME_OVER(const std::string& from, const std::string& to, bool write_through = false);
+// Puts what was written to an open file on the disk (fflush, then the system's own
+// flush); false when either fails.
+bool FLUSH_TO_DISK(std::FILE* file);
 // Removes one file (or an empty folder); true when nothing is left there.
 bool REMOVE_PATH(const std::string& path);
 // Makes a folder and its missing parents; true when the folder is there afterwards.
 bool MAKE_FOLDERS(const std::string& path);
+// Makes one folder whose parent exists; true when the folder is there afterwards.
+bool MAKE_FOLDER(const std::string& path);
+
+// The whole path of a name given relative to the current folder (unchanged when it is
+// whole already or cannot be made whole).
+std::string FULL_PATH(const std::string& path);
+// The program name of path when its file's name is new: the folder's short name stands in
+// for a folder name the code page cannot hold. nullopt when the file's own name cannot be
+// held or the folder has no short name (path is a wide path).
+std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const std::filesystem::path& path);
 
 // The entries of a folder, as program names. A name the code page cannot hold is given by
 // its short name; when there is none it goes to unusable (as the file system writes it,

@@ -7,6 +7,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <io.h>
+
 namespace fs = std::filesystem;
 
 fs::path NATIVE_PATH(std::string_view name) {
@@ -21,12 +23,16 @@ fs::path NATIVE_PATH(std::string_view name) {
 // "ł" must not become "l", another file).
 static std::optional<std::string> CODE_PAGE_TEXT(const std::wstring& wide) {
     if (wide.empty()) return std::string();
+    // UTF-8 as the code page holds every letter, and takes neither flag nor default letter.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL lossy = FALSE;
+    BOOL* lossy_out = utf8 ? nullptr : &lossy;
     const int w = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), w, nullptr, 0, nullptr, &lossy);
+    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), w, nullptr, 0, nullptr, lossy_out);
     if (n <= 0 || lossy) return std::nullopt;
     std::string text(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), w, text.data(), n, nullptr, &lossy);
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), w, text.data(), n, nullptr, lossy_out);
     if (lossy) return std::nullopt;
     return text;
 }
@@ -48,8 +54,50 @@ std::string NAME_FOR_MESSAGE(const fs::path& path) {
     const std::wstring& wide = path.native();
     if (wide.empty()) return std::string();
     const int w = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), w, nullptr, 0, "?", nullptr);
+    const char* unknown = GetACP() == CP_UTF8 ? nullptr : "?";
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), w, nullptr, 0, unknown, nullptr);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), w, text.data(), n, "?", nullptr);
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), w, text.data(), n, unknown, nullptr);
     return text;
+}
+
+std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) {
+    if (auto whole = PROGRAM_NAME(path)) return whole;
+    const auto name = PROGRAM_NAME(path.filename());
+    if (!name || !path.has_parent_path()) return std::nullopt;
+    // The folder exists and may have a short name; the new file has none yet.
+    const std::wstring folder = path.parent_path().native();
+    const DWORD n = GetShortPathNameW(folder.c_str(), nullptr, 0);
+    if (n == 0) return std::nullopt;
+    std::wstring shorter(n, L'\0');
+    const DWORD got = GetShortPathNameW(folder.c_str(), shorter.data(), n);
+    if (got == 0 || got >= n) return std::nullopt;
+    shorter.resize(got);
+    auto folder_name = CODE_PAGE_TEXT(shorter);
+    if (!folder_name) return std::nullopt;
+    if (!folder_name->empty() && folder_name->back() != '\\' && folder_name->back() != '/') *folder_name += '\\';
+    return *folder_name + *name;
+}
+
+std::string FULL_PATH(const std::string& path) {
+    if (path.empty()) return path;
+    const fs::path wide = NATIVE_PATH(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n) return path;
+    full.resize(got);
+    return CODE_PAGE_TEXT(full).value_or(path);
+}
+
+bool RENAME_OVER(const std::string& from, const std::string& to, bool write_through) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (write_through ? MOVEFILE_WRITE_THROUGH : 0);
+    return MoveFileExW(NATIVE_PATH(from).c_str(), NATIVE_PATH(to).c_str(), flags) != 0;
+}
+
+bool FLUSH_TO_DISK(std::FILE* file) {
+    if (!file || std::fflush(file) != 0 || std::ferror(file) != 0) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }

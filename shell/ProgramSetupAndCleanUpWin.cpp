@@ -1,5 +1,6 @@
 #include "shell/ProgramSetupAndCleanUpWin.h"
 
+#include "shell/FilePaths.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/TextFiles.h"
@@ -7,9 +8,13 @@
 #include "spectra/SpecDataManagerWin.h"
 
 std::string GET_PROGRAM_FOLDER() {
-    char buffer[MAX_PATH + 1] = "";
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    std::string path(buffer, n < MAX_PATH ? n : MAX_PATH);
+    // The wide name, taken as the other paths are: a folder name the code page cannot hold
+    // comes by its short name instead of '?'s.
+    std::wstring wide(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+    wide.resize(n < wide.size() ? n : 0);
+    std::string path;
+    ANSI_PATH_OF(wide, path);
     const std::size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : TRIM_RIGHT(path.substr(0, cut + 1));
 }
@@ -23,9 +28,7 @@ static std::string BESIDE_PROGRAM(const std::string& sub) {
 void SET_UP_FOLDERS() {
     for (const char* folder : WORKING_FOLDERS) {
         const std::string path = BESIDE_PROGRAM(folder);
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            CreateDirectoryA(path.c_str(), nullptr);   // outcome not examined: users test again
+        if (!IS_FOLDER(path)) MAKE_FOLDER(path);   // outcome not examined: users test again
     }
 }
 

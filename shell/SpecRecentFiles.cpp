@@ -1,10 +1,10 @@
 #include "shell/SpecRecentFiles.h"
 
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -68,10 +68,9 @@ std::string RECENT_ENTRY_RECORD(std::string_view name, std::string_view path) {
 bool RECENT_FILES_LOAD(const std::string& folder) {
     auto& L = RECENT_LIST;
     L.RECENT_LIST_COMPLETE = true;
-    std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return false;
+    if (!IS_FOLDER(folder)) return false;
     L.RECENT_LIST_PATH = folder + RECENT_LIST_FILE;
-    if (!std::filesystem::exists(L.RECENT_LIST_PATH, ec)) {
+    if (!PATH_EXISTS(L.RECENT_LIST_PATH)) {
         L.NUM_RECENT_FILES = 0;
         WRITE_FILE_BYTES(L.RECENT_LIST_PATH, RECENT_COUNT_RECORD(0));
         return true;

@@ -1,16 +1,13 @@
 #include "shell/SpecRecentFilesWin.h"
 
 #include "resources/resource.h"
+#include "shell/FilePaths.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/ProgramSetupAndCleanUpWin.h"
 #include "shell/SpecRecentFiles.h"
 #include "spectra/SpecDataManagerWin.h"
 
 namespace {
-bool IS_FOLDER(const std::string& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Puts the list's separator above Exit (once per menu), then reads the list file,
 // making the working folders first when its folder is missing.

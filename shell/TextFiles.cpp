@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
+
+#include "shell/FilePaths.h"
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -21,13 +25,11 @@
 #endif
 
 std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OPEN_FILE(path, "rb");
     if (!f) return std::nullopt;
     // sized once from the file's size, then filled: large files are read without copies
     std::string bytes;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.resize(static_cast<std::size_t>(size));
+    if (const auto size = FILE_SIZE(path)) bytes.resize(static_cast<std::size_t>(*size));
     std::size_t have = std::fread(bytes.data(), 1, bytes.size(), f);
     bytes.resize(have);
     char more[65536];
@@ -65,23 +67,51 @@ bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines) {
 
 namespace {
 
-// Makes a new, empty temporary file beside path, with a name of its own ("<path>.~" and
+constexpr std::string_view TEMPORARY_MARK = ".~vx";
+
+// The folder part of path with its separator ("" for a bare name).
+std::string FOLDER_OF(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// Sweeps a folder at most once an hour per run: a folder of thousands of spectra is not
+// listed again at every Save.
+void SWEEP_FOLDER_NOW_AND_THEN(const std::string& folder) {
+    static std::mutex lock;
+    static std::map<std::string, std::chrono::steady_clock::time_point> swept;
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto it = swept.find(folder);
+        if (it != swept.end() && now - it->second < std::chrono::hours(1)) return;
+        swept[folder] = now;
+    }
+    REMOVE_STALE_TEMPORARIES(folder);
+}
+
+// Makes a new, empty temporary file beside path, with a name of its own ("<path>.~vx" and
 // eight hex digits) created exclusively: an existing file, a user's own "<path>.new"
 // included, is never opened, overwritten or renamed away. Returns the open descriptor
 // (-1 when no file could be made) and the name in tmp.
 int CREATE_TEMP_BESIDE(const std::string& path, std::string& tmp) {
+    static std::mutex lock;
     static std::mt19937 draw = [] {
         std::random_device seed;
         return std::mt19937(seed() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     }();
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".~%08x", static_cast<unsigned>(draw()));
-        tmp = path + suffix;
+        {
+            std::lock_guard<std::mutex> hold(lock);   // writers run on several threads
+            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(draw()));
+        }
+        tmp = path + std::string(TEMPORARY_MARK) + suffix;
+        const int fd = OPEN_DESCRIPTOR(tmp, O_CREAT | O_EXCL | O_WRONLY,
 #ifdef _WIN32
-        const int fd = _open(tmp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+                                       _S_IREAD | _S_IWRITE);
 #else
-        const int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+                                       0666);
 #endif
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;   // no folder, no right to write there, ...
@@ -91,7 +121,31 @@ int CREATE_TEMP_BESIDE(const std::string& path, std::string& tmp) {
 
 }  // namespace
 
-FILE_WRITER::FILE_WRITER(const std::string& path) : path_(path) {
+bool IS_WRITER_TEMPORARY(std::string_view name) {
+    if (name.size() <= TEMPORARY_MARK.size() + 8) return false;
+    const std::string_view tail = name.substr(name.size() - TEMPORARY_MARK.size() - 8);
+    if (tail.substr(0, TEMPORARY_MARK.size()) != TEMPORARY_MARK) return false;
+    for (char c : tail.substr(TEMPORARY_MARK.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+int REMOVE_STALE_TEMPORARIES(const std::string& folder) {
+    std::vector<FOLDER_ENTRY> entries;
+    if (!LIST_FOLDER(folder.empty() ? std::string(".") : folder, entries)) return 0;
+    const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    int removed = 0;
+    for (const FOLDER_ENTRY& entry : entries) {
+        if (entry.folder || !IS_WRITER_TEMPORARY(entry.name)) continue;
+        const std::string path = folder + entry.name;
+        const auto time = FILE_TIME(path);
+        if (time && *time < stale_before && IS_FILE(path) && REMOVE_PATH(path)) ++removed;
+    }
+    return removed;
+}
+
+FILE_WRITER::FILE_WRITER(const std::string& path, bool to_disk) : path_(path), to_disk_(to_disk) {
+    SWEEP_FOLDER_NOW_AND_THEN(FOLDER_OF(path));
     const int fd = CREATE_TEMP_BESIDE(path, tmp_);
     if (fd < 0) return;
 #ifdef _WIN32
@@ -105,8 +159,7 @@ FILE_WRITER::FILE_WRITER(const std::string& path) : path_(path) {
 #else
         ::close(fd);
 #endif
-        std::error_code ec;
-        std::filesystem::remove(tmp_, ec);
+        REMOVE_PATH(tmp_);
     }
     ok_ = file_ != nullptr;
 }
@@ -130,8 +183,7 @@ void FILE_WRITER::DISCARD() {
     std::fclose(file_);
     file_ = nullptr;
     ok_ = false;
-    std::error_code ec;
-    std::filesystem::remove(tmp_, ec);
+    REMOVE_PATH(tmp_);
 }
 
 bool FILE_WRITER::COMMIT() {
@@ -142,23 +194,23 @@ bool FILE_WRITER::COMMIT() {
         ok_ = false;
     }
     // The stream's last buffer reaches the disk only now. Some C runtimes let fclose
-    // report success when that final write fails (a full disk), so flush and look first.
+    // report success when that final write fails (a full disk), so flush and look first;
+    // a file that replaces a user's goes to the disk itself before the old one goes.
     if (ok_ && (std::fflush(file_) != 0 || std::ferror(file_) != 0)) ok_ = false;
+    if (ok_ && to_disk_ && !FLUSH_TO_DISK(file_)) ok_ = false;
     const bool written = std::fclose(file_) == 0 && ok_;
     file_ = nullptr;
     ok_ = false;
-    std::error_code ec;
-    if (written) std::filesystem::rename(tmp_, path_, ec);   // the old file goes only now, whole for whole
-    if (!written || ec) {
-        std::error_code ignored;   // keep the first failure: it is the result
-        std::filesystem::remove(tmp_, ignored);
+    // the old file goes only now, whole for whole
+    if (!written || !RENAME_OVER(tmp_, path_, to_disk_)) {
+        REMOVE_PATH(tmp_);
         return false;
     }
     return true;
 }
 
-bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes) {
-    FILE_WRITER out(path);
+bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes, bool to_disk) {
+    FILE_WRITER out(path, to_disk);
     out.WRITE(bytes);
     return out.COMMIT();
 }
@@ -180,11 +232,7 @@ bool CUT_OPEN_FILE(int fd, long long size) {
 
 bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes) {
     // Straight to the descriptor, no stream buffer: every write's result is seen at once.
-#ifdef _WIN32
-    const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-#endif
+    const int fd = OPEN_DESCRIPTOR(path, O_WRONLY);
     if (fd < 0) return false;   // never created here: only an existing file grows
 #ifdef _WIN32
     const long long old_size = _lseeki64(fd, 0, SEEK_END);
@@ -221,26 +269,23 @@ bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes) {
 }
 
 bool CUT_FILE(const std::string& path, unsigned long long size) {
-#ifdef _WIN32
-    const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+    const int fd = OPEN_DESCRIPTOR(path, O_WRONLY);
     if (fd < 0) return false;
     const bool cut = CUT_OPEN_FILE(fd, static_cast<long long>(size));
+#ifdef _WIN32
     return _close(fd) == 0 && cut;
 #else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool cut = CUT_OPEN_FILE(fd, static_cast<long long>(size));
     return ::close(fd) == 0 && cut;
 #endif
 }
 
-bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines) {
+bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines, bool to_disk) {
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    return WRITE_FILE_BYTES(path, bytes);
+    return WRITE_FILE_BYTES(path, bytes, to_disk);
 }
 
 std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::size_t limit) {

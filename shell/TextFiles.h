@@ -24,11 +24,22 @@ bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines);
 // Writes lines, each ended by CR LF, to a temporary file beside path (a new name of its
 // own, created exclusively, so no other file is touched) and then renames it over path:
 // a failed write never leaves a half-written file in place of a good one, and leaves no
-// temporary file behind.
-bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines);
+// temporary file behind. The new bytes are on the disk before the old file goes, unless
+// to_disk is false (files the program alone reads back while it runs: undo records,
+// exchange files), where a power cut may take them.
+bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& lines, bool to_disk = true);
 
 // Same for raw bytes (binary record files).
-bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes);
+bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes, bool to_disk = true);
+
+// The writers' temporary files are named "<file>.~vx" and eight hex digits. One left by
+// a write that never finished (the program was ended) is removed by a later write into
+// the same folder once it is older than an hour (a younger one may be another running
+// copy's). IS_WRITER_TEMPORARY tells such a name (a file name without folder).
+bool IS_WRITER_TEMPORARY(std::string_view file_name);
+// Removes the stale temporaries of folder (with its trailing separator, or empty for the
+// current folder) now; returns how many went.
+int REMOVE_STALE_TEMPORARIES(const std::string& folder);
 
 // Appends bytes to an existing file (never creates one). On any failure the file is cut
 // back to its old length and false comes back: it holds either all of bytes or none,
@@ -44,7 +55,7 @@ bool CUT_FILE(const std::string& path, unsigned long long size);
 // as it was.
 class FILE_WRITER {
   public:
-    explicit FILE_WRITER(const std::string& path);
+    explicit FILE_WRITER(const std::string& path, bool to_disk = true);
     ~FILE_WRITER();
     FILE_WRITER(const FILE_WRITER&) = delete;
     FILE_WRITER& operator=(const FILE_WRITER&) = delete;
@@ -58,6 +69,7 @@ class FILE_WRITER {
     std::string path_, tmp_, buffer_;
     std::FILE* file_ = nullptr;
     bool ok_ = false;
+    bool to_disk_ = true;
 };
 
 // A failure text for a message box: text, then the file on a line of its own, in at most

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataManager.h"
 
@@ -148,6 +149,12 @@ ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi) {
             ansi = short_ansi;
             return ANSI_PATH::SHORT_NAME;
         }
+    }
+    // A new file (Save As) has no short name yet, but its folder may: the folder's short
+    // name with the file's own name, when the code page holds that.
+    if (auto for_new = PROGRAM_NAME_FOR_NEW_FILE(std::filesystem::path(wide))) {
+        ansi = *for_new;
+        return ANSI_PATH::SHORT_NAME;
     }
     return ANSI_PATH::NOT_ANSI;
 }

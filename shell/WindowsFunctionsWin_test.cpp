@@ -22,6 +22,7 @@
 
 #include "resources/resource.h"
 #include "shell/TextFiles.h"
+#include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataManagerWin.h"
 #include "tests/WinTestSupport.h"
 
@@ -253,6 +254,58 @@ TEST_F(FileDialogs, LongPathsComeWholeOnEveryRoad) {
         EXPECT_EQ(SPECDATA.PATH[0], path);
         CALLMESSAGEBOX_HOOK = nullptr;
     }
+}
+
+// Save As into a folder whose name the code page cannot hold: a new file has no short name
+// yet, but its folder has, and the file is written through it; a new file whose own name
+// cannot be held is refused once, the message naming that name.
+TEST_F(FileDialogs, SaveAsIntoAFolderNamedOutsideTheCodePageWritesTheFile) {
+    const std::wstring folder = WIDE(folder_) + L"\u77f3\u82f1 data\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
+    ANSWER_QUESTIONS();
+    {
+        DialogUser user("Spectrum Data File", folder + L"copy.zirvo");
+        COMMAND(IDM_SAVE_AS);
+    }
+    PUMP();
+    std::string short_folder;
+    if (ANSI_PATH_OF(folder, short_folder) == ANSI_PATH::SHORT_NAME) {   // Wine 8 gives every folder one
+        EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
+        EXPECT_GT(fs::file_size(fs::path(folder + L"copy.zirvo")), 1000u);
+    }
+    ANSWER_QUESTIONS();
+    {
+        DialogUser user("Spectrum Data File", folder + L"\u77f3.zirvo");
+        COMMAND(IDM_SAVE_AS);
+    }
+    PUMP();
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].text, "The name ?.zirvo has letters outside the code page and no short name.");
+    EXPECT_FALSE(fs::exists(fs::path(folder + L"\u77f3.zirvo")));
+    CALLMESSAGEBOX_HOOK = nullptr;
+}
+
+// A name given relatively on the command line is kept whole: Notepad, which starts in the
+// system folder, the title and the recent files get the file that was meant.
+TEST_F(FileDialogs, ARelativeCommandLineNameIsKeptWhole) {
+    fs::create_directories(folder_ + "data");
+    ASSERT_TRUE(CopyFileA(EXAMPLE("quartz_raman.zirvo").c_str(), (folder_ + "data\\rel.zirvo").c_str(), FALSE));
+    const std::string before = CURRENT_FOLDER();
+    ASSERT_TRUE(SetCurrentDirectoryA(folder_.c_str()));
+    COMMAND_LINE_HOOK = L"Veldrimax.exe data\\rel.zirvo";
+    INI_DRAG();
+    COMMAND_LINE_HOOK = L"Veldrimax.exe";
+    SetCurrentDirectoryA(before.c_str());   // a later road runs from elsewhere
+    MODE_FLAGS.STARTUP_FILE = false;
+    ANSWER_QUESTIONS();
+    OPEN_STARTUP_FILE(3);
+    PUMP();
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    EXPECT_EQ(SPECDATA.PATH[0], folder_ + "data\\rel.zirvo");
+    EXPECT_NE(NOTEPAD_COMMAND_LINE(SPECDATA.PATH[0]).find(folder_ + "data\\rel.zirvo"), std::string::npos);
+    CALLMESSAGEBOX_HOOK = nullptr;
 }
 
 // "石英 sample.zirvo": letters the ANSI code page lacks. On every road it opens through the

@@ -1,11 +1,10 @@
 #include "spectra/SpecDataFileExport.h"
 
+#include "shell/FilePaths.h"
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 #include "spectra/SpecDataManager.h"
-
-#include <filesystem>
 
 std::vector<std::string> SPECTRUM_FILE_LINES(int slot) {
     std::vector<std::string> lines;
@@ -23,11 +22,9 @@ SAVE_STATUS WRITE_SPECTRUM_FILE(const std::string& given) {
     if (!SPECDATA_MADE() || PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) return SAVE_STATUS::NO_DATA;
     const std::string path = CLEAN_PATH(given);
     if (path.empty()) return SAVE_STATUS::BAD_NAME;
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    const auto folder = target.parent_path();
-    if (std::filesystem::is_directory(target, ec) || (!folder.empty() && !std::filesystem::is_directory(folder, ec)))
-        return SAVE_STATUS::BAD_NAME;
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    if (IS_FOLDER(path) || (!folder.empty() && !IS_FOLDER(folder))) return SAVE_STATUS::BAD_NAME;
     return WRITE_TEXT_LINES(path, SPECTRUM_FILE_LINES(PRIMARY_SPEC)) ? SAVE_STATUS::WRITTEN : SAVE_STATUS::WRITE_FAILED;
 }
 

@@ -3,25 +3,21 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <filesystem>
 
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataManager.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 bool PRIMARY_LOADED() { return SPECDATA_MADE() && PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA; }
 
 // The file the primary spectrum came from: what Save writes.
 std::string PRIMARY_FILE() { return PRIMARY_LOADED() ? CLEAN_PATH(SPECDATA.PATH[SLOT(PRIMARY_SPEC)]) : std::string(); }
 
-bool FILE_EXISTS(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::exists(path, ec);
-}
+bool FILE_EXISTS(const std::string& path) { return PATH_EXISTS(path); }
 
 // The overwrite question with the file it is about on a second line; a long path keeps
 // its end, which names the file.

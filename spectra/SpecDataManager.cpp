@@ -1,6 +1,7 @@
 #include "spectra/SpecDataManager.h"
 
 #include "edit/SpecUNDO.h"
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -508,8 +508,7 @@ bool STORE_SPECTRUM_IN_SLOT(int slot, const SPEC_FILE_CONTENT& c, const std::str
 // Reads a spectrum file's bytes; MISSING for no such file (or a folder), CANNOT_OPEN when
 // it exists but cannot be read.
 static std::optional<std::string> READ_SPEC_FILE(const std::string& path, SPEC_READ_STATUS& status) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec) || std::filesystem::is_directory(path, ec)) {
+    if (!PATH_EXISTS(path) || IS_FOLDER(path)) {
         status = SPEC_READ_STATUS::MISSING;
         return std::nullopt;
     }

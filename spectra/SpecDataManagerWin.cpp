@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "shell/MainWindowStatusBarWin.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/SpecRecentFilesWin.h"
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/FileManagerDialogWin.h"
@@ -245,8 +245,16 @@ void INI_DRAG() {
     const std::wstring text = JOIN_COMMAND_LINE_ARGUMENTS(line, any);
     MODE_FLAGS.STARTUP_FILE = any;
     if (!any) return;
+    // Made whole now: Notepad, the title and the recent files need the full path, and a
+    // relative one would name another file once the current folder is not this one.
+    std::wstring whole = text;
+    if (const DWORD need = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr); need > 0) {
+        std::wstring full(need, L'\0');
+        const DWORD got = GetFullPathNameW(text.c_str(), need, full.data(), nullptr);
+        if (got > 0 && got < need) whole = full.substr(0, got);
+    }
     std::string path;
-    if (ANSI_PATH_OF(text, path) == ANSI_PATH::NOT_ANSI) REFUSED_STARTUP_NAME = path;   // no box while the window is made
+    if (ANSI_PATH_OF(whole, path) == ANSI_PATH::NOT_ANSI) REFUSED_STARTUP_NAME = path;   // no box while the window is made
     else WORK_FILE = path;
 }
 
@@ -288,7 +296,6 @@ void READ_SPECDATA_FILE(int mode) {
 
 DWORD DISPLAY_FILE_IN_NOTEPAD(const std::string& path) {
     const std::string file = TRIM(CLEAN_PATH(path));
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return 0;
+    if (!IS_FILE(file)) return 0;
     return START_SYSTEM_PROGRAM("notepad.exe", NOTEPAD_COMMAND_LINE(file));
 }

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "shell/FilePaths.h"
+#include "tests/CodePageNames.h"
+
 namespace {
 // A Unix path of the build as Wine sees it (the Unix root is drive Z:), with a trailing
 // backslash.
@@ -32,7 +35,15 @@ bool MADE_BY_THE_PROGRAM(const std::filesystem::path& name) {
 
 std::string BUILT_DIST_FOLDER() { return WINDOWS_FOLDER(VX_DIST_DIR); }
 
-std::string DIST_FOLDER() { return SCRATCH + "dist\\"; }
+// The program's folder is named with letters of the code page outside Latin-1, as many
+// users' folders are: every road of the cases runs through such a name.
+std::string DIST_FOLDER() {
+    static const std::string name = [] {
+        const auto names = NAMES_IN_CODE_PAGE();
+        return names ? names->PROGRAM : std::string("dist");
+    }();
+    return SCRATCH + name + "\\";
+}
 
 bool MAKE_INSTALL_COPY(std::string* error) {
     namespace fs = std::filesystem;
@@ -40,19 +51,21 @@ bool MAKE_INSTALL_COPY(std::string* error) {
     GetTempPathA(MAX_PATH, tmp);
     SCRATCH = std::string(tmp) + "vx_e2e_install" + std::to_string(GetCurrentProcessId()) + "\\";
     std::error_code ec;
-    fs::remove_all(SCRATCH, ec);
+    fs::remove_all(NATIVE_PATH(SCRATCH), ec);
     const std::string built = BUILT_DIST_FOLDER();
-    if (!fs::exists(built + "Veldrimax.exe")) {
+    if (!PATH_EXISTS(built + "Veldrimax.exe")) {
         *error = "no Veldrimax.exe in " + built;
         return false;
     }
-    fs::create_directories(DIST_FOLDER(), ec);
-    for (const auto& entry : fs::directory_iterator(built, ec)) {
+    fs::create_directories(NATIVE_PATH(DIST_FOLDER()), ec);
+    for (const auto& entry : fs::directory_iterator(NATIVE_PATH(built), ec)) {
         if (MADE_BY_THE_PROGRAM(entry.path().filename())) continue;
-        fs::copy(entry.path(), fs::path(DIST_FOLDER()) / entry.path().filename(), fs::copy_options::recursive, ec);
+        fs::copy(entry.path(), NATIVE_PATH(DIST_FOLDER()) / entry.path().filename(), fs::copy_options::recursive, ec);
         if (ec) break;
     }
-    if (!ec) fs::copy(WINDOWS_FOLDER(VX_SOURCE_DIR) + "examples", SCRATCH + "examples", fs::copy_options::recursive, ec);
+    if (!ec)
+        fs::copy(NATIVE_PATH(WINDOWS_FOLDER(VX_SOURCE_DIR) + "examples"), NATIVE_PATH(SCRATCH + "examples"),
+                 fs::copy_options::recursive, ec);
     if (ec) {
         *error = "copying the install tree to " + SCRATCH + " failed: " + ec.message();
         return false;
@@ -62,16 +75,17 @@ bool MAKE_INSTALL_COPY(std::string* error) {
 
 void REMOVE_INSTALL_COPY() {
     std::error_code ec;
-    if (!SCRATCH.empty()) std::filesystem::remove_all(SCRATCH, ec);
+    if (!SCRATCH.empty()) std::filesystem::remove_all(NATIVE_PATH(SCRATCH), ec);
 }
 
 std::vector<std::string> FOLDER_LISTING(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<std::string> listing;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+    const fs::path root = NATIVE_PATH(folder);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        std::string line = it->path().lexically_relative(folder).string();
+        std::string line = NAME_FOR_MESSAGE(it->path().lexically_relative(root));
         if (it->is_directory(ec)) {
             listing.push_back(line + "\\");
             continue;
@@ -159,13 +173,13 @@ long WAIT_FOR_EXIT(RUNNING_PROGRAM& program, int timeout_ms) {
 
 void CLEAN_PROGRAM_FOLDER(const std::string& folder) {
     std::error_code ec;
-    for (const char* name : {"VX.ini", "ForReference.txt"}) std::filesystem::remove(folder + name, ec);
+    for (const char* name : {"VX.ini", "ForReference.txt"}) std::filesystem::remove(NATIVE_PATH(folder + name), ec);
     for (const char* sub : {"UndoRecords", "SearchRecords", "RecentFiles", "TempFold"})
-        std::filesystem::remove_all(folder + sub, ec);
+        std::filesystem::remove_all(NATIVE_PATH(folder + sub), ec);
 }
 
 std::vector<std::string> FILE_LINES(const std::string& path, bool* all_crlf) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NATIVE_PATH(path), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> lines;
     bool crlf = !bytes.empty() && bytes.back() == '\n';

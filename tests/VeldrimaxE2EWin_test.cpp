@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "shell/FilePaths.h"
+#include "tests/CodePageNames.h"
 #include "tests/E2EHarnessWin.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +33,7 @@ class Veldrimax : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = DIST_FOLDER();
-        ASSERT_TRUE(fs::exists(folder_ + "Veldrimax.exe")) << folder_;
+        ASSERT_TRUE(PATH_EXISTS(folder_ + "Veldrimax.exe")) << folder_;
         CLEAN_PROGRAM_FOLDER(folder_);
     }
     void TearDown() override {
@@ -39,7 +41,7 @@ class Veldrimax : public ::testing::Test {
     }
     // The files a finished run leaves beside the program.
     void EXPECT_FILES_OF_A_RUN() {
-        for (const char* sub : WORKING_FOLDERS) EXPECT_TRUE(fs::is_directory(folder_ + sub)) << sub;
+        for (const char* sub : WORKING_FOLDERS) EXPECT_TRUE(IS_FOLDER(folder_ + sub)) << sub;
         bool crlf = false;
         const auto prefs = FILE_LINES(folder_ + "VX.ini", &crlf);
         EXPECT_EQ(prefs.size(), 16u);
@@ -102,11 +104,11 @@ void WRITE_RECENT_LIST(const std::string& file, const RECENT_ENTRIES& entries) {
         record.resize(2048, '\0');
         bytes += record;
     }
-    std::ofstream(file, std::ios::binary) << bytes;
+    std::ofstream(NATIVE_PATH(file), std::ios::binary) << bytes;
 }
 
 RECENT_ENTRIES READ_RECENT_LIST(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(NATIVE_PATH(file), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     RECENT_ENTRIES entries;
     if (bytes.size() < 4) return entries;
@@ -117,17 +119,11 @@ RECENT_ENTRIES READ_RECENT_LIST(const std::string& file) {
     return entries;
 }
 
-std::string FULL_PATH(const std::string& path) {
-    char full[MAX_PATH] = "";
-    GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
-
 TEST_F(Veldrimax, ChoosingARecentFileOpensItAndMakesItTheNewest) {
     const std::string quartz = FULL_PATH(folder_ + "..\\examples\\quartz_raman.zirvo");
     const std::string calcite = FULL_PATH(folder_ + "..\\examples\\calcite_raman.zirvo");
-    ASSERT_TRUE(fs::exists(quartz)) << quartz;
-    fs::create_directories(folder_ + "RecentFiles");
+    ASSERT_TRUE(PATH_EXISTS(quartz)) << quartz;
+    MAKE_FOLDERS(folder_ + "RecentFiles");
     const std::string list = folder_ + "RecentFiles\\RCNTFILE.rfl";
     WRITE_RECENT_LIST(list, {{"quartz_raman", quartz}, {"calcite_raman", calcite}});
     ASSERT_TRUE(START_VELDRIMAX(program_));
@@ -196,7 +192,7 @@ TEST_F(Veldrimax, OneFileOpenedTwiceKeepsEachCopysEditsAndUndo) {
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     const std::string file = scratch + "twice.zirvo";
-    fs::copy_file(FULL_PATH(folder_ + "..\\examples\\quartz_raman.zirvo"), file);
+    fs::copy_file(NATIVE_PATH(FULL_PATH(folder_ + "..\\examples\\quartz_raman.zirvo")), NATIVE_PATH(file));
     ASSERT_TRUE(START_VELDRIMAX(program_, file));
     const DWORD pid = program_.process.dwProcessId;
     HWND main = program_.main;
@@ -358,11 +354,159 @@ TEST_F(Veldrimax, TwoCopiesEachRemoveTheirOwnBackground) {
         EXPECT_TRUE(SAVE_AND_EXIT(pb, b) == alone[1]) << "copy B does not hold its own result";
     }
     // each copy took its exchange files with it
+    std::vector<FOLDER_ENTRY> entries;
+    ASSERT_TRUE(LIST_FOLDER(folder_ + "KovinSoft", entries));
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(folder_ + "KovinSoft")) left.push_back(e.path().filename().string());
+    for (const FOLDER_ENTRY& entry : entries) left.push_back(entry.name);
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"KVNDLL32.dll", "PeakProfile.txt", "kvshell.exe"}));
     fs::remove_all(scratch);
+}
+
+// The titles of the visible message boxes of the process (a dialog with the box's text
+// control; the panel's pages are dialogs too).
+std::vector<std::string> BOXES_UP(DWORD pid) {
+    struct STATE { DWORD pid; std::vector<std::string> titles; } st{pid, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<STATE*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            char cls[64] = "", text[256] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            GetWindowTextA(w, text, sizeof text);
+            if (owner == s->pid && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF))
+                s->titles.push_back(text);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&st));
+    return st.titles;
+}
+
+// Posts a command and waits until the program answers again; the titles of the boxes it
+// put up meanwhile come back (and the boxes are closed, so that the program goes on).
+std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id) {
+    SEND_COMMAND(main, id);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+    std::string titles;
+    for (int round = 0; round < 5; ++round) {
+        const auto up = BOXES_UP(pid);
+        if (up.empty()) break;
+        for (const std::string& t : up) {
+            titles += "[" + t + "]";
+            if (HWND box = PROCESS_WINDOW(pid, "#32770", t.c_str())) PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+    }
+    return titles;
+}
+
+// Every file under the folder whose name is one of the writers' temporaries.
+std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(NATIVE_PATH(folder), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().native().find(L".~vx") != std::wstring::npos) found.push_back(NAME_FOR_MESSAGE(it->path()));
+    return found;
+}
+
+// The program folder, a data folder, a spectrum and a library reference named with letters
+// of the code page outside Latin-1 (the test script runs this in 1252, 1251 and 1250): the
+// spectrum opens from a relative name on the command line and from the Open dialog, is
+// edited, undone, redone, saved and saved as; its background is removed; the library with
+// the renamed reference compiles and searches; the preferences and the recent files are
+// written at exit and read at the next start. No message comes, no temporary stays.
+TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
+    const auto names = NAMES_IN_CODE_PAGE();
+    ASSERT_TRUE(names);
+    std::printf("code page names of set %s: %s\n", names->SET.c_str(), folder_.c_str());
+    const std::string scratch = FULL_PATH(folder_ + "..\\"), data = scratch + names->DATA + "\\";
+    const std::string spectrum = data + names->SPECTRUM;
+    std::error_code ec;
+    fs::remove_all(NATIVE_PATH(data), ec);
+    ASSERT_TRUE(MAKE_FOLDERS(data));
+    fs::copy_file(NATIVE_PATH(scratch + "examples\\quartz_raman.zirvo"), NATIVE_PATH(spectrum), ec);
+    ASSERT_FALSE(ec) << spectrum;
+    const std::string library = folder_ + "SearchRecords\\RamanLib\\";
+    ASSERT_TRUE(MAKE_FOLDERS(library));
+    for (const auto& entry : fs::directory_iterator(NATIVE_PATH(scratch + "examples\\RamanLib"))) {
+        const bool renamed = entry.path().filename() == L"Quartz__X000101_532.txt";
+        fs::copy_file(entry.path(), renamed ? NATIVE_PATH(library + names->REFERENCE) : NATIVE_PATH(library) / entry.path().filename());
+    }
+    const std::string stem = names->SPECTRUM.substr(0, names->SPECTRUM.rfind('.'));
+    const auto title_is = [&](const std::string& want) {
+        return WAIT_UNTIL([&] {
+            char text[300] = "";
+            GetWindowTextA(program_.main, text, sizeof text);
+            return want == text;
+        });
+    };
+
+    // A relative name on the command line, from the data folder's parent.
+    ASSERT_TRUE(START_VELDRIMAX(program_, "\"" + names->DATA + "\\" + names->SPECTRUM + "\"", scratch));
+    const DWORD pid = program_.process.dwProcessId;
+    HWND main = program_.main;
+    ASSERT_TRUE(title_is("Veldrimax: " + stem)) << BOXES_OF_COMMAND(program_.main, pid, 0);
+    const auto command = [&](int id) { SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    const std::vector<std::string> original = FILE_LINES(spectrum);
+    ASSERT_GT(original.size(), 100u);
+
+    // Edit, undo, redo, Save over the file.
+    RECT client{};
+    GetClientRect(main, &client);
+    SendMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.right * 3 / 10, client.bottom * 2 / 5));
+    command(IDM_TRIM_RIGHT);
+    command(IDM_UNDO);
+    command(IDM_REDO);
+    EXPECT_TRUE(BOXES_UP(pid).empty());
+    EXPECT_TRUE(ANSWERED_COMMAND(program_, IDM_SAVE, "Save", [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
+    const std::vector<std::string> trimmed = FILE_LINES(spectrum);
+    EXPECT_LT(trimmed.size(), original.size());
+    EXPECT_TRUE(!trimmed.empty() && trimmed[0].find(',') != std::string::npos);   // written as "x,y" lines
+
+    // Save As a new file in the data folder, then open it from the Open dialog.
+    const std::string copy = data + "2 " + names->SPECTRUM;
+    EXPECT_TRUE(ANSWERED_COMMAND(program_, IDM_SAVE_AS, "Spectrum Data File", [&](HWND dialog) {
+        if (!SetDlgItemTextA(dialog, 0x47C, copy.c_str())) SetDlgItemTextA(dialog, 0x480, copy.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(FILE_LINES(copy), trimmed);
+    EXPECT_TRUE(ANSWERED_COMMAND(program_, IDM_OPEN, "Spectrum Data File", [&](HWND dialog) {
+        if (!SetDlgItemTextA(dialog, 0x47C, spectrum.c_str())) SetDlgItemTextA(dialog, 0x480, spectrum.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_TRUE(title_is("Veldrimax: " + stem));
+
+    // Background removal through the driver in the program's folder.
+    EXPECT_EQ(BOXES_OF_COMMAND(main, pid, IDM_AUTO_BACKGROUND), "");
+
+    // The library compiles with the renamed reference and searches.
+    EXPECT_EQ(BOXES_OF_COMMAND(main, pid, IDM_MODE_RAMAN_SEARCH), "");
+    EXPECT_TRUE(WAIT_UNTIL([&] { return IS_FILE(library + "RamanSearchFileSlow.rsf") || !BOXES_UP(pid).empty(); }));
+    EXPECT_EQ(BOXES_OF_COMMAND(main, pid, 0), "");
+    const auto listed = FILE_LINES(library + "RamanSearchNameList.rsf");
+    EXPECT_EQ(listed.size(), 8u);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), names->REFERENCE), listed.end());
+
+    SEND_COMMAND(main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+    EXPECT_EQ(FILE_LINES(folder_ + "VX.ini").size(), 16u);
+    const auto recent = READ_RECENT_LIST(folder_ + "RecentFiles\\RCNTFILE.rfl");
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.back().second, spectrum);   // whole, though named relatively
+
+    // The next start reads them: the newest recent file opens by its whole name.
+    ASSERT_TRUE(START_VELDRIMAX(program_));
+    main = program_.main;
+    command(IDM_RECENT_FIRST + static_cast<int>(recent.size()) - 1);
+    EXPECT_TRUE(title_is("Veldrimax: " + stem));
+    EXPECT_TRUE(BOXES_UP(program_.process.dwProcessId).empty());
+    SEND_COMMAND(main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+    EXPECT_EQ(TEMPORARIES_UNDER(scratch), std::vector<std::string>{});
+    fs::remove_all(NATIVE_PATH(data), ec);
 }
 
 }  // namespace

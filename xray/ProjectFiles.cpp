@@ -1,11 +1,7 @@
 #include "xray/ProjectFiles.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
-
-namespace fs = std::filesystem;
 
 std::string PROJECT_FOLDER_OF(const std::string& chosen) {
     const std::string path = TRIM_RIGHT(chosen);
@@ -20,17 +16,13 @@ std::string PROJECT_FOLDER_OF(const std::string& chosen) {
 bool CREATE_A_FOLDER(const std::string& folder) {
     const std::string path = TRIM_RIGHT(folder);
     if (path.empty()) return false;
-    std::error_code ec;
-    if (fs::is_directory(fs::path(path), ec)) return true;
-    fs::create_directory(fs::path(path), ec);   // the parent is not made
-    return fs::is_directory(fs::path(path), ec);
+    return IS_FOLDER(path) || MAKE_FOLDER(path);   // the parent is not made
 }
 
 bool SAVE_XRAY_PROJECT_AS(const std::string& chosen) {
     const std::string path = TRIM_RIGHT(chosen);
-    std::error_code ec;
-    if (path.empty() || fs::exists(fs::path(path), ec)) return false;
+    if (path.empty() || PATH_EXISTS(path)) return false;
     const std::string folder = PROJECT_FOLDER_OF(path);
-    if (folder.empty() || fs::exists(fs::path(folder), ec)) return false;
+    if (folder.empty() || PATH_EXISTS(folder)) return false;
     return CREATE_A_FOLDER(folder);
 }

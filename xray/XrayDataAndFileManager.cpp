@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "cell-solution/XraySymRefine.h"
 #include "refine-tab/XrayRefineRoutines.h"
 #include "shell/ProgramSetupAndCleanUp.h"
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDialogBox.h"
@@ -161,13 +161,10 @@ void CREATE_AND_ALLOCATE_DIFF_ARRAYS(int nfiles, int& nrefl, int action, bool& o
 }
 
 std::string GET_IMPDIFF_PATH() {
-    namespace fs = std::filesystem;
     const std::string folder = PROGRAM_PATH("TempFold\\");
-    std::error_code ec;
-    if (fs::is_directory(folder, ec)) return folder;
+    if (IS_FOLDER(folder)) return folder;
     if (XRAY_PAGE.SET_UP_FOLDERS) XRAY_PAGE.SET_UP_FOLDERS();
-    if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
-    return fs::is_directory(folder, ec) ? folder : std::string();
+    return IS_FOLDER(folder) || MAKE_FOLDERS(folder) ? folder : std::string();
 }
 
 // ---- Pattern files -------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "xray/XrayDifFileCreate.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "shell/StatFncts.h"
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 
 namespace {
@@ -104,8 +104,7 @@ bool WRITE_REFINED_PATTERN_FILE(std::string& out_path) {
     if (!d.MADE || CURRENT_DIFF < 1 || CURRENT_DIFF > NUM_DIFF_FILES || SLOT(CURRENT_DIFF) >= d.PATH.size())
         return false;
     const std::string in = TRIM_RIGHT(d.PATH[SLOT(CURRENT_DIFF)]);
-    std::error_code ec;
-    if (in.empty() || !std::filesystem::is_regular_file(in, ec)) return false;
+    if (!IS_FILE(in)) return false;
     std::vector<std::string> copy;
     if (!READ_TEXT_LINES(in, copy)) return false;
     const std::string out = REFINED_PATTERN_PATH(in);

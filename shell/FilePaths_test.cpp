@@ -1,0 +1,244 @@
+// The path layer with names in the system's code page: every byte through the conversions
+// and the file system, folders and files named in the code page, names it cannot hold, and
+// the writers' temporaries. Under Wine the test script runs this program in three code
+// pages (1252, 1251, 1250).
+#include "shell/FilePaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+#include "shell/TextFiles.h"
+#include "tests/CodePageNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char SEP = fs::path::preferred_separator == L'\\' ? '\\' : '/';
+
+// A fresh scratch folder whose own name holds letters of the code page.
+class FilePaths : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto names = NAMES_IN_CODE_PAGE();
+        ASSERT_TRUE(names) << "no name set fits the code page";
+        names_ = *names;
+        auto temp = PROGRAM_NAME(fs::temp_directory_path());
+        ASSERT_TRUE(temp);
+        root_ = *temp;
+        if (root_.back() != SEP) root_ += SEP;
+        root_ += "vx_file_paths_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + " " +
+                 names_.DATA + SEP;
+        std::error_code ec;
+        fs::remove_all(NATIVE_PATH(root_), ec);
+        ASSERT_TRUE(MAKE_FOLDERS(root_)) << root_;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(NATIVE_PATH(root_), ec);
+    }
+    std::vector<std::string> NAMES(const std::string& folder) {
+        std::vector<FOLDER_ENTRY> entries;
+        EXPECT_TRUE(LIST_FOLDER(folder, entries));
+        std::vector<std::string> names;
+        for (const FOLDER_ENTRY& e : entries) names.push_back(e.name + (e.folder ? "/" : ""));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    CODE_PAGE_NAMES names_;
+    std::string root_;
+};
+
+bool WRITE_SMALL(const std::string& path, const std::string& bytes) {
+    std::FILE* f = OPEN_FILE(path, "wb");
+    if (!f) return false;
+    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && wrote;
+}
+
+bool FORBIDDEN_IN_NAMES(unsigned char b) { return std::string_view("\"*/:<>?\\|").find(static_cast<char>(b)) != std::string_view::npos; }
+
+// The letters of bytes 0x80-0x9F in code page 1252 (0 where the page leaves a byte out).
+const wchar_t CP1252_HIGH[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                 0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+// Every byte 0x20-0xFF that a file name may hold goes to the system's name and back
+// unchanged, and a file so named is made, seen, listed, measured, renamed and removed.
+TEST_F(FilePaths, EveryByteOfTheCodePageGoesToTheSystemAndBack) {
+#ifdef _WIN32
+    const bool cp1252 = GetACP() == 1252;
+#endif
+    std::vector<std::wstring> seen;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (FORBIDDEN_IN_NAMES(byte)) continue;
+        const std::string name = std::string("b") + static_cast<char>(byte) + "b.txt";
+        SCOPED_TRACE(b);
+        const fs::path native = NATIVE_PATH(name);
+        ASSERT_EQ(PROGRAM_NAME(native), name);
+#ifdef _WIN32
+        const std::wstring& wide = native.native();
+        ASSERT_EQ(wide.size(), 7u);
+        seen.push_back(wide);
+        if (cp1252) {
+            const wchar_t letter = b < 0x80 ? static_cast<wchar_t>(b) : b <= 0x9F ? CP1252_HIGH[b - 0x80] : static_cast<wchar_t>(b);
+            if (letter != 0) {   // Latin-1 above 0x9F
+                EXPECT_EQ(wide[1], letter);
+            }
+        }
+#endif
+        const std::string path = root_ + name;
+        ASSERT_TRUE(WRITE_SMALL(path, std::string(static_cast<std::size_t>(b), 'x')));
+        EXPECT_TRUE(PATH_EXISTS(path));
+        EXPECT_TRUE(IS_FILE(path));
+        EXPECT_FALSE(IS_FOLDER(path));
+        EXPECT_EQ(FILE_SIZE(path), static_cast<unsigned long long>(b));
+        EXPECT_TRUE(FILE_TIME(path));
+        EXPECT_EQ(NAMES(root_), std::vector<std::string>{name});
+        ASSERT_TRUE(RENAME_OVER(path, path + "2", b % 2 == 0));
+        EXPECT_FALSE(PATH_EXISTS(path));
+        EXPECT_TRUE(REMOVE_PATH(path + "2"));
+        EXPECT_FALSE(PATH_EXISTS(path + "2"));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "two bytes give one letter";
+}
+
+// Folders and files named in the code page: made, listed with their own names, written
+// over (the old file replaced whole), measured, removed; a relative name made whole.
+TEST_F(FilePaths, FoldersAndFilesNamedInTheCodePage) {
+    const std::string program = root_ + names_.PROGRAM + SEP, data = program + names_.DATA + SEP;
+    ASSERT_TRUE(MAKE_FOLDERS(data));
+    EXPECT_TRUE(IS_FOLDER(program));
+    EXPECT_TRUE(MAKE_FOLDER(data));   // there already
+    EXPECT_FALSE(MAKE_FOLDER(root_ + "no" + SEP + names_.DATA));   // one level only
+    EXPECT_EQ(NAMES(root_), std::vector<std::string>{names_.PROGRAM + "/"});
+    const std::string spectrum = data + names_.SPECTRUM, reference = data + names_.REFERENCE;
+    ASSERT_TRUE(WRITE_TEXT_LINES(spectrum, {"100,1", "200,2"}));
+    ASSERT_TRUE(WRITE_TEXT_LINES(spectrum, {"100,3"}));   // over the old one
+    EXPECT_EQ(READ_FILE_BYTES(spectrum), "100,3\r\n");
+    EXPECT_EQ(FILE_SIZE(spectrum), 7u);
+    ASSERT_TRUE(WRITE_FILE_BYTES(reference, "1 2\r\n", false));
+    EXPECT_TRUE(APPEND_FILE_BYTES(reference, "3 4\r\n"));
+    EXPECT_TRUE(CUT_FILE(reference, 5));
+    EXPECT_EQ(READ_FILE_BYTES(reference), "1 2\r\n");
+    std::vector<std::string> both{names_.SPECTRUM, names_.REFERENCE};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(NAMES(data), both);   // no temporary is left
+    ASSERT_TRUE(RENAME_OVER(reference, spectrum, true));
+    EXPECT_EQ(READ_FILE_BYTES(spectrum), "1 2\r\n");
+    EXPECT_FALSE(REMOVE_PATH(program));   // not empty
+    EXPECT_TRUE(REMOVE_PATH(spectrum));
+    EXPECT_TRUE(REMOVE_PATH(data));
+    EXPECT_FALSE(IS_FOLDER(data));
+    EXPECT_FALSE(FILE_SIZE(spectrum));
+    EXPECT_FALSE(OPEN_FILE(spectrum, "rb"));
+    std::vector<FOLDER_ENTRY> none;
+    EXPECT_FALSE(LIST_FOLDER(data, none));
+
+    const fs::path before = fs::current_path();
+    fs::current_path(NATIVE_PATH(program));
+    EXPECT_EQ(FULL_PATH(names_.SPECTRUM), program + names_.SPECTRUM);
+    fs::current_path(before);
+    EXPECT_EQ(FULL_PATH(program + names_.SPECTRUM), program + names_.SPECTRUM);
+}
+
+#ifdef _WIN32
+// Names the code page cannot hold: a listed one comes by its short name (which opens the
+// file) or is told as unusable; a new file in such a folder is named through the folder's
+// short name; a new file whose own name cannot be held has no program name.
+TEST_F(FilePaths, NamesOutsideTheCodePage) {
+    const fs::path root = NATIVE_PATH(root_);
+    const fs::path outside = root / L"\u77f3\u82f1 \u0e01";   // Chinese and Thai: in none of the three pages
+    ASSERT_FALSE(PROGRAM_NAME(outside.filename()));
+    ASSERT_TRUE(fs::create_directory(outside));
+    {
+        std::FILE* f = _wfopen((outside / L"\u77f3.txt").c_str(), L"wb");
+        ASSERT_TRUE(f);
+        std::fputs("12", f);
+        std::fclose(f);
+    }
+    std::vector<FOLDER_ENTRY> entries;
+    std::vector<std::string> unusable;
+    ASSERT_TRUE(LIST_FOLDER(root_, entries, &unusable));
+    ASSERT_EQ(entries.size() + unusable.size(), 1u);
+    if (!entries.empty()) {
+        EXPECT_TRUE(entries[0].folder);
+        const std::string folder = root_ + entries[0].name + "\\";
+        EXPECT_TRUE(IS_FOLDER(folder));
+        std::vector<FOLDER_ENTRY> inner;
+        ASSERT_TRUE(LIST_FOLDER(folder, inner, &unusable));
+        if (!inner.empty()) {
+            EXPECT_EQ(FILE_SIZE(folder + inner[0].name), 2u);
+        }
+    } else {
+        EXPECT_EQ(unusable[0], "?? ?");
+    }
+    const auto fresh = PROGRAM_NAME_FOR_NEW_FILE(outside / L"new.txt");
+    if (SHORT_PROGRAM_NAME(outside)) {
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(fresh->ends_with("\\new.txt")) << *fresh;
+        ASSERT_TRUE(WRITE_TEXT_LINES(*fresh, {"x"}));
+        EXPECT_TRUE(fs::is_regular_file(outside / L"new.txt"));
+    }
+    EXPECT_FALSE(PROGRAM_NAME_FOR_NEW_FILE(outside / L"\u77f3\u82f1.txt"));
+    EXPECT_EQ(PROGRAM_NAME_FOR_NEW_FILE(root / L"plain.txt"), root_ + "plain.txt");
+}
+#endif
+
+// A write removes this program's temporaries that a killed write left in its folder once
+// they are an hour old; a younger one (another running copy's) stays, and so does every
+// file whose name is not exactly a temporary's.
+TEST_F(FilePaths, AWriteRemovesStaleTemporariesOfItsFolderOnly) {
+    const std::string target = root_ + names_.SPECTRUM;
+    const auto age = [](const std::string& path, std::chrono::minutes by) {
+        std::error_code ec;
+        fs::last_write_time(NATIVE_PATH(path), fs::file_time_type::clock::now() - by, ec);
+        return !ec;
+    };
+    const std::vector<std::string> stale{names_.SPECTRUM + ".~vx0123abcd", "VX.ini.~vx9f00e1d2"};
+    const std::vector<std::string> kept{names_.SPECTRUM + ".~vx89abcdef",   // fresh: another copy is writing
+                                        "notes.~vx0123abcg", "notes.~vx0123ABCD", "notes.~vx0123abc", "notes.~0123abcd",
+                                        "a.~vx0123abcd.txt", names_.REFERENCE};
+    for (const std::string& name : stale) {
+        ASSERT_TRUE(WRITE_SMALL(root_ + name, "half"));
+        ASSERT_TRUE(age(root_ + name, std::chrono::minutes(61)));
+        EXPECT_TRUE(IS_WRITER_TEMPORARY(name)) << name;
+    }
+    for (const std::string& name : kept) {
+        ASSERT_TRUE(WRITE_SMALL(root_ + name, "mine"));
+        if (name != kept[0]) {
+            ASSERT_TRUE(age(root_ + name, std::chrono::minutes(600)));
+        }
+    }
+    ASSERT_TRUE(age(root_ + kept[0], std::chrono::minutes(50)));
+    ASSERT_TRUE(MAKE_FOLDER(root_ + "old.~vx0123abcd"));   // a folder of that name is not ours
+    age(root_ + "old.~vx0123abcd", std::chrono::minutes(600));   // Wine cannot set a folder's time
+    const std::string elsewhere = root_ + names_.PROGRAM + SEP;
+    ASSERT_TRUE(MAKE_FOLDER(elsewhere));
+    ASSERT_TRUE(WRITE_SMALL(elsewhere + "VX.ini.~vx00000000", "half"));
+    ASSERT_TRUE(age(elsewhere + "VX.ini.~vx00000000", std::chrono::minutes(600)));
+
+    ASSERT_TRUE(WRITE_TEXT_LINES(target, {"1,2"}));
+    std::vector<std::string> expect = kept;
+    expect.push_back(names_.SPECTRUM);
+    expect.push_back("old.~vx0123abcd/");
+    expect.push_back(names_.PROGRAM + "/");
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(NAMES(root_), expect);
+    EXPECT_TRUE(IS_FILE(elsewhere + "VX.ini.~vx00000000"));   // another folder: not swept by this write
+    EXPECT_EQ(REMOVE_STALE_TEMPORARIES(elsewhere), 1);
+}
