@@ -507,7 +507,8 @@ void FIND_LISTS(HWND parent, std::vector<HWND>& lists) {
 }
 
 // Plays the user at the open dialog from a helper thread: waits for it, moves it so that
-// the row of `file` in its list lies at `over`, and double clicks that row.
+// the row of `file` in its list lies at `over`, and double clicks that row, moving a few
+// pixels before the last release.
 class OpenDialogUser {
   public:
     OpenDialogUser(std::string file, POINT over) : file_(std::move(file)), over_(over), thread_([this] { RUN(); }) {}
@@ -567,7 +568,12 @@ class OpenDialogUser {
             trouble_ = "the row went after the dialog moved";
             return;
         }
-        clicked_ = SEND_INPUT_TAKEN(CLICK_EVENTS(CENTRE(r), 2));
+        // A hand's double click: the pointer moves a little before the last release.
+        const POINT row_at = CENTRE(r), moved{row_at.x + 4, row_at.y + 2};
+        std::vector<INPUT> events = CLICK_EVENTS(row_at, 2);
+        events.back() = MOUSE_AT(moved, 0);
+        events.push_back(MOUSE_AT(moved, MOUSEEVENTF_LEFTUP));
+        clicked_ = SEND_INPUT_TAKEN(events);
     }
     std::string file_;
     POINT over_;
