@@ -23,9 +23,9 @@
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
 // Under Wine's virtual desktop the focus coming to the main window can also raise the
-// main window over the panel some moments later with no message to either window (the
-// events above do not see it): from each such focus change the panel looks for it this
-// often, for this long.
+// main window over the panel some moments later with no message to either window, which
+// none of the main window's events nor the panel's repainting sees: from each such focus
+// change the panel looks for it this often, for this long.
 constexpr UINT_PTR KEEP_OVER_TIMER = 1;
 constexpr UINT KEEP_OVER_MS = 10;
 constexpr DWORD KEEP_OVER_FOR_MS = 2000;
