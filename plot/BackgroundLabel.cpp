@@ -75,3 +75,14 @@ std::string GRID_LABEL_TEXT(float value, float step) {
     const auto b = t.find_last_not_of(' ');
     return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
 }
+
+bool LABEL_CENTRE_INSIDE(int px, int width, int left, int right, int& centre) {
+    if (width < 0 || width > right - left) return false;
+    // A centred text of width w starts w/2 left of its column (the rounding of the
+    // platform's centred alignment): its first column is px - w/2, its last px - w/2 + w - 1.
+    int start = px - width / 2;
+    if (start < left) start = left;
+    if (start + width > right) start = right - width;
+    centre = start + width / 2;
+    return true;
+}

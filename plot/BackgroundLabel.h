@@ -19,3 +19,8 @@ std::vector<GRID_LINE> GRID_LINE_VALUES(float lo, float hi, float step, float st
 // Label of a grid value: fixed point with at most 3 decimals when step < 1, else the
 // nearest whole number; no blanks around it.
 std::string GRID_LABEL_TEXT(float value, float step);
+// Centre column of a label `width` pixels wide meant to be centred on column px within
+// the columns left..right (right exclusive): px itself when the label fits there, else
+// shifted inward until its end touches the edge. False when the label is wider than the
+// room: it is then left out rather than cut.
+bool LABEL_CENTRE_INSIDE(int px, int width, int left, int right, int& centre);

@@ -40,7 +40,14 @@ void GRID_LABEL(HDC dc, HRGN label_rgn, float value, float step, int px, HFONT f
     const std::string text = GRID_LABEL_TEXT(value, step);
     {
         SelectGuard use_font(dc, font);
-        TextOutA(dc, px, top + 2 + tick, text.c_str(), static_cast<int>(text.size()));
+        // A label near the plot's end is moved inward to stay whole (cut at the region's
+        // edge, "1153" read as "115"); one wider than the whole strip is left out.
+        const PIXEL_BOX box = RGN_BOX(label_rgn);
+        SIZE extent{};
+        int centre = px;
+        const bool measured = GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent) != FALSE;
+        if (!measured || LABEL_CENTRE_INSIDE(px, extent.cx, box.left, box.right, centre))
+            TextOutA(dc, centre, top + 2 + tick, text.c_str(), static_cast<int>(text.size()));
     }
     {
         SelectGuard use_pen(dc, pen);

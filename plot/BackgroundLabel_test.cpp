@@ -103,3 +103,26 @@ TEST(BackgroundLabel, LineCountFollows32BitSums) {
     GET_DIST_STEP(0.0f, 0.17f, step, start);   // and here one more
     EXPECT_EQ(GRID_LINE_VALUES(0.0f, 0.17f, step, start).size(), 16u);
 }
+
+TEST(BackgroundLabel, LabelsAtThePlotsEndsStayWholeInside) {
+    // A 28-pixel label in the columns 100..599: where it starts and ends once placed.
+    const struct {
+        int px, width;
+        bool shown;
+        int first, last;
+    } cases[] = {
+        {300, 28, true, 286, 313},   // in the middle: centred on its column
+        {595, 28, true, 572, 599},   // "1153" at the right end: moved in, not cut
+        {599, 28, true, 572, 599},
+        {101, 28, true, 100, 127},   // at the left end
+        {100, 500, true, 100, 599},  // exactly as wide as the room
+        {300, 501, false, 0, 0},     // wider than the room: left out
+    };
+    for (const auto& c : cases) {
+        int centre = -1;
+        ASSERT_EQ(LABEL_CENTRE_INSIDE(c.px, c.width, 100, 600, centre), c.shown) << c.px << " " << c.width;
+        if (!c.shown) continue;
+        EXPECT_EQ(centre - c.width / 2, c.first) << c.px << " " << c.width;
+        EXPECT_EQ(centre - c.width / 2 + c.width - 1, c.last) << c.px << " " << c.width;
+    }
+}

@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "edit/SpecEditDialogWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
@@ -19,14 +22,83 @@
 
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
-// Under Wine's virtual desktop the focus coming to the main window raises the main
-// window's X window above the panel, and the system's stacking order follows once that
-// window's exposure is read, with no message to either window. From each such focus
+// Under Wine's virtual desktop the focus coming to the main window can also raise the
+// main window over the panel some moments later with no message to either window, which
+// none of the main window's events nor the panel's repainting sees: from each such focus
 // change the panel looks for it this often, for this long.
 constexpr UINT_PTR KEEP_OVER_TIMER = 1;
 constexpr UINT KEEP_OVER_MS = 10;
 constexpr DWORD KEEP_OVER_FOR_MS = 2000;
 DWORD KEEP_OVER_START = 0;
+
+// The panel as its template makes it: its outer height, and its tab control and
+// "Finished" button in its client area. A docked panel lower than that gives up the
+// difference from the tab control's height, the button keeping its distance to the bottom.
+struct PANEL_GEOMETRY {
+    int HEIGHT = 0;
+    RECT TAB{}, FINISHED{};
+} NATURAL;
+
+RECT CHILD_RECT(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// A page as its template lays it out. A page with a list at its top gives up height from
+// that list, the controls below it moving up; a page without one only loses the empty
+// room below its controls.
+struct PAGE_GEOMETRY {
+    HWND PAGE = nullptr;
+    SIZE EXTENT{};
+    HWND LIST = nullptr;
+    RECT LIST_RECT{};
+    int CONTENT_BOTTOM = 0;
+    std::vector<std::pair<HWND, RECT>> BELOW;
+};
+std::array<PAGE_GEOMETRY, 4> NATURAL_PAGES;
+constexpr int LEAST_LIST_HEIGHT = 60;   // a list keeps its header and a few rows
+
+bool IS_LIST(HWND w) {
+    char name[32] = "";
+    GetClassNameA(w, name, sizeof name);
+    return lstrcmpiA(name, "SysListView32") == 0;
+}
+
+PAGE_GEOMETRY RECORD_PAGE(HWND page) {
+    PAGE_GEOMETRY g;
+    RECT r{};
+    if (!IsWindow(page) || !GetWindowRect(page, &r)) return g;
+    g.PAGE = page;
+    g.EXTENT = {r.right - r.left, r.bottom - r.top};
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const RECT cr = CHILD_RECT(c);
+        g.CONTENT_BOTTOM = std::max(g.CONTENT_BOTTOM, static_cast<int>(cr.bottom));
+        if (IS_LIST(c) && (!g.LIST || cr.top < g.LIST_RECT.top)) {
+            g.LIST = c;
+            g.LIST_RECT = cr;
+        }
+    }
+    if (g.LIST)
+        for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (const RECT cr = CHILD_RECT(c); c != g.LIST && cr.top >= g.LIST_RECT.bottom) g.BELOW.emplace_back(c, cr);
+    return g;
+}
+
+void FIT_PAGE(const PAGE_GEOMETRY& g, int less) {
+    if (!IsWindow(g.PAGE)) return;
+    const UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (g.LIST) {
+        const RECT& l = g.LIST_RECT;
+        less = std::clamp(less, 0, std::max(0, static_cast<int>(l.bottom - l.top) - LEAST_LIST_HEIGHT));
+        SetWindowPos(g.LIST, nullptr, 0, 0, l.right - l.left, l.bottom - l.top - less, keep | SWP_NOMOVE);
+        for (const auto& [c, r] : g.BELOW) SetWindowPos(c, nullptr, r.left, r.top - less, 0, 0, keep | SWP_NOSIZE);
+    } else {
+        less = std::clamp(less, 0, std::max(0, static_cast<int>(g.EXTENT.cy) - g.CONTENT_BOTTOM));
+    }
+    SetWindowPos(g.PAGE, nullptr, 0, 0, g.EXTENT.cx, g.EXTENT.cy - less, keep | SWP_NOMOVE);
+}
 
 // The pages by tab index.
 std::array<HWND, 4> PAGES() {
@@ -67,12 +139,17 @@ void OPEN_LIBRARY_PAGE(int library_mode) {
 void ON_INIT(HWND panel) {
     WINDOW_HANDLES.HPANEL = panel;
     WINDOW_HANDLES.HPANEL_TAB = GetDlgItem(panel, IDC_PANEL_TAB);
+    RECT outer{};
+    GetWindowRect(panel, &outer);
+    NATURAL = {outer.bottom - outer.top, CHILD_RECT(WINDOW_HANDLES.HPANEL_TAB), CHILD_RECT(GetDlgItem(panel, IDOK))};
     SET_UP_MAINDLG_TAB_CONTROL(WINDOW_HANDLES.HPANEL_TAB);
     ENABLE_MAINDLG_TAB();
     WINDOW_HANDLES.HFILEMANAGER_PAGE = MAKE_PAGE(IDD_FILE_MANAGER_PAGE, GUARDED_DLGPROC<filemanager_dialog_proc>);
     WINDOW_HANDLES.HXRAY_PAGE = MAKE_PAGE(IDD_XRAY_PAGE, GUARDED_DLGPROC<xray_dialog_proc>);
     WINDOW_HANDLES.HSEARCH_PAGE = MAKE_PAGE(IDD_SEARCH_PAGE, GUARDED_DLGPROC<search_match_dlg_proc>);
     WINDOW_HANDLES.HSPECEDIT_PAGE = MAKE_PAGE(IDD_SPECEDIT_PAGE, GUARDED_DLGPROC<specedit_dlg_proc>);
+    const auto pages = PAGES();
+    for (std::size_t i = 0; i < pages.size(); ++i) NATURAL_PAGES[i] = RECORD_PAGE(pages[i]);
     switch (MODE_FLAGS.PANEL_MODE) {   // selecting a tab from here sends no change notice
     case PANEL_MODE_FILE_MANAGER: SHOW_PAGE(0); TabCtrl_SetCurSel(WINDOW_HANDLES.HPANEL_TAB, 0); break;
     case PANEL_MODE_SPECEDIT: SHOW_PAGE(1); TabCtrl_SetCurSel(WINDOW_HANDLES.HPANEL_TAB, 1); break;
@@ -86,6 +163,7 @@ void ON_INIT(HWND panel) {
 
 void ON_NC_DOUBLE_CLICK(HWND panel) {
     PREFERENCES.PANEL_DOCKED = !PREFERENCES.PANEL_DOCKED;
+    if (!PREFERENCES.PANEL_DOCKED) FIT_PANEL_HEIGHT(0);   // floating: whole again
     CENTERWINDOW(panel, WINDOW_HANDLES.HWND_MAIN);   // the move docks it again when docked
     ORGANIZE_WINDOWS();
 }
@@ -148,6 +226,13 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
         KEEP_PANEL_OVER_MAIN();
         if (GetTickCount() - KEEP_OVER_START > KEEP_OVER_FOR_MS) KillTimer(panel, KEEP_OVER_TIMER);
         return TRUE;
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT:
+        // Under Wine's virtual desktop the main window can come over the panel with no
+        // message to either; what follows at once is the panel's background drawn for its
+        // controls' repainting. The default drawing goes on.
+        KEEP_PANEL_OVER_MAIN();
+        return FALSE;
     case WM_SHOWWINDOW:
         ORGANIZE_WINDOWS();
         PLACE_PAGES();
@@ -199,14 +284,23 @@ void SHOW_PAGE_OVER_PANEL() {
             SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void KEEP_PANEL_OVER_MAIN() {
+void KEEP_PANEL_OVER_MAIN(bool restack) {
     HWND main = WINDOW_HANDLES.HWND_MAIN, panel = WINDOW_HANDLES.HPANEL;
     if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || !IsWindowVisible(panel) || !main) return;
-    HWND below = main;
-    while ((below = GetWindow(below, GW_HWNDNEXT)) != nullptr && below != panel) {}
-    if (!below) return;   // the panel is above the main window, as it should be
-    // Right above the main window: still below every window that lies over both.
     HWND above = GetWindow(main, GW_HWNDPREV);
+    if (above == panel) {
+        if (!restack) return;   // the panel is above the main window, as it should be
+        // The system's order says so, but Wine's display of it can lag behind: moving the
+        // panel under the main window and back over it sets the display's order again (a
+        // move to where it already is would be dropped).
+        SetWindowPos(panel, main, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = GetWindow(main, GW_HWNDPREV);
+    } else {
+        HWND below = main;
+        while ((below = GetWindow(below, GW_HWNDNEXT)) != nullptr && below != panel) {}
+        if (!below) return;   // above the main window, with other windows between
+    }
+    // Right above the main window: still below every window that lies over both.
     SetWindowPos(panel, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -224,12 +318,46 @@ void RAISE_MAIN_WITH_PANEL() {
     KEEP_PANEL_OVER_MAIN();
 }
 
+void FIT_PANEL_HEIGHT(int height) {
+    HWND panel = WINDOW_HANDLES.HPANEL;
+    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || NATURAL.HEIGHT <= 0) return;
+    if (height <= 0 || height > NATURAL.HEIGHT) height = NATURAL.HEIGHT;
+    RECT outer{};
+    if (!GetWindowRect(panel, &outer)) return;
+    if (outer.bottom - outer.top == height) return;   // no change, no new size message
+    const int less = NATURAL.HEIGHT - height;
+    const UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
+    const RECT& t = NATURAL.TAB;
+    const RECT& f = NATURAL.FINISHED;
+    SetWindowPos(panel, nullptr, 0, 0, outer.right - outer.left, height, keep | SWP_NOMOVE);
+    SetWindowPos(WINDOW_HANDLES.HPANEL_TAB, nullptr, 0, 0, t.right - t.left, std::max(0, static_cast<int>(t.bottom - t.top) - less),
+                 keep | SWP_NOMOVE);
+    SetWindowPos(GetDlgItem(panel, IDOK), nullptr, f.left, f.top - less, 0, 0, keep | SWP_NOSIZE);
+    for (const PAGE_GEOMETRY& g : NATURAL_PAGES) FIT_PAGE(g, less);
+    PLACE_PAGES();
+    // the X-Ray page's own pages follow its tab control
+    const auto& w = WINDOW_HANDLES;
+    for (HWND p : {w.HXRAY_REFINE_PAGE, w.HXRAY_PEAKED_PAGE, w.HXRAY_IMPORT_PAGE, w.HXRAY_PREF_PAGE})
+        if (IsWindow(p) && IsWindow(w.HXRAY_TAB)) CENTERTABS(p, w.HXRAY_TAB);
+    InvalidateRect(panel, nullptr, TRUE);
+}
+
+void FIT_DOCKED_PANEL(int top, int bottom) {
+    // The least height keeps the caption, the tab headers and "Finished".
+    const int minimum = NATURAL.HEIGHT - (NATURAL.TAB.bottom - NATURAL.TAB.top) + 2 * GetSystemMetrics(SM_CYMENU);
+    FIT_PANEL_HEIGHT(DOCKED_PANEL_HEIGHT(NATURAL.HEIGHT, top, bottom, minimum));
+}
+
 void CENTERTABS(HWND page, HWND tab) {
     RECT p{}, t{};
     if (!GetWindowRect(page, &p) || !GetWindowRect(tab, &t)) return;
     const int wp = p.right - p.left, hp = p.bottom - p.top;
     const int wt = t.right - t.left, ht = t.bottom - t.top;
     POINT at{t.left + (wt - wp) / 2, t.top + (ht - hp) / 2 + 10};
+    // A tab control lower than its page keeps the page below its tab headers.
+    RECT shown = t;
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&shown));
+    if (at.y < shown.top) at.y = shown.top;
     // a child page is placed in its parent's client coordinates
     if (GetWindowLongA(page, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, GetParent(page), &at, 1);
     SetWindowPos(page, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -13,15 +13,23 @@ void SET_UP_MAINDLG_TAB_CONTROL(HWND tab);
 // Enables the panel's tabs while spectra are loaded, disables them otherwise.
 void ENABLE_MAINDLG_TAB();
 // Puts the panel back right above the main window when the main window came above it:
-// under Wine, a click in the main window can raise it over the panel it owns.
-void KEEP_PANEL_OVER_MAIN();
+// under Wine, the main window's activation, a click in it or one of its menus can raise
+// it over the panel it owns. With `restack`, also when the system's order already has the
+// panel above: Wine's virtual desktop can show the main window over it nonetheless.
+void KEEP_PANEL_OVER_MAIN(bool restack = false);
 // Watches for a while, from a focus change into the main window, that the panel stays
-// above it: under Wine's virtual desktop that focus change raises the main window over
+// above it: under Wine's virtual desktop that focus change can raise the main window over
 // the panel some moments later, unannounced.
 void WATCH_PANEL_ORDER();
 // Brings the main window, with the panel over it, above other programs' windows: under
 // Wine, choosing the main window again after another program's window does not raise it.
 void RAISE_MAIN_WITH_PANEL();
+// Sets the panel's outer height (0 or more than its template's: the template's), its tab
+// control giving up or taking back the difference; the pages are placed again.
+void FIT_PANEL_HEIGHT(int height);
+// Sets the height of the docked panel whose top lies at screen row `top` so that it ends
+// above screen row `bottom` (the main window's status bar), as far as its controls allow.
+void FIT_DOCKED_PANEL(int top, int bottom);
 // Keeps the visible page on top of its siblings, once the panel is shown.
 void SHOW_PAGE_OVER_PANEL();
 // Places a tab page over its tab control: centred across, 10 pixels below the centre

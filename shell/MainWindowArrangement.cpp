@@ -47,3 +47,9 @@ PIXEL_POINT DOCKED_PANEL_PLACE(const PIXEL_BOX& M, int client_top, int Hc, int p
     const int y = client_top + NINT(0.01f * static_cast<float>(Hc)) + 30;
     return PIXEL_POINT{x, y};
 }
+
+int DOCKED_PANEL_HEIGHT(int natural, int top, int bottom, int minimum) {
+    const int room = bottom - top;
+    if (natural <= room) return natural;
+    return room > minimum ? room : (minimum < natural ? minimum : natural);
+}

@@ -29,3 +29,8 @@ PLOT_LAYOUT INNER_PLOT_REGIONS(const PIXEL_BOX& main_frame, const PIXEL_BOX& sec
 // outer width: at the right edge, its top level with the top of the main plot frame.
 PIXEL_POINT DOCKED_PANEL_PLACE(const PIXEL_BOX& main_outer, int main_client_top, int main_client_height,
                                int panel_outer_width);
+
+// Outer height of the docked panel whose top lies at screen row `top`, the main window's
+// room ending at row `bottom` (the status bar's top): its own `natural` height when that
+// fits, else the room, but never below `minimum` (a caption and its "Finished" button).
+int DOCKED_PANEL_HEIGHT(int natural, int top, int bottom, int minimum);

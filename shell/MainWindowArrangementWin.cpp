@@ -2,6 +2,7 @@
 
 #include "plot/Region_FunctsWin.h"
 #include "plot/SpecRgnArrays.h"
+#include "shell/MainDialogWin.h"
 
 namespace {
 PLOT_LAYOUT LAYOUT;   // the rectangles behind the five region handles
@@ -69,6 +70,13 @@ void DOCK_SPECEDIT_DLG() {
         return;
     const PIXEL_POINT at = DOCKED_PANEL_PLACE(PIXEL_BOX{m.left, m.top, m.right, m.bottom}, origin.y,
                                               client.bottom - client.top, p.right - p.left);
+    // Its height ends above the status bar, at the client area's bottom: a panel reaching
+    // below it covered the status bar's readings. The bar's height, not its place: on a
+    // size message the bar is moved only after this.
+    int bottom = origin.y + (client.bottom - client.top);
+    RECT bar{};
+    if (HSTATUS_BAR && IsWindowVisible(HSTATUS_BAR) && GetWindowRect(HSTATUS_BAR, &bar)) bottom -= bar.bottom - bar.top;
+    FIT_DOCKED_PANEL(at.Y, bottom);
     if (at.X == p.left && at.Y == p.top) return;   // already there: no move, no new move message
     SetWindowPos(panel, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

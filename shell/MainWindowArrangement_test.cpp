@@ -151,3 +151,18 @@ TEST(CommandStates, MenuBarInEveryProgramState) {
     for (int c : {IDM_MODE_RAMAN_SEARCH, IDM_MODE_XRAY, IDM_MODE_EDIT_SPECTRUM, IDM_MODE_FILE_MANAGER})
         EXPECT_FALSE(m.at(c)) << c;
 }
+
+TEST(MainWindowArrangement, DockedPanelHeightStaysAboveTheStatusBar) {
+    const struct {
+        int natural, top, bottom, minimum, height;
+    } cases[] = {
+        {575, 80, 900, 60, 575},   // room enough: its own height
+        {575, 80, 655, 60, 575},   // exactly
+        {575, 80, 576, 60, 496},   // the default window: down to the status bar's top
+        {575, 80, 120, 60, 60},    // a very low window: caption and button still there
+        {50, 80, 60, 60, 50},      // never taller than its own height
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DOCKED_PANEL_HEIGHT(c.natural, c.top, c.bottom, c.minimum), c.height)
+            << c.natural << " " << c.top << ".." << c.bottom;
+}

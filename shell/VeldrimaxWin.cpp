@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "edit/BaselineWithKovinWin.h"
 #include "edit/CREfuncsWin.h"
@@ -236,7 +237,12 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         RECENT_FILES(3);
         PREPARE_TOOLBAR(TOOLBAR_REFRESH);
         return 0;
-    case WM_PAINT: ON_PAINT(window); return 0;
+    case WM_PAINT:
+        // Wine can put the main window over the panel later, with no message: the part it
+        // then uncovers comes to be painted.
+        KEEP_PANEL_OVER_MAIN();
+        ON_PAINT(window);
+        return 0;
     case WM_OPEN_STARTUP_FILE: OPEN_STARTUP_FILE(OPEN_NAMED_MODE()); return 0;
     case WM_QUERYOPEN: return 1;
     case WM_DROPFILES: ON_DROP_FILES(reinterpret_cast<HDROP>(wparam)); return 0;
@@ -251,16 +257,27 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         if (PREFERENCES.PANEL_DOCKED) DOCK_SPECEDIT_DLG();
         RESIZE_SB();
         return 0;
+    // The panel's place above the main window follows every event that can change the
+    // order: the main window restacked, activated, given the focus, its menus entered and
+    // left.
     case WM_WINDOWPOSCHANGED: {
         const LRESULT result = DefWindowProcA(window, message, wparam, lparam);   // sends the size and move
-        KEEP_PANEL_OVER_MAIN();
+        KEEP_PANEL_OVER_MAIN(!(reinterpret_cast<const WINDOWPOS*>(lparam)->flags & SWP_NOZORDER));
         return result;
     }
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) != WA_INACTIVE) KEEP_PANEL_OVER_MAIN(true);
+        return DefWindowProcA(window, message, wparam, lparam);   // the focus goes to the main window
     case WM_ACTIVATEAPP:
         if (wparam) RAISE_MAIN_WITH_PANEL();
         return 0;
     case WM_SETFOCUS:
+        KEEP_PANEL_OVER_MAIN(true);
         WATCH_PANEL_ORDER();
+        return 0;
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+        KEEP_PANEL_OVER_MAIN(true);
         return 0;
     case WM_LBUTTONDOWN:
         SetCapture(window);
@@ -269,13 +286,20 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         return 0;
     case WM_MOUSEMOVE:
         MOUSE_POINT = POINT_OF(lparam);
-        ON_MOUSEMOVE(wparam, CLICK_POINT, MOUSE_POINT);
+        // A button held since a press elsewhere (a dialog that closed on it) drags nothing here.
+        ON_MOUSEMOVE(GetCapture() == window ? wparam : wparam & ~static_cast<WPARAM>(MK_LBUTTON), CLICK_POINT,
+                     MOUSE_POINT);
         return 0;
     case WM_LBUTTONUP:
+        // Only the release of a press made here ends a zoom or drag: the release of a
+        // double click whose second press closed a dialog comes here too, with a press
+        // point left from long before.
+        if (GetCapture() != window) return 0;
         ReleaseCapture();
         ON_LBUP(CLICK_POINT, MOUSE_POINT);   // the last reported movement ends the drag
         return 0;
     case WM_LBUTTONDBLCLK:
+        SetCapture(window);   // a press here as well: its release is this window's
         MOUSE_POINT = POINT_OF(lparam);
         DEAL_WITH_MOUSE(message, MOUSE_POINT, CLICK_POINT);
         return 0;
@@ -480,12 +504,35 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
 
 HACCEL MAIN_ACCELERATORS() { return ACCELERATORS; }
 
+namespace {
+// The key is one of the table's shortcuts with Alt.
+bool ALT_SHORTCUT_KEY(HACCEL table, WPARAM key) {
+    const int count = CopyAcceleratorTableA(table, nullptr, 0);
+    std::vector<ACCEL> entries(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (entries.empty() || CopyAcceleratorTableA(table, entries.data(), count) != count) return false;
+    for (const ACCEL& a : entries)
+        if ((a.fVirt & FALT) && (a.fVirt & FVIRTKEY) && a.key == key) return true;
+    return false;
+}
+}  // namespace
+
+bool TRANSLATE_SHORTCUT(MSG& msg) {
+    if (!ACCELERATORS) return false;
+    // The default handling remembers an Alt press until another key goes down with it, and
+    // takes the release of a lone Alt for the menu bar's keyboard mode. A shortcut taken
+    // here never reaches it, so under Wine letting go of Alt before the shortcut's key
+    // (Alt+B) left the menu bar waiting for keys: it sees that key go down first.
+    if (msg.message == WM_SYSKEYDOWN && ALT_SHORTCUT_KEY(ACCELERATORS, msg.wParam))
+        DefWindowProcA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    return TranslateAcceleratorA(msg.hwnd, ACCELERATORS, &msg) != 0;
+}
+
 int RUN_MESSAGE_LOOP() {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         // Shortcuts go to the window the key was addressed to: they reach MainWndProc only
         // while the main window itself has the keyboard focus.
-        if (TranslateAcceleratorA(msg.hwnd, ACCELERATORS, &msg)) continue;
+        if (TRANSLATE_SHORTCUT(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -26,6 +26,9 @@ bool START_APPLICATION(HINSTANCE instance, int show);
 int RUN_MESSAGE_LOOP();
 // The accelerator table loaded by START_APPLICATION.
 HACCEL MAIN_ACCELERATORS();
+// The message loop's shortcut step: true when `msg` was a shortcut, whose command has then
+// been sent to the window the key was addressed to (not to be dispatched).
+bool TRANSLATE_SHORTCUT(MSG& msg);
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Routes a left double click in the plot area.

@@ -48,7 +48,7 @@ inline bool PUMP(int* quit_code = nullptr) {
             if (quit_code) *quit_code = static_cast<int>(m.wParam);
             return true;
         }
-        if (HACCEL table = MAIN_ACCELERATORS(); table && TranslateAcceleratorA(m.hwnd, table, &m)) continue;
+        if (TRANSLATE_SHORTCUT(m)) continue;
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
@@ -251,26 +251,89 @@ class BoxAnswerer {
     std::thread thread_;
 };
 
-// Left clicks at a screen point through the system's input queue, as the mouse makes them
-// (two make a double click). Every event carries its point: under Wine a click sent after
+// One mouse event at a screen point: a move there, with `button` (0: none) pressed or
+// released on the way. Every event carries its point: under Wine a click sent after
 // SetCursorPos can still land where the pointer was before, as the previous click's
-// double click. Returns with the events queued; the caller pumps.
-inline void REAL_CLICK(POINT at, int clicks = 1) {
+// double click.
+inline INPUT MOUSE_AT(POINT at, DWORD button) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    auto event = [&](DWORD button) {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
-        in.mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
-        return in;
-    };
-    std::vector<INPUT> in{event(0)};
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
+    in.mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    return in;
+}
+
+// The events of `clicks` clicks of one button at a screen point (two make a double click).
+inline std::vector<INPUT> CLICK_EVENTS(POINT at, int clicks = 1, bool right = false) {
+    std::vector<INPUT> in{MOUSE_AT(at, 0)};
     for (int i = 0; i < clicks; ++i) {
-        in.push_back(event(MOUSEEVENTF_LEFTDOWN));
-        in.push_back(event(MOUSEEVENTF_LEFTUP));
+        in.push_back(MOUSE_AT(at, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN));
+        in.push_back(MOUSE_AT(at, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP));
     }
+    return in;
+}
+
+// A key pressed and released, with the keys of `held` (VK_MENU, VK_CONTROL...) held around it.
+inline std::vector<INPUT> KEY_EVENTS(WORD key, std::vector<WORD> held = {}) {
+    std::vector<INPUT> in;
+    auto event = [&](WORD k, DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = k;
+        i.ki.dwFlags = flags;
+        in.push_back(i);
+    };
+    for (WORD h : held) event(h, 0);
+    event(key, 0);
+    event(key, KEYEVENTF_KEYUP);
+    for (auto h = held.rbegin(); h != held.rend(); ++h) event(*h, KEYEVENTF_KEYUP);
+    return in;
+}
+
+// Left clicks at a screen point through the system's input queue, as the mouse makes them.
+// Returns with the events queued; the caller pumps.
+inline void REAL_CLICK(POINT at, int clicks = 1) {
+    std::vector<INPUT> in = CLICK_EVENTS(at, clicks);
     SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+namespace input_taken {
+// Button and key releases the system took from the input, counted by low-level hooks of
+// the thread that set them (called while that thread pumps, also in a modal loop).
+inline thread_local int RELEASES = 0;
+inline LRESULT CALLBACK MOUSE(int code, WPARAM w, LPARAM l) {
+    if (code == HC_ACTION && (w == WM_LBUTTONUP || w == WM_RBUTTONUP)) ++RELEASES;
+    return CallNextHookEx(nullptr, code, w, l);
+}
+inline LRESULT CALLBACK KEYS(int code, WPARAM w, LPARAM l) {
+    if (code == HC_ACTION && (w == WM_KEYUP || w == WM_SYSKEYUP)) ++RELEASES;
+    return CallNextHookEx(nullptr, code, w, l);
+}
+}  // namespace input_taken
+
+// Sends the events through the system's input queue and pumps until the system has taken
+// the last of their releases, at most `timeout_ms`: then the window it went to has it in
+// its queue, and the pumping that follows delivers it. False when they were not taken in
+// time. From a helper thread, this pumps that thread's own queue.
+inline bool SEND_INPUT_TAKEN(std::vector<INPUT> in, int timeout_ms = 10000) {
+    int releases = 0;
+    for (const INPUT& i : in) {
+        if (i.type == INPUT_MOUSE && (i.mi.dwFlags & (MOUSEEVENTF_LEFTUP | MOUSEEVENTF_RIGHTUP))) ++releases;
+        if (i.type == INPUT_KEYBOARD && (i.ki.dwFlags & KEYEVENTF_KEYUP)) ++releases;
+    }
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    HHOOK mouse = SetWindowsHookExA(WH_MOUSE_LL, input_taken::MOUSE, self, 0);
+    HHOOK keys = SetWindowsHookExA(WH_KEYBOARD_LL, input_taken::KEYS, self, 0);
+    input_taken::RELEASES = 0;
+    const UINT sent = SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    const bool taken = sent == in.size() && mouse && keys &&
+                       PUMP_UNTIL([&] { return input_taken::RELEASES >= releases; }, timeout_ms);
+    PUMP();
+    if (mouse) UnhookWindowsHookEx(mouse);
+    if (keys) UnhookWindowsHookEx(keys);
+    return taken;
 }
 
 // Starts the application the way WinMain does, with a scratch folder as the program

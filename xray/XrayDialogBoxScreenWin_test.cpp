@@ -14,9 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "resources/resource.h"
@@ -44,25 +50,18 @@ RECT SCREEN_BOX(HRGN region) {
     return r;
 }
 
-// Left clicks at a screen point, with time before for the windows to settle and after
-// for the input to arrive (nothing to wait for by name).
-void CLICK(POINT at, int clicks = 1) {
-    PUMP_FOR(50);
-    REAL_CLICK(at, clicks);
-    PUMP_FOR(200);
+// Left clicks (or right clicks) at a screen point and waits until the system has taken
+// them; what they set going is waited for by each check.
+void CLICK(POINT at, int clicks = 1, bool right = false) {
+    EXPECT_TRUE(SEND_INPUT_TAKEN(CLICK_EVENTS(at, clicks, right)))
+        << "the click at " << at.x << "," << at.y << " was not taken from the input";
 }
 
-// A key with Alt held, through the input queue.
-void ALT_KEY(WORD key) {
-    INPUT in[4]{};
-    for (auto& i : in) i.type = INPUT_KEYBOARD;
-    in[0].ki.wVk = VK_MENU;
-    in[1].ki.wVk = key;
-    in[2].ki.wVk = key;
-    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    in[3].ki.wVk = VK_MENU;
-    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(4, in, sizeof(INPUT));
+// A key, with the keys of `held` held around it, through the input queue; waits until the
+// system has taken it.
+void KEY(WORD key, std::vector<WORD> held = {}) {
+    EXPECT_TRUE(SEND_INPUT_TAKEN(KEY_EVENTS(key, std::move(held)), 60000))
+        << "the key " << key << " was not taken from the input";
 }
 
 // Pixels of the screen rectangle r darker than mid-grey: text, frames and edges of
@@ -125,6 +124,123 @@ std::string DESCRIBE(HWND page) {
     return s;
 }
 
+bool IN_MENU_MODE(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE));
+}
+
+// The visible pop-up menu of this process, if one is up.
+HWND POPUP_MENU() {
+    HWND w = nullptr;
+    while ((w = FindWindowExA(nullptr, w, "#32768", nullptr)) != nullptr)
+        if (IsWindowVisible(w) && OURS(w)) return w;
+    return nullptr;
+}
+
+// Plays the user at the next menu of the test's thread from a helper thread, as that thread
+// runs the menu's own loop: waits for the pop-up, then clicks its item `id`, or with id 0
+// presses Escape until the thread has left menu mode.
+class MenuUser {
+  public:
+    MenuUser(DWORD thread, UINT id) : thread_id_(thread), id_(id), thread_([this] { RUN(); }) {}
+    MenuUser(const MenuUser&) = delete;
+    MenuUser& operator=(const MenuUser&) = delete;
+    ~MenuUser() { WAIT(); }
+    void WAIT() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool done() const { return done_; }
+
+  private:
+    void RUN() {
+        HWND menu = nullptr;
+        if (!WAIT_FOR([&] { return (menu = POPUP_MENU()) != nullptr; }, 60000)) return;
+        if (id_ != 0) {
+            // Down the menu with the arrow key to the item, then Enter (Wine places the
+            // pop-up's items elsewhere than its item rectangles say).
+            HMENU items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+            auto lit = [&] {
+                for (int i = 0; items && i < GetMenuItemCount(items); ++i)
+                    if (GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) return GetMenuItemID(items, i);
+                return UINT(-1);
+            };
+            for (int i = 0; items && i <= GetMenuItemCount(items) && lit() != id_; ++i) {
+                const UINT before = lit();
+                SEND_INPUT_TAKEN(KEY_EVENTS(VK_DOWN));
+                WAIT_FOR([&] { return lit() != before; }, 2000);
+            }
+            if (lit() == id_) {
+                const bool taken = SEND_INPUT_TAKEN(KEY_EVENTS(VK_RETURN));
+                if (WAIT_FOR([&] { return !POPUP_MENU(); }, 5000)) {
+                    done_ = taken;
+                    return;
+                }
+            }
+        }
+        // Escape until the menu is gone and the thread has left menu mode (also when the
+        // item was not found: a menu left open would hold the test).
+        const bool escape_only = id_ == 0;
+        for (int i = 0; i < 4 && (POPUP_MENU() || IN_MENU_MODE(thread_id_)); ++i) {
+            SEND_INPUT_TAKEN(KEY_EVENTS(VK_ESCAPE));
+            WAIT_FOR([&] { return !POPUP_MENU() && !IN_MENU_MODE(thread_id_); }, 2000);
+        }
+        done_ = escape_only && !POPUP_MENU() && !IN_MENU_MODE(thread_id_);
+    }
+    bool WAIT_FOR(const std::function<bool()>& done, int timeout_ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!stop_ && !done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !stop_;
+    }
+    DWORD thread_id_;
+    UINT id_;
+    std::atomic<bool> stop_{false}, done_{false};
+    std::thread thread_;
+};
+
+// Watches from a helper thread whether the test's thread goes into menu mode; one that
+// stays there is freed with Escape (its menu loop would hold the test).
+class MenuModeWatch {
+  public:
+    explicit MenuModeWatch(DWORD thread) : thread_id_(thread), thread_([this] { RUN(); }) {}
+    MenuModeWatch(const MenuModeWatch&) = delete;
+    MenuModeWatch& operator=(const MenuModeWatch&) = delete;
+    ~MenuModeWatch() { WAIT(); }
+    void WAIT() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool seen() const { return seen_; }
+
+  private:
+    void RUN() {
+        auto since = std::chrono::steady_clock::now();
+        bool in = false;
+        while (!stop_) {
+            const bool now_in = IN_MENU_MODE(thread_id_);
+            if (now_in && !in) since = std::chrono::steady_clock::now();
+            in = now_in;
+            if (in) seen_ = true;
+            if (in && std::chrono::steady_clock::now() - since > std::chrono::seconds(2)) {
+                const auto esc = KEY_EVENTS(VK_ESCAPE);
+                SendInput(static_cast<UINT>(esc.size()), const_cast<INPUT*>(esc.data()), sizeof(INPUT));
+                since = std::chrono::steady_clock::now();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    DWORD thread_id_;
+    std::atomic<bool> stop_{false}, seen_{false};
+    std::thread thread_;
+};
+
+// The x window of the main view, to tell that nothing zoomed.
+std::pair<float, float> VIEW() { return {MAIN_RGN_WINDOW.XMIN, MAIN_RGN_WINDOW.XMAX}; }
+
 // Notepad, started by its full path, ended by its process when the test ends.
 class Notepad {
   public:
@@ -171,6 +287,8 @@ class PagesOnScreen : public AppTest {
         AppTest::SetUp();
         if (HasFatalFailure()) return;
         MODE_FLAGS.STARTUP_FILE = false;
+        const RECT first = SCREEN_RECT(main_);
+        default_size_ = {first.right - first.left, first.bottom - first.top};
         SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
         PUMP();
         WORK_FILE = EXAMPLE("quartz_xray.zirvo");
@@ -186,6 +304,7 @@ class PagesOnScreen : public AppTest {
         UPDATE_REFINE_PEAK_LISTVIEW();
         PUMP();
     }
+    SIZE default_size_{};   // the main window's size as the program made it
     static void CLICK_TAB(HWND tab, int index) {
         RECT r{};
         TabCtrl_GetItemRect(tab, index, &r);
@@ -298,11 +417,10 @@ TEST_F(PagesOnScreen, ClicksOnTheMainWindowLeaveThePanelAndPageInFront) {
         {
             CLICK(MAIN_CAPTION());
             BoxAnswerer user("BACKGROUND REMOVAL", IDOK);
-            ALT_KEY('B');
+            KEY('B', {VK_MENU});
             EXPECT_TRUE(PUMP_UNTIL([&] { return user.answered() == 1; }, 60000)) << tab << ": no message after Alt+B";
             user.WAIT();
         }
-        PUMP_FOR(200);
         EXPECT_XRAY_SHOWN(tab + ": Alt+B and its message box");
     }
 }
@@ -313,7 +431,6 @@ TEST_F(PagesOnScreen, AMessageBoxOfTheProgramLeavesThePageWhole) {
     CLICK(CENTRE(SCREEN_RECT(GetDlgItem(WINDOW_HANDLES.HPANEL, IDOK))));
     EXPECT_TRUE(PUMP_UNTIL([&] { return user.answered() == 1; }, 60000));
     user.WAIT();
-    PUMP_FOR(200);
     ASSERT_EQ(MODE_FLAGS.PANEL_OPEN, PANEL_OPEN_VALUE);
     EXPECT_XRAY_SHOWN("after the Finish question was answered No");
 }
@@ -332,18 +449,29 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
     EXPECT_XRAY_SHOWN("the main window chosen again after Notepad");
 }
 
+// Each caption double click follows a double click in the plot (the cross-hair): its
+// release, over the plot once the panel moved, zooms nothing.
 TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
     ASSERT_TRUE(PREFERENCES.PANEL_DOCKED);
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 1);
+    CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)), 2);
+    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
+    EXPECT_PANEL_IN_FRONT("after a double click in the plot");
+    const auto view = VIEW();
     CLICK(PANEL_CAPTION(), 2);
     EXPECT_TRUE(PUMP_UNTIL([] { return !PREFERENCES.PANEL_DOCKED; }, 3000)) << "a caption double click did not undock";
+    EXPECT_EQ(VIEW(), view) << "the caption double click that undocked zoomed the plot";
     RECT p = SCREEN_RECT(WINDOW_HANDLES.HPANEL), m = SCREEN_RECT(main_);
     EXPECT_NEAR((p.left + p.right) / 2, (m.left + m.right) / 2, 2);   // floats centred over the main window
     EXPECT_XRAY_SHOWN("undocked");
     CLICK(CENTRE(SCREEN_BOX(SEC_RGN)));
     EXPECT_XRAY_SHOWN("undocked, after a click on the overview strip");
+    const RECT plot = SCREEN_BOX(MAIN_RGN);
+    CLICK({plot.left + (plot.right - plot.left) / 8, (plot.top + plot.bottom) / 2}, 2);   // beside the floating panel
+    EXPECT_PANEL_IN_FRONT("floating, after a double click in the plot");
     CLICK(PANEL_CAPTION(), 2);
     EXPECT_TRUE(PUMP_UNTIL([] { return PREFERENCES.PANEL_DOCKED; }, 3000)) << "a caption double click did not dock";
+    EXPECT_EQ(VIEW(), view) << "the caption double click that docked zoomed the plot";
     p = SCREEN_RECT(WINDOW_HANDLES.HPANEL);
     EXPECT_EQ(p.right, m.right - 4);   // at the main window's right edge
     EXPECT_EQ(p.top, SCREEN_BOX(MAIN_FRAME_RGN).top);   // level with the plot's frame
@@ -365,4 +493,223 @@ TEST_F(PagesOnScreen, EachPanelTabShowsItsPageInFront) {
         EXPECT_PANEL_IN_FRONT(what + ", after a click on the overview strip");
         EXPECT_SHOWN(pages, pages[static_cast<std::size_t>(tab)], what + ", after a click on the overview strip");
     }
+}
+
+namespace {
+// All list views among the window's descendants, first found first.
+void FIND_LISTS(HWND parent, std::vector<HWND>& lists) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassNameA(c, cls, 64);
+        if (std::string(cls) == "SysListView32") lists.push_back(c);
+        FIND_LISTS(c, lists);
+    }
+}
+
+// Plays the user at the open dialog from a helper thread: waits for it, moves it so that
+// the row of `file` in its list lies at `over`, and double clicks that row, moving a few
+// pixels before the last release.
+class OpenDialogUser {
+  public:
+    OpenDialogUser(std::string file, POINT over) : file_(std::move(file)), over_(over), thread_([this] { RUN(); }) {}
+    OpenDialogUser(const OpenDialogUser&) = delete;
+    OpenDialogUser& operator=(const OpenDialogUser&) = delete;
+    ~OpenDialogUser() { WAIT(); }
+    void WAIT() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool clicked() const { return clicked_; }
+    const std::string& trouble() const { return trouble_; }
+
+  private:
+    bool ROW(HWND& list, int& row, RECT& r) {
+        std::vector<HWND> lists;
+        FIND_LISTS(dialog_, lists);
+        for (HWND l : lists) {
+            const int n = static_cast<int>(SendMessageA(l, LVM_GETITEMCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                char text[MAX_PATH] = "";
+                LVITEMA item{};
+                item.pszText = text;
+                item.cchTextMax = MAX_PATH;
+                SendMessageA(l, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                if (file_.rfind(text, 0) != 0 || !text[0]) continue;   // shown with or without its extension
+                r = RECT{LVIR_LABEL, 0, 0, 0};
+                if (!SendMessageA(l, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r))) continue;
+                MapWindowPoints(l, nullptr, reinterpret_cast<POINT*>(&r), 2);
+                list = l;
+                row = i;
+                return true;
+            }
+        }
+        return false;
+    }
+    void RUN() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        HWND list = nullptr;
+        int row = 0;
+        RECT r{};
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            dialog_ = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
+            if (dialog_ && IsWindowVisible(dialog_) && ROW(list, row, r)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!list) {
+            trouble_ = "no open dialog listing " + file_;
+            return;
+        }
+        RECT d{};
+        GetWindowRect(dialog_, &d);
+        const POINT at = CENTRE(r);
+        SetWindowPos(dialog_, nullptr, d.left + over_.x - at.x, d.top + over_.y - at.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!ROW(list, row, r)) {
+            trouble_ = "the row went after the dialog moved";
+            return;
+        }
+        // A hand's double click: the pointer moves a little before the last release.
+        const POINT row_at = CENTRE(r), moved{row_at.x + 4, row_at.y + 2};
+        std::vector<INPUT> events = CLICK_EVENTS(row_at, 2);
+        events.back() = MOUSE_AT(moved, 0);
+        events.push_back(MOUSE_AT(moved, MOUSEEVENTF_LEFTUP));
+        clicked_ = SEND_INPUT_TAKEN(events);
+    }
+    std::string file_;
+    POINT over_;
+    HWND dialog_ = nullptr;
+    std::atomic<bool> stop_{false}, clicked_{false};
+    std::string trouble_;
+    std::thread thread_;
+};
+}  // namespace
+
+// After a double click in the plot (the cross-hair), File > Open Another and a double
+// click on a file in the dialog's list over the plot: the dialog closes on the second
+// press, whose release then comes to the plot; it zooms nothing.
+TEST_F(PagesOnScreen, ADoubleClickThatClosesTheOpenDialogZoomsNothing) {
+    const RECT plot = SCREEN_BOX(MAIN_RGN);
+    CLICK(CENTRE(plot), 2);
+    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
+    const auto view = VIEW();
+    const int before = NUM_SPECTRA;
+    {
+        OpenDialogUser user("quartz_xray.zirvo", {plot.left + (plot.right - plot.left) / 4, (plot.top + plot.bottom) / 2});
+        PostMessageA(main_, WM_COMMAND, IDM_OPEN_ANOTHER, 0);
+        EXPECT_TRUE(PUMP_UNTIL([&] { return NUM_SPECTRA == before + 1; }, 60000)) << "the file was not opened";
+        user.WAIT();
+        EXPECT_TRUE(user.clicked()) << user.trouble();
+    }
+    EXPECT_EQ(VIEW(), view) << "the release of the dialog's double click zoomed the plot";
+    EXPECT_XRAY_SHOWN("after Open Another");
+}
+
+// A click in the panel, then a menu of the main window (the menu bar's first menu, closed
+// with Escape; right click > Zoom Full): the panel stays in front on every X-Ray tab.
+TEST_F(PagesOnScreen, MainWindowMenusLeaveThePanelInFront) {
+    const DWORD self = GetCurrentThreadId();
+    for (const auto& t : XRAY_TABS) {
+        const std::string tab = t.name;
+        CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
+        ASSERT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, t.tab + 1) << tab;
+        {
+            RECT file{};
+            ASSERT_TRUE(GetMenuItemRect(main_, GetMenu(main_), 0, &file));
+            MenuUser user(self, 0);
+            CLICK(CENTRE(file));
+            EXPECT_TRUE(PUMP_UNTIL([&] { return user.done(); }, 60000)) << tab << ": the File menu did not close";
+        }
+        EXPECT_FALSE(IN_MENU_MODE(self)) << tab;
+        EXPECT_XRAY_SHOWN(tab + ": the menu bar's File menu opened and closed");
+        SAVE_SCREEN("menu-file-" + tab);
+
+        CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
+        const RECT plot = SCREEN_BOX(MAIN_RGN);
+        {
+            MenuUser user(self, IDM_ZOOM_FULL);
+            CLICK({plot.left + (plot.right - plot.left) / 4, plot.top + 8}, 1, true);
+            EXPECT_TRUE(PUMP_UNTIL([&] { return user.done(); }, 60000)) << tab << ": Zoom Full was not chosen";
+        }
+        EXPECT_XRAY_SHOWN(tab + ": right click > Zoom Full");
+    }
+}
+
+// Alt+B (a real background removal) leaves no menu mode behind, whether the hand lets go
+// of B or of Alt first: an arrow key then moves the cross-hair and Ctrl+Z undoes the removal.
+TEST_F(PagesOnScreen, AltBLeavesTheKeysToTheWindow) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder_ + "KovinSoft");
+    for (const char* f : {"kvshell.exe", "KVNDLL32.dll", "PeakProfile.txt"})
+        fs::copy_file(EXE_FOLDER() + f, folder_ + "KovinSoft\\" + f, fs::copy_options::overwrite_existing);
+    CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)), 2);
+    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
+    const DWORD self = GetCurrentThreadId();
+    for (bool alt_first : {false, true}) {
+        const std::string order = alt_first ? "Alt let go before B" : "B let go before Alt";
+        EXPECT_PANEL_IN_FRONT(order);
+        CLICK(MAIN_CAPTION());
+        const std::vector<float> before = SPECDATA.Y[SLOT(PRIMARY_SPEC)];
+        MenuModeWatch watch(self);
+        std::vector<INPUT> keys = KEY_EVENTS('B', {VK_MENU});   // Alt down, B down, B up, Alt up
+        if (alt_first) std::swap(keys[2], keys[3]);
+        EXPECT_TRUE(SEND_INPUT_TAKEN(keys, 60000)) << order;
+        EXPECT_TRUE(PUMP_UNTIL([&] { return SPECDATA.Y[SLOT(PRIMARY_SPEC)] != before; }, 60000))
+            << order << ": Alt+B removed no background";
+        EXPECT_FALSE(IN_MENU_MODE(self)) << order << ": the window is left in menu mode";
+        const int point = MAIN_VIEW_STATE.CROSS_POINT;
+        KEY(VK_RIGHT);
+        EXPECT_TRUE(PUMP_UNTIL([&] { return MAIN_VIEW_STATE.CROSS_POINT != point; }, 3000))
+            << order << ": the arrow key did not move the cross-hair";
+        KEY('Z', {VK_CONTROL});
+        EXPECT_TRUE(PUMP_UNTIL([&] { return SPECDATA.Y[SLOT(PRIMARY_SPEC)] == before; }, 10000))
+            << order << ": Ctrl+Z did not undo the removal";
+        watch.WAIT();
+        EXPECT_FALSE(watch.seen()) << order << ": the main window's thread went into menu mode";
+    }
+}
+
+// At the program's first size the docked panel ends above the status bar, and every page
+// of it shows all its controls inside it.
+TEST_F(PagesOnScreen, TheDockedPanelFitsTheWindowAtItsFirstSize) {
+    SetWindowPos(main_, nullptr, 0, 0, default_size_.cx, default_size_.cy, SWP_NOZORDER | SWP_NOMOVE);
+    PUMP();
+    const RECT bar = SCREEN_RECT(HSTATUS_BAR);
+    EXPECT_TRUE(PUMP_UNTIL([&] { return SCREEN_RECT(WINDOW_HANDLES.HPANEL).bottom <= bar.top; }, 3000))
+        << "the panel reaches below the status bar " << DESCRIBE(WINDOW_HANDLES.HPANEL) << " bar top " << bar.top;
+    // The shown page lies inside the tab control's display area, and each of its visible
+    // controls inside the page (an X-Ray page's own page inside the X-Ray page).
+    RECT area = SCREEN_RECT(WINDOW_HANDLES.HPANEL_TAB);
+    TabCtrl_AdjustRect(WINDOW_HANDLES.HPANEL_TAB, FALSE, &area);
+    auto within = [](const RECT& r, const RECT& box) {
+        return r.top >= box.top && r.bottom <= box.bottom && r.left >= box.left && r.right <= box.right;
+    };
+    auto box_text = [](const RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    auto controls_inside = [&](HWND page, const RECT& box, const std::string& what) {
+        EXPECT_TRUE(within(SCREEN_RECT(page), box)) << what << ": the page " << NAME_OF(page) << " outside " << box_text(box);
+        for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (IsWindowVisible(c))
+                EXPECT_TRUE(within(SCREEN_RECT(c), SCREEN_RECT(page)))
+                    << what << ": a control outside its page " << NAME_OF(c) << " page " << NAME_OF(page);
+    };
+    const auto pages = PANEL_PAGES();
+    const char* names[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
+    for (int tab : {0, 1, 2, 3}) {
+        CLICK_TAB(WINDOW_HANDLES.HPANEL_TAB, tab);
+        EXPECT_SHOWN(pages, pages[static_cast<std::size_t>(tab)], names[tab]);
+        controls_inside(pages[static_cast<std::size_t>(tab)], area, names[tab]);
+        SAVE_SCREEN(std::string("first-size-") + names[tab]);
+    }
+    for (const auto& t : XRAY_TABS) {
+        CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
+        EXPECT_XRAY_SHOWN(std::string("first size, ") + t.name);
+        controls_inside(CHOSEN_SUBPAGE(), SCREEN_RECT(WINDOW_HANDLES.HXRAY_PAGE), t.name);
+        SAVE_SCREEN(std::string("first-size-xray-") + t.name);
+    }
+    const RECT finished = SCREEN_RECT(GetDlgItem(WINDOW_HANDLES.HPANEL, IDOK));
+    EXPECT_LE(finished.bottom, bar.top);
+    EXPECT_GE(finished.top, area.bottom);
+    EXPECT_PANEL_IN_FRONT("first size");
 }
