@@ -76,28 +76,12 @@ std::string FIND_RECORD() {
     return it == RECORD_OF_SPECTRUM.end() ? std::string() : FOLDER + it->second;
 }
 
-// A whole file's bytes. The file is closed on every way out, a failed allocation's too:
-// a record or counter left open could never be replaced again, and every later edit
-// would go unrecorded.
-std::optional<std::string> READ_STORE_FILE(const std::string& path) {
-    const std::optional<unsigned long long> size = FILE_SIZE(path);
-    std::string bytes;
-    if (size) bytes.resize(static_cast<std::size_t>(*size));
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OPEN_FILE(path, "rb"), &std::fclose);
-    if (!f) return std::nullopt;
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
-    char more[4096];
-    for (std::size_t got; (got = std::fread(more, 1, sizeof more, f.get())) > 0;) bytes.append(more, got);
-    if (std::ferror(f.get()) != 0) return std::nullopt;
-    return bytes;
-}
-
 struct COUNTER { int current = 0, last = 0; };
 
 COUNTER READ_COUNTER(const std::string& record, bool& readable) {
     COUNTER c;
     readable = false;
-    const std::optional<std::string> bytes = READ_STORE_FILE(record + ".num");
+    const std::optional<std::string> bytes = READ_FILE_BYTES(record + ".num");
     if (!bytes) return c;
     const std::vector<std::string> lines = SPLIT_LINES(*bytes);
     if (lines.empty()) return c;
@@ -284,7 +268,7 @@ bool WRITE_NEXT_STATE(const std::string& record) {
     // appended, and a long record is not read or written again. After an undo the states
     // from k on are cut, which rewrites the states before them.
     if (!(readable && c.current >= 1 && c.current == c.last)) {
-        const auto bytes = READ_STORE_FILE(record);
+        const auto bytes = READ_FILE_BYTES(record);
         if (!bytes || bytes->empty()) return false;
         const std::size_t cut = AFTER_MARKER(*bytes, marker);
         if (cut != std::string::npos) {
@@ -365,7 +349,7 @@ bool MOVE(bool back) {
     if (record.empty() || !EXISTS(record)) return false;
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
-    const auto bytes = READ_STORE_FILE(record);
+    const auto bytes = READ_FILE_BYTES(record);
     if (!bytes) return false;
     const int target = std::max(back ? c.current - 1 : c.current + 1, 1);
     std::size_t at = AFTER_MARKER(*bytes, MARKER(target));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -25,18 +26,17 @@
 #endif
 
 std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
-    std::FILE* f = OPEN_FILE(path, "rb");
+    // Closed on every way out, a failed allocation's too: a file left open could never be
+    // replaced again on Windows.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OPEN_FILE(path, "rb"), &std::fclose);
     if (!f) return std::nullopt;
     // sized once from the file's size, then filled: large files are read without copies
     std::string bytes;
     if (const auto size = FILE_SIZE(path)) bytes.resize(static_cast<std::size_t>(*size));
-    std::size_t have = std::fread(bytes.data(), 1, bytes.size(), f);
-    bytes.resize(have);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
     char more[65536];
-    for (std::size_t got; (got = std::fread(more, 1, sizeof more, f)) > 0;) bytes.append(more, got);   // grew meanwhile
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
+    for (std::size_t got; (got = std::fread(more, 1, sizeof more, f.get())) > 0;) bytes.append(more, got);   // grew meanwhile
+    if (std::ferror(f.get()) != 0) return std::nullopt;
     return bytes;
 }
 
