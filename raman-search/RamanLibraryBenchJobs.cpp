@@ -159,43 +159,62 @@ FLOOR_LIBRARY FLOOR_OF(const std::vector<EXAM_ENTRY>& entries) {
 }
 
 #if defined(__x86_64__)
-// Subjects first..first+8 against every entry with fused multiply-adds; the scores go to
-// rows (8 x n).
-__attribute__((target("avx2,fma"))) void FLOOR_TILE(const FLOOR_LIBRARY& L, int first, std::vector<float>& dense,
-                                                    std::vector<float>& rows) {
-    const int last = std::min(L.n, first + 8);
-    int lo = L.start[static_cast<std::size_t>(first)], hi = lo;
-    for (int s = first; s < last; ++s) {
-        lo = std::min(lo, L.start[static_cast<std::size_t>(s)]);
-        hi = std::max(hi, L.start[static_cast<std::size_t>(s)] + L.count[static_cast<std::size_t>(s)]);
-    }
-    const auto width = static_cast<std::size_t>(hi - lo);
-    dense.assign(8 * width, 0.0f);
-    for (int s = first; s < last; ++s) {
-        const auto S = static_cast<std::size_t>(s);
-        const FLOOR_LIBRARY::GROUP& g = L.groups[S / 8];
-        for (int t = 0; t < L.count[S]; ++t)
-            dense[static_cast<std::size_t>(s - first) * width + static_cast<std::size_t>(L.start[S] - lo + t)] =
-                L.data[g.OFFSET + static_cast<std::size_t>(L.start[S] - g.START + t) * 8 + S % 8];
-    }
-    rows.resize(8 * static_cast<std::size_t>(L.n));
-    for (std::size_t gi = 0; gi < L.groups.size(); ++gi) {
-        const FLOOR_LIBRARY::GROUP& g = L.groups[gi];
-        const int a = std::max(lo, g.START), b = std::min(hi, g.END);
-        __m256 acc[8];
-        for (__m256& v : acc) v = _mm256_setzero_ps();
-        const float* col = L.data.data() + g.OFFSET + static_cast<std::size_t>(std::max(a - g.START, 0)) * 8;
-        const float* d = dense.data() + static_cast<std::size_t>(std::max(a - lo, 0));
-        for (int t = a; t < b; ++t, col += 8, ++d) {
-            const __m256 c = _mm256_loadu_ps(col);
-            for (std::size_t i = 0; i < 8; ++i) acc[i] = _mm256_fmadd_ps(_mm256_broadcast_ss(d + i * width), c, acc[i]);
+// Subjects first..first+BLOCK against every entry with fused multiply-adds, eight
+// subjects at a time, over runs of groups that stay in cache while every eight pass over
+// them (as the exam does); the scores go to rows (BLOCK x n).
+constexpr int FLOOR_BLOCK = 64;
+__attribute__((target("avx2,fma"))) void FLOOR_BLOCK_SCORES(const FLOOR_LIBRARY& L, int first, std::vector<float>& dense,
+                                                            std::vector<float>& rows) {
+    const int last = std::min(L.n, first + FLOOR_BLOCK);
+    struct TILE { int first, last, lo, hi; std::size_t width, at; };
+    std::vector<TILE> tiles;
+    dense.clear();
+    for (int t0 = first; t0 < last; t0 += 8) {
+        TILE T{t0, std::min(last, t0 + 8), L.start[static_cast<std::size_t>(t0)], L.start[static_cast<std::size_t>(t0)], 0, dense.size()};
+        for (int s = T.first; s < T.last; ++s) {
+            T.lo = std::min(T.lo, L.start[static_cast<std::size_t>(s)]);
+            T.hi = std::max(T.hi, L.start[static_cast<std::size_t>(s)] + L.count[static_cast<std::size_t>(s)]);
         }
-        for (std::size_t i = 0; i < 8; ++i) {
-            float lane[8];
-            _mm256_storeu_ps(lane, acc[i]);
-            const std::size_t lanes = std::min<std::size_t>(8, static_cast<std::size_t>(L.n) - gi * 8);
-            std::copy(lane, lane + lanes, rows.data() + i * static_cast<std::size_t>(L.n) + gi * 8);
+        T.width = static_cast<std::size_t>(T.hi - T.lo);
+        dense.resize(dense.size() + 8 * T.width, 0.0f);
+        for (int s = T.first; s < T.last; ++s) {
+            const auto S = static_cast<std::size_t>(s);
+            const FLOOR_LIBRARY::GROUP& g = L.groups[S / 8];
+            for (int t = 0; t < L.count[S]; ++t)
+                dense[T.at + static_cast<std::size_t>(s - T.first) * T.width + static_cast<std::size_t>(L.start[S] - T.lo + t)] =
+                    L.data[g.OFFSET + static_cast<std::size_t>(L.start[S] - g.START + t) * 8 + S % 8];
         }
+        tiles.push_back(T);
+    }
+    rows.resize(static_cast<std::size_t>(FLOOR_BLOCK) * static_cast<std::size_t>(L.n));
+    constexpr std::size_t RUN_BYTES = 256 * 1024;
+    for (std::size_t g0 = 0; g0 < L.groups.size();) {
+        std::size_t g1 = g0, bytes = 0;
+        while (g1 < L.groups.size() && (g1 == g0 || bytes < RUN_BYTES)) {
+            bytes += static_cast<std::size_t>(L.groups[g1].END - L.groups[g1].START) * 8 * sizeof(float);
+            ++g1;
+        }
+        for (const TILE& T : tiles) {
+            for (std::size_t gi = g0; gi < g1; ++gi) {
+                const FLOOR_LIBRARY::GROUP& g = L.groups[gi];
+                const int a = std::max(T.lo, g.START), b = std::min(T.hi, g.END);
+                __m256 acc[8];
+                for (__m256& v : acc) v = _mm256_setzero_ps();
+                const float* col = L.data.data() + g.OFFSET + static_cast<std::size_t>(std::max(a - g.START, 0)) * 8;
+                const float* d = dense.data() + T.at + static_cast<std::size_t>(std::max(a - T.lo, 0));
+                for (int t = a; t < b; ++t, col += 8, ++d) {
+                    const __m256 c = _mm256_loadu_ps(col);
+                    for (std::size_t i = 0; i < 8; ++i) acc[i] = _mm256_fmadd_ps(_mm256_broadcast_ss(d + i * T.width), c, acc[i]);
+                }
+                const std::size_t lanes = std::min<std::size_t>(8, static_cast<std::size_t>(L.n) - gi * 8);
+                for (int i = 0; i < T.last - T.first; ++i) {
+                    float lane[8];
+                    _mm256_storeu_ps(lane, acc[i]);
+                    std::copy(lane, lane + lanes, rows.data() + static_cast<std::size_t>(T.first - first + i) * static_cast<std::size_t>(L.n) + gi * 8);
+                }
+            }
+        }
+        g0 = g1;
     }
 }
 #endif
@@ -213,8 +232,8 @@ double EXAM_FLOOR() {
     auto run = [&] {
         std::vector<float> dense, rows;
         double local = 0.0;
-        for (int first = next.fetch_add(8); first < L.n; first = next.fetch_add(8)) {
-            FLOOR_TILE(L, first, dense, rows);
+        for (int first = next.fetch_add(FLOOR_BLOCK); first < L.n; first = next.fetch_add(FLOOR_BLOCK)) {
+            FLOOR_BLOCK_SCORES(L, first, dense, rows);
             local += static_cast<double>(rows[static_cast<std::size_t>(first % L.n)]);
         }
         double old = sum.load();
