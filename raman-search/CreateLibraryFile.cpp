@@ -57,8 +57,8 @@ bool LINE_STREAM::NEXT(std::string_view& line) {
     if (!file_) return false;
     for (;;) {
         const char* from = buf_.data() + pos_;
-        if (const void* nl = std::memchr(from, '\n', end_ - pos_)) {
-            std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+        if (const char* nl = FIND_BYTE(from, end_ - pos_, '\n')) {
+            std::size_t len = static_cast<std::size_t>(nl - from);
             pos_ += len + 1;
             if (len > 0 && from[len - 1] == '\r') --len;
             line = std::string_view(from, len);
