@@ -58,17 +58,31 @@ function(vx_win_test name)
                        PROPERTIES ${properties})
 endfunction()
 
-# vx_bench(name src... [SHORT_RUN args...]): Google Benchmark program, native only. Its
+# vx_bench(name src... [WINDOWS] [SHORT_RUN args...]): Google Benchmark program. Its
 # figures are read by hand; the test "Benchmark.<name>" only runs it briefly (the
 # SHORT_RUN arguments, else a minimal time per benchmark) and asks for exit code 0, so a
-# benchmark that crashes or stops early is seen. Timings are never asserted.
+# benchmark that crashes or stops early is seen. Timings are never asserted. WINDOWS:
+# the Windows build makes the same program too, against the small stand-in of the
+# library in tests/WinBenchmark (Google Benchmark is not built for mingw), and its test
+# runs under Wine with the other Windows tests.
 function(vx_bench name)
-  if(CMAKE_CROSSCOMPILING OR VX_FUZZ OR NOT benchmark_FOUND)
+  cmake_parse_arguments(PARSE_ARGV 1 VXB "WINDOWS" "" "SHORT_RUN")
+  if(VX_FUZZ OR (CMAKE_CROSSCOMPILING AND NOT VXB_WINDOWS) OR (NOT CMAKE_CROSSCOMPILING AND NOT benchmark_FOUND))
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 VXB "" "" "SHORT_RUN")
   add_executable(${name} ${VXB_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE vxcore benchmark::benchmark_main)
+  if(CMAKE_CROSSCOMPILING)
+    if(NOT TARGET vx_win_benchmark)
+      add_library(vx_win_benchmark STATIC ${CMAKE_SOURCE_DIR}/tests/WinBenchmark/WinBenchmark.cpp)
+      target_include_directories(vx_win_benchmark PUBLIC ${CMAKE_SOURCE_DIR}/tests/WinBenchmark)
+      add_library(vx_win_benchmark_main STATIC ${CMAKE_SOURCE_DIR}/tests/WinBenchmark/WinBenchmarkMain.cpp)
+      target_link_libraries(vx_win_benchmark_main PUBLIC vx_win_benchmark)
+    endif()
+    # main comes from the archive only when the benchmark has none of its own
+    target_link_libraries(${name} PRIVATE vxcore vx_win_benchmark_main)
+  else()
+    target_link_libraries(${name} PRIVATE vxcore benchmark::benchmark_main)
+  endif()
   vx_core_flags(${name})
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(NOT VXB_SHORT_RUN)

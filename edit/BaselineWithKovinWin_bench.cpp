@@ -1,13 +1,15 @@
 // Background removal of the calcite example through the real driver, as the Remove
 // Background command runs it: min, median and max wall time of 10 runs, on a quiet
-// machine and with every core kept busy by spinning threads (--busy). Run by hand under
-// Wine from the build's bin folder; prints figures, not part of the test run.
+// machine and with every core kept busy by spinning threads (--busy); --runs=N for
+// another number of runs. Run by hand under Wine from the build's bin folder; the test
+// Benchmark.kovin_bench runs it once, briefly, and asks only that every run succeeds.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -39,8 +41,12 @@ int NOTE(const std::string& text, const std::string&, unsigned) {
 // A window program like Veldrimax.exe, so that the driver's interpreter gets the console
 // (or none) that it gets there; the figures go to the standard output Wine hands it.
 int main(int argc, char** argv) {
-    const bool busy = argc > 1 && std::strcmp(argv[1], "--busy") == 0;
-    constexpr int RUNS = 10;
+    bool busy = false;
+    int RUNS = 10;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--busy") == 0) busy = true;
+        else if (std::strncmp(argv[i], "--runs=", 7) == 0) RUNS = std::max(1, std::atoi(argv[i] + 7));
+    }
     char tmp[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, tmp);
     const std::string folder = std::string(tmp) + "vx_kovin_bench" + std::to_string(GetCurrentProcessId()) + "\\";
@@ -66,6 +72,7 @@ int main(int argc, char** argv) {
                 while (!stop.load(std::memory_order_relaxed)) x = x + 1;
             });
     std::vector<double> seconds;
+    bool failed = false;
     for (int r = 0; r < RUNS; ++r) {
         SPECDATA.Y[0] = original;
         const auto t0 = std::chrono::steady_clock::now();
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (result != KOVIN_RESULT::DONE) {
             std::printf("run %d failed: %s\n", r + 1, TOLD.empty() ? "" : TOLD.back().c_str());
+            failed = true;
             break;
         }
     }
@@ -89,5 +97,5 @@ int main(int argc, char** argv) {
     DestroyWindow(WINDOW_HANDLES.HWND_MAIN);
     std::error_code ec;
     fs::remove_all(folder, ec);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -14,11 +14,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <chrono>
 #include <new>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -52,8 +54,8 @@ bool LINE_STREAM::NEXT(std::string_view& line) {
     if (!file_) return false;
     for (;;) {
         const char* from = buf_.data() + pos_;
-        if (const void* nl = std::memchr(from, '\n', end_ - pos_)) {
-            std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+        if (const char* nl = FIND_BYTE(from, end_ - pos_, '\n')) {
+            std::size_t len = static_cast<std::size_t>(nl - from);
             pos_ += len + 1;
             if (len > 0 && from[len - 1] == '\r') --len;
             line = std::string_view(from, len);
@@ -76,6 +78,162 @@ bool LINE_STREAM::NEXT(std::string_view& line) {
         end_ += got;
         if (got == 0) eof_ = true;
     }
+}
+
+// ---- worker threads ------------------------------------------------------------------------
+
+namespace {
+
+// The workers and their queue. Made once and never ended: the workers wait, idle, until
+// the process ends (nothing is left to static destruction while they might run).
+class WORKERS {
+  public:
+    WORKERS() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned k = 0; k < cores; ++k) {
+            try {
+                std::thread(&WORKERS::SERVE, this).detach();
+                ++count_;
+            } catch (...) {   // fewer workers: the callers do the rest themselves
+                break;
+            }
+        }
+    }
+    bool POST(std::function<void()> job) {
+        if (count_ == 0) return false;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            queue_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+        return true;
+    }
+    std::size_t COUNT() const { return count_; }
+
+  private:
+    void SERVE() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                ready_.wait(hold, [&] { return !queue_.empty(); });
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            job();   // the jobs catch their own exceptions
+        }
+    }
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> queue_;
+    std::size_t count_ = 0;
+};
+
+WORKERS& THE_WORKERS() {
+    static WORKERS* const workers = new WORKERS;
+    return *workers;
+}
+
+// One call of RUN_TASKS_ON_ALL_CORES, shared by the caller and the workers that help.
+struct TASK_RUN {
+    std::size_t TASKS = 0;
+    void* WORK = nullptr;
+    void (*CALL)(void*, std::size_t) = nullptr;
+    std::atomic<std::size_t> NEXT{0};
+    std::atomic<bool> FAILED{false};
+    std::exception_ptr FIRST_FAILURE;
+    std::atomic_flag FAILURE_TAKEN = ATOMIC_FLAG_INIT;
+    std::mutex LOCK;
+    std::condition_variable IDLE;
+    bool CLOSED = false;   // the caller is done: helpers that start now leave the work alone
+    int ACTIVE = 0;        // helpers at work
+    void RUN() {
+        try {
+            for (std::size_t t = NEXT++; t < TASKS && !FAILED; t = NEXT++) CALL(WORK, t);
+        } catch (...) {
+            FAILED = true;
+            if (!FAILURE_TAKEN.test_and_set()) FIRST_FAILURE = std::current_exception();
+        }
+    }
+};
+
+}  // namespace
+
+bool POST_TO_WORKERS(std::function<void()> job) { return THE_WORKERS().POST(std::move(job)); }
+
+std::size_t WORKER_COUNT() { return THE_WORKERS().COUNT(); }
+
+void RUN_TASKS_ON_ALL_CORES(std::size_t tasks, void* work, void (*call)(void*, std::size_t)) {
+    if (tasks == 0) return;
+    const auto run = std::make_shared<TASK_RUN>();
+    run->TASKS = tasks;
+    run->WORK = work;
+    run->CALL = call;
+    const std::size_t helpers = std::min(WORKER_COUNT(), tasks - 1);
+    for (std::size_t h = 0; h < helpers; ++h) {
+        const bool posted = POST_TO_WORKERS([run] {
+            {
+                const std::lock_guard<std::mutex> hold(run->LOCK);
+                if (run->CLOSED) return;
+                ++run->ACTIVE;
+            }
+            run->RUN();
+            {
+                const std::lock_guard<std::mutex> hold(run->LOCK);
+                --run->ACTIVE;
+            }
+            run->IDLE.notify_all();
+        });
+        if (!posted) break;
+    }
+    run->RUN();
+    {
+        std::unique_lock<std::mutex> hold(run->LOCK);
+        run->CLOSED = true;
+        run->IDLE.wait(hold, [&] { return run->ACTIVE == 0; });
+    }
+    if (run->FIRST_FAILURE) std::rethrow_exception(run->FIRST_FAILURE);
+}
+
+void BACKGROUND_JOB::STATE::RUN() {
+    try {
+        JOB();
+    } catch (...) {
+        FAILURE = std::current_exception();
+    }
+    {
+        const std::lock_guard<std::mutex> hold(LOCK);
+        DONE = true;
+    }
+    DONE_SIGNAL.notify_all();
+}
+
+BACKGROUND_JOB::BACKGROUND_JOB(std::function<void()> job) : state_(std::make_shared<STATE>()) {
+    state_->JOB = std::move(job);
+    const std::shared_ptr<STATE> state = state_;
+    POST_TO_WORKERS([state] {
+        if (!state->TAKEN.exchange(true)) state->RUN();
+    });
+}
+
+BACKGROUND_JOB::~BACKGROUND_JOB() {
+    if (waited_) return;
+    // left without WAIT (an exception of the caller's): a job no worker has started is
+    // dropped, one under way is waited for
+    if (!state_->TAKEN.exchange(true)) return;
+    std::unique_lock<std::mutex> hold(state_->LOCK);
+    state_->DONE_SIGNAL.wait(hold, [&] { return state_->DONE; });
+}
+
+void BACKGROUND_JOB::WAIT() {
+    waited_ = true;
+    if (!state_->TAKEN.exchange(true)) {   // no worker has it: done here
+        state_->RUN();
+    } else {
+        std::unique_lock<std::mutex> hold(state_->LOCK);
+        state_->DONE_SIGNAL.wait(hold, [&] { return state_->DONE; });
+    }
+    if (state_->FAILURE) std::rethrow_exception(std::exchange(state_->FAILURE, nullptr));
 }
 
 namespace {
@@ -520,23 +678,10 @@ bool COMPILE_RAMAN_LIBRARY() {
     std::vector<std::string> skipped = unusable;   // told with the files that hold no spectrum
     compile_batch(0, ready);
     for (std::size_t first = 0; first < entries.size(); first += batch) {
-        std::exception_ptr failure;
-        std::thread ahead;
-        if (first + batch < entries.size()) {
-            ahead = std::thread([&] {
-                try {
-                    compile_batch(first + batch, next);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        }
-        struct JOIN {   // on every path out, an exception of the writing too
-            std::thread& t;
-            ~JOIN() {
-                if (t.joinable()) t.join();
-            }
-        } join{ahead};
+        // waited for on every path out, an exception of the writing too
+        std::unique_ptr<BACKGROUND_JOB> ahead;
+        if (first + batch < entries.size())
+            ahead = std::make_unique<BACKGROUND_JOB>([&] { compile_batch(first + batch, next); });
         for (std::size_t k = 0; k < ready.size(); ++k) {
             // an entry gets its name-list line only with its records, so the list, the
             // records and the details of one entry always share one position
@@ -548,8 +693,7 @@ bool COMPILE_RAMAN_LIBRARY() {
                 skipped.push_back(STRIP_BLANKS(entries[first + k]));
             }
         }
-        if (ahead.joinable()) ahead.join();
-        if (failure) std::rethrow_exception(failure);
+        if (ahead) ahead->WAIT();
         std::swap(ready, next);
     }
     FORGET_LIBRARY_ENTRIES();

@@ -4,10 +4,13 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <string_view>
@@ -163,6 +166,43 @@ class LINE_STREAM {
 };
 bool FOLDER_EXISTS(const std::string& path);
 
+// ---- Worker threads kept for the run ---------------------------------------------------------
+// As many worker threads as the machine has cores, started on first use and kept, idle,
+// for the rest of the run: work is handed to them instead of to fresh threads, whose
+// start costs milliseconds under Wine. No job ever waits for a worker: whoever waits for
+// work that no worker has taken yet does it itself.
+
+// Hands job to the workers (it runs on one of them when one is free); false when there
+// are none (no thread could be started): the job was not taken.
+bool POST_TO_WORKERS(std::function<void()> job);
+std::size_t WORKER_COUNT();
+
+// One job done beside the caller by a worker. WAIT returns when it is done and throws
+// again what it threw; when no worker has started it yet, WAIT does it on the calling
+// thread. The destructor waits too (an exception is then dropped), so the job never
+// outlives the caller's data.
+class BACKGROUND_JOB {
+  public:
+    explicit BACKGROUND_JOB(std::function<void()> job);
+    ~BACKGROUND_JOB();
+    BACKGROUND_JOB(const BACKGROUND_JOB&) = delete;
+    BACKGROUND_JOB& operator=(const BACKGROUND_JOB&) = delete;
+    void WAIT();
+
+  private:
+    struct STATE {
+        std::function<void()> JOB;
+        std::atomic<bool> TAKEN{false};
+        std::mutex LOCK;
+        std::condition_variable DONE_SIGNAL;
+        bool DONE = false;
+        std::exception_ptr FAILURE;
+        void RUN();
+    };
+    std::shared_ptr<STATE> state_;
+    bool waited_ = false;
+};
+
 // Reads the file at path in blocks of about `block` bytes and hands its bytes out in
 // pieces of whole lines, so that memory stays with the block, not the file:
 // take(bytes, offset, at_end) gets everything not yet taken up to the last line end read
@@ -181,13 +221,7 @@ bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
     std::unique_ptr<char[]> ahead(new char[block]);
     std::size_t ahead_got = 0;
     bool ahead_failed = false;
-    std::thread reader;
-    struct JOIN {   // the reader is joined on every path out, an exception of take's too
-        std::thread& t;
-        ~JOIN() {
-            if (t.joinable()) t.join();
-        }
-    } join{reader};
+    std::unique_ptr<BACKGROUND_JOB> reader;   // waited for on every path out, an exception of take's too
     auto read_ahead = [&] {
         ahead_got = std::fread(ahead.get(), 1, block, f);
         ahead_failed = ahead_got < block && std::ferror(f) != 0;
@@ -196,13 +230,16 @@ bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
     std::string buf;
     std::uint64_t offset = 0;   // of buf's first byte
     for (;;) {
-        if (reader.joinable()) reader.join();
+        if (reader) {
+            reader->WAIT();
+            reader.reset();
+        }
         if (ahead_failed) return false;
         const bool at_end = ahead_got < block;
         buf.append(ahead.get(), ahead_got);
         if (!at_end) {
-            if (block >= (std::size_t{1} << 16)) reader = std::thread(read_ahead);
-            else read_ahead();   // a thread per small block would cost more than it saves
+            if (block >= (std::size_t{1} << 16)) reader = std::make_unique<BACKGROUND_JOB>(read_ahead);
+            else read_ahead();   // handing a small block to a worker would cost more than it saves
         }
         std::size_t whole = buf.size();
         if (!at_end) {
@@ -225,34 +262,13 @@ bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
 // in bytes; 0 when there is none.
 std::size_t LIBRARY_CUT_BEFORE(std::string_view bytes, std::size_t at, std::size_t width);
 
-// Runs work(0) .. work(tasks - 1) on the machine's cores (the calling thread among them)
-// and returns when all are done. Every thread is joined on every path: an exception of
-// one task (or a thread that cannot be started) stops the handing out of further tasks
-// and is thrown again here after the joins, so no thread outlives the caller's data.
+// Runs work(0) .. work(tasks - 1) on the worker threads and the calling thread, and
+// returns when all are done. An exception of one task stops the handing out of further
+// tasks and is thrown again here once no task runs any more, so no worker outlives the
+// caller's data. Called from a task itself, it still ends: the caller does whatever the
+// workers do not take.
+void RUN_TASKS_ON_ALL_CORES(std::size_t tasks, void* work, void (*call)(void* work, std::size_t task));
 template <class WORK>
 void RUN_ON_ALL_CORES(std::size_t tasks, WORK work) {
-    if (tasks == 0) return;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr first_failure;
-    std::atomic_flag failure_taken = ATOMIC_FLAG_INIT;
-    auto run = [&] {
-        try {
-            for (std::size_t t = next++; t < tasks && !failed; t = next++) work(t);
-        } catch (...) {
-            failed = true;
-            if (!failure_taken.test_and_set()) first_failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    try {
-        const std::size_t helpers = std::min(cores, tasks) - 1;
-        threads.reserve(helpers);
-        for (std::size_t h = 0; h < helpers; ++h) threads.emplace_back(run);
-    } catch (...) {   // fewer threads than asked: the work still gets done by those there are
-    }
-    run();
-    for (std::thread& t : threads) t.join();
-    if (first_failure) std::rethrow_exception(first_failure);
+    RUN_TASKS_ON_ALL_CORES(tasks, &work, [](void* w, std::size_t t) { (*static_cast<WORK*>(w))(t); });
 }

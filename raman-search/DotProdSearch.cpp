@@ -374,17 +374,17 @@ void PREPARED_LIBRARY::SCORE_ALL(const float* gx, const float* gq, int ng, std::
 SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes) {
     SLOW_FILE_INDEX I;
     // Header lines are rare and every one holds a "#": the bytes between them are passed
-    // over by memchr instead of line by line.
+    // over by a byte search instead of line by line.
     const bool read = READ_LINE_BLOCKS(path, std::max<std::size_t>(block_bytes, 1), [&](std::string_view bytes, std::uint64_t offset, bool at_end) {
         std::size_t pos = 0;
         while (pos < bytes.size()) {
-            const void* hit = std::memchr(bytes.data() + pos, '#', bytes.size() - pos);
+            const char* hit = FIND_BYTE(bytes.data() + pos, bytes.size() - pos, '#');
             if (!hit) break;
-            const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+            const std::size_t p = static_cast<std::size_t>(hit - bytes.data());
             const std::size_t nl = p == 0 ? std::string_view::npos : bytes.rfind('\n', p - 1);
             const std::size_t ls = nl == std::string_view::npos ? 0 : nl + 1;
-            std::size_t le = bytes.find('\n', p);
-            if (le == std::string_view::npos) le = bytes.size();
+            const char* line_end = FIND_BYTE(bytes.data() + p, bytes.size() - p, '\n');
+            std::size_t le = line_end ? static_cast<std::size_t>(line_end - bytes.data()) : bytes.size();
             // the line's text without its line end, as NEXT_LINE hands it out
             std::string_view line = bytes.substr(ls, le - ls);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

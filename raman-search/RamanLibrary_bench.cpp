@@ -4,13 +4,19 @@
 // folder; each job then runs in a child process of its own, so that its peak memory
 // (ru_maxrss of that child) is its own: the compilation, the searches (the first one and
 // repeat ones), their peers (the bare parse of the bytes the first search reads, and a
-// prepared float32 matrix-vector product over the same fast records) and the
-// consistency exam. The machine's load is printed with the figures; it exits with 1 when
-// a job failed.
-//   raman_library_bench [--sizes=500,1000,5000,20000] [--keep] [Google Benchmark options]
-//   raman_library_bench --job compile|search|peers|repeat|exam <program folder>   (one job, as the children run)
+// prepared float32 matrix-vector product over the same fast records), the consistency
+// exam and its floor (the same pairs scored by a plain multiply-add loop on all cores).
+// With --win=<raman_library_bench.exe of the Windows build> each job also runs in that
+// program under Wine, right after the native one, with a single-threaded read of the
+// reference files as the compilation's peer there; both builds' figures are printed side
+// by side with their ratio. The machine's load is printed with the figures; it exits
+// with 1 when a job failed.
+//   raman_library_bench [--sizes=500,1000,5000,20000] [--keep] [--win=EXE] [Google Benchmark options]
+//   raman_library_bench --job compile|search|peers|repeat|exam|bareread|floor <program folder>   (one job, as the children run)
+// Wine runs in the prefix named by WINEPREFIX, else in build/wineprefix of the sources.
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
+#include "raman-search/RamanLibraryBenchJobs.h"
 #include "shell/StatFncts.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
@@ -40,34 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double SECONDS_SINCE(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // ---- the synthetic library ------------------------------------------------------------------
-
-std::string REFERENCE_TEXT(std::mt19937& rng, int entry) {
-    std::uniform_real_distribution<float> first(100.0f, 160.0f), last(1900.0f, 2000.0f), jitter(-0.05f, 0.05f);
-    std::uniform_real_distribution<float> pos(150.0f, 1950.0f), wid(2.0f, 30.0f), amp(50.0f, 2000.0f), noise(-3.0f, 3.0f);
-    std::uniform_int_distribution<int> bands(3, 8);
-    const int nb = bands(rng);
-    std::vector<float> c, w, a;
-    for (int k = 0; k < nb; ++k) { c.push_back(pos(rng)); w.push_back(wid(rng)); a.push_back(amp(rng)); }
-    const float x0 = first(rng), x1 = last(rng), slope = 0.02f * (entry % 5);
-    std::string s = "##NAMES=Mineral" + std::to_string(entry % 997) + "\r\n##ZIRVOID=Z0" + std::to_string(entry) +
-                    "\r\n##LOCALITY=Synthetic\r\n##CHEMISTRY=CaCO3\r\n";
-    char line[64];
-    for (float x = x0; x < x1; x += 1.0f + jitter(rng)) {
-        float y = 20.0f + slope * x + noise(rng);
-        for (int k = 0; k < nb; ++k) {
-            const float d = (x - c[static_cast<std::size_t>(k)]) / w[static_cast<std::size_t>(k)];
-            y += a[static_cast<std::size_t>(k)] * (k % 2 ? std::exp(-0.5f * d * d) : 1.0f / (1.0f + d * d));
-        }
-        const int n = std::snprintf(line, sizeof line, "%.2f, %.3f\r\n", static_cast<double>(x), static_cast<double>(y));
-        s.append(line, static_cast<std::size_t>(n));
-    }
-    return s;
-}
 
 void MAKE_LIBRARY(const fs::path& program, int entries) {
     fs::create_directories(program / "SearchRecords" / "RamanLib");
@@ -75,133 +54,32 @@ void MAKE_LIBRARY(const fs::path& program, int entries) {
     for (int e = 0; e < entries; ++e) {
         char name[64];
         std::snprintf(name, sizeof name, "Mineral%d__Z0%05d_785.txt", e % 997, e);
-        WRITE_FILE_BYTES((program / "SearchRecords" / "RamanLib" / name).string(), REFERENCE_TEXT(rng, e));
+        WRITE_FILE_BYTES((program / "SearchRecords" / "RamanLib" / name).string(), BENCH_REFERENCE_TEXT(rng, e));
     }
 }
 
 // ---- jobs in child processes ----------------------------------------------------------------
 
-void SET_PROGRAM(const std::string& program) {
-    PROGRAM_FOLDER = program + LIB_PATH_SEP;
-    CREATE_SEARCH_LIB(LIB_SET_PATHS);
+std::string WIN_BENCH;   // --win: the Windows build's job program, run under Wine
+
+// Wine's settings for the child, unless the caller gave its own prefix.
+void SET_WINE_ENVIRONMENT() {
+    if (!std::getenv("WINEPREFIX")) setenv("WINEPREFIX", VX_SOURCE_DIR "/build/wineprefix", 1);
+    setenv("WINEARCH", "win64", 1);
+    if (!std::getenv("WINEDEBUG")) setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
 }
 
-// The query: 1,000 points of a library-like spectrum from 400 to 1,400 cm-1.
-void QUERY(std::vector<float>& qx, std::vector<float>& qy) {
-    std::mt19937 rng(777);
-    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(REFERENCE_TEXT(rng, 1));
-    for (std::size_t i = 0; i < ref.X.size(); ++i)
-        if (ref.X[i] >= 400.0f && ref.X[i] < 1400.0f) { qx.push_back(ref.X[i]); qy.push_back(ref.Y[i]); }
+// The Windows name of a Unix path, as Wine maps the root to Z:.
+std::string WINE_NAME(const std::string& path) {
+    std::string name = "Z:" + path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
 }
 
-double MEDIAN(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Reads the fast and slow files and parses every number in them with from_chars: the
-// least any reader of those bytes must do.
-double BARE_PARSE() {
-    const auto t0 = std::chrono::steady_clock::now();
-    double sum = 0.0;
-    for (const char* f : {FAST_FILE_NAME, SLOW_FILE_NAME}) {
-        const std::string bytes = READ_FILE_BYTES(RAMAN_LIB_FOLDER + f).value_or("");
-        const char* p = bytes.data();
-        const char* end = p + bytes.size();
-        while (p < end) {
-            while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
-            float v = 0.0f;
-            auto r = std::from_chars(p, end, v);
-            if (r.ec == std::errc()) { sum += static_cast<double>(v); p = r.ptr; }
-            else while (p < end && *p != ' ' && *p != '\n') ++p;
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    return SECONDS_SINCE(t0);
-}
-
-// The peer of a repeat search: the fast records as one prepared float32 matrix on the
-// query's grid (zeros where a record has no point), times the query vector.
-double MATRIX_VECTOR_PRODUCT(const std::vector<float>& qx, const std::vector<float>& qy) {
-    INT_TABLE grid;
-    int ng = GRID_CAPACITY(qx.front(), qx.back(), 1.0f);
-    FILL_INT_DATA(qx.data(), qy.data(), static_cast<int>(qx.size()), grid, ng, 2.0f);
-    NORMALIZE_INT_DATA(grid, ng);
-    const LIB_LINES L = READ_LIBRARY_LINES(READ_FILE_BYTES(RAMAN_LIB_FOLDER + FAST_FILE_NAME).value_or(""));
-    const std::size_t rows = L.HEADER_LINE.size(), cols = static_cast<std::size_t>(ng);
-    std::vector<float> A(rows * cols, 0.0f), out(rows, 0.0f);
-    const float g0 = grid.X[0];
-    std::size_t r = 0;
-    for (std::size_t i = 0; i < L.size(); ++i) {
-        if (L.KIND[i] == LIB_LINE_HEADER && i > 0) ++r;
-        if (L.KIND[i] != LIB_LINE_PAIR || r >= rows) continue;
-        const float t = (L.X[i] - g0) / 2.0f;
-        if (t >= 0.0f && t < static_cast<float>(cols)) A[r * cols + static_cast<std::size_t>(t)] = L.Y[i];
-    }
-    std::vector<double> times;
-    for (int rep = 0; rep < 21; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (std::size_t k = 0; k < rows; ++k) {
-            const float* a = A.data() + k * cols;
-            float s = 0.0f;
-            for (std::size_t j = 0; j < cols; ++j) s += a[j] * grid.Y[j];
-            out[k] = s;
-        }
-        benchmark::DoNotOptimize(out.data());
-        times.push_back(SECONDS_SINCE(t0));
-    }
-    return MEDIAN(times);
-}
-
-int RUN_JOB(const std::string& job, const std::string& program) {
-    SET_PROGRAM(program);
-    if (job == "compile") {
-        const auto t0 = std::chrono::steady_clock::now();
-        CREATE_SEARCH_LIB(LIB_COMPILE);
-        const double seconds = SECONDS_SINCE(t0);
-        std::printf("seconds=%.6f ok=%d\n", seconds, FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME) ? 1 : 0);
-    } else if (job == "search") {   // the first search and repeat ones: its peak memory is theirs alone
-        std::vector<float> qx, qy;
-        QUERY(qx, qy);
-        const int n = static_cast<int>(qx.size());
-        LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
-        auto t0 = std::chrono::steady_clock::now();
-        const bool searched = SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
-        const double first = SECONDS_SINCE(t0);
-        std::vector<double> repeat;
-        for (int k = 0; k < 21; ++k) {
-            t0 = std::chrono::steady_clock::now();
-            SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
-            repeat.push_back(SECONDS_SINCE(t0));
-        }
-        std::printf("first=%.6f repeat=%.6f ok=%d\n", first, MEDIAN(repeat), searched ? 1 : 0);
-    } else if (job == "peers") {   // what any reader of the same bytes must at least do
-        std::vector<float> qx, qy;
-        QUERY(qx, qy);
-        const double bare = BARE_PARSE();
-        const double product = MATRIX_VECTOR_PRODUCT(qx, qy);
-        std::printf("bare=%.6f product=%.6f\n", bare, product);
-    } else if (job == "repeat") {   // repeat searches only, for a profiler
-        std::vector<float> qx, qy;
-        QUERY(qx, qy);
-        const int n = static_cast<int>(qx.size());
-        LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
-        SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < 1500; ++k) SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, qx.data(), qy.data(), n, 1, n);
-        std::printf("repeat=%.6f\n", SECONDS_SINCE(t0) / 1500.0);
-    } else if (job == "exam") {
-        const auto t0 = std::chrono::steady_clock::now();
-        CREATE_SEARCH_LIB(LIB_CONSISTENCY);
-        std::printf("seconds=%.6f\n", SECONDS_SINCE(t0));
-    } else {
-        return 2;
-    }
-    return 0;
-}
-
-// Runs a job in a fresh copy of this program; its figures and its peak memory in MB.
-std::map<std::string, double> CHILD_JOB(const std::string& job, const std::string& program) {
+// Runs a job in a fresh copy of this program (or, windows, in the Windows build's under
+// Wine); its figures and its peak memory in MB (the Windows program tells its own).
+std::map<std::string, double> CHILD_JOB(const std::string& job, const std::string& program, bool windows = false) {
     std::map<std::string, double> figures;
     int fd[2];
     if (pipe(fd) != 0) return figures;
@@ -210,6 +88,12 @@ std::map<std::string, double> CHILD_JOB(const std::string& job, const std::strin
         dup2(fd[1], 1);
         close(fd[0]);
         close(fd[1]);
+        if (windows) {
+            SET_WINE_ENVIRONMENT();
+            const std::string folder = WINE_NAME(program);
+            execl("/usr/bin/wine", "wine", WIN_BENCH.c_str(), "--job", job.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
         execl("/proc/self/exe", "raman_library_bench", "--job", job.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -227,7 +111,7 @@ std::map<std::string, double> CHILD_JOB(const std::string& job, const std::strin
         const auto eq = item.find('=');
         if (eq != std::string::npos) figures[item.substr(0, eq)] = std::stod(item.substr(eq + 1));
     }
-    figures["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    if (!windows) figures["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
     figures["exit"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return figures;
 }
@@ -241,7 +125,9 @@ double LOAD_NOW() {
 struct SIZE_RESULT {
     int entries = 0;
     double load_before = 0.0, load_after = 0.0;
-    std::map<std::string, double> compile, search, peers, exam;
+    std::map<std::string, double> compile, search, peers, exam, floor;
+    bool windows = false;   // the Windows build's figures too
+    std::map<std::string, double> win_compile, win_search, win_exam, win_read;
 };
 std::vector<SIZE_RESULT>* RESULTS = nullptr;   // owned by main: nothing is left to static destruction
 fs::path SCRATCH;
@@ -254,11 +140,18 @@ void BM_Library(benchmark::State& state) {
     SIZE_RESULT r;
     r.entries = entries;
     for (auto _ : state) {
+        // each job natively, then in the Windows build: the two see about the same load
+        r.windows = !WIN_BENCH.empty();
         r.load_before = LOAD_NOW();
         r.compile = CHILD_JOB("compile", program.string());
+        if (r.windows) r.win_compile = CHILD_JOB("compile", program.string(), true);
+        if (r.windows) r.win_read = CHILD_JOB("bareread", program.string(), true);
         r.search = CHILD_JOB("search", program.string());
+        if (r.windows) r.win_search = CHILD_JOB("search", program.string(), true);
         r.peers = CHILD_JOB("peers", program.string());
         r.exam = CHILD_JOB("exam", program.string());
+        if (r.windows) r.win_exam = CHILD_JOB("exam", program.string(), true);
+        r.floor = CHILD_JOB("floor", program.string());
         r.load_after = LOAD_NOW();
         state.SetIterationTime(r.compile["seconds"] + r.exam["seconds"]);
     }
@@ -269,6 +162,11 @@ void BM_Library(benchmark::State& state) {
     state.counters["repeat_ms"] = 1000.0 * r.search["repeat"];
     state.counters["exam_s"] = r.exam["seconds"];
     state.counters["exam_MB"] = r.exam["peak_mb"];
+    if (r.windows) {
+        state.counters["win_compile_s"] = r.win_compile["seconds"];
+        state.counters["win_first_s"] = r.win_search["first"];
+        state.counters["win_exam_s"] = r.win_exam["seconds"];
+    }
     RESULTS->push_back(r);
     if (!KEEP) fs::remove_all(program);
 }
@@ -291,6 +189,35 @@ bool PRINT_SUMMARY(const std::vector<SIZE_RESULT>& results) {
     std::printf("\nload (1 minute average, %u cores):", std::thread::hardware_concurrency());
     for (const SIZE_RESULT& r : results) std::printf("  %d entries %.2f before, %.2f after", r.entries, r.load_before, r.load_after);
     std::printf("\n");
+    std::printf("\nexam floor (the exam's pairs by a multiply-add loop on all cores):");
+    for (const SIZE_RESULT& r : results) {
+        auto f = r.floor, e = r.exam;
+        if (f["seconds"] > 0.0) std::printf("  %d entries %.3f s, exam / floor %.2f", r.entries, f["seconds"], e["seconds"] / f["seconds"]);
+        else std::printf("  %d entries (no AVX2 and FMA here)", r.entries);
+    }
+    std::printf("\n");
+    if (!results.empty() && results.front().windows) {
+        std::printf("\nWindows build under Wine beside the native build (each job natively, then under Wine):\n");
+        std::printf("%8s | %24s | %24s | %24s | %24s | %9s\n", "entries", "compile s: native  Win  x", "first ms: native  Win  x",
+                    "repeat ms: native Win  x", "exam s: native  Win  x", "read s");
+        for (const SIZE_RESULT& r : results) {
+            auto c = r.compile, s = r.search, e = r.exam, wc = r.win_compile, ws = r.win_search, we = r.win_exam, wr = r.win_read;
+            const bool ok = wc["ok"] == 1.0 && ws["ok"] == 1.0 && wc["exit"] == 0.0 && ws["exit"] == 0.0 && we["exit"] == 0.0 &&
+                            wr["exit"] == 0.0 && we.count("seconds") && wr.count("seconds");
+            all_ok = all_ok && ok;
+            std::printf("%8d | %7.2f %7.2f %7.2f  | %7.1f %7.1f %7.2f  | %7.3f %7.3f %7.2f  | %7.2f %7.2f %7.2f  | %9.2f%s\n",
+                        r.entries, c["seconds"], wc["seconds"], wc["seconds"] / c["seconds"], 1000.0 * s["first"],
+                        1000.0 * ws["first"], ws["first"] / s["first"], 1000.0 * s["repeat"], 1000.0 * ws["repeat"],
+                        ws["repeat"] / s["repeat"], e["seconds"], we["seconds"], we["seconds"] / e["seconds"], wr["seconds"],
+                        ok ? "" : "  (a Windows job failed)");
+        }
+        std::printf("peak MB under Wine (compile, search, exam):");
+        for (const SIZE_RESULT& r : results) {
+            auto wc = r.win_compile, ws = r.win_search, we = r.win_exam;
+            std::printf("  %d entries %.1f, %.1f, %.1f", r.entries, wc["peak_mb"], ws["peak_mb"], we["peak_mb"]);
+        }
+        std::printf("\n");
+    }
     std::printf("\nratios to the goals (<= 1 meets the goal):\n");
     for (const SIZE_RESULT& r : results) {
         auto c = r.compile, s = r.search, p = r.peers, e = r.exam;
@@ -301,8 +228,16 @@ bool PRINT_SUMMARY(const std::vector<SIZE_RESULT>& results) {
         if (r.entries == 20000)
             std::printf("; compile / 4 s %.2f; first search peak / 150 MB %.2f; exam / 6 s %.2f", c["seconds"] / 4.0,
                         s["peak_mb"] / 150.0, e["seconds"] / 6.0);
-        std::printf("; repeat / (1.5 x product) %.2f; first / (1.5 x bare parse) %.2f\n",
+        std::printf("; repeat / (1.5 x product) %.2f; first / (1.5 x bare parse) %.2f",
                     s["repeat"] / (1.5 * p["product"]), s["first"] / (1.5 * p["bare"]));
+        if (auto f = r.floor; f["seconds"] > 0.0) std::printf("; exam / (1.6 x floor) %.2f", e["seconds"] / (1.6 * f["seconds"]));
+        if (r.windows) {
+            auto wc = r.win_compile, ws = r.win_search, we = r.win_exam, wr = r.win_read;
+            std::printf("; Windows exam / (1.25 x native) %.2f; Windows first search / (1.5 x native) %.2f; "
+                        "Windows compile / (1.5 x its single-threaded read) %.2f",
+                        we["seconds"] / (1.25 * e["seconds"]), ws["first"] / (1.5 * s["first"]), wc["seconds"] / (1.5 * wr["seconds"]));
+        }
+        std::printf("\n");
     }
     std::printf("\n");
     return all_ok;
@@ -311,12 +246,18 @@ bool PRINT_SUMMARY(const std::vector<SIZE_RESULT>& results) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::strcmp(argv[1], "--job") == 0) return RUN_JOB(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "--job") == 0) return RUN_BENCH_JOB(argv[2], argv[3]);
     std::vector<int> sizes = {500, 1000, 5000, 20000};
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0) {
             KEEP = true;
+        } else if (std::strncmp(argv[i], "--win=", 6) == 0) {
+            WIN_BENCH = fs::absolute(argv[i] + 6).string();
+            if (!fs::is_regular_file(WIN_BENCH)) {
+                std::fprintf(stderr, "raman_library_bench: the Windows program %s is not there\n", WIN_BENCH.c_str());
+                return 2;
+            }
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes.clear();
             std::istringstream in(argv[i] + 8);

@@ -3,6 +3,10 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "shell/TextFiles.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -427,12 +431,35 @@ __attribute__((target("avx2"))) void EXAM_LIBRARY::SCORE_REGULAR_AVX2(int first,
 }
 #endif
 
+#if VX_EXAM_AVX2
+namespace {
+// The processor has AVX2 and the system saves the 256-bit registers on a thread switch
+// (OSXSAVE, and XCR0 enables the SSE and AVX state).
+bool AVX2_USABLE() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6u) != 6u) return false;
+    return __get_cpuid_max(0, nullptr) >= 7 && __builtin_cpu_supports("avx2");
+}
+}  // namespace
+#endif
+
+bool EXAM_USES_AVX2() {
+#if VX_EXAM_AVX2
+    static const bool usable = AVX2_USABLE();
+    return usable && EXAM_AVX2_ALLOWED;
+#else
+    return false;
+#endif
+}
+
 void EXAM_LIBRARY::SCORE_ROWS(int first, int count, std::vector<float>& out) const {
     const int n = SIZE();
     out.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(n), 0.0f);
 #if VX_EXAM_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) SCORE_REGULAR_AVX2(first, count, out);
+    if (EXAM_USES_AVX2()) SCORE_REGULAR_AVX2(first, count, out);
     else SCORE_REGULAR<4, false>(first, count, out);
 #else
     SCORE_REGULAR<4, false>(first, count, out);

@@ -1,9 +1,10 @@
 // The consistency exam of the compiled Raman library: every entry of the slow file is
 // scored against every other one and three reports are written. Portable core.
 #pragma once
-// Eight-lane vectors where the processor has them (not in the Windows build, whose
-// compiler cannot keep their stack copies aligned).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// Eight-lane vectors where the processor and the system have them, chosen at run time
+// (the Windows build moves their stack copies unaligned: GCC cannot align its stack
+// beyond 16 bytes there).
+#if defined(__x86_64__) && defined(__GNUC__)
 #define VX_EXAM_AVX2 1
 #else
 #define VX_EXAM_AVX2 0
@@ -74,6 +75,11 @@ class EXAM_LIBRARY {
     std::vector<int> IRREGULAR_INDEX;     // ascending entry numbers, parallel to IRREGULAR
     std::vector<EXAM_ENTRY> IRREGULAR;
 };
+
+// True when the exam scores with eight-lane AVX2 vectors: the processor has AVX2, the
+// system saves its registers, and EXAM_AVX2_ALLOWED. Either way the scores are the same.
+bool EXAM_USES_AVX2();
+inline bool EXAM_AVX2_ALLOWED = true;   // tests: false forces the four-lane kernel
 
 // Tests only: called on the worker thread before a block of subjects (from `first`) is
 // scored; an exception it throws stands for one of the scoring (memory that cannot be had).

@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <thread>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -183,33 +185,44 @@ std::string RANDOM_SLOW_FILE(int entries, unsigned seed) {
 }  // namespace
 
 TEST(RamanSelfSearch, PreparedScoresAreBitIdenticalToGetMatch) {
-    const std::vector<EXAM_ENTRY> entries = READ_EXAM_ENTRIES(RANDOM_SLOW_FILE(300, 7));
-    EXAM_LIBRARY one_by_one, in_blocks;
-    for (const EXAM_ENTRY& e : entries) one_by_one.ADD(e);
-    one_by_one.FINISH();
-    // blocks of entries as the file is read, of sizes that do not line up with the lanes
-    for (std::size_t from = 0, size = 1; from < entries.size(); from += size, size = size * 3 % 61 + 1) {
-        std::vector<EXAM_ENTRY> block(entries.begin() + static_cast<std::ptrdiff_t>(from),
-                                      entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + size)));
-        in_blocks.ADD_BLOCK(block);
-    }
-    in_blocks.FINISH();
-    const int n = one_by_one.SIZE();
-    ASSERT_EQ(n, static_cast<int>(entries.size()));
-    ASSERT_EQ(in_blocks.SIZE(), n);
-    std::vector<float> rows, block_rows;
-    for (int first = 0; first < n; first += 37) {   // blocks that do not line up with the lanes
-        const int count = std::min(37, n - first);
-        one_by_one.SCORE_ROWS(first, count, rows);
-        in_blocks.SCORE_ROWS(first, count, block_rows);
-        ASSERT_EQ(rows.size(), block_rows.size());
-        ASSERT_EQ(std::memcmp(rows.data(), block_rows.data(), rows.size() * sizeof(float)), 0);
-        for (int s = first; s < first + count; ++s)
-            for (int c = 0; c < n; ++c) {
-                const float plain = GET_MATCH(entries[static_cast<std::size_t>(s)], entries[static_cast<std::size_t>(c)]);
-                const float fast = rows[static_cast<std::size_t>((s - first) * n + c)];
-                ASSERT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0) << s << " " << c << " " << plain << " " << fast;
-            }
+    // the eight-lane kernel where the machine has it (in both builds), then the four-lane one
+    struct ALLOW_AGAIN {
+        ~ALLOW_AGAIN() { EXAM_AVX2_ALLOWED = true; }
+    } allow_again;
+    for (const bool avx2 : {true, false}) {
+        SCOPED_TRACE(avx2 ? "AVX2 where there is one" : "AVX2 forced off");
+        EXAM_AVX2_ALLOWED = avx2;
+#if defined(__x86_64__) && defined(__GNUC__)
+        EXPECT_EQ(EXAM_USES_AVX2(), avx2 && __builtin_cpu_supports("avx2"));
+#endif
+        const std::vector<EXAM_ENTRY> entries = READ_EXAM_ENTRIES(RANDOM_SLOW_FILE(300, 7));
+        EXAM_LIBRARY one_by_one, in_blocks;
+        for (const EXAM_ENTRY& e : entries) one_by_one.ADD(e);
+        one_by_one.FINISH();
+        // blocks of entries as the file is read, of sizes that do not line up with the lanes
+        for (std::size_t from = 0, size = 1; from < entries.size(); from += size, size = size * 3 % 61 + 1) {
+            std::vector<EXAM_ENTRY> block(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                                          entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + size)));
+            in_blocks.ADD_BLOCK(block);
+        }
+        in_blocks.FINISH();
+        const int n = one_by_one.SIZE();
+        ASSERT_EQ(n, static_cast<int>(entries.size()));
+        ASSERT_EQ(in_blocks.SIZE(), n);
+        std::vector<float> rows, block_rows;
+        for (int first = 0; first < n; first += 37) {   // blocks that do not line up with the lanes
+            const int count = std::min(37, n - first);
+            one_by_one.SCORE_ROWS(first, count, rows);
+            in_blocks.SCORE_ROWS(first, count, block_rows);
+            ASSERT_EQ(rows.size(), block_rows.size());
+            ASSERT_EQ(std::memcmp(rows.data(), block_rows.data(), rows.size() * sizeof(float)), 0);
+            for (int s = first; s < first + count; ++s)
+                for (int c = 0; c < n; ++c) {
+                    const float plain = GET_MATCH(entries[static_cast<std::size_t>(s)], entries[static_cast<std::size_t>(c)]);
+                    const float fast = rows[static_cast<std::size_t>((s - first) * n + c)];
+                    ASSERT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0) << s << " " << c << " " << plain << " " << fast;
+                }
+        }
     }
 }
 
@@ -344,4 +357,44 @@ TEST(RamanSelfSearch, WorkOnAllCoresJoinsEveryThreadAndPassesOnTheFirstFailure) 
     std::vector<int> done(500, 0);
     RUN_ON_ALL_CORES(done.size(), [&](std::size_t t) { done[t] = 1; });
     EXPECT_EQ(std::count(done.begin(), done.end(), 1), 500);
+}
+
+TEST(RamanSelfSearch, WorkOnAllCoresKeepsOneSetOfThreadsAndNeverWaitsForABusyOne) {
+    // many calls run on the same few threads: none is started per call
+    std::mutex lock;
+    std::set<std::thread::id> seen;
+    for (int call = 0; call < 200; ++call)
+        RUN_ON_ALL_CORES(16, [&](std::size_t) {
+            const std::lock_guard<std::mutex> hold(lock);
+            seen.insert(std::this_thread::get_id());
+        });
+    EXPECT_LE(seen.size(), WORKER_COUNT() + 1);
+    // calls from inside tasks and from several threads at once, while every worker may be
+    // busy: each still does all its tasks
+    std::atomic<int> inner{0};
+    auto nested = [&] {
+        RUN_ON_ALL_CORES(40, [&](std::size_t) { RUN_ON_ALL_CORES(25, [&](std::size_t) { ++inner; }); });
+    };
+    std::vector<std::thread> callers;
+    for (int k = 0; k < 3; ++k) callers.emplace_back(nested);
+    nested();
+    for (std::thread& t : callers) t.join();
+    EXPECT_EQ(inner.load(), 4 * 40 * 25);
+}
+
+TEST(RamanSelfSearch, BackgroundJobIsDoneOnceAndPassesOnItsFailure) {
+    for (int k = 0; k < 100; ++k) {   // taken by a worker, or by the waiting caller itself
+        int runs = 0;
+        BACKGROUND_JOB job([&] { ++runs; });
+        job.WAIT();
+        EXPECT_EQ(runs, 1);
+    }
+    BACKGROUND_JOB failing([] { throw std::runtime_error("read failed"); });
+    EXPECT_THROW(failing.WAIT(), std::runtime_error);
+    // left without a wait: the job is done, or dropped, before the caller's data go
+    for (int k = 0; k < 100; ++k) {
+        int runs = 0;
+        { BACKGROUND_JOB left([&] { ++runs; }); }
+        EXPECT_LE(runs, 1);
+    }
 }

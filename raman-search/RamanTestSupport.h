@@ -25,7 +25,11 @@ struct TEST_PAGE : RAMAN_PAGE {
     void SET_SEARCH_BUTTON_TEXT(const std::string& t) override { BUTTON.push_back(t); }
     void ENABLE_SEARCH_BUTTON(bool e) override { ENABLED.push_back(e); }
     void SHOW_MESSAGE(const std::string& text, const std::string& title) override { MESSAGES.push_back(title + ": " + text); }
-    void FILL_RESULT_LIST(const std::vector<ROW>& rows) override { ROWS = rows; ++FILLS; }
+    void FILL_RESULT_LIST(int rows) override {   // every row's cells, as a list showing them all asks
+        ROWS.clear();
+        for (int r = 0; r < rows; ++r) ROWS.push_back(RESULT_ROW(r));
+        ++FILLS;
+    }
     bool ADD_SPECTRUM_FILE(const std::string& path) override {
         ADDED.push_back(path);
         if (UNREADABLE.count(path)) return false;

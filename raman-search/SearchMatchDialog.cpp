@@ -9,6 +9,7 @@
 #include "shell/Veldrimaxglobals.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -20,7 +21,7 @@
 void RAMAN_PAGE::SET_STATUS_TEXT(const std::string&) {}
 void RAMAN_PAGE::SET_SEARCH_BUTTON_TEXT(const std::string&) {}
 void RAMAN_PAGE::ENABLE_SEARCH_BUTTON(bool) {}
-void RAMAN_PAGE::FILL_RESULT_LIST(const std::vector<ROW>&) {}
+void RAMAN_PAGE::FILL_RESULT_LIST(int) {}
 
 bool RAMAN_PAGE::ADD_SPECTRUM_FILE(const std::string& path) {
     return LOAD_SPECTRUM_FILE(path, false) == SPEC_READ_STATUS::LOADED;
@@ -270,8 +271,11 @@ void NAME_CELL_TEXT_INTO(std::string& text, int j, bool loaded) {
     text += "nm)";
 }
 
-// The rows of the last list, kept so that refilling them reuses their strings' room.
-std::vector<RAMAN_PAGE::ROW> LIST_ROWS;
+// The last list: each row's entry and match as they were when it was filled, and the
+// name texts given to single rows since.
+std::vector<int> LIST_ENTRY;
+std::vector<float> LIST_MATCH;
+std::map<int, std::string> LIST_NAME;
 
 }  // namespace
 
@@ -289,19 +293,32 @@ void RAMAN_LIBRARY_LIST(int n) {
         return;
     }
     const auto& R = SEARCH_RESULTS;
-    std::vector<RAMAN_PAGE::ROW>& rows = LIST_ROWS;
-    if (rows.size() < static_cast<std::size_t>(n)) rows.resize(static_cast<std::size_t>(n));
-    std::size_t used = 0;
+    LIST_ENTRY.clear();
+    LIST_MATCH.clear();
+    LIST_NAME.clear();
     for (int r = 0; r < n; ++r) {
         const int j = ENTRY_OF_ROW(r);
         if (j < 1 || SLOT(j) >= R.MI_PERCENTS.size()) break;
-        RAMAN_PAGE::ROW& row = rows[used++];
-        row.MATCH = MATCH_CELL_TEXT(R.MI_PERCENTS[SLOT(j)]);
-        NAME_CELL_TEXT_INTO(row.NAME, j, ENTRY_MARKED_LOADED(j));
-        row.ID = PAD_FIELD(R.MIZIRVO_ID[SLOT(j)], 7);
+        LIST_ENTRY.push_back(j);
+        LIST_MATCH.push_back(R.MI_PERCENTS[SLOT(j)]);
     }
-    rows.resize(used);
-    page.FILL_RESULT_LIST(rows);
+    page.FILL_RESULT_LIST(static_cast<int>(LIST_ENTRY.size()));
+}
+
+RAMAN_PAGE::ROW RESULT_ROW(int r) {
+    RAMAN_PAGE::ROW row;
+    if (r < 0 || static_cast<std::size_t>(r) >= LIST_ENTRY.size()) return row;
+    const auto& R = SEARCH_RESULTS;
+    const int j = LIST_ENTRY[static_cast<std::size_t>(r)];
+    row.MATCH = MATCH_CELL_TEXT(LIST_MATCH[static_cast<std::size_t>(r)]);
+    if (const auto given = LIST_NAME.find(r); given != LIST_NAME.end()) row.NAME = given->second;
+    else NAME_CELL_TEXT_INTO(row.NAME, j, ENTRY_MARKED_LOADED(j));
+    if (SLOT(j) < R.MIZIRVO_ID.size()) row.ID = PAD_FIELD(R.MIZIRVO_ID[SLOT(j)], 7);
+    return row;
+}
+
+void SET_RESULT_NAME(int r, const std::string& text) {
+    if (r >= 0 && static_cast<std::size_t>(r) < LIST_ENTRY.size()) LIST_NAME[r] = text;
 }
 
 // ---- mineral details --------------------------------------------------------------------------

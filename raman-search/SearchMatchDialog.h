@@ -16,9 +16,10 @@ class RAMAN_PAGE {
     virtual void SET_STATUS_TEXT(const std::string& text);          // status line (1064)
     virtual void SET_SEARCH_BUTTON_TEXT(const std::string& text);   // button 1038
     virtual void ENABLE_SEARCH_BUTTON(bool enabled);
-    // Replaces every row of the result list (1058): three cells per row.
+    // Replaces every row of the result list (1058) by `rows` rows of three cells, which
+    // RESULT_ROW gives: a list asks only for the rows it shows.
     struct ROW { std::string MATCH, NAME, ID; };
-    virtual void FILL_RESULT_LIST(const std::vector<ROW>& rows);
+    virtual void FILL_RESULT_LIST(int rows);
     // Adds the spectrum file at path as a further spectrum (READ_SPECDATA_FILE mode 4 with
     // its refreshes); true only when the collection gained it.
     virtual bool ADD_SPECTRUM_FILE(const std::string& path);
@@ -49,7 +50,14 @@ std::string MATCH_CELL_TEXT(float percent);   // "   ...   85   " or "--"
 bool ENTRY_MARKED_LOADED(int j);
 std::string NAME_CELL_TEXT(int j, bool loaded);
 // RAMAN_LIBRARY_LIST: fills the list with n rows, or shows the compile state when n < 1.
+// The rows' entries and matches are taken then; their texts are made when asked for.
 void RAMAN_LIBRARY_LIST(int n);
+// The cells of row r (from 0) of the list as RAMAN_LIBRARY_LIST last filled it: the
+// entry's match and id, and its name marked when the entry is loaded (or the text
+// SET_RESULT_NAME gave the row); empty cells for a row outside the list.
+RAMAN_PAGE::ROW RESULT_ROW(int r);
+// The row's name text from now until the list is filled again (a hit opened or removed).
+void SET_RESULT_NAME(int r, const std::string& text);
 
 // ---- Mineral details ---------------------------------------------------------------------
 // The chemistry as shown: blanks dropped, "^...^" stretches left out (Ca^2+^CO3 -> CaCO3).

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "plot/MainRgnViewer.h"
@@ -41,7 +42,7 @@ class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
     void ENABLE_SEARCH_BUTTON(bool enabled) override {
         if (page) EnableWindow(GetDlgItem(page, IDC_SEARCH_BUTTON), enabled);
     }
-    void FILL_RESULT_LIST(const std::vector<ROW>& rows) override;
+    void FILL_RESULT_LIST(int rows) override;
     bool ADD_SPECTRUM_FILE(const std::string& path) override {
         const int before = NUM_SPECTRA;
         WORK_FILE = path;
@@ -72,13 +73,6 @@ void OPEN_WITH_SHELL(const std::string& address) {
 WEB_PAGE_OPENER WEB_OPENER = OPEN_WITH_SHELL;
 
 HWND LIST_OF(HWND page) { return GetDlgItem(page, IDC_SEARCH_LIST); }
-
-void SET_CELL(HWND list, int row, int column, const std::string& text) {
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
 
 std::string CELL_TEXT(HWND list, int row, int column, int size) {
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -164,10 +158,32 @@ void ON_LETTER_KEY(HWND page, int key) {
     SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
-BOOL ON_NOTIFY(HWND page, const NMHDR* note) {
+// The text of one cell that the list asks for (a screenful of rows at a time).
+std::string CELL_OF_ROW(int row, int column) {
+    RAMAN_PAGE::ROW cells = RESULT_ROW(row);
+    return std::move(column == 0 ? cells.MATCH : column == 1 ? cells.NAME : cells.ID);
+}
+
+void GIVE_CELL_TEXT(NMLVDISPINFOA* info) {
+    if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax < 1) return;
+    const std::string text = CELL_OF_ROW(info->item.iItem, info->item.iSubItem);
+    lstrcpynA(info->item.pszText, text.c_str(), info->item.cchTextMax);
+}
+
+void GIVE_CELL_TEXT(NMLVDISPINFOW* info) {
+    if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax < 1) return;
+    const std::string text = CELL_OF_ROW(info->item.iItem, info->item.iSubItem);
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), info->item.pszText,
+                                      info->item.cchTextMax - 1);
+    info->item.pszText[std::max(n, 0)] = L'\0';
+}
+
+BOOL ON_NOTIFY(HWND page, NMHDR* note) {
     if (note->idFrom != IDC_SEARCH_LIST) return FALSE;
     HWND list = note->hwndFrom;
     switch (note->code) {
+    case LVN_GETDISPINFOA: GIVE_CELL_TEXT(reinterpret_cast<NMLVDISPINFOA*>(note)); return TRUE;
+    case LVN_GETDISPINFOW: GIVE_CELL_TEXT(reinterpret_cast<NMLVDISPINFOW*>(note)); return TRUE;
     case LVN_ITEMCHANGED:
         SEARCH_LIST_ROW = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
         if (SEARCH_LIST_ROW >= 0) DISPLAY_MINERAL_DETAILS(SEARCH_LIST_ROW, page);
@@ -195,7 +211,9 @@ BOOL ON_NOTIFY(HWND page, const NMHDR* note) {
 
 }  // namespace
 
-void WIN_RAMAN_PAGE::FILL_RESULT_LIST(const std::vector<ROW>& rows) {
+// The list holds no texts of its own (owner data): it asks for the cells of the rows it
+// shows, so a search of thousands of entries makes only a screenful of row texts.
+void WIN_RAMAN_PAGE::FILL_RESULT_LIST(int rows) {
     if (!page) return;
     HWND list = LIST_OF(page);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -203,18 +221,8 @@ void WIN_RAMAN_PAGE::FILL_RESULT_LIST(const std::vector<ROW>& rows) {
     // the rows are new: no row is current and no row's details are shown
     SEARCH_LIST_ROW = -1;
     SEARCH_SHOWN_ROW = -99;
-    SendMessageA(list, LVM_SETITEMCOUNT, rows.size(), 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(r);
-        item.pszText = const_cast<char*>(rows[r].MATCH.c_str());
-        const int at = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-        if (at < 0) continue;
-        SET_CELL(list, at, 1, rows[r].NAME);
-        SET_CELL(list, at, 2, rows[r].ID);
-    }
-    if (!rows.empty()) {
+    SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    if (rows > 0) {
         SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                      LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
         SendMessageA(list, LVM_SETHOVERTIME, 0, LIST_HOVER_MS);
@@ -268,7 +276,10 @@ void ON_SEARCHDBLCLK(int row, HWND page) {
     const auto text = OPEN_LIBRARY_HIT(row, RAMAN_LIB_FOLDER);
     InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, GAP_RGN, TRUE);
     InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, MAIN_FRAME_RGN, TRUE);
-    if (text && IsWindow(page)) SET_CELL(LIST_OF(page), row, 1, TRIM(*text));
+    if (text && IsWindow(page)) {
+        SET_RESULT_NAME(row, TRIM(*text));
+        SendMessageA(LIST_OF(page), LVM_REDRAWITEMS, static_cast<WPARAM>(row), static_cast<LPARAM>(row));
+    }
 }
 
 INT_PTR CALLBACK search_match_dlg_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -292,7 +303,7 @@ INT_PTR CALLBACK search_match_dlg_proc(HWND page, UINT message, WPARAM wparam, L
         case IDM_SEARCH_OPEN_SITE: WITH_WAIT_CURSOR(ON_OPENSITE, SEARCH_LIST_ROW, page); return TRUE;
         default: return FALSE;
         }
-    case WM_NOTIFY: return ON_NOTIFY(page, reinterpret_cast<const NMHDR*>(lparam));
+    case WM_NOTIFY: return ON_NOTIFY(page, reinterpret_cast<NMHDR*>(lparam));
     case WM_DESTROY:
         if (THE_PAGE.page == page) THE_PAGE.page = nullptr;
         return FALSE;

@@ -294,12 +294,9 @@ TEST_F(RamanPage, PopupMenuAndTheWebPageOfAnEntry) {
     ASSERT_EQ(OPENED.size(), 1u);
     EXPECT_EQ(OPENED[0], std::string(REFERENCE_SITE) + "/R000020");
 
-    // text in the id cell that is no database id never reaches the system
-    LVITEMA item{};
-    item.iSubItem = 2;
-    char bad[] = "a&calc";
-    item.pszText = bad;
-    SendMessageA(LIST(), LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+    // an id that is no database id (a damaged name-info file) never reaches the system
+    SEARCH_RESULTS.MIZIRVO_ID[SLOT(ENTRY_OF_ROW(0))] = "a&calc";
+    ASSERT_EQ(CELL(0, 2), "a&calc ");
     PAGE_COMMAND(IDM_SEARCH_OPEN_SITE);
     NOTIFY_ROW(NM_CLICK, -1);
     PAGE_COMMAND(IDM_SEARCH_OPEN_SITE);

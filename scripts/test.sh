@@ -90,6 +90,19 @@ if [ $rc -eq 0 ]; then
   echo "== Windows tests of file names in three code pages (1252, 1250, 1251)"
   scripts/wine-codepages.sh
   record "windows tests in three code pages" $?
+  # The Windows build's benchmarks run briefly among the Wine tests (Benchmark.*); the
+  # Raman library's runs each job natively and then under Wine, and prints both.
+  echo "== Raman library benchmark, native and Windows builds side by side (briefly)"
+  if [ -x build/native/bin/raman_library_bench ]; then
+    # Wine's services start first with their output going nowhere: started by a job, they
+    # would hold the benchmark's pipe from that job open
+    (vx_wine_env; wineserver -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1
+     build/native/bin/raman_library_bench --sizes=40 --win=build/win/bin/raman_library_bench.exe
+     rc=$?; wineserver -k; exit $rc)
+    record "raman library benchmark, both builds" $?
+  else
+    echo "no native raman_library_bench (Google Benchmark missing): left out"
+  fi
   echo "== Windows screen tests without a virtual desktop (Xvfb + openbox)"
   scripts/wine-screen-ctest.sh
   record "windows screen tests, own desktop" $?

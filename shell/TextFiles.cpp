@@ -6,7 +6,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 
 #include <fcntl.h>
 #ifdef _WIN32
+#include <emmintrin.h>
 #include <io.h>
 #include <sys/stat.h>
 #else
@@ -40,10 +43,36 @@ std::optional<std::string> READ_FILE_BYTES(const std::string& path) {
     return bytes;
 }
 
+const char* FIND_BYTE(const char* p, std::size_t n, char c) {
+#if defined(_WIN32) && defined(__SSE2__)
+    if (n == 0) return nullptr;
+    // whole aligned 16-byte blocks: they never cross a page, so the bytes read around the
+    // range are readable; only hits inside it count
+    const auto start = reinterpret_cast<std::uintptr_t>(p), end = start + n;
+    std::uintptr_t at = start & ~std::uintptr_t{15};
+    const __m128i want = _mm_set1_epi8(c);
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(at)), want)));
+    hits &= ~0u << (start - at);
+    for (;;) {
+        if (hits) {
+            const std::uintptr_t hit = at + static_cast<unsigned>(__builtin_ctz(hits));
+            return hit < end ? reinterpret_cast<const char*>(hit) : nullptr;
+        }
+        at += 16;
+        if (at >= end) return nullptr;
+        hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(at)), want)));
+    }
+#else
+    return static_cast<const char*>(std::memchr(p, static_cast<unsigned char>(c), n));
+#endif
+}
+
 bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line) {
     if (pos >= bytes.size()) return false;
-    std::size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos) end = bytes.size();
+    const char* nl = FIND_BYTE(bytes.data() + pos, bytes.size() - pos, '\n');
+    std::size_t end = nl ? static_cast<std::size_t>(nl - bytes.data()) : bytes.size();
     line = bytes.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = end + 1;

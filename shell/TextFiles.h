@@ -17,6 +17,9 @@ std::vector<std::string> SPLIT_LINES(std::string_view bytes);
 // The same split without copying: hands out the line that starts at pos (without its
 // "\n" and one "\r") and moves pos past it; false once the bytes are used up.
 bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line);
+// The first byte c in [p, p + n), nullptr when there is none: memchr, except on Windows,
+// where the C runtime's memchr may go byte by byte (Wine's does), 16 bytes at a time.
+const char* FIND_BYTE(const char* p, std::size_t n, char c);
 
 // Reads a text file into lines; false when it cannot be opened.
 bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines);

@@ -31,6 +31,23 @@ TEST(TextFiles, LinesRoundTripWithCrLfAndReadLfToo) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TextFiles, FindByteSeesOnlyItsRangeAtEveryAlignment) {
+    // a buffer full of the byte sought, with a range of other bytes inside it: hits just
+    // before or after the range, in the same 16-byte block, must not count
+    std::vector<char> buf(96, '\n');
+    for (std::size_t from = 16; from < 48; ++from)
+        for (std::size_t n = 0; n <= 40; ++n) {
+            std::fill(buf.begin(), buf.end(), '\n');
+            std::fill(buf.begin() + static_cast<std::ptrdiff_t>(from), buf.begin() + static_cast<std::ptrdiff_t>(from + n), 'x');
+            ASSERT_EQ(FIND_BYTE(buf.data() + from, n, '\n'), nullptr) << from << " " << n;
+            for (std::size_t k = 0; k < n; ++k) {
+                buf[from + k] = '\n';
+                ASSERT_EQ(FIND_BYTE(buf.data() + from, n, '\n'), buf.data() + from + k) << from << " " << n << " " << k;
+                buf[from + k] = 'x';
+            }
+        }
+}
+
 TEST(TextFiles, FileWriterReplacesOnlyAtCommit) {
     const auto dir = std::filesystem::temp_directory_path() / "vx_textfiles_writer_test";
     std::filesystem::create_directories(dir);
