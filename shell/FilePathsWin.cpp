@@ -39,15 +39,21 @@ static std::optional<std::string> CODE_PAGE_TEXT(const std::wstring& wide) {
 
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return CODE_PAGE_TEXT(path.native()); }
 
-std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path& path) {
-    const std::wstring& full = path.native();
+// The short (8.3) form of an existing path; nullopt where the file system gives none.
+static std::optional<std::wstring> SHORT_PATH(const std::wstring& full) {
     const DWORD n = GetShortPathNameW(full.c_str(), nullptr, 0);
     if (n == 0) return std::nullopt;
     std::wstring shorter(n, L'\0');
     const DWORD got = GetShortPathNameW(full.c_str(), shorter.data(), n);
     if (got == 0 || got >= n) return std::nullopt;
     shorter.resize(got);
-    return CODE_PAGE_TEXT(fs::path(shorter).filename().native());
+    return shorter;
+}
+
+std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path& path) {
+    const auto shorter = SHORT_PATH(path.native());
+    if (!shorter) return std::nullopt;
+    return CODE_PAGE_TEXT(fs::path(*shorter).filename().native());
 }
 
 std::string NAME_FOR_MESSAGE(const fs::path& path) {
@@ -66,14 +72,9 @@ std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) {
     const auto name = PROGRAM_NAME(path.filename());
     if (!name || !path.has_parent_path()) return std::nullopt;
     // The folder exists and may have a short name; the new file has none yet.
-    const std::wstring folder = path.parent_path().native();
-    const DWORD n = GetShortPathNameW(folder.c_str(), nullptr, 0);
-    if (n == 0) return std::nullopt;
-    std::wstring shorter(n, L'\0');
-    const DWORD got = GetShortPathNameW(folder.c_str(), shorter.data(), n);
-    if (got == 0 || got >= n) return std::nullopt;
-    shorter.resize(got);
-    auto folder_name = CODE_PAGE_TEXT(shorter);
+    const auto shorter = SHORT_PATH(path.parent_path().native());
+    if (!shorter) return std::nullopt;
+    auto folder_name = CODE_PAGE_TEXT(*shorter);
     if (!folder_name) return std::nullopt;
     if (!folder_name->empty() && folder_name->back() != '\\' && folder_name->back() != '/') *folder_name += '\\';
     return *folder_name + *name;
