@@ -18,8 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "raman-search/RamanSelfSearch.h"
+#include "resources/SearchPage.h"
 #include "resources/resource.h"
 #include "shell/FilePaths.h"
+#include "shell/VeldrimaxWin.h"
 #include "tests/CodePageNames.h"
 #include "tests/E2EHarnessWin.h"
 
@@ -383,23 +386,120 @@ std::vector<std::string> BOXES_UP(DWORD pid) {
     return st.titles;
 }
 
-// Posts a command and waits until the program answers again; the titles of the boxes it
-// put up meanwhile come back (and the boxes are closed, so that the program goes on).
-std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id) {
-    SEND_COMMAND(main, id);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+// Runs a command as the menu would and waits until its handler has returned; the boxes it
+// put up meanwhile come back as "[title: text]" and are answered with `answer`, so that the
+// program goes on. The command is sent, not posted, from a thread of its own: a posted
+// command could still wait in the queue when a later message was answered, and its boxes
+// would then go unseen.
+std::string BOXES_OF_MESSAGE(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid, WPARAM answer = IDOK) {
+    struct SENT { HWND to; UINT message; WPARAM wparam; LPARAM lparam; } sent{to, message, wparam, lparam};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            const auto* s = static_cast<const SENT*>(p);
+            DWORD_PTR result = 0;
+            return SendMessageTimeoutA(s->to, s->message, s->wparam, s->lparam, SMTO_NORMAL, 120000, &result) ? 0 : 1;
+        },
+        &sent, 0, nullptr);
+    if (!thread) return "[the command could not be sent]";
     std::string titles;
-    for (int round = 0; round < 5; ++round) {
-        const auto up = BOXES_UP(pid);
-        if (up.empty()) break;
-        for (const std::string& t : up) {
-            titles += "[" + t + "]";
-            if (HWND box = PROCESS_WINDOW(pid, "#32770", t.c_str())) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    std::vector<HWND> answered;
+    bool ended = false;
+    for (int i = 0; i < 2400 && !ended; ++i) {   // 120 s at 50 ms
+        ended = WaitForSingleObject(thread, 50) == WAIT_OBJECT_0;
+        struct STATE { DWORD pid; std::vector<HWND> boxes; } st{pid, {}};
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                auto* s = reinterpret_cast<STATE*>(p);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                char cls[64] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (owner == s->pid && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF))
+                    s->boxes.push_back(w);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&st));
+        for (HWND box : st.boxes) {
+            if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
+            char title[256] = "", text[1024] = "";
+            GetWindowTextA(box, title, sizeof title);
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            titles += std::string("[") + title + ": " + text + "]";
+            answered.push_back(box);
+            PostMessageA(box, WM_COMMAND, answer, 0);
         }
-        SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
     }
+    DWORD code = 1;
+    if (!ended || !GetExitCodeThread(thread, &code)) titles += "[the command did not end within 120 s]";
+    else if (code != 0) titles += "[the command was not answered]";
+    CloseHandle(thread);
     return titles;
+}
+std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer = IDOK) {
+    return BOXES_OF_MESSAGE(main, WM_COMMAND, MAKEWPARAM(id, 0), 0, pid, answer);
+}
+
+// The visible list control of the process with the id (a child of any of its windows).
+HWND PROCESS_CONTROL(DWORD pid, int id) {
+    struct STATE { DWORD pid; int id; HWND found; } st{pid, id, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<STATE*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner != s->pid) return TRUE;
+            EnumChildWindows(
+                w,
+                [](HWND c, LPARAM q) -> BOOL {
+                    auto* t = reinterpret_cast<STATE*>(q);
+                    if (GetDlgCtrlID(c) != t->id || !IsWindowVisible(c)) return TRUE;
+                    t->found = c;
+                    return FALSE;
+                },
+                p);
+            return s->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&st));
+    return st.found;
+}
+
+// A cell of a list control of another process: the item and its text buffer live in that
+// process, where the control reads and writes them.
+std::string LIST_CELL(HANDLE process, HWND list, int row, int column) {
+    struct REMOTE { LVITEMA item; char text[300]; };
+    auto* at = static_cast<REMOTE*>(VirtualAllocEx(process, nullptr, sizeof(REMOTE), MEM_COMMIT, PAGE_READWRITE));
+    if (!at) return "[no memory in the program]";
+    REMOTE local{};
+    local.item.iSubItem = column;
+    local.item.pszText = at->text;
+    local.item.cchTextMax = sizeof local.text;
+    std::string cell = "[the cell could not be read]";
+    DWORD_PTR result = 0;
+    if (WriteProcessMemory(process, at, &local, sizeof local, nullptr) &&
+        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&at->item),
+                            SMTO_NORMAL, 60000, &result) &&
+        ReadProcessMemory(process, at, &local, sizeof local, nullptr)) {
+        local.text[sizeof local.text - 1] = 0;
+        cell = local.text;
+    }
+    VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    return cell;
+}
+
+// The rectangle of a row of a list control of another process (client coordinates).
+RECT LIST_ROW_RECT(HANDLE process, HWND list, int row) {
+    RECT rect{LVIR_BOUNDS, 0, 0, 0};
+    auto* at = static_cast<RECT*>(VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
+    if (!at) return RECT{};
+    DWORD_PTR result = 0;
+    if (!WriteProcessMemory(process, at, &rect, sizeof rect, nullptr) ||
+        !SendMessageTimeoutA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(at), SMTO_NORMAL,
+                             60000, &result) ||
+        !result || !ReadProcessMemory(process, at, &rect, sizeof rect, nullptr))
+        rect = RECT{};
+    VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    return rect;
 }
 
 // Every file under the folder whose name is one of the writers' temporaries.
@@ -416,8 +516,10 @@ std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
 // of the code page outside Latin-1 (the test script runs this in 1252, 1251 and 1250): the
 // spectrum opens from a relative name on the command line and from the Open dialog, is
 // edited, undone, redone, saved and saved as; its background is removed; the library with
-// the renamed reference compiles and searches; the preferences and the recent files are
-// written at exit and read at the next start. No message comes, no temporary stays.
+// the renamed reference compiles; the preferences and the recent files are written at exit
+// and read at the next start, where the search finds the renamed reference, its hit opens
+// it, and the consistency exam runs over the library. No other message comes, no
+// temporary stays.
 TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     const auto names = NAMES_IN_CODE_PAGE();
     ASSERT_TRUE(names);
@@ -484,8 +586,7 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
 
     // The library compiles with the renamed reference and searches.
     EXPECT_EQ(BOXES_OF_COMMAND(main, pid, IDM_MODE_RAMAN_SEARCH), "");
-    EXPECT_TRUE(WAIT_UNTIL([&] { return IS_FILE(library + "RamanSearchFileSlow.rsf") || !BOXES_UP(pid).empty(); }));
-    EXPECT_EQ(BOXES_OF_COMMAND(main, pid, 0), "");
+    EXPECT_TRUE(IS_FILE(library + "RamanSearchFileSlow.rsf"));
     const auto listed = FILE_LINES(library + "RamanSearchNameList.rsf");
     EXPECT_EQ(listed.size(), 8u);
     EXPECT_NE(std::find(listed.begin(), listed.end(), names->REFERENCE), listed.end());
@@ -502,7 +603,29 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     main = program_.main;
     command(IDM_RECENT_FIRST + static_cast<int>(recent.size()) - 1);
     EXPECT_TRUE(title_is("Veldrimax: " + stem));
-    EXPECT_TRUE(BOXES_UP(program_.process.dwProcessId).empty());
+    const DWORD next_pid = program_.process.dwProcessId;
+    EXPECT_TRUE(BOXES_UP(next_pid).empty());
+
+    // The search of the quartz spectrum finds the renamed quartz reference first, and a
+    // double click on that hit opens the reference file by its name.
+    EXPECT_EQ(BOXES_OF_COMMAND(main, next_pid, IDM_MODE_RAMAN_SEARCH), "");
+    const HWND hits = PROCESS_CONTROL(next_pid, IDC_SEARCH_LIST);
+    ASSERT_TRUE(hits);
+    EXPECT_EQ(LIST_CELL(program_.process.hProcess, hits, 0, 1), "Quartz  (532nm)");
+    const RECT row = LIST_ROW_RECT(program_.process.hProcess, hits, 0);
+    ASSERT_GT(row.bottom, row.top);
+    const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    EXPECT_EQ(BOXES_OF_MESSAGE(hits, WM_LBUTTONDBLCLK, MK_LBUTTON, at, next_pid), "");
+    EXPECT_EQ(LIST_CELL(program_.process.hProcess, hits, 0, 1), "<) Quartz  (532nm)");   // marked as opened
+
+    // The consistency exam over that library, asked and answered "Yes", ends with its one
+    // message, and its reports are written.
+    const std::string records = folder_ + "SearchRecords\\";
+    EXPECT_EQ(BOXES_OF_COMMAND(main, next_pid, IDM_CONSISTENCY_EXAM, IDYES),
+              std::string("[") + TTL_CONSISTENCY_ASK + ": " + TXT_CONSISTENCY_ASK + "][" + TTL_CONSISTENCY_EXAM + ": " +
+                  EXAM_FINISHED_TEXT(records) + "]");
+    for (const char* report : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
+        EXPECT_TRUE(IS_FILE(records + report)) << report;
     SEND_COMMAND(main, IDM_EXIT);
     EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
     EXPECT_EQ(TEMPORARIES_UNDER(scratch), std::vector<std::string>{});
