@@ -19,7 +19,11 @@
 #include <vector>
 
 #include "raman-search/RamanSelfSearch.h"
+#include "refine-engine/Refine.h"
 #include "resources/SearchPage.h"
+#include "resources/XrayPage.h"
+#include "resources/XrayPeakEdImportPages.h"
+#include "resources/XrayRefinePage.h"
 #include "resources/resource.h"
 #include "shell/FilePaths.h"
 #include "shell/VeldrimaxWin.h"
@@ -440,9 +444,10 @@ std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer = IDOK)
     return BOXES_OF_MESSAGE(main, WM_COMMAND, MAKEWPARAM(id, 0), 0, pid, answer);
 }
 
-// The visible list control of the process with the id (a child of any of its windows).
-HWND PROCESS_CONTROL(DWORD pid, int id) {
-    struct STATE { DWORD pid; int id; HWND found; } st{pid, id, nullptr};
+// The control of the process with the id (a child of any of its windows), a visible one
+// unless `hidden_too`.
+HWND PROCESS_CONTROL(DWORD pid, int id, bool hidden_too = false) {
+    struct STATE { DWORD pid; int id; bool hidden_too; HWND found; } st{pid, id, hidden_too, nullptr};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<STATE*>(p);
@@ -453,7 +458,7 @@ HWND PROCESS_CONTROL(DWORD pid, int id) {
                 w,
                 [](HWND c, LPARAM q) -> BOOL {
                     auto* t = reinterpret_cast<STATE*>(q);
-                    if (GetDlgCtrlID(c) != t->id || !IsWindowVisible(c)) return TRUE;
+                    if (GetDlgCtrlID(c) != t->id || (!t->hidden_too && !IsWindowVisible(c))) return TRUE;
                     t->found = c;
                     return FALSE;
                 },
@@ -487,19 +492,30 @@ std::string LIST_CELL(HANDLE process, HWND list, int row, int column) {
     return cell;
 }
 
-// The rectangle of a row of a list control of another process (client coordinates).
-RECT LIST_ROW_RECT(HANDLE process, HWND list, int row) {
+// A rectangle a control of another process gives for a message (client coordinates): a
+// row of a list (LVM_GETITEMRECT) or a tab (TCM_GETITEMRECT). Empty when it gave none.
+RECT ITEM_RECT(HANDLE process, HWND control, UINT message, int item) {
     RECT rect{LVIR_BOUNDS, 0, 0, 0};
     auto* at = static_cast<RECT*>(VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
     if (!at) return RECT{};
     DWORD_PTR result = 0;
     if (!WriteProcessMemory(process, at, &rect, sizeof rect, nullptr) ||
-        !SendMessageTimeoutA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(at), SMTO_NORMAL,
+        !SendMessageTimeoutA(control, message, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(at), SMTO_NORMAL,
                              60000, &result) ||
         !result || !ReadProcessMemory(process, at, &rect, sizeof rect, nullptr))
         rect = RECT{};
     VirtualFreeEx(process, at, 0, MEM_RELEASE);
     return rect;
+}
+
+LPARAM MIDDLE_OF(const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+// The text of a control of another process.
+std::string CONTROL_TEXT(HWND control) {
+    char text[300] = "";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 60000, &result);
+    return text;
 }
 
 // Every file under the folder whose name is one of the writers' temporaries.
@@ -612,10 +628,9 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     const HWND hits = PROCESS_CONTROL(next_pid, IDC_SEARCH_LIST);
     ASSERT_TRUE(hits);
     EXPECT_EQ(LIST_CELL(program_.process.hProcess, hits, 0, 1), "Quartz  (532nm)");
-    const RECT row = LIST_ROW_RECT(program_.process.hProcess, hits, 0);
+    const RECT row = ITEM_RECT(program_.process.hProcess, hits, LVM_GETITEMRECT, 0);
     ASSERT_GT(row.bottom, row.top);
-    const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
-    EXPECT_EQ(BOXES_OF_MESSAGE(hits, WM_LBUTTONDBLCLK, MK_LBUTTON, at, next_pid), "");
+    EXPECT_EQ(BOXES_OF_MESSAGE(hits, WM_LBUTTONDBLCLK, MK_LBUTTON, MIDDLE_OF(row), next_pid), "");
     EXPECT_EQ(LIST_CELL(program_.process.hProcess, hits, 0, 1), "<) Quartz  (532nm)");   // marked as opened
 
     // The consistency exam over that library, asked and answered "Yes", ends with its one
@@ -626,6 +641,55 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
                   EXAM_FINISHED_TEXT(records) + "]");
     for (const char* report : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
         EXPECT_TRUE(IS_FILE(records + report)) << report;
+    SEND_COMMAND(main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+
+    // X-ray: a pattern of quartz from the data folder, its peaks found, the example pattern
+    // file imported from there, and Refine, whose input, listing and pattern copies go into
+    // the program's folder.
+    const std::string xray = data + "X " + names->SPECTRUM, patterns = data + stem + ".out";
+    fs::copy_file(NATIVE_PATH(scratch + "examples\\quartz_xray.zirvo"), NATIVE_PATH(xray), ec);
+    ASSERT_FALSE(ec) << xray;
+    fs::copy_file(NATIVE_PATH(scratch + "examples\\patterns.out"), NATIVE_PATH(patterns), ec);
+    ASSERT_FALSE(ec) << patterns;
+    ASSERT_TRUE(START_VELDRIMAX(program_, "\"" + xray + "\""));
+    main = program_.main;
+    const DWORD xray_pid = program_.process.dwProcessId;
+    ASSERT_TRUE(title_is("Veldrimax: X " + stem)) << BOXES_OF_COMMAND(main, xray_pid, 0);
+    EXPECT_EQ(BOXES_OF_COMMAND(main, xray_pid, IDM_MODE_XRAY), "");
+    const HWND fit = PROCESS_CONTROL(xray_pid, IDC_XRR_FIT_PEAKS), tabs = PROCESS_CONTROL(xray_pid, IDC_XP_TAB);
+    ASSERT_TRUE(fit && tabs);
+    const HWND refine = GetParent(fit);
+    EXPECT_EQ(BOXES_OF_MESSAGE(GetDlgItem(refine, IDC_XRR_AUTO_FIND), BM_CLICK, 0, 0, xray_pid), "");
+    EXPECT_EQ(BOXES_OF_MESSAGE(fit, BM_CLICK, 0, 0, xray_pid), "");
+    const auto to_tab = [&](int index) {
+        const RECT tab = ITEM_RECT(program_.process.hProcess, tabs, TCM_GETITEMRECT, index);
+        return BOXES_OF_MESSAGE(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MIDDLE_OF(tab), xray_pid) +
+               BOXES_OF_MESSAGE(tabs, WM_LBUTTONUP, 0, MIDDLE_OF(tab), xray_pid);
+    };
+    EXPECT_EQ(to_tab(2), "");   // "Imported Files"
+    const HWND import = PROCESS_CONTROL(xray_pid, IDC_IMP_IMPORT);
+    ASSERT_TRUE(import);
+    PostMessageA(import, BM_CLICK, 0, 0);   // the file dialog stays up until answered
+    HWND chooser = nullptr;
+    ASSERT_TRUE(WAIT_UNTIL([&] { return (chooser = PROCESS_WINDOW(xray_pid, "#32770", "Diffraction Data File")) != nullptr; }))
+        << BOXES_OF_COMMAND(main, xray_pid, 0);
+    if (!SetDlgItemTextA(chooser, 0x47C, patterns.c_str())) SetDlgItemTextA(chooser, 0x480, patterns.c_str());
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WAIT_UNTIL([&] { return !IsWindow(chooser); }));
+    EXPECT_EQ(BOXES_OF_COMMAND(main, xray_pid, 0), "");   // the import has ended
+    EXPECT_EQ(SendMessageA(PROCESS_CONTROL(xray_pid, IDC_IMP_LIST), LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(to_tab(0), "");   // "Refinement"
+    EXPECT_EQ(BOXES_OF_MESSAGE(GetDlgItem(refine, IDC_XRR_REFINE), BM_CLICK, 0, 0, xray_pid), "");
+    const std::string a = CONTROL_TEXT(GetDlgItem(refine, IDC_XRR_CELL_A));
+    EXPECT_EQ(a.rfind("4.913", 0), 0u) << a;   // the cell the example was made from
+    EXPECT_NE(a.find('('), std::string::npos) << a;   // refined, with its error
+    const std::string input = folder_ + "1_refine.DAT";
+    EXPECT_TRUE(IS_FILE(input));
+    EXPECT_TRUE(IS_FILE(REFINE_LISTING_PATH(input))) << REFINE_LISTING_PATH(input);
+    std::vector<FOLDER_ENTRY> copies;
+    EXPECT_TRUE(LIST_FOLDER(folder_ + "TempFold", copies));
+    EXPECT_FALSE(copies.empty());   // the imported patterns
     SEND_COMMAND(main, IDM_EXIT);
     EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
     EXPECT_EQ(TEMPORARIES_UNDER(scratch), std::vector<std::string>{});
