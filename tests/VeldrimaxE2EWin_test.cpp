@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -518,6 +519,20 @@ std::string CONTROL_TEXT(HWND control) {
     return text;
 }
 
+// Drops a file on a window of another process as the shell does: WM_DROPFILES with a
+// DROPFILES block of wide names in that process, which the receiver ends with DragFinish.
+bool DROP_FILE(HANDLE process, HWND window, const std::string& path) {
+    const std::wstring name = NATIVE_PATH(path).native();
+    std::vector<char> block(sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t), 0);
+    auto* head = reinterpret_cast<DROPFILES*>(block.data());
+    head->pFiles = sizeof(DROPFILES);
+    head->fWide = TRUE;
+    std::memcpy(block.data() + sizeof(DROPFILES), name.c_str(), name.size() * sizeof(wchar_t));
+    void* at = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+    return at && WriteProcessMemory(process, at, block.data(), block.size(), nullptr) &&
+           PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(at), 0);
+}
+
 // Every file under the folder whose name is one of the writers' temporaries.
 std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
     std::vector<std::string> found;
@@ -534,8 +549,9 @@ std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
 // edited, undone, redone, saved and saved as; its background is removed; the library with
 // the renamed reference compiles; the preferences and the recent files are written at exit
 // and read at the next start, where the search finds the renamed reference, its hit opens
-// it, and the consistency exam runs over the library. No other message comes, no
-// temporary stays.
+// it, the consistency exam runs over the library and a dropped file opens; a pattern of
+// the data folder is refined with a pattern file imported from there. No other message
+// comes, no temporary stays.
 TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     const auto names = NAMES_IN_CODE_PAGE();
     ASSERT_TRUE(names);
@@ -641,6 +657,11 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
                   EXAM_FINISHED_TEXT(records) + "]");
     for (const char* report : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
         EXPECT_TRUE(IS_FILE(records + report)) << report;
+
+    // The saved copy dropped on the window opens.
+    ASSERT_TRUE(DROP_FILE(program_.process.hProcess, main, copy));
+    EXPECT_TRUE(title_is("Veldrimax: 2 " + stem)) << BOXES_OF_COMMAND(main, next_pid, 0);
+    EXPECT_EQ(BOXES_OF_COMMAND(main, next_pid, 0), "");
     SEND_COMMAND(main, IDM_EXIT);
     EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
 
