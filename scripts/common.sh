@@ -73,10 +73,14 @@ vx_wine_fonts() {
 # access denied for device L"\\??\\Z:\\", FS volume label and serial are not available."
 # The dialog asks for the volume labels of the drives, and Wine cannot read the one of
 # Z:, the Unix root: a fact of the machine, not a fault of the program.
-# Only that exact line goes (also with the test number ctest -V puts in front); every
-# other line, errors included, passes unchanged.
+# Only that exact line goes (also with the test number ctest -V puts in front), the drive
+# letter being the one thing that may differ: the program under test writes to the same
+# pipe as the test, so its line can meet a test's text on one line, and a pattern with a
+# wildcard in it would then take the test's text away with it. Every other line, errors
+# included, passes unchanged, judged as bytes (LC_ALL=C): a test prints names in its code
+# page, which in a UTF-8 locale are no text.
 vx_quiet_wine_devices() {
-  grep -a --line-buffered -v -E '^([0-9]+: )?wine: Read access denied for device .*, FS volume label and serial are not available\.$' || true
+  LC_ALL=C grep -a --line-buffered -v -x -E '([0-9]+: )?wine: Read access denied for device L"\\\\\?\?\\\\[A-Z]:\\\\", FS volume label and serial are not available\.' || true
 }
 
 # Configures build/win once (a later configure is left to cmake's own re-run check).

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,15 @@
 #include <utility>
 #include <vector>
 
+#include "raman-search/RamanSelfSearch.h"
+#include "refine-engine/Refine.h"
+#include "resources/SearchPage.h"
+#include "resources/XrayPage.h"
+#include "resources/XrayPeakEdImportPages.h"
+#include "resources/XrayRefinePage.h"
 #include "resources/resource.h"
 #include "shell/FilePaths.h"
+#include "shell/VeldrimaxWin.h"
 #include "tests/CodePageNames.h"
 #include "tests/E2EHarnessWin.h"
 
@@ -383,23 +391,146 @@ std::vector<std::string> BOXES_UP(DWORD pid) {
     return st.titles;
 }
 
-// Posts a command and waits until the program answers again; the titles of the boxes it
-// put up meanwhile come back (and the boxes are closed, so that the program goes on).
-std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id) {
-    SEND_COMMAND(main, id);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+// Runs a command as the menu would and waits until its handler has returned; the boxes it
+// put up meanwhile come back as "[title: text]" and are answered with `answer`, so that the
+// program goes on. The command is sent, not posted, from a thread of its own: a posted
+// command could still wait in the queue when a later message was answered, and its boxes
+// would then go unseen.
+std::string BOXES_OF_MESSAGE(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid, WPARAM answer = IDOK) {
+    struct SENT { HWND to; UINT message; WPARAM wparam; LPARAM lparam; } sent{to, message, wparam, lparam};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            const auto* s = static_cast<const SENT*>(p);
+            DWORD_PTR result = 0;
+            return SendMessageTimeoutA(s->to, s->message, s->wparam, s->lparam, SMTO_NORMAL, 120000, &result) ? 0 : 1;
+        },
+        &sent, 0, nullptr);
+    if (!thread) return "[the command could not be sent]";
     std::string titles;
-    for (int round = 0; round < 5; ++round) {
-        const auto up = BOXES_UP(pid);
-        if (up.empty()) break;
-        for (const std::string& t : up) {
-            titles += "[" + t + "]";
-            if (HWND box = PROCESS_WINDOW(pid, "#32770", t.c_str())) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    std::vector<HWND> answered;
+    bool ended = false;
+    for (int i = 0; i < 2400 && !ended; ++i) {   // 120 s at 50 ms
+        ended = WaitForSingleObject(thread, 50) == WAIT_OBJECT_0;
+        struct STATE { DWORD pid; std::vector<HWND> boxes; } st{pid, {}};
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                auto* s = reinterpret_cast<STATE*>(p);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                char cls[64] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (owner == s->pid && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF))
+                    s->boxes.push_back(w);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&st));
+        for (HWND box : st.boxes) {
+            if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
+            char title[256] = "", text[1024] = "";
+            GetWindowTextA(box, title, sizeof title);
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            titles += std::string("[") + title + ": " + text + "]";
+            answered.push_back(box);
+            PostMessageA(box, WM_COMMAND, answer, 0);
         }
-        SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
     }
+    DWORD code = 1;
+    if (!ended || !GetExitCodeThread(thread, &code)) titles += "[the command did not end within 120 s]";
+    else if (code != 0) titles += "[the command was not answered]";
+    CloseHandle(thread);
     return titles;
+}
+std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer = IDOK) {
+    return BOXES_OF_MESSAGE(main, WM_COMMAND, MAKEWPARAM(id, 0), 0, pid, answer);
+}
+
+// The control of the process with the id (a child of any of its windows), a visible one
+// unless `hidden_too`.
+HWND PROCESS_CONTROL(DWORD pid, int id, bool hidden_too = false) {
+    struct STATE { DWORD pid; int id; bool hidden_too; HWND found; } st{pid, id, hidden_too, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<STATE*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner != s->pid) return TRUE;
+            EnumChildWindows(
+                w,
+                [](HWND c, LPARAM q) -> BOOL {
+                    auto* t = reinterpret_cast<STATE*>(q);
+                    if (GetDlgCtrlID(c) != t->id || (!t->hidden_too && !IsWindowVisible(c))) return TRUE;
+                    t->found = c;
+                    return FALSE;
+                },
+                p);
+            return s->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&st));
+    return st.found;
+}
+
+// A cell of a list control of another process: the item and its text buffer live in that
+// process, where the control reads and writes them.
+std::string LIST_CELL(HANDLE process, HWND list, int row, int column) {
+    struct REMOTE { LVITEMA item; char text[300]; };
+    auto* at = static_cast<REMOTE*>(VirtualAllocEx(process, nullptr, sizeof(REMOTE), MEM_COMMIT, PAGE_READWRITE));
+    if (!at) return "[no memory in the program]";
+    REMOTE local{};
+    local.item.iSubItem = column;
+    local.item.pszText = at->text;
+    local.item.cchTextMax = sizeof local.text;
+    std::string cell = "[the cell could not be read]";
+    DWORD_PTR result = 0;
+    if (WriteProcessMemory(process, at, &local, sizeof local, nullptr) &&
+        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&at->item),
+                            SMTO_NORMAL, 60000, &result) &&
+        ReadProcessMemory(process, at, &local, sizeof local, nullptr)) {
+        local.text[sizeof local.text - 1] = 0;
+        cell = local.text;
+    }
+    VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    return cell;
+}
+
+// A rectangle a control of another process gives for a message (client coordinates): a
+// row of a list (LVM_GETITEMRECT) or a tab (TCM_GETITEMRECT). Empty when it gave none.
+RECT ITEM_RECT(HANDLE process, HWND control, UINT message, int item) {
+    RECT rect{LVIR_BOUNDS, 0, 0, 0};
+    auto* at = static_cast<RECT*>(VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
+    if (!at) return RECT{};
+    DWORD_PTR result = 0;
+    if (!WriteProcessMemory(process, at, &rect, sizeof rect, nullptr) ||
+        !SendMessageTimeoutA(control, message, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(at), SMTO_NORMAL,
+                             60000, &result) ||
+        !result || !ReadProcessMemory(process, at, &rect, sizeof rect, nullptr))
+        rect = RECT{};
+    VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    return rect;
+}
+
+LPARAM MIDDLE_OF(const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+// The text of a control of another process.
+std::string CONTROL_TEXT(HWND control) {
+    char text[300] = "";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 60000, &result);
+    return text;
+}
+
+// Drops a file on a window of another process as the shell does: WM_DROPFILES with a
+// DROPFILES block of wide names in that process, which the receiver ends with DragFinish.
+bool DROP_FILE(HANDLE process, HWND window, const std::string& path) {
+    const std::wstring name = NATIVE_PATH(path).native();
+    std::vector<char> block(sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t), 0);
+    auto* head = reinterpret_cast<DROPFILES*>(block.data());
+    head->pFiles = sizeof(DROPFILES);
+    head->fWide = TRUE;
+    std::memcpy(block.data() + sizeof(DROPFILES), name.c_str(), name.size() * sizeof(wchar_t));
+    void* at = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+    return at && WriteProcessMemory(process, at, block.data(), block.size(), nullptr) &&
+           PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(at), 0);
 }
 
 // Every file under the folder whose name is one of the writers' temporaries.
@@ -416,8 +547,11 @@ std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
 // of the code page outside Latin-1 (the test script runs this in 1252, 1251 and 1250): the
 // spectrum opens from a relative name on the command line and from the Open dialog, is
 // edited, undone, redone, saved and saved as; its background is removed; the library with
-// the renamed reference compiles and searches; the preferences and the recent files are
-// written at exit and read at the next start. No message comes, no temporary stays.
+// the renamed reference compiles; the preferences and the recent files are written at exit
+// and read at the next start, where the search finds the renamed reference, its hit opens
+// it, the consistency exam runs over the library and a dropped file opens; a pattern of
+// the data folder is refined with a pattern file imported from there. No other message
+// comes, no temporary stays.
 TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     const auto names = NAMES_IN_CODE_PAGE();
     ASSERT_TRUE(names);
@@ -484,8 +618,7 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
 
     // The library compiles with the renamed reference and searches.
     EXPECT_EQ(BOXES_OF_COMMAND(main, pid, IDM_MODE_RAMAN_SEARCH), "");
-    EXPECT_TRUE(WAIT_UNTIL([&] { return IS_FILE(library + "RamanSearchFileSlow.rsf") || !BOXES_UP(pid).empty(); }));
-    EXPECT_EQ(BOXES_OF_COMMAND(main, pid, 0), "");
+    EXPECT_TRUE(IS_FILE(library + "RamanSearchFileSlow.rsf"));
     const auto listed = FILE_LINES(library + "RamanSearchNameList.rsf");
     EXPECT_EQ(listed.size(), 8u);
     EXPECT_NE(std::find(listed.begin(), listed.end(), names->REFERENCE), listed.end());
@@ -502,7 +635,82 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     main = program_.main;
     command(IDM_RECENT_FIRST + static_cast<int>(recent.size()) - 1);
     EXPECT_TRUE(title_is("Veldrimax: " + stem));
-    EXPECT_TRUE(BOXES_UP(program_.process.dwProcessId).empty());
+    const DWORD next_pid = program_.process.dwProcessId;
+    EXPECT_TRUE(BOXES_UP(next_pid).empty());
+
+    // The search of the quartz spectrum finds the renamed quartz reference first, and a
+    // double click on that hit opens the reference file by its name.
+    EXPECT_EQ(BOXES_OF_COMMAND(main, next_pid, IDM_MODE_RAMAN_SEARCH), "");
+    const HWND hits = PROCESS_CONTROL(next_pid, IDC_SEARCH_LIST);
+    ASSERT_TRUE(hits);
+    EXPECT_EQ(LIST_CELL(program_.process.hProcess, hits, 0, 1), "Quartz  (532nm)");
+    const RECT row = ITEM_RECT(program_.process.hProcess, hits, LVM_GETITEMRECT, 0);
+    ASSERT_GT(row.bottom, row.top);
+    EXPECT_EQ(BOXES_OF_MESSAGE(hits, WM_LBUTTONDBLCLK, MK_LBUTTON, MIDDLE_OF(row), next_pid), "");
+    EXPECT_EQ(LIST_CELL(program_.process.hProcess, hits, 0, 1), "<) Quartz  (532nm)");   // marked as opened
+
+    // The consistency exam over that library, asked and answered "Yes", ends with its one
+    // message, and its reports are written.
+    const std::string records = folder_ + "SearchRecords\\";
+    EXPECT_EQ(BOXES_OF_COMMAND(main, next_pid, IDM_CONSISTENCY_EXAM, IDYES),
+              std::string("[") + TTL_CONSISTENCY_ASK + ": " + TXT_CONSISTENCY_ASK + "][" + TTL_CONSISTENCY_EXAM + ": " +
+                  EXAM_FINISHED_TEXT(records) + "]");
+    for (const char* report : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
+        EXPECT_TRUE(IS_FILE(records + report)) << report;
+
+    // The saved copy dropped on the window opens.
+    ASSERT_TRUE(DROP_FILE(program_.process.hProcess, main, copy));
+    EXPECT_TRUE(title_is("Veldrimax: 2 " + stem)) << BOXES_OF_COMMAND(main, next_pid, 0);
+    EXPECT_EQ(BOXES_OF_COMMAND(main, next_pid, 0), "");
+    SEND_COMMAND(main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+
+    // X-ray: a pattern of quartz from the data folder, its peaks found, the example pattern
+    // file imported from there, and Refine, whose input, listing and pattern copies go into
+    // the program's folder.
+    const std::string xray = data + "X " + names->SPECTRUM, patterns = data + stem + ".out";
+    fs::copy_file(NATIVE_PATH(scratch + "examples\\quartz_xray.zirvo"), NATIVE_PATH(xray), ec);
+    ASSERT_FALSE(ec) << xray;
+    fs::copy_file(NATIVE_PATH(scratch + "examples\\patterns.out"), NATIVE_PATH(patterns), ec);
+    ASSERT_FALSE(ec) << patterns;
+    ASSERT_TRUE(START_VELDRIMAX(program_, "\"" + xray + "\""));
+    main = program_.main;
+    const DWORD xray_pid = program_.process.dwProcessId;
+    ASSERT_TRUE(title_is("Veldrimax: X " + stem)) << BOXES_OF_COMMAND(main, xray_pid, 0);
+    EXPECT_EQ(BOXES_OF_COMMAND(main, xray_pid, IDM_MODE_XRAY), "");
+    const HWND fit = PROCESS_CONTROL(xray_pid, IDC_XRR_FIT_PEAKS), tabs = PROCESS_CONTROL(xray_pid, IDC_XP_TAB);
+    ASSERT_TRUE(fit && tabs);
+    const HWND refine = GetParent(fit);
+    EXPECT_EQ(BOXES_OF_MESSAGE(GetDlgItem(refine, IDC_XRR_AUTO_FIND), BM_CLICK, 0, 0, xray_pid), "");
+    EXPECT_EQ(BOXES_OF_MESSAGE(fit, BM_CLICK, 0, 0, xray_pid), "");
+    const auto to_tab = [&](int index) {
+        const RECT tab = ITEM_RECT(program_.process.hProcess, tabs, TCM_GETITEMRECT, index);
+        return BOXES_OF_MESSAGE(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MIDDLE_OF(tab), xray_pid) +
+               BOXES_OF_MESSAGE(tabs, WM_LBUTTONUP, 0, MIDDLE_OF(tab), xray_pid);
+    };
+    EXPECT_EQ(to_tab(2), "");   // "Imported Files"
+    const HWND import = PROCESS_CONTROL(xray_pid, IDC_IMP_IMPORT);
+    ASSERT_TRUE(import);
+    PostMessageA(import, BM_CLICK, 0, 0);   // the file dialog stays up until answered
+    HWND chooser = nullptr;
+    ASSERT_TRUE(WAIT_UNTIL([&] { return (chooser = PROCESS_WINDOW(xray_pid, "#32770", "Diffraction Data File")) != nullptr; }))
+        << BOXES_OF_COMMAND(main, xray_pid, 0);
+    if (!SetDlgItemTextA(chooser, 0x47C, patterns.c_str())) SetDlgItemTextA(chooser, 0x480, patterns.c_str());
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WAIT_UNTIL([&] { return !IsWindow(chooser); }));
+    EXPECT_EQ(BOXES_OF_COMMAND(main, xray_pid, 0), "");   // the import has ended
+    EXPECT_EQ(SendMessageA(PROCESS_CONTROL(xray_pid, IDC_IMP_LIST), LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(to_tab(0), "");   // "Refinement"
+    EXPECT_EQ(BOXES_OF_MESSAGE(GetDlgItem(refine, IDC_XRR_REFINE), BM_CLICK, 0, 0, xray_pid), "");
+    const std::string a = CONTROL_TEXT(GetDlgItem(refine, IDC_XRR_CELL_A));
+    EXPECT_EQ(a.rfind("4.913", 0), 0u) << a;   // the cell the example was made from
+    EXPECT_NE(a.find('('), std::string::npos) << a;   // refined, with its error
+    const std::string input = folder_ + "1_refine.DAT";
+    EXPECT_TRUE(IS_FILE(input));
+    EXPECT_TRUE(IS_FILE(REFINE_LISTING_PATH(input))) << REFINE_LISTING_PATH(input);
+    std::vector<FOLDER_ENTRY> copies;
+    EXPECT_TRUE(LIST_FOLDER(folder_ + "TempFold", copies));
+    EXPECT_FALSE(copies.empty());   // the imported patterns
     SEND_COMMAND(main, IDM_EXIT);
     EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
     EXPECT_EQ(TEMPORARIES_UNDER(scratch), std::vector<std::string>{});
