@@ -148,26 +148,45 @@ TEST_F(Veldrimax, ChoosingARecentFileOpensItAndMakesItTheNewest) {
     EXPECT_EQ(READ_RECENT_LIST(list), (RECENT_ENTRIES{{"calcite_raman", calcite}, {"quartz_raman", quartz}}));
 }
 
-// A window of the process: a visible top-level one of the class with the title, or (no
-// title) one that holds a child with the id.
-HWND PROCESS_WINDOW(DWORD pid, const char* window_class, const char* title, int child_id = 0) {
-    struct STATE { DWORD pid; const char *cls, *title; int child; HWND found; } st{pid, window_class, title, child_id, nullptr};
+// The top-level windows of the process, in the system's order.
+std::vector<HWND> PROCESS_TOP_WINDOWS(DWORD pid) {
+    struct STATE { DWORD pid; std::vector<HWND> windows; } st{pid, {}};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<STATE*>(p);
             DWORD owner = 0;
             GetWindowThreadProcessId(w, &owner);
-            char cls[64] = "", text[256] = "";
-            GetClassNameA(w, cls, sizeof cls);
-            GetWindowTextA(w, text, sizeof text);
-            const bool match = owner == s->pid && (!s->cls || std::strcmp(cls, s->cls) == 0) &&
-                               (!s->title || (std::strcmp(text, s->title) == 0 && IsWindowVisible(w))) &&
-                               (!s->child || GetDlgItem(w, s->child));
-            if (match) s->found = w;
-            return match ? FALSE : TRUE;
+            if (owner == s->pid) s->windows.push_back(w);
+            return TRUE;
         },
         reinterpret_cast<LPARAM>(&st));
-    return st.found;
+    return st.windows;
+}
+
+// A window of the process: a visible top-level one of the class with the title, or (no
+// title) one that holds a child with the id.
+HWND PROCESS_WINDOW(DWORD pid, const char* window_class, const char* title, int child_id = 0) {
+    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
+        char cls[64] = "", text[256] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        GetWindowTextA(w, text, sizeof text);
+        if ((!window_class || std::strcmp(cls, window_class) == 0) &&
+            (!title || (std::strcmp(text, title) == 0 && IsWindowVisible(w))) && (!child_id || GetDlgItem(w, child_id)))
+            return w;
+    }
+    return nullptr;
+}
+
+// The visible message boxes of the process (a dialog with the box's text control; the
+// panel's pages are dialogs too).
+std::vector<HWND> PROCESS_MESSAGE_BOXES(DWORD pid) {
+    std::vector<HWND> boxes;
+    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
+        char cls[64] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF)) boxes.push_back(w);
+    }
+    return boxes;
 }
 
 // Waits up to 60 s for the condition, checking every 50 ms.
@@ -371,24 +390,15 @@ TEST_F(Veldrimax, TwoCopiesEachRemoveTheirOwnBackground) {
     fs::remove_all(scratch);
 }
 
-// The titles of the visible message boxes of the process (a dialog with the box's text
-// control; the panel's pages are dialogs too).
+// The titles of the visible message boxes of the process.
 std::vector<std::string> BOXES_UP(DWORD pid) {
-    struct STATE { DWORD pid; std::vector<std::string> titles; } st{pid, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<STATE*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            char cls[64] = "", text[256] = "";
-            GetClassNameA(w, cls, sizeof cls);
-            GetWindowTextA(w, text, sizeof text);
-            if (owner == s->pid && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF))
-                s->titles.push_back(text);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&st));
-    return st.titles;
+    std::vector<std::string> titles;
+    for (HWND box : PROCESS_MESSAGE_BOXES(pid)) {
+        char text[256] = "";
+        GetWindowTextA(box, text, sizeof text);
+        titles.push_back(text);
+    }
+    return titles;
 }
 
 // Runs a command as the menu would and waits until its handler has returned; the boxes it
@@ -412,20 +422,7 @@ std::string BOXES_OF_MESSAGE(HWND to, UINT message, WPARAM wparam, LPARAM lparam
     bool ended = false;
     for (int i = 0; i < 2400 && !ended; ++i) {   // 120 s at 50 ms
         ended = WaitForSingleObject(thread, 50) == WAIT_OBJECT_0;
-        struct STATE { DWORD pid; std::vector<HWND> boxes; } st{pid, {}};
-        EnumWindows(
-            [](HWND w, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<STATE*>(p);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                char cls[64] = "";
-                GetClassNameA(w, cls, sizeof cls);
-                if (owner == s->pid && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF))
-                    s->boxes.push_back(w);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&st));
-        for (HWND box : st.boxes) {
+        for (HWND box : PROCESS_MESSAGE_BOXES(pid)) {
             if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
             char title[256] = "", text[1024] = "";
             GetWindowTextA(box, title, sizeof title);
@@ -448,26 +445,20 @@ std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer = IDOK)
 // The control of the process with the id (a child of any of its windows), a visible one
 // unless `hidden_too`.
 HWND PROCESS_CONTROL(DWORD pid, int id, bool hidden_too = false) {
-    struct STATE { DWORD pid; int id; bool hidden_too; HWND found; } st{pid, id, hidden_too, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<STATE*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner != s->pid) return TRUE;
-            EnumChildWindows(
-                w,
-                [](HWND c, LPARAM q) -> BOOL {
-                    auto* t = reinterpret_cast<STATE*>(q);
-                    if (GetDlgCtrlID(c) != t->id || (!t->hidden_too && !IsWindowVisible(c))) return TRUE;
-                    t->found = c;
-                    return FALSE;
-                },
-                p);
-            return s->found ? FALSE : TRUE;
-        },
-        reinterpret_cast<LPARAM>(&st));
-    return st.found;
+    struct STATE { int id; bool hidden_too; HWND found; } st{id, hidden_too, nullptr};
+    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
+        EnumChildWindows(
+            w,
+            [](HWND c, LPARAM q) -> BOOL {
+                auto* t = reinterpret_cast<STATE*>(q);
+                if (GetDlgCtrlID(c) != t->id || (!t->hidden_too && !IsWindowVisible(c))) return TRUE;
+                t->found = c;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&st));
+        if (st.found) return st.found;
+    }
+    return nullptr;
 }
 
 // A cell of a list control of another process: the item and its text buffer live in that
