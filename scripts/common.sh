@@ -4,6 +4,12 @@ VX_PKGS=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev cl
          mingw-w64 wine wine64 fonts-wine xvfb xauth imagemagick openbox x11-utils locales)
 VX_PRINT_PKGS=(cups-daemon cups-client printer-driver-cups-pdf)
 
+# A compiler cache, where the machine has one, makes a fresh clone's builds quick; paths
+# are taken relative to the tree so that one clone's objects serve another's.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$VX_ROOT"
+fi
+
 vx_install_packages() {
   if dpkg -s "${VX_PKGS[@]}" "${VX_PRINT_PKGS[@]}" >/dev/null 2>&1; then return 0; fi
   local sudo=""
