@@ -8,7 +8,6 @@
 
 #include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
-#include "spectra/SpecDataManager.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
     return TRIM(text.substr(0, std::min(text.size(), width)));
@@ -164,9 +163,14 @@ int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsi
     return MessageBoxA(WINDOW_HANDLES.HWND_MAIN, text.c_str(), title.c_str(), style);
 }
 
+void SAY_NAME_NOT_ANSI(const std::string& path) {
+    CALLMESSAGEBOX(SENTENCE_NAMING_FILE("The name ", path, " has letters outside the code page and no short name."),
+                   TTL_NAME_NOT_ANSI);
+}
+
 bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi) {
     if (ANSI_PATH_OF(wide, ansi) != ANSI_PATH::NOT_ANSI) return true;
-    CALLMESSAGEBOX(NAME_NOT_ANSI_TEXT(ansi), TTL_NAME_NOT_ANSI);
+    SAY_NAME_NOT_ANSI(ansi);
     return false;
 }
 
