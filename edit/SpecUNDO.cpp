@@ -206,6 +206,10 @@ std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
 }
 
 void PREPARE(long long handle) {
+    // a deleted spectrum's records go at once (a replaced collection's at action 2)
+    ON_SPECTRA_REMOVED = [] {
+        if (!FOLDER.empty()) FORGET_UNLOADED();
+    };
     FOLDER.clear();
     RECORD_OF_SPECTRUM.clear();
     AHEAD_OF_RECORD.clear();
@@ -412,10 +416,6 @@ void DELETE_RECORDS() {
 
 std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder) {
     return TEXT_NAMING_FILE("This edit cannot be undone: its undo state could not be written in", TRIM_RIGHT(folder));
-}
-
-void UNDO_FORGET_UNLOADED_SPECTRA() {
-    if (!FOLDER.empty()) FORGET_UNLOADED();
 }
 
 const std::string& UNDO_FOLDER() { return FOLDER; }

@@ -29,10 +29,6 @@ inline void (*UNDO_NOT_RECORDED_HOOK)(const std::string& text) = nullptr;
 inline constexpr const char* TTL_UNDO_NOT_RECORDED = "Undo";
 std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder);
 
-// Deletes the record files of spectra that are no longer loaded; called when a spectrum
-// is deleted (a replaced collection is looked after by action 2).
-void UNDO_FORGET_UNLOADED_SPECTRA();
-
 // Tells whether the copy of the program whose main window has this handle still runs;
 // the exit sweep spares its files. Without a test every numbered file is swept.
 void SET_UNDO_RUNNING_COPY_TEST(std::function<bool(long long handle)> test);

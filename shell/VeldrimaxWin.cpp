@@ -20,6 +20,7 @@
 #include "plot/SpecRgnFunctsWin.h"
 #include "plot/ZoomOrganizerWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
+#include "refine-tab/XrayRefineDialogRoutines.h"
 #include "resources/resource.h"
 #include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
@@ -40,6 +41,7 @@
 #include "spectra/SpecDataScaleDialogWin.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
 #include "spectra/SpecSortingWin.h"
+#include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
 
 namespace {
 HACCEL ACCELERATORS = nullptr;       // held by the start-up and the loop alone
@@ -52,6 +54,14 @@ PIXEL_POINT POINT_OF(LPARAM lparam) {   // signed: negative left of or above the
 }
 
 bool SLOT_IN_RANGE(int slot) { return slot >= 1 && slot <= NUM_SPECTRA; }
+
+// Nothing of a former primary spectrum stays on show: its X-ray work, the peak editor's
+// fields, the status bar's d-spacing.
+void LEAVE_FORMER_PRIMARY_SPECTRUM() {
+    START_XRAY_WORK_AFRESH();
+    CLEAR_PEAK_EDITOR();
+    CLEAR_SB_XRAY();
+}
 
 // Creates a modeless dialog owned by the main window, centred on it, and shows it.
 HWND SHOW_CENTRED_DIALOG(int resource, DLGPROC procedure) {
@@ -448,6 +458,7 @@ void SHOW_HELP_ON_HELP() {
 bool START_APPLICATION(HINSTANCE instance, int show) {
     WINDOW_HANDLES.HINSTANCE_MAIN = instance;
     WINDOW_HANDLES.HWND_MAIN = nullptr;
+    ON_PRIMARY_SPECTRUM_CHANGED = LEAVE_FORMER_PRIMARY_SPECTRUM;
     WINDOW_HANDLES.HCURSOR_ARROW = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
     SET_UP_COMMON_CONTROLS();
 

@@ -1,6 +1,5 @@
 #include "spectra/SpecDataManager.h"
 
-#include "edit/SpecUNDO.h"
 #include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
@@ -565,7 +564,7 @@ void DELETE_SPECDATA_FILE(int slot) {
     NUM_SPECTRA = n - 1;
     if (NUM_SPECTRA == 0) {
         ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        UNDO_FORGET_UNLOADED_SPECTRA();   // its undo records can serve no one now
+        if (ON_SPECTRA_REMOVED) ON_SPECTRA_REMOVED();
         return;
     }
     if (slot < n) {
@@ -588,5 +587,5 @@ void DELETE_SPECDATA_FILE(int slot) {
         close_gap(S.SERIAL);
     }
     if (PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) PRIMARY_SPEC = 1;
-    UNDO_FORGET_UNLOADED_SPECTRA();
+    if (ON_SPECTRA_REMOVED) ON_SPECTRA_REMOVED();
 }
