@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/FilePaths.h"
@@ -113,7 +115,10 @@ std::wstring TO_WIDE(const std::string& ansi) {
 class OtherWindowsDisabled {
   public:
     OtherWindowsDisabled() {
-        EnumThreadWindows(GetCurrentThreadId(), COLLECT, reinterpret_cast<LPARAM>(&windows_));
+        COLLECTED found;
+        EnumThreadWindows(GetCurrentThreadId(), COLLECT, reinterpret_cast<LPARAM>(&found));
+        if (found.failure) std::rethrow_exception(found.failure);   // nothing disabled yet
+        windows_ = std::move(found.windows);
         for (HWND w : windows_) EnableWindow(w, FALSE);
         ++DIALOGS_UP;
     }
@@ -126,9 +131,21 @@ class OtherWindowsDisabled {
     OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
   private:
-    static BOOL CALLBACK COLLECT(HWND w, LPARAM list) {
-        if (w != WINDOW_HANDLES.HWND_MAIN && IsWindowEnabled(w)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-        return TRUE;
+    struct COLLECTED {
+        std::vector<HWND> windows;
+        std::exception_ptr failure;
+    };
+    // Called by the system: no exception may pass its frames, so a failure (no memory for
+    // the list) ends the listing and is thrown again once the system has returned.
+    static BOOL CALLBACK COLLECT(HWND w, LPARAM list) noexcept {
+        COLLECTED& found = *reinterpret_cast<COLLECTED*>(list);
+        try {
+            if (w != WINDOW_HANDLES.HWND_MAIN && IsWindowEnabled(w)) found.windows.push_back(w);
+            return TRUE;
+        } catch (...) {
+            found.failure = std::current_exception();
+            return FALSE;
+        }
     }
     std::vector<HWND> windows_;
 };
