@@ -444,9 +444,9 @@ UndoRecordRollback::UndoRecordRollback(int slot) : exceptions_(std::uncaught_exc
 
 UndoRecordRollback::~UndoRecordRollback() {
     if (record_.empty() || std::uncaught_exceptions() <= exceptions_) return;
-    const auto it = RECORD_OF_SPECTRUM.find(serial_);
-    if (it == RECORD_OF_SPECTRUM.end() || FOLDER + it->second != record_) return;   // taken out of use meanwhile
     try {
+        const auto it = RECORD_OF_SPECTRUM.find(serial_);
+        if (it == RECORD_OF_SPECTRUM.end() || FOLDER + it->second != record_) return;   // taken out of use meanwhile
         bool back = bytes_ ? WRITE_FILE_BYTES(record_, *bytes_, false) : CUT_FILE(record_, size_);
         if (back && counter_) back = WRITE_FILE_BYTES(record_ + ".num", *counter_, false);
         if (back && !counter_) REMOVE_PATH(record_ + ".num");
