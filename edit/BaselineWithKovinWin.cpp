@@ -12,7 +12,6 @@
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
-#include "spectra/SpecDataRollback.h"
 
 namespace {
 
@@ -244,7 +243,7 @@ KOVIN_RESULT RUN_DRIVER() {
 
 KOVIN_RESULT PERFORM_KOVIN() {
     if (!ARRAYS_EXIST()) return KOVIN_RESULT::NO_SPECTRUM;
-    const SpectrumSlotRollback keep(PRIMARY_SPEC);
+    const EditRollback keep(PRIMARY_SPEC);
     auto& g = KOVIN_GLOBALS;
     char cwd[MAX_PATH] = "";
     const DWORD cwd_len = GetCurrentDirectoryA(MAX_PATH, cwd);

@@ -4,7 +4,6 @@
 #include "plot/MainRgnViewer.h"
 #include "plot/PaintingWin.h"
 #include "plot/SpecRgnArrays.h"
-#include "spectra/SpecDataRollback.h"
 
 namespace {
 // A removed spike can have set the spectrum's whole intensity range: the band, the pile
@@ -17,12 +16,12 @@ void REFRESH_AFTER_CRE() {
 }  // namespace
 
 void RUN_AUTO_CRE() {
-    const SpectrumSlotRollback keep(PRIMARY_SPEC);
+    const EditRollback keep(PRIMARY_SPEC);
     if (AUTO_REMOVE_CRE_PRIMARY()) REFRESH_AFTER_CRE();
 }
 
 bool RUN_MANUAL_CRE() {
-    const SpectrumSlotRollback keep(PRIMARY_SPEC);
+    const EditRollback keep(PRIMARY_SPEC);
     if (!ACCEPT_MANUAL_REMOVE_CRE()) return false;
     CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
     REFRESH_AFTER_CRE();

@@ -1,11 +1,11 @@
 #include "edit/SpecEditTrimFuncsWin.h"
 
+#include "edit/SpecUNDO.h"
 #include "plot/PaintingWin.h"
 #include "plot/SecRgnViewer.h"
-#include "spectra/SpecDataRollback.h"
 
 void ORGANIZE_TRIMMING(int side) {
-    const SpectrumSlotRollback keep(MAIN_VIEW_STATE.CROSS_SPEC);   // the cut spectrum
+    const EditRollback keep(MAIN_VIEW_STATE.CROSS_SPEC);   // the cut spectrum
     if (!TRIM_AT_CROSSHAIR(side)) return;   // undo state and x range are done there
     SEC_SCREEN_SETUP();
     AFTERUPDATESP(1);

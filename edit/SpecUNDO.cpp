@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -206,6 +207,10 @@ std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
 }
 
 void PREPARE(long long handle) {
+    // a deleted spectrum's records go at once (a replaced collection's at action 2)
+    ON_SPECTRA_REMOVED = [] {
+        if (!FOLDER.empty()) FORGET_UNLOADED();
+    };
     FOLDER.clear();
     RECORD_OF_SPECTRUM.clear();
     AHEAD_OF_RECORD.clear();
@@ -414,8 +419,50 @@ std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder) {
     return TEXT_NAMING_FILE("This edit cannot be undone: its undo state could not be written in", TRIM_RIGHT(folder));
 }
 
-void UNDO_FORGET_UNLOADED_SPECTRA() {
-    if (!FOLDER.empty()) FORGET_UNLOADED();
+UndoRecordRollback::UndoRecordRollback(int slot) : exceptions_(std::uncaught_exceptions()) {
+    if (FOLDER.empty() || slot < 1 || slot > NUM_SPECTRA || SLOT(slot) >= SPECDATA.SERIAL.size()) return;
+    const unsigned serial = SPECDATA.SERIAL[SLOT(slot)];
+    const auto it = RECORD_OF_SPECTRUM.find(serial);
+    if (it == RECORD_OF_SPECTRUM.end()) return;
+    const std::string record = FOLDER + it->second;
+    const auto size = FILE_SIZE(record);
+    if (!size) return;
+    bool readable = false;
+    const COUNTER c = READ_COUNTER(record, readable);
+    // An edit after an undo step cuts the later states and rewrites the record: its bytes
+    // are kept. Otherwise an edit only appends, and the length is enough.
+    if (!(readable && c.current >= 1 && c.current == c.last)) {
+        bytes_ = READ_FILE_BYTES(record);
+        if (!bytes_) return;
+    }
+    counter_ = READ_FILE_BYTES(record + ".num");
+    size_ = *size;
+    ahead_ = AHEAD_OF_RECORD.count(serial) != 0;
+    serial_ = serial;
+    record_ = record;
+}
+
+UndoRecordRollback::~UndoRecordRollback() {
+    if (record_.empty() || std::uncaught_exceptions() <= exceptions_) return;
+    try {
+        const auto it = RECORD_OF_SPECTRUM.find(serial_);
+        if (it == RECORD_OF_SPECTRUM.end() || FOLDER + it->second != record_) return;   // taken out of use meanwhile
+        bool back = bytes_ ? WRITE_FILE_BYTES(record_, *bytes_, false) : CUT_FILE(record_, size_);
+        if (back && counter_) back = WRITE_FILE_BYTES(record_ + ".num", *counter_, false);
+        if (back && !counter_) REMOVE_PATH(record_ + ".num");
+        if (!back) {   // a record its counter does not describe must not be read as states
+            DROP_RECORD(it);
+            return;
+        }
+        if (ahead_) AHEAD_OF_RECORD.insert(serial_);
+        else AHEAD_OF_RECORD.erase(serial_);
+    } catch (...) {   // no memory left even for this: the record goes out of use
+        try {
+            if (const auto j = RECORD_OF_SPECTRUM.find(serial_); j != RECORD_OF_SPECTRUM.end()) DROP_RECORD(j);
+        } catch (...) {
+            RECORD_OF_SPECTRUM.erase(serial_);
+        }
+    }
 }
 
 const std::string& UNDO_FOLDER() { return FOLDER; }

@@ -8,7 +8,10 @@
 //   <handle>.<n>.und.num    counter: current and last state, 12 characters each
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "spectra/SpecDataRollback.h"
 
 enum : int { UNDO_PREPARE = 1, UNDO_REGISTER = 2, UNDO_RECORD = 3, UNDO_BACK = 4, UNDO_FORWARD = 5,
              UNDO_ASK = 10, UNDO_DELETE_RECORDS = 69 };
@@ -29,9 +32,39 @@ inline void (*UNDO_NOT_RECORDED_HOOK)(const std::string& text) = nullptr;
 inline constexpr const char* TTL_UNDO_NOT_RECORDED = "Undo";
 std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder);
 
-// Deletes the record files of spectra that are no longer loaded; called when a spectrum
-// is deleted (a replaced collection is looked after by action 2).
-void UNDO_FORGET_UNLOADED_SPECTRA();
+// Puts the undo record of a slot's spectrum back as it was when a command that edits the
+// spectrum is left by an exception: its states, its counter, and whether its data are
+// ahead of it. An edit records its state and then refreshes the view (an undo step moves
+// the counter and then refreshes): when the refresh fails and the spectrum is put back, a
+// counter left where the edit took it would make Undo and Redo one step off. Nothing is
+// kept for a slot without a record.
+class UndoRecordRollback {
+  public:
+    explicit UndoRecordRollback(int slot);
+    ~UndoRecordRollback();
+    UndoRecordRollback(const UndoRecordRollback&) = delete;
+    UndoRecordRollback& operator=(const UndoRecordRollback&) = delete;
+
+  private:
+    int exceptions_;
+    unsigned serial_ = 0;
+    std::string record_;                  // the record file; empty: nothing kept
+    unsigned long long size_ = 0;         // its length, when states are only appended
+    std::optional<std::string> bytes_;    // its bytes, when an edit would rewrite it
+    std::optional<std::string> counter_;  // the counter file's bytes
+    bool ahead_ = false;
+};
+
+// What a command that edits a slot's spectrum puts back when it is left by an exception:
+// the spectrum (SpectrumSlotRollback) and its undo record.
+class EditRollback {
+  public:
+    explicit EditRollback(int slot) : spectrum_(slot), record_(slot) {}
+
+  private:
+    SpectrumSlotRollback spectrum_;
+    UndoRecordRollback record_;
+};
 
 // Tells whether the copy of the program whose main window has this handle still runs;
 // the exit sweep spares its files. Without a test every numbered file is swept.

@@ -10,7 +10,6 @@
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/ProgramSetupAndCleanUpWin.h"
 #include "shell/WindowsFunctionsWin.h"
-#include "spectra/SpecDataRollback.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ bool IS_RUNNING_COPY(long long handle) {
 }  // namespace
 
 void CREATE_APPEND_UNDO_FILE(int action) {
-    const SpectrumSlotRollback keep(action == UNDO_BACK || action == UNDO_FORWARD ? PRIMARY_SPEC : 0);
+    const EditRollback keep(action == UNDO_BACK || action == UNDO_FORWARD ? PRIMARY_SPEC : 0);
     int undo = 0, redo = 0;
     if (UNDO_STORE_ACTION(action, 0, undo, redo)) {
         RESET_XVALS();

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +293,60 @@ TEST_F(UndoStore, StartRemovesRecordsOfKilledRunsAndNothingElse) {
     for (const char* f : kept) EXPECT_EQ(Bytes(f), "mine\r\n") << f;
     EXPECT_TRUE(fs::is_directory(root / "UndoRecords" / "13.und"));
     EXPECT_EQ(Bytes("66.und"), "");
+}
+
+// A command that edits the spectrum and then fails (its refresh runs out of memory) puts
+// back the spectrum and its record together: the states, the counter and the Undo and
+// Redo offered are as before, whether the edit appended a state, rewrote the record after
+// an undo step, or was itself an undo step.
+TEST_F(UndoStore, AFailedEditPutsTheRecordBackWithTheSpectrum) {
+    Act(UNDO_PREPARE, 66);
+    LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {10.0f, 20.0f, 30.0f});
+    Act(UNDO_REGISTER);
+    SPECDATA.Y[0][0] = 11.0f;
+    Act(UNDO_RECORD);
+    SPECDATA.Y[0][0] = 12.0f;
+    Act(UNDO_RECORD);
+    struct ROAD {
+        const char* name;
+        bool after_undo;              // an undo step first: the edit rewrites the record
+        std::function<void()> edit;   // inside the command, before it fails
+    };
+    const ROAD roads[] = {
+        {"an edit appends its state", false, [] { SPECDATA.Y[0][1] = 5.0f; int u = 0, r = 0; UNDO_STORE_ACTION(UNDO_RECORD, 0, u, r); }},
+        {"an edit after an undo step", true, [] { SPECDATA.Y[0][1] = 5.0f; int u = 0, r = 0; UNDO_STORE_ACTION(UNDO_RECORD, 0, u, r); }},
+        {"an undo step", false, [] { int u = 0, r = 0; UNDO_STORE_ACTION(UNDO_BACK, 0, u, r); }},
+        {"a redo step", true, [] { int u = 0, r = 0; UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r); }},
+    };
+    for (const ROAD& road : roads) {
+        if (road.after_undo) {
+            int u = 0, r = 0;
+            ASSERT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r)) << road.name;
+        }
+        const std::string record = Bytes("66.1.und"), counter = Bytes("66.1.und.num");
+        const std::vector<float> y = SPECDATA.Y[0];
+        const auto offered = Ask();
+        try {
+            const EditRollback keep(PRIMARY_SPEC);
+            road.edit();
+            ASSERT_NE(Bytes("66.1.und.num"), counter) << road.name << ": the edit moves the counter";
+            throw std::bad_alloc();   // the refresh after it
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(SPECDATA.Y[0], y) << road.name;
+        EXPECT_EQ(Bytes("66.1.und"), record) << road.name;
+        EXPECT_EQ(Bytes("66.1.und.num"), counter) << road.name;
+        EXPECT_EQ(Ask(), offered) << road.name;
+        if (road.after_undo) {   // back at the last state for the next road
+            int u = 0, r = 0;
+            ASSERT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r)) << road.name;
+        }
+    }
+    // Undo still brings back the state before the last recorded edit.
+    int u = 0, r = 0;
+    ASSERT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][0], 11.0f);
+    EXPECT_EQ(SPECDATA.Y[0][1], 20.0f);
 }
 
 // A spectrum's records go as soon as it is deleted or replaced by an Open; the records

@@ -11,5 +11,5 @@ void ADD_VERT_GRID(HDC dc, const RGN_VIEW& rec, int px, HPEN pen);
 void ADD_HORZ_GRID(HDC dc, const RGN_VIEW& rec, int py, HPEN pen);
 // One tick mark and one number under column px at the top of the label region.
 void GRID_LABEL(HDC dc, HRGN label_rgn, float value, float step, int px, HFONT font, HPEN pen);
-// The label font of Part's record: height and width given, ARIAL, weight 400.
+// The font of the plot's labels: ARIAL with the height, width and weight given.
 HFONT MAKE_PLOT_FONT(int height, int width, int weight);

@@ -52,9 +52,7 @@ class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
     void SHOW_MESSAGE(const std::string& text, const std::string& title) override {
         SetCursor(WINDOW_HANDLES.HCURSOR_ARROW);   // the box waits for the user, not for us
         // whole, not cut to CALLMESSAGEBOX's 100 characters: the text names a folder path
-        const std::string t = TRIM_RIGHT(text), c = TRIM_RIGHT(title);
-        if (CALLMESSAGEBOX_HOOK) CALLMESSAGEBOX_HOOK(t, c, MB_OK | MB_ICONINFORMATION);
-        else MessageBoxA(WINDOW_HANDLES.HWND_MAIN, t.c_str(), c.c_str(), MB_OK | MB_ICONINFORMATION);
+        CALLMESSAGEBOX_WHOLE(TRIM_RIGHT(text), TRIM_RIGHT(title), MB_OK | MB_ICONINFORMATION);
         SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
     }
     void REMOVE_SPECTRUM(int slot) override {

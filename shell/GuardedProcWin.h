@@ -3,7 +3,9 @@
 // conversion) would end the program and the user's unsaved work without a word. Each
 // procedure is handed to the system through one of the two wrappers below, e.g.
 // `wc.lpfnWndProc = GUARDED_WNDPROC<MainWndProc>;` or
-// `CreateDialogParamA(..., GUARDED_DLGPROC<scale_dlg_proc>, 0);`.
+// `CreateDialogParamA(..., GUARDED_DLGPROC<AboutDlgProc>, 0);`. The makers of pages and
+// dialogs (MAKE_TAB_PAGE, SHOW_CENTRED_DIALOG) take the procedure as a template argument
+// and wrap it themselves.
 #pragma once
 #include <string>
 

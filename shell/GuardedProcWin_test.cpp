@@ -75,12 +75,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The spectrum records as they are: every array byte for byte.
+// The undo counter of the primary spectrum ("current last", as its file holds it), found
+// through the store's index; empty when the spectrum has none.
+std::string UNDO_COUNTER() {
+    if (UNDO_FOLDER().empty() || PRIMARY_SPEC < 1) return {};
+    const std::string key = UNDO_KEY(PRIMARY_SPEC);
+    std::vector<std::string> lines;
+    if (!READ_TEXT_LINES(UNDO_FOLDER() + UNDO_INDEX_NAME(), lines)) return {};
+    std::string record;
+    for (const std::string& line : lines) {
+        const std::size_t blank = line.rfind(' ');
+        if (blank != std::string::npos && line.substr(0, blank) == key) record = line.substr(blank + 1);
+    }
+    if (record.empty()) return {};
+    const auto bytes = READ_FILE_BYTES(UNDO_FOLDER() + TRIM_RIGHT(record) + ".num");
+    return bytes ? *bytes : std::string();
+}
+
+// The spectrum records as they are, every array byte for byte, with the primary
+// spectrum's undo counter: Undo and Redo must go where the spectrum is.
 struct COLLECTION {
     SPECDATA_RECORD data;
     int num = 0, primary = 0, max_spectra = 0, max_points = 0;
+    std::string undo_counter;
 };
-COLLECTION TAKE() { return {SPECDATA, NUM_SPECTRA, PRIMARY_SPEC, MAX_SPECTRA, MAX_POINTS}; }
+COLLECTION TAKE() { return {SPECDATA, NUM_SPECTRA, PRIMARY_SPEC, MAX_SPECTRA, MAX_POINTS, UNDO_COUNTER()}; }
 
 template <class T>
 bool SAME_BYTES(const std::vector<T>& a, const std::vector<T>& b) {
@@ -89,7 +108,8 @@ bool SAME_BYTES(const std::vector<T>& a, const std::vector<T>& b) {
 bool SAME(const COLLECTION& a, const COLLECTION& b) {
     const auto& s = a.data;
     const auto& t = b.data;
-    if (a.num != b.num || a.primary != b.primary || a.max_spectra != b.max_spectra || a.max_points != b.max_points)
+    if (a.num != b.num || a.primary != b.primary || a.max_spectra != b.max_spectra || a.max_points != b.max_points ||
+        a.undo_counter != b.undo_counter)
         return false;
     if (s.X.size() != t.X.size() || s.Y.size() != t.Y.size()) return false;
     for (std::size_t k = 0; k < s.X.size(); ++k)
@@ -132,9 +152,10 @@ class Guarded : public AppTest {
         ARMED = false;
         AppTest::TearDown();
     }
-    // One spectrum, primary, registered with the undo store; the cross-hair on point 60.
-    // Loaded by hand: the arrays hold exactly its points.
+    // One spectrum, primary, registered with an undo store of its own; the cross-hair on
+    // point 60. Loaded by hand: the arrays hold exactly its points.
     void LOAD() {
+        CREATE_APPEND_UNDO_FILE(UNDO_PREPARE, main_);   // every run starts from the same record
         RESET_COLLECTION_AND_VIEW();
         auto& d = SPECDATA;
         std::vector<float> x(N_POINTS);
@@ -202,6 +223,7 @@ class Guarded : public AppTest {
         const char* name;
         std::function<void()> prepare, act;
         std::size_t min_bytes;   // only allocations this large are failed, to keep the run short
+        bool undo_too = true;    // the undo counter is compared with the spectra
     };
     // Fails the first, second, ... allocation of the action until one run of it makes no
     // failed allocation. After each failure: one message, naming memory; the collection
@@ -209,16 +231,21 @@ class Guarded : public AppTest {
     // for, as the action leaves it); the main window still there. Returns the number of
     // failures made.
     int SWEEP(const CASE& c) {
+        const auto TAKEN = [&c] {   // what this case compares
+            COLLECTION now = TAKE();
+            if (!c.undo_too) now.undo_counter.clear();
+            return now;
+        };
         c.prepare();
-        const COLLECTION start = TAKE();
+        const COLLECTION start = TAKEN();
         c.act();
         PUMP();
-        const COLLECTION done = TAKE();
+        const COLLECTION done = TAKEN();
         EXPECT_FALSE(SAME(start, done)) << c.name << ": the action changes nothing";
         int failures = 0;
         for (long k = 1; k <= 3000; ++k) {
             c.prepare();
-            const COLLECTION before = TAKE();
+            const COLLECTION before = TAKEN();
             EXPECT_TRUE(SAME(before, start)) << c.name;
             ANSWER_QUESTIONS();
             ARM(k, c.min_bytes);
@@ -227,14 +254,14 @@ class Guarded : public AppTest {
             PUMP();
             if (!failed) {
                 EXPECT_TRUE(QUESTIONS.empty()) << c.name << ": " << QUESTIONS.front().text;
-                EXPECT_TRUE(SAME(TAKE(), done)) << c.name;
+                EXPECT_TRUE(SAME(TAKEN(), done)) << c.name;
                 return failures;
             }
             ++failures;
             EXPECT_TRUE(IsWindow(main_)) << c.name << " allocation " << k;
             // The tool bar's refresh after finished work passes its failure over (the
             // buttons catch up at the next refresh): no message, the work done.
-            if (QUESTIONS.empty() && SAME(TAKE(), done)) continue;
+            if (QUESTIONS.empty() && SAME(TAKEN(), done)) continue;
             if (QUESTIONS.size() != 1) {
                 ADD_FAILURE() << c.name << " allocation " << k << ": " << QUESTIONS.size() << " messages";
                 continue;
@@ -242,7 +269,7 @@ class Guarded : public AppTest {
             const std::string& text = QUESTIONS[0].text;
             EXPECT_EQ(text.rfind(MEMORY_TEXT, 0), 0u) << c.name << " allocation " << k << ": " << text;
             EXPECT_EQ(QUESTIONS[0].title, TTL_HANDLER_FAILED);
-            const COLLECTION now = TAKE();
+            const COLLECTION now = TAKEN();
             if (text == "Not enough memory to draw the window.")
                 EXPECT_TRUE(SAME(now, before) || SAME(now, done)) << c.name << " allocation " << k;
             else
@@ -259,8 +286,7 @@ class Guarded : public AppTest {
 TEST_F(Guarded, FailedAllocationInAnEditTellsOnceAndKeepsTheSpectrum) {
     const auto command = [this](int id) { return [this, id] { COMMAND(id); }; };
     const auto load = [this] { LOAD(); };
-    const auto load_and_edit = [this] {   // an edit to undo, in a store of its own: every run starts alike
-        CREATE_APPEND_UNDO_FILE(UNDO_PREPARE, main_);
+    const auto load_and_edit = [this] {   // an edit to undo
         LOAD();
         SPECDATA.Y[0][80] = 900.0f;
         CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
@@ -322,7 +348,8 @@ TEST_F(Guarded, FailedAllocationInAReplacingOpenKeepsTheCollection) {
                         READ();
                         WORK_FILE = big;
                     },
-                    [this] { SendMessageA(main_, WM_OPEN_STARTUP_FILE, 0, 0); }, 4096};
+                    [this] { SendMessageA(main_, WM_OPEN_STARTUP_FILE, 0, 0); }, 4096,
+                    false};   // registering the new spectrum drops the old one's undo records
     EXPECT_GT(SWEEP(open), 3);
     EXPECT_EQ(SPECDATA.NUMDATA[0], 12000);
 }

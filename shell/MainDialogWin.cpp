@@ -12,7 +12,6 @@
 #include "raman-search/CreateLibraryFileWin.h"
 #include "raman-search/SearchMatchDialogWin.h"
 #include "resources/resource.h"
-#include "shell/GuardedProcWin.h"
 #include "shell/MainWindowArrangementWin.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/VeldrimaxWin.h"
@@ -123,8 +122,9 @@ void SHOW_PAGE(int index) {
     if (IsWindow(pages[index])) ShowWindow(pages[index], SW_SHOW);
 }
 
-HWND MAKE_PAGE(int resource, DLGPROC procedure) {
-    return MAKE_TAB_PAGE(WINDOW_HANDLES.HPANEL, resource, procedure);
+template <DLGPROC PROC>
+HWND MAKE_PAGE(int resource) {
+    return MAKE_TAB_PAGE<PROC>(WINDOW_HANDLES.HPANEL, resource);
 }
 
 // Shows a Raman Library start page after the library work its mode asks for.
@@ -144,10 +144,10 @@ void ON_INIT(HWND panel) {
     NATURAL = {outer.bottom - outer.top, CHILD_RECT(WINDOW_HANDLES.HPANEL_TAB), CHILD_RECT(GetDlgItem(panel, IDOK))};
     SET_UP_MAINDLG_TAB_CONTROL(WINDOW_HANDLES.HPANEL_TAB);
     ENABLE_MAINDLG_TAB();
-    WINDOW_HANDLES.HFILEMANAGER_PAGE = MAKE_PAGE(IDD_FILE_MANAGER_PAGE, GUARDED_DLGPROC<filemanager_dialog_proc>);
-    WINDOW_HANDLES.HXRAY_PAGE = MAKE_PAGE(IDD_XRAY_PAGE, GUARDED_DLGPROC<xray_dialog_proc>);
-    WINDOW_HANDLES.HSEARCH_PAGE = MAKE_PAGE(IDD_SEARCH_PAGE, GUARDED_DLGPROC<search_match_dlg_proc>);
-    WINDOW_HANDLES.HSPECEDIT_PAGE = MAKE_PAGE(IDD_SPECEDIT_PAGE, GUARDED_DLGPROC<specedit_dlg_proc>);
+    WINDOW_HANDLES.HFILEMANAGER_PAGE = MAKE_PAGE<filemanager_dialog_proc>(IDD_FILE_MANAGER_PAGE);
+    WINDOW_HANDLES.HXRAY_PAGE = MAKE_PAGE<xray_dialog_proc>(IDD_XRAY_PAGE);
+    WINDOW_HANDLES.HSEARCH_PAGE = MAKE_PAGE<search_match_dlg_proc>(IDD_SEARCH_PAGE);
+    WINDOW_HANDLES.HSPECEDIT_PAGE = MAKE_PAGE<specedit_dlg_proc>(IDD_SPECEDIT_PAGE);
     const auto pages = PAGES();
     for (std::size_t i = 0; i < pages.size(); ++i) NATURAL_PAGES[i] = RECORD_PAGE(pages[i]);
     switch (MODE_FLAGS.PANEL_MODE) {   // selecting a tab from here sends no change notice
@@ -363,8 +363,7 @@ void CENTERTABS(HWND page, HWND tab) {
     SetWindowPos(page, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND MAKE_TAB_PAGE(HWND holder, int resource, DLGPROC procedure) {
-    HWND page = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), holder, procedure, 0);
+HWND RAISE_TAB_PAGE(HWND page) {
     // Above the tab control among its siblings, so that it is drawn and hit over the tab
     // area; the tab control clips its siblings, so its own painting leaves the page whole.
     if (page) SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "shell/GuardedProcWin.h"
 #include "shell/VeldrimaxglobalsWin.h"
 
 inline constexpr const char* TXT_FINISH_ASK = "Are You Really Finished?";
@@ -36,5 +37,15 @@ void SHOW_PAGE_OVER_PANEL();
 // down (under the tab headers); size and stacking order kept.
 void CENTERTABS(HWND page, HWND tab);
 // Creates a tab page from its template as a hidden child dialog of `holder`, the window
-// that holds the tab control, above that tab control in the stacking order.
-HWND MAKE_TAB_PAGE(HWND holder, int resource, DLGPROC procedure);
+// that holds the tab control, above that tab control in the stacking order. The page's
+// procedure runs guarded (GUARDED_DLGPROC): `MAKE_TAB_PAGE<xrayprefproc>(page, IDD_...)`.
+template <DLGPROC PROC>
+HWND MAKE_TAB_PAGE(HWND holder, int resource);
+// Puts a page just made (none: nothing) above its tab control among its siblings.
+HWND RAISE_TAB_PAGE(HWND page);
+
+template <DLGPROC PROC>
+HWND MAKE_TAB_PAGE(HWND holder, int resource) {
+    return RAISE_TAB_PAGE(CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), holder,
+                                             GUARDED_DLGPROC<PROC>, 0));
+}

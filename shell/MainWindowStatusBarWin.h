@@ -14,7 +14,7 @@ void RESIZE_SB();
 // The one way to write the status bar.
 void DISPLAY_SBMSG(int part, std::string_view text);
 
-// Readouts driven by the plot view (filled by the plot's issue).
+// Readouts that follow the mouse and the cross-hair in the plot.
 void DISPLAY_SBMOUSE(const PIXEL_POINT& point);   // part 2: world position of the mouse
 void DISPLAY_SBXRAY(const PIXEL_POINT& point);    // part 4: d-spacing and hkl
 void DISPLAY_SBCROSS();                           // part 3: the cross-hair's point

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
 
 namespace {
@@ -85,7 +84,7 @@ INT_PTR CALLBACK pref_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         PREF_DIALOG = dialog;
         PREF_TAB = GetDlgItem(dialog, IDC_PREF_TAB);
         SET_UP_PREF_TAB(PREF_TAB);
-        PREF_PAGE = MAKE_TAB_PAGE(dialog, IDD_PREF_XRAY_PAGE, GUARDED_DLGPROC<prefxray_dlg_proc>);
+        PREF_PAGE = MAKE_TAB_PAGE<prefxray_dlg_proc>(dialog, IDD_PREF_XRAY_PAGE);
         if (PREF_PAGE) CENTERTABS(PREF_PAGE, PREF_TAB);
         return TRUE;
     case WM_MOVE:

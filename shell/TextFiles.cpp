@@ -325,6 +325,20 @@ std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::
     return head + "..." + std::string(path.substr(path.size() - room));
 }
 
+std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, std::string_view tail) {
+    std::string name = TRIM(path.substr(0, path.find('\0')));
+    const std::size_t sep = name.find_last_of("\\/:");
+    if (sep != std::string::npos) name.erase(0, sep + 1);
+    constexpr std::size_t BOX_TEXT = 100;
+    const std::size_t fixed = head.size() + tail.size();
+    const std::size_t room = fixed + 4 < BOX_TEXT ? BOX_TEXT - fixed : 4;
+    if (name.size() > room) {   // keep both ends: the start and the extension tell the file
+        const std::size_t keep = room - 3, front = keep - keep / 3;
+        name = name.substr(0, front) + "..." + name.substr(name.size() - (keep - front));
+    }
+    return std::string(head) + name + std::string(tail);
+}
+
 static bool IS_BLANK(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string TRIM_RIGHT(std::string_view text) {

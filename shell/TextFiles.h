@@ -78,6 +78,11 @@ class FILE_WRITER {
 // A failure text for a message box: text, then the file on a line of its own, in at most
 // limit characters; a long path keeps its end, which names the file.
 std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::size_t limit = 100);
+// A sentence naming a file in its midst: head, the file's name with extension (no folder;
+// the path taken up to a NUL, without blanks around it) and tail, in at most the 100
+// characters of a message box; a long name is shortened in its middle, keeping its start
+// and its extension, which tell the file.
+std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, std::string_view tail);
 
 // Tests only: the next this many writes fail after their temporary file was made.
 inline int TEST_FAIL_TEXT_WRITES = 0;

@@ -143,4 +143,28 @@ TEST(TextFiles, FreeFormSplitsOnBlanksAndOneComma) {
     EXPECT_EQ(TRIM_RIGHT("ab  "), "ab");
 }
 
+// The two ways a message names a file: on a line of its own after the text, keeping the
+// path's end; or by its name inside a sentence, keeping both ends of a long name.
+TEST(TextFiles, MessagesNameTheFileWithinTheBoxText) {
+    EXPECT_EQ(TEXT_NAMING_FILE("Could not write", "C:\\d\\x.ini"), "Could not write\nC:\\d\\x.ini");
+    const std::string deep = "C:\\" + std::string(150, 'f') + "\\VX.ini";
+    const std::string line = TEXT_NAMING_FILE("Could not write", deep);
+    EXPECT_EQ(line.size(), 100u);
+    EXPECT_TRUE(line.starts_with("Could not write\n...f")) << line;
+    EXPECT_TRUE(line.ends_with("f\\VX.ini")) << line;
+
+    const std::string tail = " has letters outside the code page and no short name.";
+    EXPECT_EQ(SENTENCE_NAMING_FILE("The name ", "Z:\\tmp\\?? sample.zirvo", tail),
+              "The name ?? sample.zirvo" + tail);
+    EXPECT_EQ(SENTENCE_NAMING_FILE("The file ", std::string("a/b:c.txt  \0junk", 15), "."), "The file c.txt.");
+    const std::string long_name = "C:\\d\\" + std::string(60, 'a') + std::string(60, 'b') + ".zirvo";
+    const std::string n = SENTENCE_NAMING_FILE("The name ", long_name, tail);
+    EXPECT_EQ(n.size(), 100u);
+    EXPECT_TRUE(n.starts_with("The name aaaa")) << n;
+    EXPECT_TRUE(n.ends_with("bbb.zirvo" + tail)) << n;
+    EXPECT_NE(n.find("..."), std::string::npos);
+    // a head and tail that leave no room still name a piece of the file, never wrap around
+    EXPECT_LE(SENTENCE_NAMING_FILE(std::string(99, 'h'), long_name, ".").size(), 105u);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "plot/SpecRgnFunctsWin.h"
 #include "plot/ZoomOrganizerWin.h"
 #include "raman-search/CreateLibraryFileWin.h"
+#include "refine-tab/XrayRefineDialogRoutines.h"
 #include "resources/resource.h"
 #include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
@@ -40,6 +41,7 @@
 #include "spectra/SpecDataScaleDialogWin.h"
 #include "spectra/SpecDataSortingFnctsWin.h"
 #include "spectra/SpecSortingWin.h"
+#include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
 
 namespace {
 HACCEL ACCELERATORS = nullptr;       // held by the start-up and the loop alone
@@ -53,10 +55,21 @@ PIXEL_POINT POINT_OF(LPARAM lparam) {   // signed: negative left of or above the
 
 bool SLOT_IN_RANGE(int slot) { return slot >= 1 && slot <= NUM_SPECTRA; }
 
-// Creates a modeless dialog owned by the main window, centred on it, and shows it.
-HWND SHOW_CENTRED_DIALOG(int resource, DLGPROC procedure) {
+// Nothing of a former primary spectrum stays on show: its X-ray work, the peak editor's
+// fields, the status bar's d-spacing.
+void LEAVE_FORMER_PRIMARY_SPECTRUM() {
+    START_XRAY_WORK_AFRESH();
+    CLEAR_PEAK_EDITOR();
+    CLEAR_SB_XRAY();
+}
+
+// Creates a modeless dialog owned by the main window, centred on it, and shows it; its
+// procedure runs guarded (GUARDED_DLGPROC).
+template <DLGPROC PROC>
+HWND SHOW_CENTRED_DIALOG(int resource) {
     HWND main = WINDOW_HANDLES.HWND_MAIN;
-    HWND dialog = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), main, procedure, 0);
+    HWND dialog = CreateDialogParamA(WINDOW_HANDLES.HINSTANCE_MAIN, MAKEINTRESOURCEA(resource), main,
+                                     GUARDED_DLGPROC<PROC>, 0);
     if (dialog) {
         CENTERWINDOW(dialog, main);
         ShowWindow(dialog, SW_SHOW);
@@ -154,7 +167,7 @@ bool ON_COMMAND(HWND window, int id) {
     case IDM_REDO: CREATE_APPEND_UNDO_FILE(UNDO_FORWARD); break;
     case IDM_PREFERENCES:   // one dialog: its saved widths exist once
         if (HWND open = PREFERENCES_DIALOG()) SetForegroundWindow(open);
-        else SHOW_CENTRED_DIALOG(IDD_PREFERENCES, GUARDED_DLGPROC<pref_dlg_proc>);
+        else SHOW_CENTRED_DIALOG<pref_dlg_proc>(IDD_PREFERENCES);
         break;
     case IDM_MODE_FILE_MANAGER: OPEN_MAIN_PANEL(PANEL_MODE_FILE_MANAGER); break;
     case IDM_MODE_EDIT_SPECTRUM: OPEN_MAIN_PANEL(PANEL_MODE_SPECEDIT); break;
@@ -199,7 +212,7 @@ bool ON_COMMAND(HWND window, int id) {
         if (SLOT_IN_RANGE(slot)) MAKE_PRIMARY(slot);
         break;
     case IDM_ADJUST_SCALE:
-        if (!MODE_FLAGS.SCALE_DLG_OPEN) SHOW_CENTRED_DIALOG(IDD_SCALE, GUARDED_DLGPROC<scale_dlg_proc>);
+        if (!MODE_FLAGS.SCALE_DLG_OPEN) SHOW_CENTRED_DIALOG<scale_dlg_proc>(IDD_SCALE);
         break;
     case IDM_EDIT_DATA_FILE: EDIT_SPECDATA_FILE(slot); break;
     case IDM_DELETE_SPECTRUM:
@@ -209,7 +222,7 @@ bool ON_COMMAND(HWND window, int id) {
         }
         break;
     case IDM_ADJUST_DATA_TYPE:
-        if (SLOT_IN_RANGE(slot)) SHOW_CENTRED_DIALOG(IDD_ADJUST_DATA_TYPE, GUARDED_DLGPROC<adjtype_dlg_proc>);
+        if (SLOT_IN_RANGE(slot)) SHOW_CENTRED_DIALOG<adjtype_dlg_proc>(IDD_ADJUST_DATA_TYPE);
         break;
     default: return false;
     }
@@ -448,6 +461,7 @@ void SHOW_HELP_ON_HELP() {
 bool START_APPLICATION(HINSTANCE instance, int show) {
     WINDOW_HANDLES.HINSTANCE_MAIN = instance;
     WINDOW_HANDLES.HWND_MAIN = nullptr;
+    ON_PRIMARY_SPECTRUM_CHANGED = LEAVE_FORMER_PRIMARY_SPECTRUM;
     WINDOW_HANDLES.HCURSOR_ARROW = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
     SET_UP_COMMON_CONTROLS();
 

@@ -34,6 +34,10 @@ inline int MAX_POINTS = 10000;
 inline unsigned LAST_SPEC_SERIAL = 0;           // the serial given to the spectrum stored last
 inline int PRIMARY_SPEC = 0;                     // slot of the primary spectrum (0: none)
 inline std::string WORK_FILE;                    // file to be opened or saved next
+// Called by the collection when spectra have left it (deleted, or the last one gone), so
+// that what another subsystem keeps for each spectrum can go: the undo store sets it when
+// it is prepared, and drops the records of spectra no longer loaded.
+inline void (*ON_SPECTRA_REMOVED)() = nullptr;
 
 struct HEADER_TEXTS_RECORD {                     // header keys of the last spectrum file read
     std::string NAMES, ZIRVOID, LOCALITY, CHEMISTRY;

@@ -3,12 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
-#include "spectra/SpecDataManager.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
     return TRIM(text.substr(0, std::min(text.size(), width)));
@@ -114,7 +115,10 @@ std::wstring TO_WIDE(const std::string& ansi) {
 class OtherWindowsDisabled {
   public:
     OtherWindowsDisabled() {
-        EnumThreadWindows(GetCurrentThreadId(), COLLECT, reinterpret_cast<LPARAM>(&windows_));
+        COLLECTED found;
+        EnumThreadWindows(GetCurrentThreadId(), COLLECT, reinterpret_cast<LPARAM>(&found));
+        if (found.failure) std::rethrow_exception(found.failure);   // nothing disabled yet
+        windows_ = std::move(found.windows);
         for (HWND w : windows_) EnableWindow(w, FALSE);
         ++DIALOGS_UP;
     }
@@ -127,9 +131,21 @@ class OtherWindowsDisabled {
     OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
   private:
-    static BOOL CALLBACK COLLECT(HWND w, LPARAM list) {
-        if (w != WINDOW_HANDLES.HWND_MAIN && IsWindowEnabled(w)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-        return TRUE;
+    struct COLLECTED {
+        std::vector<HWND> windows;
+        std::exception_ptr failure;
+    };
+    // Called by the system: no exception may pass its frames, so a failure (no memory for
+    // the list) ends the listing and is thrown again once the system has returned.
+    static BOOL CALLBACK COLLECT(HWND w, LPARAM list) noexcept {
+        COLLECTED& found = *reinterpret_cast<COLLECTED*>(list);
+        try {
+            if (w != WINDOW_HANDLES.HWND_MAIN && IsWindowEnabled(w)) found.windows.push_back(w);
+            return TRUE;
+        } catch (...) {
+            found.failure = std::current_exception();
+            return FALSE;
+        }
     }
     std::vector<HWND> windows_;
 };
@@ -164,9 +180,14 @@ int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsi
     return MessageBoxA(WINDOW_HANDLES.HWND_MAIN, text.c_str(), title.c_str(), style);
 }
 
+void SAY_NAME_NOT_ANSI(const std::string& path) {
+    CALLMESSAGEBOX(SENTENCE_NAMING_FILE("The name ", path, " has letters outside the code page and no short name."),
+                   TTL_NAME_NOT_ANSI);
+}
+
 bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi) {
     if (ANSI_PATH_OF(wide, ansi) != ANSI_PATH::NOT_ANSI) return true;
-    CALLMESSAGEBOX(NAME_NOT_ANSI_TEXT(ansi), TTL_NAME_NOT_ANSI);
+    SAY_NAME_NOT_ANSI(ansi);
     return false;
 }
 

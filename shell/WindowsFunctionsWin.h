@@ -57,9 +57,15 @@ inline constexpr const char* TTL_FILE_DIALOG_FAILED = "FILE DIALOG";
 // writes it ('?' for what it lacks), for telling the user which file it was.
 enum class ANSI_PATH { WHOLE, SHORT_NAME, NOT_ANSI };
 ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi);
-// The same, telling the user once (NAME_NOT_ANSI_TEXT) when the path cannot be used; true
+// The same, telling the user once (SAY_NAME_NOT_ANSI) when the path cannot be used; true
 // with the usable path in ansi.
 bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi);
+// Tells the user that a file's name has letters the ANSI code page cannot write and that
+// no short name stands in for it: "The name <name> has letters outside the code page and
+// no short name.", the name as the code page writes it ('?' for what it lacks), shortened
+// in its middle to fit the box.
+void SAY_NAME_NOT_ANSI(const std::string& path);
+inline constexpr const char* TTL_NAME_NOT_ANSI = "UNUSABLE FILE NAME";
 // A message box with the text and title whole (no cut to 100 and 50 characters), owned by
 // the main window; CALLMESSAGEBOX_HOOK answers it when set.
 int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style = MB_OK);

@@ -1,6 +1,5 @@
 #include "spectra/SpecDataManager.h"
 
-#include "edit/SpecUNDO.h"
 #include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
@@ -92,33 +91,12 @@ std::string FILE_NAME_PART(std::string_view path) {
     return p;
 }
 
-namespace {
-// head, the file's name with extension and tail, the name shortened in its middle so that
-// the whole keeps to the 100 characters of a message box.
-std::string TEXT_NAMING_FILE(const std::string& head, const std::string& path, const char* tail) {
-    std::string name = TRIM(CLEAN_PATH(path));
-    const std::size_t sep = name.find_last_of("\\/:");
-    if (sep != std::string::npos) name.erase(0, sep + 1);
-    constexpr std::size_t BOX_TEXT = 100;
-    const std::size_t room = BOX_TEXT - head.size() - std::strlen(tail);
-    if (name.size() > room) {   // keep both ends: the start and the extension tell the file
-        const std::size_t keep = room - 3, front = keep - keep / 3;
-        name = name.substr(0, front) + "..." + name.substr(name.size() - (keep - front));
-    }
-    return head + name + tail;
-}
-}  // namespace
-
 std::string OPEN_FAILURE_TEXT(SPEC_READ_STATUS status, const std::string& path) {
     const char* tail = status == SPEC_READ_STATUS::MISSING     ? " does not exist."
                        : status == SPEC_READ_STATUS::NO_POINTS ? " holds no data points."
                                                                : nullptr;
     if (!tail) return {};
-    return TEXT_NAMING_FILE("The file ", path, tail);
-}
-
-std::string NAME_NOT_ANSI_TEXT(const std::string& path) {
-    return TEXT_NAMING_FILE("The name ", path, " has letters outside the code page and no short name.");
+    return SENTENCE_NAMING_FILE("The file ", CLEAN_PATH(path), tail);
 }
 
 // ---- Parsing -------------------------------------------------------------------------
@@ -586,7 +564,7 @@ void DELETE_SPECDATA_FILE(int slot) {
     NUM_SPECTRA = n - 1;
     if (NUM_SPECTRA == 0) {
         ALLOCATE_SPECDATA_ARRAYS(SPECDATA_RELEASE);
-        UNDO_FORGET_UNLOADED_SPECTRA();   // its undo records can serve no one now
+        if (ON_SPECTRA_REMOVED) ON_SPECTRA_REMOVED();
         return;
     }
     if (slot < n) {
@@ -609,5 +587,5 @@ void DELETE_SPECDATA_FILE(int slot) {
         close_gap(S.SERIAL);
     }
     if (PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) PRIMARY_SPEC = 1;
-    UNDO_FORGET_UNLOADED_SPECTRA();
+    if (ON_SPECTRA_REMOVED) ON_SPECTRA_REMOVED();
 }

@@ -91,11 +91,6 @@ inline constexpr const char* TTL_NO_POINTS = "NO DATA POINTS";
 // name with extension; a long name is shortened in its middle so that the text keeps to
 // the 100 characters of a message box. Empty for the other statuses.
 std::string OPEN_FAILURE_TEXT(SPEC_READ_STATUS status, const std::string& path);
-// A file whose name the ANSI code page cannot write and which has no short name either:
-// "The name <name> has letters outside the code page and no short name.", the name as the
-// code page writes it ('?' for what it lacks), shortened like OPEN_FAILURE_TEXT's.
-inline constexpr const char* TTL_NAME_NOT_ANSI = "UNUSABLE FILE NAME";
-std::string NAME_NOT_ANSI_TEXT(const std::string& path);
 
 // The path as the program holds it: up to the first NUL, without trailing blanks.
 std::string CLEAN_PATH(std::string_view path);

@@ -261,7 +261,7 @@ void INI_DRAG() {
 void OPEN_STARTUP_FILE(int mode) {
     if (!REFUSED_STARTUP_NAME.empty()) {
         const std::string name = std::exchange(REFUSED_STARTUP_NAME, std::string());
-        CALLMESSAGEBOX(NAME_NOT_ANSI_TEXT(name), TTL_NAME_NOT_ANSI);
+        SAY_NAME_NOT_ANSI(name);
         return;
     }
     READ_SPECDATA_FILE(mode);

@@ -280,11 +280,6 @@ TEST(OpenFailure, MessageNamesTheFileWithinTheBoxText) {
     EXPECT_TRUE(t.starts_with("The file aaaa")) << t;
     EXPECT_TRUE(t.ends_with("bbb.zirvo holds no data points.")) << t;
     EXPECT_NE(t.find("..."), std::string::npos);
-    EXPECT_EQ(NAME_NOT_ANSI_TEXT("Z:\\tmp\\?? sample.zirvo"),
-              "The name ?? sample.zirvo has letters outside the code page and no short name.");
-    const std::string n = NAME_NOT_ANSI_TEXT(long_name);
-    EXPECT_EQ(n.size(), 100u);
-    EXPECT_TRUE(n.ends_with("bbb.zirvo has letters outside the code page and no short name.")) << n;
 }
 
 TEST_F(Collection, LinesAreCutAt256Columns) {

@@ -1,11 +1,8 @@
 #include "spectra/SpecSortingWin.h"
 
 #include "plot/SecRgnViewer.h"
-#include "refine-tab/XrayRefineDialogRoutines.h"
-#include "shell/MainWindowStatusBarWin.h"
 #include "spectra/FileManagerDialogWin.h"
 #include "spectra/SpecSorting.h"
-#include "xray-peaks/XrayPeakEdDialogRoutinesWin.h"
 
 void MAKE_PRIMARY(int slot) {
     if (!CHOOSE_PRIMARY_SPEC(slot)) return;   // -1: no row was selected
@@ -17,8 +14,5 @@ void MAKE_PRIMARY(int slot) {
 }
 
 void FOLLOW_PRIMARY_SPECTRUM() {
-    if (!PRIMARY_SPECTRUM_CHANGED()) return;
-    START_XRAY_WORK_AFRESH();
-    CLEAR_PEAK_EDITOR();
-    CLEAR_SB_XRAY();
+    if (PRIMARY_SPECTRUM_CHANGED() && ON_PRIMARY_SPECTRUM_CHANGED) ON_PRIMARY_SPECTRUM_CHANGED();
 }

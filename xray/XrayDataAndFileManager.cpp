@@ -271,18 +271,16 @@ std::string COPY_FILE_NAME(const std::string& title, const std::string& folder,
     }
 }
 
-void SET_UP_DIFF_DATA(std::string_view bytes, int& n, bool& ok) {
+void SET_UP_DIFF_DATA(const DIFF_FILE_READ& file, int& n, bool& ok) {
     ok = false;
-    const DIFF_FILE_READ file = READ_DIFF_PATTERNS(bytes);
     n = NUM_DIFF_FILES + static_cast<int>(std::count_if(file.PATTERNS.begin(), file.PATTERNS.end(), KEPT_PATTERN));
     int r = file.LARGEST_TABLE;
     if (n > NUM_DIFF_FILES && r >= 2) CREATE_AND_ALLOCATE_DIFF_ARRAYS(n, r, DIFF_GROW, ok);
 }
 
-int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::string& folder) {
+int READ_DIFF_INFO(const DIFF_FILE_READ& file, int first, int last, const std::string& folder) {
     auto& d = DIFF_FILE_ARRAYS;
     last = std::min(last, static_cast<int>(COUNT(d)));
-    const DIFF_FILE_READ file = READ_DIFF_PATTERNS(bytes);
     UNWRITTEN_PATTERN_COPIES.clear();
     // copy names already taken: the patterns held and those of this file
     std::vector<std::string> used;
@@ -357,15 +355,17 @@ void CALUATE_D_AND_TT(int f, const CELL_SIX& cell, float zero_shift, bool& ok) {
 
 // ---- Import ----------------------------------------------------------------------------------
 
-bool IMPORT_DIFF_BYTES(std::string_view bytes) {
+bool IMPORT_DIFF_BYTES(std::string_view bytes) { return IMPORT_DIFF_PATTERNS(READ_DIFF_PATTERNS(bytes)); }
+
+bool IMPORT_DIFF_PATTERNS(const DIFF_FILE_READ& file) {
     auto& d = DIFF_FILE_ARRAYS;
     const int before = NUM_DIFF_FILES;
     int n = 0;
     bool ok = false;
-    SET_UP_DIFF_DATA(bytes, n, ok);
+    SET_UP_DIFF_DATA(file, n, ok);
     if (!ok) return false;
     const int first = before + 1;
-    const int last = READ_DIFF_INFO(bytes, first, n, GET_IMPDIFF_PATH());
+    const int last = READ_DIFF_INFO(file, first, n, GET_IMPDIFF_PATH());
     if (last < first) {
         SHRINK_TO_COUNTED();
         return false;
@@ -408,12 +408,15 @@ std::string DIFF_FILE_CUT_TEXT(const DIFF_FILE_READ& file, int imported) {
     if (cut == file.PATTERNS.end()) return {};
     const std::string rows = std::to_string(cut->HKL.size());
     const std::string count = std::to_string(imported) + (imported == 1 ? " pattern" : " patterns");
-    // the name twice; cut so that the whole stays within a message's 100 characters
-    const std::size_t fixed = 77 + rows.size() + count.size();
-    const std::size_t room = fixed < 100 ? (100 - fixed) / 2 : 1;
-    std::string name = cut->NAME.substr(0, std::max<std::size_t>(room, 1));
-    return "The file ends inside the reflection table of " + name + ": " + count + " imported, " + name +
-           " with " + rows + " reflections.";
+    const auto text = [&](const std::string& name) {
+        return "The file ends inside the reflection table of " + name + ": " + count + " imported, " + name +
+               " with " + rows + " reflections.";
+    };
+    // the name comes twice: it is cut so that the whole stays within a message box's text
+    constexpr std::size_t BOX_TEXT = 100;
+    const std::size_t fixed = text("").size();
+    const std::size_t room = fixed < BOX_TEXT ? (BOX_TEXT - fixed) / 2 : 1;
+    return text(cut->NAME.substr(0, std::max<std::size_t>(room, 1)));
 }
 
 void OPEN_AND_READ_DIFF_FILE(bool& ok) {
@@ -424,9 +427,10 @@ void OPEN_AND_READ_DIFF_FILE(bool& ok) {
     DIFF_FILE_NAME = path;
     const auto bytes = READ_FILE_BYTES(TRIM(path));
     if (!bytes) return;
+    const DIFF_FILE_READ file = READ_DIFF_PATTERNS(*bytes);
     const int before = NUM_DIFF_FILES;
-    ok = IMPORT_DIFF_BYTES(*bytes);
-    if (ok) DIFF_IMPORT_NOTE = DIFF_FILE_CUT_TEXT(READ_DIFF_PATTERNS(*bytes), NUM_DIFF_FILES - before);
+    ok = IMPORT_DIFF_PATTERNS(file);
+    if (ok) DIFF_IMPORT_NOTE = DIFF_FILE_CUT_TEXT(file, NUM_DIFF_FILES - before);
 }
 
 // ---- Ordering --------------------------------------------------------------------------------

@@ -68,14 +68,15 @@ std::string COPY_FILE_NAME(const std::string& title, const std::string& folder,
 // The path of the pattern file to import; set by the file dialog.
 inline std::string DIFF_FILE_NAME;
 
-// The scan: n = NUM_DIFF_FILES plus the patterns of the file that will be stored; when n
-// exceeds NUM_DIFF_FILES and the largest table has two rows or more, the store is grown
-// and ok is the growth's result, otherwise ok is false and the store is untouched.
-void SET_UP_DIFF_DATA(std::string_view bytes, int& n, bool& ok);
-// The reading pass: stores the kept patterns of bytes into entries first..last, writes
-// their copies into folder (none when folder is empty) and gives the last entry filled
-// (first - 1 when none).
-int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::string& folder);
+// The scan of a file read (READ_DIFF_PATTERNS): n = NUM_DIFF_FILES plus the patterns of
+// the file that will be stored; when n exceeds NUM_DIFF_FILES and the largest table has
+// two rows or more, the store is grown and ok is the growth's result, otherwise ok is
+// false and the store is untouched.
+void SET_UP_DIFF_DATA(const DIFF_FILE_READ& file, int& n, bool& ok);
+// The storing pass: puts the kept patterns of the file read into entries first..last,
+// writes their copies into folder (none when folder is empty) and gives the last entry
+// filled (first - 1 when none).
+int READ_DIFF_INFO(const DIFF_FILE_READ& file, int first, int last, const std::string& folder);
 
 // ---- Import --------------------------------------------------------------------------------
 // Adds every pattern of a pattern file's bytes to the end of the store: crystal systems,
@@ -84,6 +85,8 @@ int READ_DIFF_INFO(std::string_view bytes, int first, int last, const std::strin
 // selected and shown. False, with both stores as they were, when the file adds no pattern
 // or a cell gives no positions.
 bool IMPORT_DIFF_BYTES(std::string_view bytes);
+// The same for a file read already (READ_DIFF_PATTERNS): the file is read once.
+bool IMPORT_DIFF_PATTERNS(const DIFF_FILE_READ& file);
 // The pattern copies the last import could not write (full or read-only disk): those
 // patterns are held without a copy, and the caller tells the user.
 inline std::vector<std::string> UNWRITTEN_PATTERN_COPIES;

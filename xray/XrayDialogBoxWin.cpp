@@ -4,7 +4,6 @@
 
 #include "refine-tab/XrayRefineDialogRoutinesWin.h"
 #include "resources/resource.h"
-#include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
 #include "shell/MainWindowArrangementWin.h"
 #include "shell/MainWindowToolBarWin.h"
@@ -63,10 +62,10 @@ void ON_XRAY_PAGE_INIT(HWND page) {
     WINDOW_HANDLES.HXRAY_TAB = GetDlgItem(page, IDC_XP_TAB);
     TCITEMA item{};
     SET_UP_XRAY_TAB_CONTROL(WINDOW_HANDLES.HXRAY_TAB, item);
-    WINDOW_HANDLES.HXRAY_REFINE_PAGE = MAKE_TAB_PAGE(page, IDD_XRAY_REFINE_PAGE, GUARDED_DLGPROC<xrayrefineproc>);
-    WINDOW_HANDLES.HXRAY_PREF_PAGE = MAKE_TAB_PAGE(page, IDD_XRAY_PREF_PAGE, GUARDED_DLGPROC<xrayprefproc>);
-    WINDOW_HANDLES.HXRAY_PEAKED_PAGE = MAKE_TAB_PAGE(page, IDD_XRAY_PEAKED_PAGE, GUARDED_DLGPROC<xraypeakedproc>);
-    WINDOW_HANDLES.HXRAY_IMPORT_PAGE = MAKE_TAB_PAGE(page, IDD_XRAY_IMPORT_PAGE, GUARDED_DLGPROC<xrayimpproc>);
+    WINDOW_HANDLES.HXRAY_REFINE_PAGE = MAKE_TAB_PAGE<xrayrefineproc>(page, IDD_XRAY_REFINE_PAGE);
+    WINDOW_HANDLES.HXRAY_PREF_PAGE = MAKE_TAB_PAGE<xrayprefproc>(page, IDD_XRAY_PREF_PAGE);
+    WINDOW_HANDLES.HXRAY_PEAKED_PAGE = MAKE_TAB_PAGE<xraypeakedproc>(page, IDD_XRAY_PEAKED_PAGE);
+    WINDOW_HANDLES.HXRAY_IMPORT_PAGE = MAKE_TAB_PAGE<xrayimpproc>(page, IDD_XRAY_IMPORT_PAGE);
     PLACE_SUBPAGES();
     // the list's handle is taken only now: the pages' own set-up must not fill it
     WINDOW_HANDLES.HXRAY_PEAK_LIST = GetDlgItem(page, IDC_XP_PEAK_LIST);

@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CREATE_AND_ALLOCATE_DIFF_ARRAYS(0, zero, DIFF_FREE, ok);
     MANAGE_PEAK_INFO(PEAKS_CREATE);
     int n = 0;
-    SET_UP_DIFF_DATA(bytes, n, ok);
+    SET_UP_DIFF_DATA(file, n, ok);
     if (ok) {
-        const int last = READ_DIFF_INFO(bytes, 1, n, "");
+        const int last = READ_DIFF_INFO(file, 1, n, "");
         if (last != n) __builtin_trap();
         for (int f = 1; f <= last; ++f) CALUATE_D_AND_TT(f, DIFF_FILE_ARRAYS.CELL_PARAMS[SLOT(f)][0], 0.0f, ok);
         NUM_DIFF_FILES = last;
