@@ -358,8 +358,7 @@ void CENTERTABS(HWND page, HWND tab) {
     RECT shown = t;
     SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&shown));
     if (at.y < shown.top) at.y = shown.top;
-    // a child page is placed in its parent's client coordinates
-    if (GetWindowLongA(page, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, GetParent(page), &at, 1);
+    MapWindowPoints(nullptr, GetParent(page), &at, 1);   // the page is a child of the tab control's window
     SetWindowPos(page, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
