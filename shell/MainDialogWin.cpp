@@ -21,14 +21,6 @@
 
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
-// Under Wine's virtual desktop the focus coming to the main window can also raise the
-// main window over the panel some moments later with no message to either window, which
-// none of the main window's events nor the panel's repainting sees: from each such focus
-// change the panel looks for it this often, for this long.
-constexpr UINT_PTR KEEP_OVER_TIMER = 1;
-constexpr UINT KEEP_OVER_MS = 10;
-constexpr DWORD KEEP_OVER_FOR_MS = 2000;
-DWORD KEEP_OVER_START = 0;
 
 // The panel as its template makes it: its outer height, and its tab control and
 // "Finished" button in its client area. A docked panel lower than that gives up the
@@ -136,6 +128,31 @@ void OPEN_LIBRARY_PAGE(int library_mode) {
     TabCtrl_SetCurSel(WINDOW_HANDLES.HPANEL_TAB, 2);
 }
 
+// Docked, the panel is a child window of the main window: a child is always drawn over its
+// parent, whereas Wine's virtual desktop can show the main window over a pop-up it owns
+// after a click in it, with no message to either window. Floating, it is a pop-up owned by
+// the main window, free to lie over the main window's edges. Its place on the screen stays.
+void HOLD_PANEL(HWND panel) {
+    HWND main = WINDOW_HANDLES.HWND_MAIN;
+    if (!main || !IsWindow(panel)) return;
+    const bool docked = PREFERENCES.PANEL_DOCKED;
+    const LONG style = GetWindowLongA(panel, GWL_STYLE);
+    if (((style & WS_CHILD) != 0) == docked) return;
+    RECT r{};
+    GetWindowRect(panel, &r);
+    POINT at{r.left, r.top};
+    if (docked) {
+        SetWindowLongA(panel, GWL_STYLE, (style & ~WS_POPUP) | WS_CHILD);
+        SetParent(panel, main);
+        ScreenToClient(main, &at);
+    } else {
+        SetParent(panel, nullptr);
+        SetWindowLongA(panel, GWL_STYLE, (style & ~WS_CHILD) | WS_POPUP);
+        SetWindowLongPtrA(panel, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main));   // its owner
+    }
+    SetWindowPos(panel, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 void ON_INIT(HWND panel) {
     WINDOW_HANDLES.HPANEL = panel;
     WINDOW_HANDLES.HPANEL_TAB = GetDlgItem(panel, IDC_PANEL_TAB);
@@ -159,10 +176,12 @@ void ON_INIT(HWND panel) {
     default: break;
     }
     if (IsWindow(WINDOW_HANDLES.HSPECEDIT_PAGE)) CENTERTABS(WINDOW_HANDLES.HSPECEDIT_PAGE, WINDOW_HANDLES.HPANEL_TAB);
+    HOLD_PANEL(panel);
 }
 
 void ON_NC_DOUBLE_CLICK(HWND panel) {
     PREFERENCES.PANEL_DOCKED = !PREFERENCES.PANEL_DOCKED;
+    HOLD_PANEL(panel);
     if (!PREFERENCES.PANEL_DOCKED) FIT_PANEL_HEIGHT(0);   // floating: whole again
     CENTERWINDOW(panel, WINDOW_HANDLES.HWND_MAIN);   // the move docks it again when docked
     ORGANIZE_WINDOWS();
@@ -221,11 +240,6 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
     case WM_INITDIALOG:
         ON_INIT(panel);
         return TRUE;
-    case WM_TIMER:
-        if (wparam != KEEP_OVER_TIMER) return TRUE;
-        KEEP_PANEL_OVER_MAIN();
-        if (GetTickCount() - KEEP_OVER_START > KEEP_OVER_FOR_MS) KillTimer(panel, KEEP_OVER_TIMER);
-        return TRUE;
     case WM_ERASEBKGND:
     case WM_PRINTCLIENT:
         // Under Wine's virtual desktop the main window can come over the panel with no
@@ -256,7 +270,6 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
         return TRUE;
     }
     case WM_DESTROY:
-        KillTimer(panel, KEEP_OVER_TIMER);
         ON_DESTROY();
         return FALSE;
     default: return FALSE;
@@ -287,6 +300,7 @@ void SHOW_PAGE_OVER_PANEL() {
 void KEEP_PANEL_OVER_MAIN(bool restack) {
     HWND main = WINDOW_HANDLES.HWND_MAIN, panel = WINDOW_HANDLES.HPANEL;
     if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || !IsWindowVisible(panel) || !main) return;
+    if (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD) return;   // docked: drawn over the main window as its child
     HWND above = GetWindow(main, GW_HWNDPREV);
     if (above == panel) {
         if (!restack) return;   // the panel is above the main window, as it should be
@@ -302,13 +316,6 @@ void KEEP_PANEL_OVER_MAIN(bool restack) {
     }
     // Right above the main window: still below every window that lies over both.
     SetWindowPos(panel, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void WATCH_PANEL_ORDER() {
-    HWND panel = WINDOW_HANDLES.HPANEL;
-    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel)) return;
-    KEEP_OVER_START = GetTickCount();
-    SetTimer(panel, KEEP_OVER_TIMER, KEEP_OVER_MS, nullptr);
 }
 
 void RAISE_MAIN_WITH_PANEL() {
@@ -358,8 +365,7 @@ void CENTERTABS(HWND page, HWND tab) {
     RECT shown = t;
     SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&shown));
     if (at.y < shown.top) at.y = shown.top;
-    // a child page is placed in its parent's client coordinates
-    if (GetWindowLongA(page, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, GetParent(page), &at, 1);
+    MapWindowPoints(nullptr, GetParent(page), &at, 1);   // the page is a child of the tab control's window
     SetWindowPos(page, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

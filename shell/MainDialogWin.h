@@ -13,15 +13,12 @@ INT_PTR CALLBACK main_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 void SET_UP_MAINDLG_TAB_CONTROL(HWND tab);
 // Enables the panel's tabs while spectra are loaded, disables them otherwise.
 void ENABLE_MAINDLG_TAB();
-// Puts the panel back right above the main window when the main window came above it:
-// under Wine, the main window's activation, a click in it or one of its menus can raise
-// it over the panel it owns. With `restack`, also when the system's order already has the
-// panel above: Wine's virtual desktop can show the main window over it nonetheless.
+// Puts the floating panel back right above the main window when the main window came
+// above it: under Wine, the main window's activation, a click in it or one of its menus can
+// raise it over the panel it owns. With `restack`, also when the system's order already
+// has the panel above: Wine's virtual desktop can show the main window over it
+// nonetheless. The docked panel is a child of the main window, always over it.
 void KEEP_PANEL_OVER_MAIN(bool restack = false);
-// Watches for a while, from a focus change into the main window, that the panel stays
-// above it: under Wine's virtual desktop that focus change can raise the main window over
-// the panel some moments later, unannounced.
-void WATCH_PANEL_ORDER();
 // Brings the main window, with the panel over it, above other programs' windows: under
 // Wine, choosing the main window again after another program's window does not raise it.
 void RAISE_MAIN_WITH_PANEL();

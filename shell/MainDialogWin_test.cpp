@@ -196,6 +196,7 @@ TEST_F(Panel, DockingMakesRoomAndADoubleClickOnTheFrameToggles) {
     EXPECT_EQ(box.right, docked_main.right - 2);
     GetWindowRect(panel, &pw);
     GetWindowRect(main_, &mw);
+    EXPECT_EQ(GetParent(panel), main_);   // docked: a child, which cannot come under the main window
     EXPECT_EQ(pw.right, mw.right - 4);   // at the main window's right edge
     POINT frame_top{0, CURRENT_PLOT_LAYOUT().MAIN_FRAME.top};
     ClientToScreen(main_, &frame_top);
@@ -213,11 +214,14 @@ TEST_F(Panel, DockingMakesRoomAndADoubleClickOnTheFrameToggles) {
     EXPECT_EQ(CURRENT_PLOT_LAYOUT().MAIN_FRAME.right, standard_main.right);
     GetWindowRect(panel, &pw);
     EXPECT_NEAR((pw.left + pw.right) / 2, (mw.left + mw.right) / 2, 1);   // floats centred over the main window
+    EXPECT_EQ(GetAncestor(panel, GA_PARENT), GetDesktopWindow());   // a pop-up owned by the main window
+    EXPECT_EQ(GetWindow(panel, GW_OWNER), main_);
     SendMessageA(panel, WM_NCLBUTTONDBLCLK, HTBORDER, 0);
     PUMP();
     EXPECT_TRUE(PREFERENCES.PANEL_DOCKED);
     EXPECT_EQ(CURRENT_PLOT_LAYOUT().MAIN_FRAME.right, docked_main.right);
     GetWindowRect(panel, &pw);
+    EXPECT_EQ(GetParent(panel), main_);
     EXPECT_EQ(pw.right, mw.right - 4);
 
     DestroyWindow(panel);

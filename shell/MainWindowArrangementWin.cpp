@@ -78,5 +78,7 @@ void DOCK_SPECEDIT_DLG() {
     if (HSTATUS_BAR && IsWindowVisible(HSTATUS_BAR) && GetWindowRect(HSTATUS_BAR, &bar)) bottom -= bar.bottom - bar.top;
     FIT_DOCKED_PANEL(at.Y, bottom);
     if (at.X == p.left && at.Y == p.top) return;   // already there: no move, no new move message
-    SetWindowPos(panel, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT place{at.X, at.Y};
+    if (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD) ScreenToClient(main, &place);   // a child of the main window
+    SetWindowPos(panel, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -229,6 +229,10 @@ bool ON_COMMAND(HWND window, int id) {
     return true;
 }
 
+void TAKE_KEYS(HWND window) {
+    if (GetFocus() != window) SetFocus(window);
+}
+
 // Loads the zoom or hand cursor from the first cursor file found in the current folder.
 HCURSOR LOAD_CURSOR_FILE(const char* first, const char* second) {
     if (HCURSOR c = LoadCursorFromFileA(first)) return c;
@@ -260,7 +264,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_QUERYOPEN: return 1;
     case WM_DROPFILES: ON_DROP_FILES(reinterpret_cast<HDROP>(wparam)); return 0;
     case WM_KEYDOWN: ON_KEY_DOWN(wparam); return 0;
-    case WM_DESTROY: ON_DESTROY(); return 0;
+    case WM_DESTROY:
+        // The docked panel is a child, which the system would destroy only after this: it
+        // goes first, as the panel it owns does.
+        if (MODE_FLAGS.PANEL_OPEN == PANEL_OPEN_VALUE && IsWindow(WINDOW_HANDLES.HPANEL))
+            DestroyWindow(WINDOW_HANDLES.HPANEL);
+        ON_DESTROY();
+        return 0;
     case WM_SIZE:
         ORGANIZE_WINDOWS();
         PREPARE_TOOLBAR(TOOLBAR_RESIZE);
@@ -286,13 +296,30 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         return 0;
     case WM_SETFOCUS:
         KEEP_PANEL_OVER_MAIN(true);
-        WATCH_PANEL_ORDER();
         return 0;
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP:
         KEEP_PANEL_OVER_MAIN(true);
         return 0;
+    // A press on the main window outside the docked panel gives it the keys: the panel is
+    // its child, so such a press changes no activation that would move the focus.
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        TAKE_KEYS(window);
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_PARENTNOTIFY:   // a press on the tool bar, the status bar or the panel's own face
+        if (const UINT event = LOWORD(wparam); event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN) {
+            const POINT at = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+            if (ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE) != WINDOW_HANDLES.HPANEL) TAKE_KEYS(window);
+        }
+        return 0;
+    // Wine can put the main window over the floating panel it owns as it takes a mouse
+    // event, before the event's message comes; this comes with each such message.
+    case WM_SETCURSOR:
+        KEEP_PANEL_OVER_MAIN();
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_LBUTTONDOWN:
+        TAKE_KEYS(window);
         SetCapture(window);
         CLICK_POINT = POINT_OF(lparam);
         ON_LBCLICK(CLICK_POINT);
@@ -312,11 +339,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         ON_LBUP(CLICK_POINT, MOUSE_POINT);   // the last reported movement ends the drag
         return 0;
     case WM_LBUTTONDBLCLK:
+        TAKE_KEYS(window);
         SetCapture(window);   // a press here as well: its release is this window's
         MOUSE_POINT = POINT_OF(lparam);
         DEAL_WITH_MOUSE(message, MOUSE_POINT, CLICK_POINT);
         return 0;
     case WM_RBUTTONDOWN:
+        TAKE_KEYS(window);
         MOUSE_POINT = POINT_OF(lparam);
         HANDLE_POPUP_MENU(MAIN_VIEW_STATE.MOUSE_ON_SPEC ? 2 : 1, MOUSE_POINT);
         return 0;
@@ -375,7 +404,9 @@ void CENTERWINDOW(HWND window, HWND owner) {
     int y = ((o.bottom - o.top) - height) / 2 + o.top;
     if (y < 0) y = 0;
     else if (y + height > screen_h) y = screen_h - height;
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT at{x, y};
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, GetParent(window), &at, 1);
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -484,8 +515,9 @@ bool START_APPLICATION(HINSTANCE instance, int show) {
         DestroyMenu(menu);
         return false;
     }
-    HWND main = CreateWindowExA(0, MAIN_CLASS_NAME, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, instance, nullptr);
+    // Its drawing leaves its children alone: the tool bar, the status bar and the docked panel.
+    HWND main = CreateWindowExA(0, MAIN_CLASS_NAME, MAIN_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, instance, nullptr);
     if (!main) {
         DestroyMenu(menu);
         return false;

@@ -149,8 +149,9 @@ TEST_F(FileDialogs, SaveAsTakesNoCommandWhileUpAndWritesThePrimarySpectrumOfItsS
     DialogUser user("Spectrum Data File", WIDE(saved), [&](HWND dialog) {
         seen.owned = GetWindow(dialog, GW_OWNER) == main_;
         seen.main_enabled = IsWindowEnabled(main_);
-        seen.panel_enabled = IsWindowEnabled(WINDOW_HANDLES.HPANEL);
-        // the page is a child of the panel: input reaches it only through its top-level window
+        // the panel (docked: a child of the main window) and its page take input only
+        // through their top-level window
+        seen.panel_enabled = IsWindowEnabled(GetAncestor(WINDOW_HANDLES.HPANEL, GA_ROOT));
         seen.page_enabled = IsWindowEnabled(GetAncestor(WINDOW_HANDLES.HFILEMANAGER_PAGE, GA_ROOT));
         SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);   // clear of the panel
         for (int command : {IDM_DELETE_SPECTRUM, IDM_MAKE_PRIMARY, IDM_OPEN_ANOTHER})

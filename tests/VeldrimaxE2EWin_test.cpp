@@ -232,7 +232,8 @@ TEST_F(Veldrimax, OneFileOpenedTwiceKeepsEachCopysEditsAndUndo) {
     command(IDM_MODE_FILE_MANAGER);
     HWND page = nullptr;
     ASSERT_TRUE(WAIT_UNTIL([&] {   // the page is a child window of the panel
-        HWND panel = PROCESS_WINDOW(pid, nullptr, nullptr, IDC_PANEL_TAB);
+        HWND panel = PROCESS_WINDOW(pid, nullptr, nullptr, IDC_PANEL_TAB);   // floating
+        if (!panel) panel = FindWindowExA(main, nullptr, "#32770", nullptr);   // docked: a child of the main window
         for (HWND w = panel ? GetWindow(panel, GW_CHILD) : nullptr; w && !page; w = GetWindow(w, GW_HWNDNEXT))
             if (GetDlgItem(w, IDC_FM_LIST)) page = w;
         return page != nullptr;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int IDC_XRAY_TAB_CONTROL = 1034;       // the X-Ray page's tab control
 constexpr int XRAY_PAGE_REFINE = 1, XRAY_PAGE_PEAKED = 2;
 constexpr const char* TXT_HELD_PEAK_GONE = "The peak shown here is no longer in the peak list. Nothing was changed.";
 constexpr const char* TTL_PEAK_EDITOR = "Peak Editor";
@@ -26,11 +25,8 @@ void CHECK(int id, bool checked) { CheckDlgButton(PAGE(), id, checked ? BST_CHEC
 bool CHECKED(int id) { return IsDlgButtonChecked(PAGE(), id) == BST_CHECKED; }
 void SET_TEXT(int id, const std::string& text) { SetDlgItemTextA(PAGE(), id, text.c_str()); }
 
-// The X-Ray page's tab control: the page's owner holds it.
-HWND XRAY_TAB() {
-    if (WINDOW_HANDLES.HXRAY_TAB) return WINDOW_HANDLES.HXRAY_TAB;
-    return GetDlgItem(GetWindow(PAGE(), GW_OWNER), IDC_XRAY_TAB_CONTROL);
-}
+// The X-Ray page's tab control, while the X-Ray page exists.
+HWND XRAY_TAB() { return IsWindow(WINDOW_HANDLES.HXRAY_TAB) ? WINDOW_HANDLES.HXRAY_TAB : nullptr; }
 
 void REPAINT_PLOT() {
     if (WINDOW_HANDLES.HWND_MAIN) InvalidateRgn(WINDOW_HANDLES.HWND_MAIN, MAIN_FRAME_RGN, TRUE);

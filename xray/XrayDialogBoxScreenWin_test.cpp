@@ -305,11 +305,18 @@ class PagesOnScreen : public AppTest {
         PUMP();
     }
     SIZE default_size_{};   // the main window's size as the program made it
+    // A click on a tab, waited for until the tab is chosen.
     static void CLICK_TAB(HWND tab, int index) {
         RECT r{};
         TabCtrl_GetItemRect(tab, index, &r);
         MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&r), 2);
         CLICK(CENTRE(r));
+        EXPECT_TRUE(PUMP_UNTIL([&] { return TabCtrl_GetCurSel(tab) == index; }, 3000))
+            << "the click on tab " << index << " did not choose it";
+    }
+    // The X-Ray page shows the page of its tab `index`.
+    static bool XRAY_PAGE_IS(int index) {
+        return PUMP_UNTIL([&] { return WINDOW_HANDLES.XRAY_PAGE_NO == index + 1; }, 3000);
     }
     // A click in the lower part of the peak list's vertical scroll bar: a page down.
     static void SCROLL_PEAK_LIST() {
@@ -343,7 +350,12 @@ class PagesOnScreen : public AppTest {
     // `page` is shown, alone among `pages`, under the mouse at its centre, with its
     // controls on the screen; `what` names the step.
     static void EXPECT_SHOWN(const std::vector<HWND>& pages, HWND page, const std::string& what) {
-        for (HWND p : pages) EXPECT_EQ(IsWindowVisible(p) != FALSE, p == page) << what;
+        auto alone = [&] {
+            for (HWND p : pages)
+                if ((IsWindowVisible(p) != FALSE) != (p == page)) return false;
+            return true;
+        };
+        EXPECT_TRUE(PUMP_UNTIL(alone, 3000)) << what << ": the page is not the only one shown";
         EXPECT_TRUE(PUMP_UNTIL([&] { return ON_TOP_AT_CENTRE(page); }, 3000))
             << what << ": page under another window " << DESCRIBE(page);
         int dark = 0;
@@ -378,8 +390,7 @@ TEST_F(PagesOnScreen, EachXrayTabShowsItsPageOverTheTabControl) {
     EXPECT_EQ(CHOSEN_SUBPAGE(), WINDOW_HANDLES.HXRAY_REFINE_PAGE);
     for (const auto& t : XRAY_TABS) {
         CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
-        EXPECT_EQ(TabCtrl_GetCurSel(WINDOW_HANDLES.HXRAY_TAB), t.tab) << t.name;
-        EXPECT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, t.tab + 1) << t.name;
+        EXPECT_TRUE(XRAY_PAGE_IS(t.tab)) << t.name;
         EXPECT_XRAY_SHOWN(t.name);
         CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
         EXPECT_XRAY_SHOWN(std::string(t.name) + ", its tab clicked again");
@@ -401,7 +412,7 @@ TEST_F(PagesOnScreen, ClicksOnTheMainWindowLeaveThePanelAndPageInFront) {
     for (const auto& t : XRAY_TABS) {
         const std::string tab = t.name;
         CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
-        ASSERT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, t.tab + 1) << tab;
+        ASSERT_TRUE(XRAY_PAGE_IS(t.tab)) << tab;
         CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)));
         EXPECT_XRAY_SHOWN(tab + ": a click in the plot");
         SAVE_SCREEN(std::string("xray-tab-") + t.name);
@@ -461,8 +472,11 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
     CLICK(PANEL_CAPTION(), 2);
     EXPECT_TRUE(PUMP_UNTIL([] { return !PREFERENCES.PANEL_DOCKED; }, 3000)) << "a caption double click did not undock";
     EXPECT_EQ(VIEW(), view) << "the caption double click that undocked zoomed the plot";
-    RECT p = SCREEN_RECT(WINDOW_HANDLES.HPANEL), m = SCREEN_RECT(main_);
-    EXPECT_NEAR((p.left + p.right) / 2, (m.left + m.right) / 2, 2);   // floats centred over the main window
+    const RECT m = SCREEN_RECT(main_);
+    EXPECT_TRUE(PUMP_UNTIL([&] {   // floats centred over the main window
+        const RECT p = SCREEN_RECT(WINDOW_HANDLES.HPANEL);
+        return std::abs((p.left + p.right) / 2 - (m.left + m.right) / 2) <= 2;
+    }, 3000)) << "the floating panel is not centred " << DESCRIBE(WINDOW_HANDLES.HPANEL);
     EXPECT_XRAY_SHOWN("undocked");
     CLICK(CENTRE(SCREEN_BOX(SEC_RGN)));
     EXPECT_XRAY_SHOWN("undocked, after a click on the overview strip");
@@ -472,9 +486,10 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
     CLICK(PANEL_CAPTION(), 2);
     EXPECT_TRUE(PUMP_UNTIL([] { return PREFERENCES.PANEL_DOCKED; }, 3000)) << "a caption double click did not dock";
     EXPECT_EQ(VIEW(), view) << "the caption double click that docked zoomed the plot";
-    p = SCREEN_RECT(WINDOW_HANDLES.HPANEL);
-    EXPECT_EQ(p.right, m.right - 4);   // at the main window's right edge
-    EXPECT_EQ(p.top, SCREEN_BOX(MAIN_FRAME_RGN).top);   // level with the plot's frame
+    EXPECT_TRUE(PUMP_UNTIL([&] {   // at the main window's right edge, level with the plot's frame
+        const RECT p = SCREEN_RECT(WINDOW_HANDLES.HPANEL);
+        return p.right == m.right - 4 && p.top == SCREEN_BOX(MAIN_FRAME_RGN).top;
+    }, 3000)) << "the docked panel is not in its place " << DESCRIBE(WINDOW_HANDLES.HPANEL);
     EXPECT_XRAY_SHOWN("docked again");
     CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)));
     EXPECT_XRAY_SHOWN("docked again, after a click in the plot");
@@ -486,7 +501,6 @@ TEST_F(PagesOnScreen, EachPanelTabShowsItsPageInFront) {
     for (int tab : {0, 1, 2, 3, 0}) {
         const std::string what = names[tab];
         CLICK_TAB(WINDOW_HANDLES.HPANEL_TAB, tab);
-        EXPECT_EQ(TabCtrl_GetCurSel(WINDOW_HANDLES.HPANEL_TAB), tab) << what;
         EXPECT_PANEL_IN_FRONT(what);
         EXPECT_SHOWN(pages, pages[static_cast<std::size_t>(tab)], what);
         CLICK(CENTRE(SCREEN_BOX(SEC_RGN)));
@@ -507,8 +521,10 @@ void FIND_LISTS(HWND parent, std::vector<HWND>& lists) {
 }
 
 // Plays the user at the open dialog from a helper thread: waits for it, moves it so that
-// the row of `file` in its list lies at `over`, and double clicks that row, moving a few
-// pixels before the last release.
+// the row of `file` in its list lies at `over`, and double clicks that row. As a slow hand
+// does, it lets go of the button only when told (LET_GO), once the second press closed the
+// dialog and the file is open, a few pixels further: that release comes to the window now
+// under the pointer.
 class OpenDialogUser {
   public:
     OpenDialogUser(std::string file, POINT over) : file_(std::move(file)), over_(over), thread_([this] { RUN(); }) {}
@@ -519,6 +535,7 @@ class OpenDialogUser {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
+    void LET_GO() { let_go_ = true; }
     bool clicked() const { return clicked_; }
     const std::string& trouble() const { return trouble_; }
 
@@ -568,35 +585,78 @@ class OpenDialogUser {
             trouble_ = "the row went after the dialog moved";
             return;
         }
-        // A hand's double click: the pointer moves a little before the last release.
         const POINT row_at = CENTRE(r), moved{row_at.x + 4, row_at.y + 2};
-        std::vector<INPUT> events = CLICK_EVENTS(row_at, 2);
-        events.back() = MOUSE_AT(moved, 0);
-        events.push_back(MOUSE_AT(moved, MOUSEEVENTF_LEFTUP));
-        clicked_ = SEND_INPUT_TAKEN(events);
+        std::vector<INPUT> presses = CLICK_EVENTS(row_at, 2);
+        presses.pop_back();   // the second release comes once the dialog is gone
+        if (!SEND_INPUT_TAKEN(presses)) {
+            trouble_ = "the first click on the row was not taken";
+            return;
+        }
+        const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!stop_ && !let_go_ && std::chrono::steady_clock::now() < closing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (IsWindow(dialog_)) trouble_ = "the dialog stayed after the second press";
+        clicked_ = SEND_INPUT_TAKEN({MOUSE_AT(moved, 0), MOUSE_AT(moved, MOUSEEVENTF_LEFTUP)}) && trouble_.empty();
     }
     std::string file_;
     POINT over_;
     HWND dialog_ = nullptr;
-    std::atomic<bool> stop_{false}, clicked_{false};
+    std::atomic<bool> stop_{false}, let_go_{false}, clicked_{false};
     std::string trouble_;
     std::thread thread_;
 };
 }  // namespace
 
+namespace {
+// Counts the left button releases that the thread takes from its queue for a window.
+class ReleasesTo {
+  public:
+    explicit ReleasesTo(HWND window) {
+        WINDOW = window;
+        COUNT = 0;
+        hook_ = SetWindowsHookExA(WH_GETMESSAGE, SEEN, nullptr, GetCurrentThreadId());
+    }
+    ReleasesTo(const ReleasesTo&) = delete;
+    ReleasesTo& operator=(const ReleasesTo&) = delete;
+    ~ReleasesTo() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+    }
+    bool hooked() const { return hook_ != nullptr; }
+    int count() const { return COUNT; }
+
+  private:
+    static LRESULT CALLBACK SEEN(int code, WPARAM removed, LPARAM message) {
+        const auto* m = reinterpret_cast<const MSG*>(message);
+        if (code == HC_ACTION && removed == PM_REMOVE && m->message == WM_LBUTTONUP && m->hwnd == WINDOW) ++COUNT;
+        return CallNextHookEx(nullptr, code, removed, message);
+    }
+    static inline HWND WINDOW = nullptr;
+    static inline int COUNT = 0;
+    HHOOK hook_ = nullptr;
+};
+}  // namespace
+
 // After a double click in the plot (the cross-hair), File > Open Another and a double
 // click on a file in the dialog's list over the plot: the dialog closes on the second
-// press, whose release then comes to the plot; it zooms nothing.
+// press, whose release then comes to the plot, far from the cross-hair's press; it zooms
+// nothing.
 TEST_F(PagesOnScreen, ADoubleClickThatClosesTheOpenDialogZoomsNothing) {
     const RECT plot = SCREEN_BOX(MAIN_RGN);
     CLICK(CENTRE(plot), 2);
     ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
     const auto view = VIEW();
     const int before = NUM_SPECTRA;
+    ReleasesTo releases(main_);
+    ASSERT_TRUE(releases.hooked());
     {
-        OpenDialogUser user("quartz_xray.zirvo", {plot.left + (plot.right - plot.left) / 4, (plot.top + plot.bottom) / 2});
+        // at the plot's foot: the box from the cross-hair's press to there holds the pattern's baseline
+        const POINT row{plot.left + (plot.right - plot.left) / 4, plot.bottom - 4};
+        OpenDialogUser user("quartz_xray.zirvo", row);
         PostMessageA(main_, WM_COMMAND, IDM_OPEN_ANOTHER, 0);
         EXPECT_TRUE(PUMP_UNTIL([&] { return NUM_SPECTRA == before + 1; }, 60000)) << "the file was not opened";
+        user.LET_GO();
+        EXPECT_TRUE(PUMP_UNTIL([&] { return releases.count() == 1; }, 60000))
+            << "the last release did not come to the main window: " << releases.count();
         user.WAIT();
         EXPECT_TRUE(user.clicked()) << user.trouble();
     }
@@ -611,7 +671,7 @@ TEST_F(PagesOnScreen, MainWindowMenusLeaveThePanelInFront) {
     for (const auto& t : XRAY_TABS) {
         const std::string tab = t.name;
         CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, t.tab);
-        ASSERT_EQ(WINDOW_HANDLES.XRAY_PAGE_NO, t.tab + 1) << tab;
+        ASSERT_TRUE(XRAY_PAGE_IS(t.tab)) << tab;
         {
             RECT file{};
             ASSERT_TRUE(GetMenuItemRect(main_, GetMenu(main_), 0, &file));
