@@ -3,6 +3,8 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/SearchMatchDialog.h"
 #include "shell/FilePaths.h"
+#include "shell/LineBlocks.h"
+#include "shell/Parallel.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
 #include "shell/Veldrimaxglobals.h"
@@ -274,18 +276,12 @@ PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool 
     // they grow (pages not filled are not touched)
     if (lanes && size) P.LANE_DATA.reserve(static_cast<std::size_t>(*size / 16));
     PREPARED_BUILDER builder(P, step, lanes);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     bool shape_ok = true;
     const bool read = READ_LINE_BLOCKS(path, std::max<std::size_t>(block_bytes, 1), [&](std::string_view bytes, std::uint64_t, bool at_end) {
         if (!shape_ok) return bytes.size();
-        const std::size_t done = at_end ? bytes.size() : LIBRARY_CUT_BEFORE(bytes, bytes.size(), SEARCH_LINE_WIDTH);
+        const std::vector<std::size_t> bounds = LIBRARY_PARTS(bytes, at_end, SEARCH_LINE_WIDTH);
+        const std::size_t done = bounds.back();
         if (done == 0) return std::size_t{0};   // one record longer than the block so far
-        std::vector<std::size_t> bounds{0};
-        for (unsigned p = 1; p < cores; ++p) {
-            const std::size_t cut = LIBRARY_CUT_BEFORE(bytes.substr(0, done), done / cores * p, SEARCH_LINE_WIDTH);
-            if (cut > bounds.back()) bounds.push_back(cut);
-        }
-        bounds.push_back(done);
         std::vector<PREPARED_PART> parts(bounds.size() - 1);
         RUN_ON_ALL_CORES(parts.size(), [&](std::size_t k) {
             parts[k] = PARSE_PART(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]), step);
