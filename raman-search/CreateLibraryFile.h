@@ -3,16 +3,9 @@
 // point of the library by mode. Portable core (no windows.h).
 #pragma once
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -166,94 +159,6 @@ class LINE_STREAM {
 };
 bool FOLDER_EXISTS(const std::string& path);
 
-// ---- Worker threads kept for the run ---------------------------------------------------------
-// As many worker threads as the machine has cores, started on first use and kept, idle,
-// for the rest of the run: work is handed to them instead of to fresh threads, whose
-// start costs milliseconds under Wine. No job ever waits for a worker: whoever waits for
-// work that no worker has taken yet does it itself.
-
-// Hands job to the workers (it runs on one of them when one is free); false when there
-// are none (no thread could be started): the job was not taken.
-bool POST_TO_WORKERS(std::function<void()> job);
-std::size_t WORKER_COUNT();
-
-// One job done beside the caller by a worker. WAIT returns when it is done and throws
-// again what it threw; when no worker has started it yet, WAIT does it on the calling
-// thread. The destructor waits too (an exception is then dropped), so the job never
-// outlives the caller's data.
-class BACKGROUND_JOB {
-  public:
-    explicit BACKGROUND_JOB(std::function<void()> job);
-    ~BACKGROUND_JOB();
-    BACKGROUND_JOB(const BACKGROUND_JOB&) = delete;
-    BACKGROUND_JOB& operator=(const BACKGROUND_JOB&) = delete;
-    void WAIT();
-
-  private:
-    struct STATE {
-        std::function<void()> JOB;
-        std::atomic<bool> TAKEN{false};
-        std::mutex LOCK;
-        std::condition_variable DONE_SIGNAL;
-        bool DONE = false;
-        std::exception_ptr FAILURE;
-        void RUN();
-    };
-    std::shared_ptr<STATE> state_;
-    bool waited_ = false;
-};
-
-// Reads the file at path in blocks of about `block` bytes and hands its bytes out in
-// pieces of whole lines, so that memory stays with the block, not the file:
-// take(bytes, offset, at_end) gets everything not yet taken up to the last line end read
-// (all the rest at the end of the file), offset being where bytes begin in the file, and
-// returns how much of it it took; the rest comes again at the front of the next piece.
-// A large block's successor is read while take works on it. False when the file cannot
-// be opened or a read fails.
-template <class TAKE>
-bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
-    std::FILE* f = OPEN_FILE(path, "rb");
-    if (!f) return false;
-    struct CLOSE_FILE {
-        std::FILE* f;
-        ~CLOSE_FILE() { std::fclose(f); }
-    } close_file{f};
-    std::unique_ptr<char[]> ahead(new char[block]);
-    std::size_t ahead_got = 0;
-    bool ahead_failed = false;
-    std::unique_ptr<BACKGROUND_JOB> reader;   // waited for on every path out, an exception of take's too
-    auto read_ahead = [&] {
-        ahead_got = std::fread(ahead.get(), 1, block, f);
-        ahead_failed = ahead_got < block && std::ferror(f) != 0;
-    };
-    read_ahead();
-    std::string buf;
-    std::uint64_t offset = 0;   // of buf's first byte
-    for (;;) {
-        if (reader) {
-            reader->WAIT();
-            reader.reset();
-        }
-        if (ahead_failed) return false;
-        const bool at_end = ahead_got < block;
-        buf.append(ahead.get(), ahead_got);
-        if (!at_end) {
-            if (block >= (std::size_t{1} << 16)) reader = std::make_unique<BACKGROUND_JOB>(read_ahead);
-            else read_ahead();   // handing a small block to a worker would cost more than it saves
-        }
-        std::size_t whole = buf.size();
-        if (!at_end) {
-            const std::size_t nl = buf.rfind('\n');
-            whole = nl == std::string::npos ? 0 : nl + 1;
-        }
-        std::size_t taken = whole == 0 ? 0 : take(std::string_view(buf.data(), whole), offset, at_end);
-        if (at_end) return true;
-        if (taken > whole) taken = whole;
-        buf.erase(0, taken);
-        offset += taken;
-    }
-}
-
 // Where a library file's bytes may be cut so that each part, read on its own from a state
 // between records, reads as the whole does: before a "##" line that follows a closing
 // "==" line which is no record's name line (the line before it is no "##" line); lines
@@ -261,14 +166,8 @@ bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
 // characters. The last such line start at or before `at` that has two lines before it
 // in bytes; 0 when there is none.
 std::size_t LIBRARY_CUT_BEFORE(std::string_view bytes, std::size_t at, std::size_t width);
-
-// Runs work(0) .. work(tasks - 1) on the worker threads and the calling thread, and
-// returns when all are done. An exception of one task stops the handing out of further
-// tasks and is thrown again here once no task runs any more, so no worker outlives the
-// caller's data. Called from a task itself, it still ends: the caller does whatever the
-// workers do not take.
-void RUN_TASKS_ON_ALL_CORES(std::size_t tasks, void* work, void (*call)(void* work, std::size_t task));
-template <class WORK>
-void RUN_ON_ALL_CORES(std::size_t tasks, WORK work) {
-    RUN_TASKS_ON_ALL_CORES(tasks, &work, [](void* w, std::size_t t) { (*static_cast<WORK*>(w))(t); });
-}
+// The whole records of bytes (all of bytes at_end, else those before the last cut point)
+// in one part per core, split at cut points: bounds from 0 up to the end of the whole
+// records, part k being [bounds[k], bounds[k + 1]); just {0} when bytes hold no whole
+// record yet.
+std::vector<std::size_t> LIBRARY_PARTS(std::string_view bytes, bool at_end, std::size_t width);

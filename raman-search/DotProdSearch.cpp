@@ -3,6 +3,8 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/SearchMatchDialog.h"
 #include "shell/FilePaths.h"
+#include "shell/LineBlocks.h"
+#include "shell/Parallel.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
 #include "shell/Veldrimaxglobals.h"
@@ -274,18 +276,12 @@ PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool 
     // they grow (pages not filled are not touched)
     if (lanes && size) P.LANE_DATA.reserve(static_cast<std::size_t>(*size / 16));
     PREPARED_BUILDER builder(P, step, lanes);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     bool shape_ok = true;
     const bool read = READ_LINE_BLOCKS(path, std::max<std::size_t>(block_bytes, 1), [&](std::string_view bytes, std::uint64_t, bool at_end) {
         if (!shape_ok) return bytes.size();
-        const std::size_t done = at_end ? bytes.size() : LIBRARY_CUT_BEFORE(bytes, bytes.size(), SEARCH_LINE_WIDTH);
+        const std::vector<std::size_t> bounds = LIBRARY_PARTS(bytes, at_end, SEARCH_LINE_WIDTH);
+        const std::size_t done = bounds.back();
         if (done == 0) return std::size_t{0};   // one record longer than the block so far
-        std::vector<std::size_t> bounds{0};
-        for (unsigned p = 1; p < cores; ++p) {
-            const std::size_t cut = LIBRARY_CUT_BEFORE(bytes.substr(0, done), done / cores * p, SEARCH_LINE_WIDTH);
-            if (cut > bounds.back()) bounds.push_back(cut);
-        }
-        bounds.push_back(done);
         std::vector<PREPARED_PART> parts(bounds.size() - 1);
         RUN_ON_ALL_CORES(parts.size(), [&](std::size_t k) {
             parts[k] = PARSE_PART(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]), step);
@@ -446,12 +442,19 @@ struct SLOW_RECORD {
     std::vector<float> X, Y;
     bool PAST_END = false;
 };
+// The last records scored, by header, and the bytes their points take.
+struct SLOW_RECORDS {
+    std::unordered_map<std::size_t, SLOW_RECORD> BY_HEADER;
+    std::size_t BYTES = 0;
+};
 struct CACHED_SLOW {
     FILE_STAMP stamp;
     std::shared_ptr<const SLOW_FILE_INDEX> index;
-    std::unordered_map<std::size_t, SLOW_RECORD> records;   // by header, the last ones scored
+    SLOW_RECORDS records;
 } SLOW_CACHE;
-constexpr std::size_t CACHED_RECORDS = 500;                      // about 8 MB of compiled records
+// The points kept: 16 MB, about a thousand records of the usual length (the records of
+// some forty searches); the cache starts afresh when a record would go beyond it.
+constexpr std::size_t CACHED_POINT_BYTES = std::size_t{16} << 20;
 constexpr std::uint64_t CACHED_RECORD_BYTES = std::uint64_t{1} << 20;   // longer ones are read as they are scored
 
 // The fast file prepared for searching, kept while its size and time stay; an empty one
@@ -701,8 +704,8 @@ void FAST_STAGE(const PREPARED_LIBRARY& P, const std::string& path, const INT_TA
 // the file (kept for the next searches, up to a bound). As in a reading line by line, a record that runs into the next header line
 // without a line that is no pair reads that header too, so that the record after it is
 // passed over.
-void SLOW_STAGE(const SLOW_FILE_INDEX& I, std::unordered_map<std::size_t, SLOW_RECORD>& records,
-                const std::string& path, const INT_TABLE& grid, int ng) {
+void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string& path, const INT_TABLE& grid, int ng) {
+    auto& records = kept.BY_HEADER;
     const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
     std::vector<char> done(static_cast<std::size_t>(K), 0);
     // the K best entries by name, each name's places in rising order
@@ -731,7 +734,6 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, std::unordered_map<std::size_t, SLOW_R
             if (!in.is_open()) in.open(NATIVE_PATH(path), std::ios::binary);
             auto cached = records.find(h);
             if (cached == records.end() && to - pos <= CACHED_RECORD_BYTES) {
-                if (records.size() >= CACHED_RECORDS) records.clear();
                 SLOW_RECORD rec;
                 LINE_RANGE lines(in, pos, std::max(to, pos), to_end);
                 for (float x = 0.0f, y = 0.0f; lines.NEXT_PAIR(x, y);) {
@@ -739,6 +741,14 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, std::unordered_map<std::size_t, SLOW_R
                     rec.Y.push_back(y);
                 }
                 rec.PAST_END = lines.PAST_END;
+                rec.X.shrink_to_fit();
+                rec.Y.shrink_to_fit();
+                const std::size_t bytes = (rec.X.size() + rec.Y.size()) * sizeof(float);
+                if (kept.BYTES + bytes > CACHED_POINT_BYTES) {
+                    records.clear();
+                    kept.BYTES = 0;
+                }
+                kept.BYTES += bytes;
                 cached = records.emplace(h, std::move(rec)).first;
             }
             if (cached != records.end()) {

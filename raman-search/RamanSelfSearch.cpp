@@ -1,6 +1,8 @@
 #include "raman-search/RamanSelfSearch.h"
 
 #include "raman-search/CreateLibraryFile.h"
+#include "shell/LineBlocks.h"
+#include "shell/Parallel.h"
 #include "shell/TextFiles.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -110,16 +112,10 @@ namespace {
 // file gives no entries.
 template <class EMIT>
 void READ_EXAM_FILE(const std::string& path, std::size_t BLOCK, EMIT emit) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     READ_LINE_BLOCKS(path, BLOCK, [&](std::string_view bytes, std::uint64_t, bool at_end) {
-        const std::size_t done = at_end ? bytes.size() : LIBRARY_CUT_BEFORE(bytes, bytes.size(), EXAM_LINE_WIDTH);
+        const std::vector<std::size_t> bounds = LIBRARY_PARTS(bytes, at_end, EXAM_LINE_WIDTH);
+        const std::size_t done = bounds.back();
         if (done == 0) return std::size_t{0};   // one entry longer than the block so far
-        std::vector<std::size_t> bounds{0};
-        for (unsigned p = 1; p < cores; ++p) {
-            const std::size_t cut = LIBRARY_CUT_BEFORE(bytes.substr(0, done), done / cores * p, EXAM_LINE_WIDTH);
-            if (cut > bounds.back()) bounds.push_back(cut);
-        }
-        bounds.push_back(done);
         std::vector<std::vector<EXAM_ENTRY>> parsed(bounds.size() - 1);
         RUN_ON_ALL_CORES(parsed.size(), [&](std::size_t p) {
             parsed[p] = READ_EXAM_ENTRIES(bytes.substr(bounds[p], bounds[p + 1] - bounds[p]));
