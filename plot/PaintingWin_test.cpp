@@ -338,10 +338,10 @@ TEST_F(Plot, PrintsTheViewToAFileOnTheDefaultPrinter) {
     if (probe.hDevMode) GlobalFree(probe.hDevMode);
     if (probe.hDevNames) GlobalFree(probe.hDevNames);
     const std::string out = folder_ + "page.ps";
-    PRINT_TEST_OUTPUT = out;
+    PRINT_OUTPUT_HOOK = out;
     ANSWER_QUESTIONS();   // a failure message is recorded, not left waiting for a hand
     PRINTOUTMAINSCREEN(1);
-    PRINT_TEST_OUTPUT.clear();
+    PRINT_OUTPUT_HOOK.clear();
     EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
     std::error_code ec;
     EXPECT_GT(fs::file_size(out, ec), 1000u) << ec.message();

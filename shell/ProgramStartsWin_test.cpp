@@ -110,7 +110,7 @@ class PlantedPrograms : public AppTest {
         data_ = folder_ + "data\\";
         fs::create_directories(data_);
         for (const char* name : {"notepad.exe", "cmd.exe"})
-            fs::copy_file(EXE_FOLDER() + "planted_program.exe", data_ + name, fs::copy_options::overwrite_existing);
+            fs::copy_file(EXE_FOLDER() + "test_planted_program.exe", data_ + name, fs::copy_options::overwrite_existing);
         file_ = data_ + "peaks.txt";
         ASSERT_TRUE(WRITE_TEXT_LINES(file_, {"20 1", "30 5", "40 2"}));
         ASSERT_TRUE(SetCurrentDirectoryA(data_.c_str()));   // a data folder is current

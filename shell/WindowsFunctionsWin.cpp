@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/FilePaths.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataManager.h"
 

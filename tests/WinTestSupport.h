@@ -1,6 +1,7 @@
 // What the Win32 test programs share: a message pump that works like the program's own
 // loop, waiting for a condition while messages flow, a scratch program folder, answering
-// message boxes (through CALLMESSAGEBOX_HOOK or as a user at real boxes) and a fixture
+// message boxes (through CALLMESSAGEBOX_HOOK of shell/TestHooks.h or as a user at real
+// boxes) and a fixture
 // that starts the application in a scratch folder and ends it again.
 #pragma once
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/TestHooks.h"
 #include "shell/VeldrimaxWin.h"
 #include "shell/Veldrimaxglobals.h"
 #include "shell/WindowsFunctionsWin.h"
