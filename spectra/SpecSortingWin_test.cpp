@@ -51,6 +51,10 @@ class PrimaryRoads : public AppTest {
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        // The pointer off every window before the first one exists: a move to it made later
+        // can still reach the plot with its former point (in the screen's centre) seconds
+        // afterwards on a loaded machine, and show a reading of whatever is primary then.
+        SetCursorPos(1279, 799);
         AppTest::SetUp();
         if (HasFatalFailure()) return;
         SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
