@@ -1,5 +1,5 @@
 // The real kvshell.exe and KVNDLL32.dll under Windows, started the way the main program
-// starts them: "cmd.exe /c kvBatch.bat" in the KovinSoft folder, the batch line feeding
+// starts them: "cmd.exe /d /c kvBatch.bat" in the KovinSoft folder, the batch line feeding
 // the answers file to standard input.
 #include "baseline-engine/KVNDLL32.h"
 #include "baseline-engine/KvExchangeFiles.h"
@@ -22,12 +22,29 @@ std::string EXE_DIR() {
     return s.substr(0, s.find_last_of('\\') + 1);
 }
 
+// Runs the command line with the system folder's command interpreter in dir, as the program
+// starts the driver: no console window, and standard output and error (the driver prints
+// its menu and prompts all the way) going to NUL, since writing through a console costs
+// seconds on a loaded machine. The exit code; 998 when it has not ended within ms.
 DWORD RUN_AND_WAIT(std::string cmd, const std::string& dir, DWORD ms = 60000) {
+    char system_dir[MAX_PATH] = "";
+    const UINT len = GetSystemDirectoryA(system_dir, MAX_PATH);
+    if (len == 0 || len >= MAX_PATH) return 1000 + GetLastError();
+    const std::string interpreter = std::string(system_dir) + "\\cmd.exe";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    if (nul == INVALID_HANDLE_VALUE) return 1000 + GetLastError();
     STARTUPINFOA si{};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nul;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, dir.c_str(), &si, &pi))
-        return 1000 + GetLastError();
+    const BOOL started = CreateProcessA(interpreter.c_str(), &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                       dir.c_str(), &si, &pi);
+    const DWORD error = GetLastError();
+    CloseHandle(nul);
+    if (!started) return 1000 + error;
     DWORD code = 999;
     if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
@@ -104,7 +121,7 @@ class KvShellWin : public ::testing::Test {
     void TearDown() override { REMOVE_TREE(root_); }
     DWORD RUN_BATCH(const std::string& line) {
         EXPECT_TRUE(WRITE_TEXT_LINES(kovin_ + "kvBatch.bat", {line}));
-        return RUN_AND_WAIT("cmd.exe /c kvBatch.bat", kovin_);
+        return RUN_AND_WAIT("cmd.exe /d /c kvBatch.bat", kovin_);
     }
 };
 

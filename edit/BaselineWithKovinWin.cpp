@@ -10,6 +10,7 @@
 #include "plot/SpecRgnArrays.h"
 #include "shell/FilePaths.h"
 #include "shell/ProgramSetupAndCleanUp.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 

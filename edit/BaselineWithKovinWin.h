@@ -34,7 +34,3 @@ bool FINISH_KOVIN_RUN(KOVIN_RUN& run, float seconds, DWORD& exit_code);
 // Reads the driver's result into the primary spectrum; false, nothing changed, when it is
 // short or unreadable, or (senseless set) when it makes no sense for the spectrum.
 bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path, bool* senseless = nullptr);
-
-// Tests only: called once the driver has started, before the wait (the cursor is the wait
-// cursor then).
-inline void (*KOVIN_STARTED_HOOK)() = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "edit/BaselineWithKovinWin.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/VeldrimaxWin.h"
 #include "shell/WindowsFunctionsWin.h"

@@ -1,5 +1,5 @@
 // Background removal in the real main window under Wine, with a stand-in driver
-// (FakeKvShellWin.cpp) for every way the driver can fail: each failure is told once in
+// (TestFakeKvShellWin.cpp) for every way the driver can fail: each failure is told once in
 // its own words, the spectrum and the undo store stay as they were, and no driver or
 // command interpreter is left running.
 #include <windows.h>
@@ -117,7 +117,7 @@ class Kovin : public AppTest {
         ASSERT_EQ(NUM_SPECTRA, 1);
     }
     void FAKE_DRIVER(const char* mode) {
-        fs::copy_file(EXE_FOLDER() + "fake_kvshell.exe", kovin_ + "kvshell.exe", fs::copy_options::overwrite_existing);
+        fs::copy_file(EXE_FOLDER() + "test_fake_kvshell.exe", kovin_ + "kvshell.exe", fs::copy_options::overwrite_existing);
         for (const char* f : {"KVNDLL32.dll", "PeakProfile.txt"})   // the driver's company, looked for first
             fs::copy_file(EXE_FOLDER() + f, kovin_ + f, fs::copy_options::overwrite_existing);
         ASSERT_TRUE(WRITE_TEXT_LINES(kovin_ + "fake.mode", {mode}));

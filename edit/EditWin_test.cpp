@@ -53,28 +53,7 @@ class Edit : public AppTest {
     }
     void BEFORE_START() override { fs::create_directories(folder_ + "KovinSoft"); }
     void LOAD(int n) {
-        auto& d = SPECDATA;
-        std::vector<float> x(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = 100.0f + static_cast<float>(i);
-        const std::vector<float> y = SPECTRUM_Y(n);
-        d.NAME.push_back("sample");
-        d.PATH.push_back(folder_ + "sample.txt");
-        d.X.push_back(x);
-        d.Y.push_back(y);
-        d.Y_EXTREMES.push_back({200.0f, 1000.0f});
-        d.STACK_BUFF.push_back(0.0f); d.SCALE_FACT.push_back(1.0f); d.ABS_SCALE.push_back(1.0f);
-        d.WAVE_INFO.push_back(0.0f);
-        d.NUMDATA.push_back(n);
-        d.DTYPE.push_back(1);
-        d.ACTIVE.push_back(1);
-        d.SERIAL.push_back(++LAST_SPEC_SERIAL);
-        NUM_SPECTRA = 1;
-        PRIMARY_SPEC = 1;
-        MAIN_VIEW_STATE.ZOOMED_OUT = true;
-        MAINRGNRESET();
-        SEC_SCREEN_SETUP();
-        HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
-        AFTERUPDATESP(1);
+        LOAD_BY_HAND(RAMP(n, 100.0f, 1.0f), SPECTRUM_Y(n), "sample", folder_);
         CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
         PUMP();
     }

@@ -51,27 +51,7 @@ class SpecEditPage : public AppTest {
         PUMP();
     }
     void LOAD() {
-        auto& d = SPECDATA;
-        std::vector<float> x(N_POINTS);
-        for (int i = 0; i < N_POINTS; ++i) x[static_cast<std::size_t>(i)] = 100.0f + static_cast<float>(i);
-        d.NAME.push_back("sample");
-        d.PATH.push_back(folder_ + "sample.txt");
-        d.X.push_back(x);
-        d.Y.push_back(SPECTRUM_Y());
-        d.Y_EXTREMES.push_back({199.0f, 5000.0f});
-        d.STACK_BUFF.push_back(0.0f); d.SCALE_FACT.push_back(1.0f); d.ABS_SCALE.push_back(1.0f);
-        d.WAVE_INFO.push_back(0.0f);
-        d.NUMDATA.push_back(N_POINTS);
-        d.DTYPE.push_back(1);
-        d.ACTIVE.push_back(1);
-        d.SERIAL.push_back(++LAST_SPEC_SERIAL);
-        NUM_SPECTRA = 1;
-        PRIMARY_SPEC = 1;
-        MAIN_VIEW_STATE.ZOOMED_OUT = true;
-        MAINRGNRESET();
-        SEC_SCREEN_SETUP();
-        HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
-        AFTERUPDATESP(1);
+        LOAD_BY_HAND(RAMP(N_POINTS, 100.0f, 1.0f), SPECTRUM_Y(), "sample", folder_);
         CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
         PUMP();
     }

@@ -16,6 +16,7 @@
 #endif
 
 #include "plot/PlotTestSupport.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataManager.h"
 
@@ -413,9 +414,9 @@ TEST_F(UndoStore, AnEditAppendsItsStateAndAFailedOneLeavesTheRecord) {
     static std::vector<std::string>* TOLD = nullptr;
     TOLD = &told;
     UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { TOLD->push_back(text); };
-    TEST_FAIL_TEXT_WRITES = 1;   // the disk fills up halfway through the state
+    FAIL_TEXT_WRITES_HOOK = 1;   // the disk fills up halfway through the state
     Act(UNDO_RECORD);
-    EXPECT_EQ(TEST_FAIL_TEXT_WRITES, 0);
+    EXPECT_EQ(FAIL_TEXT_WRITES_HOOK, 0);
     EXPECT_EQ(Bytes("66.1.und"), two);
     EXPECT_EQ(Bytes("66.1.und.num"), "           2            2\r\n");
     // the edit stands and is told once; going back would skip it for good, so undo and
@@ -455,10 +456,10 @@ TEST_F(UndoStore, ARecordThatCannotBeCutBackAfterAFailedAppendGoesOutOfUse) {
         Act(UNDO_RECORD);
         const std::string two = Bytes("66.1.und");
         SPECDATA.Y[0][6] = 98.0f;
-        TEST_FAIL_TEXT_WRITES = 1;
-        TEST_FAIL_FILE_CUTS = failed_cuts;
+        FAIL_TEXT_WRITES_HOOK = 1;
+        FAIL_FILE_CUTS_HOOK = failed_cuts;
         Act(UNDO_RECORD);
-        EXPECT_EQ(TEST_FAIL_FILE_CUTS, 0);
+        EXPECT_EQ(FAIL_FILE_CUTS_HOOK, 0);
         if (failed_cuts == 1) {   // the second try cut it back: all as before, the edit not recorded
             EXPECT_TRUE(Bytes("66.1.und") == two) << "the record was not cut back";
             EXPECT_EQ(Ask(), std::make_pair(0, 0));

@@ -41,38 +41,7 @@ std::vector<float> PEAK(int n, float x0, float dx, float centre, float height) {
 }
 
 void PUT(const std::vector<float>& x, const std::vector<float>& y, const std::string& name) {
-    auto& d = SPECDATA;
-    d.NAME.push_back(name);
-    d.PATH.push_back("C:\\spectra\\" + name + ".txt");
-    d.X.push_back(x);
-    d.Y.push_back(y);
-    float lo = y[0], hi = y[0];
-    for (float v : y) { lo = std::min(lo, v); hi = std::max(hi, v); }
-    d.Y_EXTREMES.push_back({lo, hi});
-    d.STACK_BUFF.push_back(0.0f); d.SCALE_FACT.push_back(1.0f); d.ABS_SCALE.push_back(1.0f);
-    d.WAVE_INFO.push_back(0.0f);
-    d.NUMDATA.push_back(static_cast<int>(x.size()));
-    d.DTYPE.push_back(1);
-    d.ACTIVE.push_back(1);
-    ++NUM_SPECTRA;
-    // What opening a file does on the plot's side.
-    if (NUM_SPECTRA == 1) {
-        PRIMARY_SPEC = 1;
-        MAIN_VIEW_STATE.ZOOMED_OUT = true;
-        MAINRGNRESET();
-        SEC_SCREEN_SETUP();
-    } else {
-        MAIN_VIEW_STATE.DATA_XMIN = FIND_ALL_SPEC_MINX();
-        MAIN_VIEW_STATE.DATA_XMAX = FIND_ALL_SPEC_MAXX();
-    }
-    HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
-    AFTERUPDATESP(REPAINT_ALL);
-}
-
-std::vector<float> RAMP(int n, float x0, float dx) {
-    std::vector<float> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = x0 + dx * static_cast<float>(i);
-    return v;
+    LOAD_BY_HAND(x, y, name, "C:\\spectra\\");
 }
 
 // The client area as 0x00RRGGBB pixels.
@@ -132,12 +101,6 @@ SHOT CAPTURE(HWND w) {
 
 constexpr std::uint32_t RGBX(int r, int g, int b) {
     return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
-}
-
-std::string STATUS(int part) {
-    char text[256] = "";
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(text));
-    return text;
 }
 
 class Plot : public AppTest {
@@ -338,10 +301,10 @@ TEST_F(Plot, PrintsTheViewToAFileOnTheDefaultPrinter) {
     if (probe.hDevMode) GlobalFree(probe.hDevMode);
     if (probe.hDevNames) GlobalFree(probe.hDevNames);
     const std::string out = folder_ + "page.ps";
-    PRINT_TEST_OUTPUT = out;
+    PRINT_OUTPUT_HOOK = out;
     ANSWER_QUESTIONS();   // a failure message is recorded, not left waiting for a hand
     PRINTOUTMAINSCREEN(1);
-    PRINT_TEST_OUTPUT.clear();
+    PRINT_OUTPUT_HOOK.clear();
     EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
     std::error_code ec;
     EXPECT_GT(fs::file_size(out, ec), 1000u) << ec.message();

@@ -9,6 +9,7 @@
 #include "plot/SpecRgnArrays.h"
 #include "plot/SpecRgnPainter.h"
 #include "plot/SpecRgnPainterWin.h"
+#include "shell/TestHooks.h"
 #include "shell/WindowsFunctionsWin.h"
 
 #include <vector>
@@ -19,7 +20,7 @@ bool SETUP_CHOSEN = false;   // Print Setup was left with OK: its printer and se
 
 BOOL PRINT_DIALOG(PRINTDLGA& dlg) { return PRINT_DIALOG_HOOK ? PRINT_DIALOG_HOOK(&dlg) : PrintDlgA(&dlg); }
 // Why the last dialog call returned false: 0 is Cancel.
-DWORD PRINT_DIALOG_ERROR() { return PRINT_DIALOG_HOOK ? PRINT_DIALOG_HOOK_ERROR : CommDlgExtendedError(); }
+DWORD PRINT_DIALOG_ERROR() { return PRINT_DIALOG_HOOK ? PRINT_DIALOG_ERROR_HOOK : CommDlgExtendedError(); }
 
 // The printer of the device blocks, for the messages.
 std::string PRINTER_NAME() {
@@ -78,7 +79,7 @@ void PRINT_PAGE() {
     DOCINFOA doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = "Veldrimax Output";
-    doc.lpszOutput = PRINT_TEST_OUTPUT.empty() ? nullptr : PRINT_TEST_OUTPUT.c_str();
+    doc.lpszOutput = PRINT_OUTPUT_HOOK.empty() ? nullptr : PRINT_OUTPUT_HOOK.c_str();
     PRINT_STEP failed = PRINT_STEP::NONE;
     if (StartDocA(dc, &doc) <= 0) {
         failed = PRINT_STEP::START_DOC;
@@ -181,7 +182,7 @@ void PRINTOUTMAINSCREEN(int mode) {
             }
         }
         PRINT_DLG.hDC = nullptr;
-        if (PRINT_TEST_OUTPUT.empty()) {
+        if (PRINT_OUTPUT_HOOK.empty()) {
             PRINT_DLG.Flags = PD_RETURNDC;
             if (!PRINT_DIALOG(PRINT_DLG)) {   // Cancel, or a failure that is told
                 if (const DWORD error = PRINT_DIALOG_ERROR(); error != 0)

@@ -22,10 +22,3 @@ void PRINT_SPECRGNS(HDC dc, const PLOT_RGN& page_plot, HRGN page_frame);
 
 // The page plot, the page frame and the label strip of the job being printed.
 inline PLOT_RGN PRINT_RGNS[3];
-// For tests: print to this file and take the printer's settings without showing the
-// Print dialog.
-inline std::string PRINT_TEST_OUTPUT;
-// For tests: stands in for the platform's PrintDlgA (no printer, a Print Setup choice),
-// and what CommDlgExtendedError then gives when the stand-in returns false (0: Cancel).
-inline BOOL (*PRINT_DIALOG_HOOK)(PRINTDLGA* dlg) = nullptr;
-inline DWORD PRINT_DIALOG_HOOK_ERROR = 0;

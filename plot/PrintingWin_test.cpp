@@ -28,7 +28,7 @@ struct DIALOG_CALL {
 };
 std::vector<DIALOG_CALL> CALLS;
 bool HAS_PRINTER = true;
-bool FAIL_ALL = false;   // every call fails with PRINT_DIALOG_HOOK_ERROR
+bool FAIL_ALL = false;   // every call fails with PRINT_DIALOG_ERROR_HOOK
 
 HGLOBAL DEVICE_NAMES(const char* device) {
     const std::size_t off = sizeof(DEVNAMES), len = std::strlen(device) + 1;
@@ -100,13 +100,13 @@ class Printing : public AppTest {
         CALLS.clear();
         HAS_PRINTER = true;
         FAIL_ALL = false;
-        PRINT_DIALOG_HOOK_ERROR = 0;
+        PRINT_DIALOG_ERROR_HOOK = 0;
         PRINT_DIALOG_HOOK = PLAY_PRINT_DIALOG;
     }
     void TearDown() override {
         PRINT_DIALOG_HOOK = nullptr;
-        PRINT_DIALOG_HOOK_ERROR = 0;
-        PRINT_TEST_OUTPUT.clear();
+        PRINT_DIALOG_ERROR_HOOK = 0;
+        PRINT_OUTPUT_HOOK.clear();
         AppTest::TearDown();
         FORGET_PRINT_SETUP();
     }
@@ -170,7 +170,7 @@ TEST_F(Printing, AFailingPrintOrPrintSetupDialogIsToldNotTakenAsCancel) {
         d->hDevMode = DEVICE_MODE("Office", DMORIENT_PORTRAIT);
         return TRUE;
     };
-    PRINT_DIALOG_HOOK_ERROR = PDERR_PRINTERNOTFOUND;
+    PRINT_DIALOG_ERROR_HOOK = PDERR_PRINTERNOTFOUND;
     COMMAND(IDM_PRINT);
     ASSERT_EQ(QUESTIONS.size(), 1u);
     EXPECT_EQ(QUESTIONS[0].text, "The Print dialog failed (error 100B): nothing was printed.");
@@ -178,18 +178,18 @@ TEST_F(Printing, AFailingPrintOrPrintSetupDialogIsToldNotTakenAsCancel) {
 
     PRINT_DIALOG_HOOK = PLAY_PRINT_DIALOG;
     FAIL_ALL = true;
-    PRINT_DIALOG_HOOK_ERROR = CDERR_MEMALLOCFAILURE;
+    PRINT_DIALOG_ERROR_HOOK = CDERR_MEMALLOCFAILURE;
     COMMAND(IDM_PRINT_SETUP);
     ASSERT_EQ(QUESTIONS.size(), 2u);
     EXPECT_EQ(QUESTIONS[1].text, "The Print Setup dialog failed (error 9): nothing was changed.");
     COMMAND(IDM_PRINT);   // looking for the default printer fails for another reason than none
     ASSERT_EQ(QUESTIONS.size(), 3u);
     EXPECT_EQ(QUESTIONS[2].text, "The Print dialog failed (error 9): nothing was printed.");
-    PRINT_DIALOG_HOOK_ERROR = PDERR_NODEFAULTPRN;   // no printer at all: said so as before
+    PRINT_DIALOG_ERROR_HOOK = PDERR_NODEFAULTPRN;   // no printer at all: said so as before
     COMMAND(IDM_PRINT);
     ASSERT_EQ(QUESTIONS.size(), 4u);
     EXPECT_EQ(QUESTIONS[3].text, "No printer is installed, so the plot cannot be printed.");
-    PRINT_DIALOG_HOOK_ERROR = 0;   // Print Setup cancelled: nothing said
+    PRINT_DIALOG_ERROR_HOOK = 0;   // Print Setup cancelled: nothing said
     COMMAND(IDM_PRINT_SETUP);
     EXPECT_EQ(QUESTIONS.size(), 4u);
 }
@@ -197,7 +197,7 @@ TEST_F(Printing, AFailingPrintOrPrintSetupDialogIsToldNotTakenAsCancel) {
 TEST_F(Printing, APrinterThatCannotBeOpenedOrWrittenIsToldByName) {
     ANSWER_QUESTIONS();
     // the default printer "Office" does not exist on this machine
-    PRINT_TEST_OUTPUT = folder_ + "page.ps";
+    PRINT_OUTPUT_HOOK = folder_ + "page.ps";
     COMMAND(IDM_PRINT);
     ASSERT_EQ(QUESTIONS.size(), 1u);
     EXPECT_EQ(QUESTIONS[0].text, "Printing on \"Office\" failed: the printer could not be opened.");
@@ -218,7 +218,7 @@ TEST_F(Printing, APrinterThatCannotBeOpenedOrWrittenIsToldByName) {
     }
     if (probe.hDevMode) GlobalFree(probe.hDevMode);
     if (probe.hDevNames) GlobalFree(probe.hDevNames);
-    PRINT_TEST_OUTPUT = folder_ + "no such folder\\page.ps";
+    PRINT_OUTPUT_HOOK = folder_ + "no such folder\\page.ps";
     QUESTIONS.clear();
     COMMAND(IDM_PRINT);
     ASSERT_EQ(QUESTIONS.size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(Printing, APrinterThatCannotBeOpenedOrWrittenIsToldByName) {
     EXPECT_TRUE(told == head + "started." || told == head + "finished.") << told;
     EXPECT_FALSE(std::filesystem::exists(folder_ + "no such folder"));
 
-    PRINT_TEST_OUTPUT = folder_ + "page.ps";   // the same printer with a writable output prints
+    PRINT_OUTPUT_HOOK = folder_ + "page.ps";   // the same printer with a writable output prints
     QUESTIONS.clear();
     COMMAND(IDM_PRINT);
     EXPECT_TRUE(QUESTIONS.empty());

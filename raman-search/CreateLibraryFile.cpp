@@ -8,6 +8,7 @@
 #include "shell/Parallel.h"
 #include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/StatFncts.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 
@@ -567,12 +568,12 @@ bool COMPILE_RAMAN_LIBRARY() {
         int put = 0;
         for (FILE_WRITER* w : writers) {
             bool committed = false;
-            if (TEST_FAIL_LIBRARY_COMMIT == put + 1) w->DISCARD();
+            if (FAIL_LIBRARY_COMMIT_HOOK == put + 1) w->DISCARD();
             else committed = w->COMMIT();
             if (!committed) break;
             ++put;
         }
-        TEST_FAIL_LIBRARY_COMMIT = 0;
+        FAIL_LIBRARY_COMMIT_HOOK = 0;
         const std::string id = NEW_COMPILE_ID();
         const std::vector<std::string> stamp = put == 4 ? LIBRARY_STAMP_LINES(RAMAN_LIB_FOLDER, compiled, id)
                                                         : std::vector<std::string>{};

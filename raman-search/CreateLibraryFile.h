@@ -72,9 +72,6 @@ std::vector<std::string> LIBRARY_STAMP_LINES(const std::string& folder, long lon
 std::string NEW_COMPILE_ID();
 // The compile identity of the names and details loaded for the run (empty: not known).
 inline std::string LOADED_COMPILE_ID;
-// Tests only: the commit of the k-th of the four new files (1 name list, 2 name info,
-// 3 fast, 4 slow) fails as on a full disk.
-inline int TEST_FAIL_LIBRARY_COMMIT = 0;
 std::string LIBRARY_OUT_OF_STEP_TEXT(const std::string& folder);
 std::string LIBRARY_REMOVED_TEXT(const std::string& folder);
 std::string EXAM_TOO_FEW_ENTRIES_TEXT(long long entries);

@@ -12,6 +12,7 @@
 #include <random>
 #include <stdexcept>
 #include "shell/StatFncts.h"
+#include "shell/TestHooks.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST(CreateLibraryFile, AnInterruptedCompileLeavesTheFormerFilesOrNone) {
         for (const char* file : files) former[file] = f.BYTES(f.LIB(file));
         WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
         f.PAGE = TEST_PAGE{};
-        TEST_FAIL_LIBRARY_COMMIT = failing;
+        FAIL_LIBRARY_COMMIT_HOOK = failing;
         EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
         ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
         if (failing == 1) {   // nothing was put in place

@@ -3,6 +3,7 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "shell/LineBlocks.h"
 #include "shell/Parallel.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -445,7 +446,7 @@ bool AVX2_USABLE() {
 bool EXAM_USES_AVX2() {
 #if VX_EXAM_AVX2
     static const bool usable = AVX2_USABLE();
-    return usable && EXAM_AVX2_ALLOWED;
+    return usable && !NO_EXAM_AVX2_HOOK;
 #else
     return false;
 #endif
@@ -552,7 +553,7 @@ std::vector<SUBJECT_RESULT> EXAMINE_ALL(const EXAM_LIBRARY& lib) {
         }
         if (!scratch) scratch = std::make_unique<EXAM_SCRATCH>();
         const int first = static_cast<int>(b) * BLOCK;
-        if (TEST_EXAM_BLOCK_HOOK) TEST_EXAM_BLOCK_HOOK(first);
+        if (EXAM_BLOCK_HOOK) EXAM_BLOCK_HOOK(first);
         EXAMINE_SUBJECTS(lib, first, std::min(BLOCK, n - first), results, *scratch);
         const std::lock_guard<std::mutex> hold(lock);
         spare.push_back(std::move(scratch));

@@ -77,13 +77,9 @@ class EXAM_LIBRARY {
 };
 
 // True when the exam scores with eight-lane AVX2 vectors: the processor has AVX2, the
-// system saves its registers, and EXAM_AVX2_ALLOWED. Either way the scores are the same.
+// system saves its registers (and no test asks for the four-lane kernel). Either way the
+// scores are the same.
 bool EXAM_USES_AVX2();
-inline bool EXAM_AVX2_ALLOWED = true;   // tests: false forces the four-lane kernel
-
-// Tests only: called on the worker thread before a block of subjects (from `first`) is
-// scored; an exception it throws stands for one of the scoring (memory that cannot be had).
-inline void (*TEST_EXAM_BLOCK_HOOK)(int first) = nullptr;
 
 // The three reports' lines for a slow file's bytes (all entries examined, the last too).
 struct EXAM_REPORTS {

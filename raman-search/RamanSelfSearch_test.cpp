@@ -2,6 +2,7 @@
 
 #include "raman-search/RamanTestSupport.h"
 #include "shell/StatFncts.h"
+#include "shell/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -187,11 +188,11 @@ std::string RANDOM_SLOW_FILE(int entries, unsigned seed) {
 TEST(RamanSelfSearch, PreparedScoresAreBitIdenticalToGetMatch) {
     // the eight-lane kernel where the machine has it (in both builds), then the four-lane one
     struct ALLOW_AGAIN {
-        ~ALLOW_AGAIN() { EXAM_AVX2_ALLOWED = true; }
+        ~ALLOW_AGAIN() { NO_EXAM_AVX2_HOOK = false; }
     } allow_again;
     for (const bool avx2 : {true, false}) {
         SCOPED_TRACE(avx2 ? "AVX2 where there is one" : "AVX2 forced off");
-        EXAM_AVX2_ALLOWED = avx2;
+        NO_EXAM_AVX2_HOOK = !avx2;
 #if defined(__x86_64__) && defined(__GNUC__)
         EXPECT_EQ(EXAM_USES_AVX2(), avx2 && __builtin_cpu_supports("avx2"));
 #endif
@@ -311,9 +312,9 @@ TEST(RamanSelfSearch, ReportsThatCannotBeWrittenAreToldAndTheFormerOnesKept) {
             std::filesystem::create_directories(SEARCH_RECORDS_FOLDER + c.blocked);
         }
         f.PAGE.MESSAGES.clear();
-        TEST_FAIL_TEXT_WRITES = c.failing_writes;
+        FAIL_TEXT_WRITES_HOOK = c.failing_writes;
         CREATE_SEARCH_LIB(LIB_CONSISTENCY);
-        TEST_FAIL_TEXT_WRITES = 0;
+        FAIL_TEXT_WRITES_HOOK = 0;
         ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);   // told once, naming the file
         EXPECT_EQ(f.PAGE.MESSAGES[0],
                   std::string(TTL_CONSISTENCY_EXAM) + ": " + EXAM_REPORT_NOT_WRITTEN_TEXT(SEARCH_RECORDS_FOLDER + c.named));
@@ -331,11 +332,11 @@ TEST(RamanSelfSearch, FailureInAWorkerIsToldOnceAndEveryThreadJoined) {
     COMPILE_LIBRARY_OF(200);   // four blocks of subjects
     for (const char* rep : REPORTS) WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
     f.PAGE.MESSAGES.clear();
-    TEST_EXAM_BLOCK_HOOK = [](int first) {
+    EXAM_BLOCK_HOOK = [](int first) {
         if (first == 64) throw std::bad_alloc();
     };
     CREATE_SEARCH_LIB(LIB_CONSISTENCY);   // a thread left running here would end the program
-    TEST_EXAM_BLOCK_HOOK = nullptr;
+    EXAM_BLOCK_HOOK = nullptr;
     ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
     EXPECT_EQ(f.PAGE.MESSAGES[0], std::string(TTL_CONSISTENCY_EXAM) +
                                       ": The consistency exam stopped: there is not enough memory. The former reports are kept.");

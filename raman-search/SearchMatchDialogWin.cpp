@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "shell/MainDialogWin.h"
 #include "shell/MainWindowToolBarWin.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/FileManagerDialogWin.h"

@@ -270,23 +270,15 @@ TEST_F(RamanPage, PopupMenuAndTheWebPageOfAnEntry) {
     DestroyMenu(menu);
 
     // a right click on a row shows the menu; it is closed from another thread
-    std::atomic<bool> shown{false}, returned{false};
-    std::thread closer([&shown, &returned] {
-        while (!returned) {   // the menu holds up the click until it is closed
-            HWND m = FIND_OWN_WINDOW("#32768", nullptr);
-            if (m && IsWindowVisible(m)) {
-                shown = true;
-                EndMenu();
-                PostMessageA(m, WM_KEYDOWN, VK_ESCAPE, 0);
-                return;
-            }
-            Sleep(10);
-        }
-    });
-    NOTIFY_ROW(NM_RCLICK, 2);
-    returned = true;
-    closer.join();
-    EXPECT_TRUE(shown);
+    {
+        WindowWatcher menu("#32768", nullptr, [](HWND m) {
+            EndMenu();
+            PostMessageA(m, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        NOTIFY_ROW(NM_RCLICK, 2);   // the menu holds up the click until it is closed
+        menu.WAIT();
+        EXPECT_TRUE(menu.seen());
+    }
     EXPECT_EQ(SEARCH_LIST_ROW, 2);
 
     NOTIFY_ROW(NM_CLICK, 0);

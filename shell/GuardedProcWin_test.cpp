@@ -157,24 +157,10 @@ class Guarded : public AppTest {
     void LOAD() {
         CREATE_APPEND_UNDO_FILE(UNDO_PREPARE, main_);   // every run starts from the same record
         RESET_COLLECTION_AND_VIEW();
-        auto& d = SPECDATA;
-        std::vector<float> x(N_POINTS);
-        for (int i = 0; i < N_POINTS; ++i) x[static_cast<std::size_t>(i)] = 100.0f + static_cast<float>(i);
-        d.NAME.push_back("sample");
-        d.PATH.push_back(folder_ + "sample.txt");
-        d.X.push_back(x);
-        d.Y.push_back(NOISY_Y());
-        d.Y_EXTREMES.push_back({200.0f, 5000.0f});
-        d.STACK_BUFF.push_back(0.0f); d.SCALE_FACT.push_back(1.0f); d.ABS_SCALE.push_back(1.0f);
-        d.WAVE_INFO.push_back(0.0f);
-        d.NUMDATA.push_back(N_POINTS);
-        d.DTYPE.push_back(1);
-        d.ACTIVE.push_back(1);
         LAST_SPEC_SERIAL = 1000;   // the same spectrum in every run of an action
-        d.SERIAL.push_back(++LAST_SPEC_SERIAL);
-        NUM_SPECTRA = 1;
-        PRIMARY_SPEC = 1;
-        SHOW_LOADED();
+        LOAD_BY_HAND(RAMP(N_POINTS, 100.0f, 1.0f), NOISY_Y(), "sample", folder_);
+        CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);
+        PUMP();
         MAIN_VIEW_STATE.CROSSHAIR_ON = true;
         MAIN_VIEW_STATE.CROSS_SPEC = 1;
         MAIN_VIEW_STATE.CROSS_POINT = 60;

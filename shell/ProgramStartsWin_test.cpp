@@ -9,7 +9,10 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <cstddef>
 #include <cstring>
@@ -34,9 +37,9 @@ namespace fs = std::filesystem;
 // that the command interpreter's "start" leaves running after the interpreter has gone.
 HANDLE STARTED_JOB = nullptr;
 
-// The processes of the job other than this one, with their program file names.
-std::vector<std::pair<DWORD, std::string>> STARTED() {
-    std::vector<std::pair<DWORD, std::string>> out;
+// The ids of the job's processes other than this one.
+std::vector<DWORD> JOB_IDS() {
+    std::vector<DWORD> ids;
     // the list's ids run past its one-element array: read them from the bytes
     constexpr std::size_t MAX_IDS = 256, IDS_AT = offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList);
     std::vector<unsigned char> bytes(IDS_AT + MAX_IDS * sizeof(ULONG_PTR));
@@ -45,8 +48,20 @@ std::vector<std::pair<DWORD, std::string>> STARTED() {
     std::memcpy(bytes.data(), &head, IDS_AT);
     if (!STARTED_JOB || !QueryInformationJobObject(STARTED_JOB, JobObjectBasicProcessIdList, bytes.data(),
                                                    static_cast<DWORD>(bytes.size()), nullptr))
-        return out;
+        return ids;
     std::memcpy(&head, bytes.data(), IDS_AT);
+    for (ULONG k = 0; k < std::min<ULONG>(head.NumberOfProcessIdsInList, MAX_IDS); ++k) {
+        ULONG_PTR raw = 0;
+        std::memcpy(&raw, bytes.data() + IDS_AT + k * sizeof raw, sizeof raw);
+        if (static_cast<DWORD>(raw) != GetCurrentProcessId()) ids.push_back(static_cast<DWORD>(raw));
+    }
+    return ids;
+}
+
+// The processes of the job other than this one, with their program file names.
+std::vector<std::pair<DWORD, std::string>> STARTED() {
+    std::vector<std::pair<DWORD, std::string>> out;
+    const std::vector<DWORD> ids = JOB_IDS();
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     std::vector<PROCESSENTRY32> all;
     PROCESSENTRY32 e{};
@@ -55,11 +70,7 @@ std::vector<std::pair<DWORD, std::string>> STARTED() {
         for (BOOL ok = Process32First(snap, &e); ok; ok = Process32Next(snap, &e)) all.push_back(e);
         CloseHandle(snap);
     }
-    for (ULONG k = 0; k < std::min<ULONG>(head.NumberOfProcessIdsInList, MAX_IDS); ++k) {
-        ULONG_PTR raw = 0;
-        std::memcpy(&raw, bytes.data() + IDS_AT + k * sizeof raw, sizeof raw);
-        const auto id = static_cast<DWORD>(raw);
-        if (id == GetCurrentProcessId()) continue;
+    for (const DWORD id : ids) {
         std::string name;
         for (const auto& p : all)
             if (p.th32ProcessID == id) name = p.szExeFile;
@@ -96,6 +107,77 @@ std::string IMAGE_OF(DWORD id) {
     return ok ? std::string(name, n) : std::string();
 }
 
+// Every process that enters the job while it lasts, seen from a helper thread (the test's
+// thread is busy in the program's calls meanwhile) and held open: its program's path and,
+// once it has ended, its exit code stay readable however short it ran.
+class JobWatcher {
+  public:
+    struct SEEN {
+        DWORD id;
+        std::string image;
+        HANDLE process;
+    };
+    JobWatcher() : thread_([this] {
+        while (!stop_) {
+            LOOK();
+            Sleep(2);
+        }
+    }) {}
+    JobWatcher(const JobWatcher&) = delete;
+    JobWatcher& operator=(const JobWatcher&) = delete;
+    ~JobWatcher() {
+        stop_ = true;
+        thread_.join();
+        for (const SEEN& p : seen_) CloseHandle(p.process);
+    }
+    // How many processes of the program at `image` have ended with exit code 0.
+    int ENDED_WELL(const std::string& image) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        int n = 0;
+        for (const SEEN& p : seen_) {
+            DWORD code = 1;
+            if (EQUALS_NOCASE(p.image, image) && WaitForSingleObject(p.process, 0) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(p.process, &code) && code == 0)
+                ++n;
+        }
+        return n;
+    }
+    int COUNT(const std::string& image) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return static_cast<int>(std::count_if(seen_.begin(), seen_.end(),
+                                              [&](const SEEN& p) { return EQUALS_NOCASE(p.image, image); }));
+    }
+    std::string LISTING() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        std::string text;
+        for (const SEEN& p : seen_) text += std::to_string(p.id) + " " + p.image + "\n";
+        return text;
+    }
+
+  private:
+    static std::string IMAGE(HANDLE process) {
+        char name[MAX_PATH] = "";
+        DWORD n = MAX_PATH;
+        return QueryFullProcessImageNameA(process, 0, name, &n) ? std::string(name, n) : std::string();
+    }
+    void LOOK() {
+        for (const DWORD id : JOB_IDS()) {
+            std::lock_guard<std::mutex> hold(mutex_);
+            if (std::any_of(seen_.begin(), seen_.end(), [id](const SEEN& p) { return p.id == id; })) continue;
+            if (HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id))
+                seen_.push_back({id, IMAGE(h), h});
+        }
+        // a process just made names its program only once it has started
+        std::lock_guard<std::mutex> hold(mutex_);
+        for (SEEN& p : seen_)
+            if (p.image.empty()) p.image = IMAGE(p.process);
+    }
+    std::mutex mutex_;
+    std::vector<SEEN> seen_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 class PlantedPrograms : public AppTest {
   protected:
     PlantedPrograms() : AppTest("vx_planted_") {}
@@ -110,7 +192,7 @@ class PlantedPrograms : public AppTest {
         data_ = folder_ + "data\\";
         fs::create_directories(data_);
         for (const char* name : {"notepad.exe", "cmd.exe"})
-            fs::copy_file(EXE_FOLDER() + "planted_program.exe", data_ + name, fs::copy_options::overwrite_existing);
+            fs::copy_file(EXE_FOLDER() + "test_planted_program.exe", data_ + name, fs::copy_options::overwrite_existing);
         file_ = data_ + "peaks.txt";
         ASSERT_TRUE(WRITE_TEXT_LINES(file_, {"20 1", "30 5", "40 2"}));
         ASSERT_TRUE(SetCurrentDirectoryA(data_.c_str()));   // a data folder is current
@@ -128,7 +210,9 @@ class PlantedPrograms : public AppTest {
 
 TEST_F(PlantedPrograms, NoRoadRunsANotepadOrCmdFromTheCurrentFolder) {
     const std::string system_notepad = SYSTEM_PROGRAM_PATH("notepad.exe");
+    const std::string system_cmd = SYSTEM_PROGRAM_PATH("cmd.exe");
     ASSERT_FALSE(system_notepad.empty());
+    JobWatcher job;
 
     // a file in Notepad: File Manager "Edit", "Input File", "Output File", "Open Original",
     // "Open Adjusted" and About > Reference all come here
@@ -149,7 +233,13 @@ TEST_F(PlantedPrograms, NoRoadRunsANotepadOrCmdFromTheCurrentFolder) {
     ASSERT_NE(VORNE_COMMAND_FOR_PAGE(), "");
     SEARCH_VORNE_BY_PEAKS();
 
-    END_STARTED_PROCESSES(10000);   // the interpreters end by themselves
+    // Every road got as far as it goes: the system's Notepad twice (the file, About >
+    // Reference) and the system's interpreter twice (About > Instructions, the database
+    // search), each having run its "start" of the address through (exit code 0). Only
+    // then does "neither planted program ran" tell anything.
+    EXPECT_TRUE(PUMP_UNTIL([&] { return job.COUNT(system_notepad) >= 2 && job.ENDED_WELL(system_cmd) >= 2; }, 120000))
+        << "not every road started its program; started:\n" << job.LISTING();
+    END_STARTED_PROCESSES(60000);   // the interpreters end by themselves
     EXPECT_FALSE(RAN("notepad.exe"));
     EXPECT_FALSE(RAN("cmd.exe"));
 

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "shell/FilePaths.h"
+#include "shell/TestHooks.h"
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -218,8 +219,8 @@ void FILE_WRITER::DISCARD() {
 bool FILE_WRITER::COMMIT() {
     if (!file_) return false;
     FLUSH_BUFFER();
-    if (TEST_FAIL_TEXT_WRITES > 0) {   // the disk filled up while the file was written
-        --TEST_FAIL_TEXT_WRITES;
+    if (FAIL_TEXT_WRITES_HOOK > 0) {   // the disk filled up while the file was written
+        --FAIL_TEXT_WRITES_HOOK;
         ok_ = false;
     }
     // The stream's last buffer reaches the disk only now. Some C runtimes let fclose
@@ -247,8 +248,8 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes, bool to_d
 namespace {
 // Cuts an open file back to size bytes; false when the system could not.
 bool CUT_OPEN_FILE(int fd, long long size) {
-    if (TEST_FAIL_FILE_CUTS > 0) {
-        --TEST_FAIL_FILE_CUTS;
+    if (FAIL_FILE_CUTS_HOOK > 0) {
+        --FAIL_FILE_CUTS_HOOK;
         return false;
     }
 #ifdef _WIN32
@@ -269,8 +270,8 @@ bool APPEND_FILE_BYTES(const std::string& path, std::string_view bytes) {
     const long long old_size = ::lseek(fd, 0, SEEK_END);
 #endif
     bool ok = old_size >= 0;
-    if (ok && TEST_FAIL_TEXT_WRITES > 0) {   // the disk fills up halfway
-        --TEST_FAIL_TEXT_WRITES;
+    if (ok && FAIL_TEXT_WRITES_HOOK > 0) {   // the disk fills up halfway
+        --FAIL_TEXT_WRITES_HOOK;
         bytes = bytes.substr(0, bytes.size() / 2);
         ok = false;
     }

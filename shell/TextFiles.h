@@ -84,11 +84,6 @@ std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::
 // and its extension, which tell the file.
 std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, std::string_view tail);
 
-// Tests only: the next this many writes fail after their temporary file was made.
-inline int TEST_FAIL_TEXT_WRITES = 0;
-// Tests only: the next this many cuts of a file back to a length fail.
-inline int TEST_FAIL_FILE_CUTS = 0;
-
 // Reads one real from the whole of text (blanks around it allowed). Accepts a leading
 // "+" and a Fortran "D" exponent beside what from_chars takes. nullopt otherwise, also for
 // the words nan and inf and for a magnitude beyond the 32-bit range (one below it gives 0).

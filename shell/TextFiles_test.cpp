@@ -1,4 +1,5 @@
 #include "shell/TextFiles.h"
+#include "shell/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -94,9 +95,9 @@ TEST(TextFiles, WriterTouchesNoFileButItsTarget) {
     };
     const std::vector<std::string> both{"a.txt", "a.txt.new"};
     EXPECT_EQ(names(), both);
-    TEST_FAIL_TEXT_WRITES = 1;
+    FAIL_TEXT_WRITES_HOOK = 1;
     EXPECT_FALSE(WRITE_TEXT_LINES(path, {"lost"}));
-    EXPECT_EQ(TEST_FAIL_TEXT_WRITES, 0);
+    EXPECT_EQ(FAIL_TEXT_WRITES_HOOK, 0);
     EXPECT_EQ(*READ_FILE_BYTES(path), "v2\r\n");
     EXPECT_EQ(names(), both);
     fs::remove_all(dir);

@@ -32,6 +32,7 @@
 #include "shell/PreferencesDialogWin.h"
 #include "shell/ProgramSetupAndCleanUpWin.h"
 #include "shell/SpecRecentFilesWin.h"
+#include "shell/TestHooks.h"
 #include "shell/Veldrimax.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/DataTypeFuncsWin.h"

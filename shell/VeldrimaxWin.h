@@ -44,7 +44,3 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
 void SHOW_HELP_CONTENTS();
 void SHOW_HELP_SEARCH();
 void SHOW_HELP_ON_HELP();
-// When set, the help commands hand their calls here instead of to the help program, and
-// its result stands for the call's (tests: the help program would wait for a user).
-using HELP_CALL = bool (*)(HWND window, const char* file, UINT command, ULONG_PTR data);
-inline HELP_CALL WINHELP_HOOK = nullptr;

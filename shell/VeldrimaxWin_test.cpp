@@ -62,19 +62,15 @@ TEST_F(MainWindow, HasTitleClassMenuToolBarAndStatusBar) {
 
     ASSERT_NE(HSTATUS_BAR, nullptr);
     EXPECT_EQ(SendMessageA(HSTATUS_BAR, SB_GETPARTS, 0, 0), 4);
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(text, "Veldrimax");
+    EXPECT_EQ(STATUS(1), "Veldrimax");
 }
 
 TEST_F(MainWindow, StatusBarPartsCountFromOneAndDropTrailingBlanks) {
     DISPLAY_SBMSG(3, "(Crosshairs) X: 1.000   ");
-    char text[128] = "";
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(text, "(Crosshairs) X: 1.000");
+    EXPECT_EQ(STATUS(3), "(Crosshairs) X: 1.000");
     DISPLAY_SBMSG(5, "nowhere");   // no fifth part: nothing happens
     DISPLAY_SBMSG(0, "nowhere");
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(text, "Veldrimax");
+    EXPECT_EQ(STATUS(1), "Veldrimax");
 }
 
 TEST_F(MainWindow, ExitEndsTheLoopWithZeroAndLeavesFoldersAndCitation) {

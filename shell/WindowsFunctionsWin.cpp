@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/FilePaths.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {

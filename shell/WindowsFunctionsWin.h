@@ -18,10 +18,6 @@ std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width);
 // passed on unchanged. Returns the platform's code of the button pressed (IDYES 6, ...),
 // also when the box could not be shown.
 int CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style = MB_OK);
-// When set, CALLMESSAGEBOX hands the trimmed text, title and style here instead of showing a
-// box and returns its answer (tests answer the program's questions this way).
-using MESSAGE_BOX_ANSWER = int (*)(const std::string& text, const std::string& title, unsigned style);
-inline MESSAGE_BOX_ANSWER CALLMESSAGEBOX_HOOK = nullptr;
 void CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style, int& answer);
 
 // The text of a window or control, and setting it.
@@ -67,7 +63,7 @@ bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi);
 void SAY_NAME_NOT_ANSI(const std::string& path);
 inline constexpr const char* TTL_NAME_NOT_ANSI = "UNUSABLE FILE NAME";
 // A message box with the text and title whole (no cut to 100 and 50 characters), owned by
-// the main window; CALLMESSAGEBOX_HOOK answers it when set.
+// the main window.
 int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style = MB_OK);
 
 // The full path of a program in the system folder ("cmd.exe", "notepad.exe"); empty when

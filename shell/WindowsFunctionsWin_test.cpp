@@ -29,14 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::wstring WIDE(const std::string& ansi) {
-    std::wstring w(ansi.size(), L'\0');
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(),
-                                      static_cast<int>(w.size()));
-    w.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return w;
-}
-
 // An HDROP of one file in UTF-16, as the shell hands it to a window.
 HDROP MAKE_WIDE_DROP(const std::wstring& path) {
     const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
@@ -62,40 +54,13 @@ POINT CENTRE_OF(HWND w) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Plays the user at a file dialog titled `title` from a helper thread: first `meanwhile`
-// (with the dialog's handle), then the path typed in UTF-16 into the file name field and
-// the dialog's default button pressed.
-class DialogUser {
-  public:
-    DialogUser(const char* title, std::wstring path, std::function<void(HWND)> meanwhile = {})
-        : title_(title), path_(std::move(path)), meanwhile_(std::move(meanwhile)), thread_([this] { RUN(); }) {}
-    ~DialogUser() { WAIT(); }
-    void WAIT() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    bool answered() const { return answered_; }
-
-  private:
-    void RUN() {
-        while (!stop_) {
-            HWND dialog = FIND_OWN_WINDOW("#32770", title_);
-            if (dialog && IsWindowVisible(dialog)) {
-                if (meanwhile_) meanwhile_(dialog);
-                if (!SetDlgItemTextW(dialog, 0x47C, path_.c_str())) SetDlgItemTextW(dialog, 0x480, path_.c_str());
-                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-                answered_ = true;
-                return;
-            }
-            Sleep(10);
-        }
-    }
-    const char* title_;
-    std::wstring path_;
-    std::function<void(HWND)> meanwhile_;
-    std::atomic<bool> stop_{false}, answered_{false};
-    std::thread thread_;
-};
+// Left button releases the test's thread has taken from its input (in whatever loop), counted
+// by a mouse hook of that thread.
+std::atomic<int> CLICKS_TAKEN{0};
+LRESULT CALLBACK COUNT_CLICKS_TAKEN(int code, WPARAM message, LPARAM data) {
+    if (code == HC_ACTION && (message == WM_LBUTTONUP || message == WM_NCLBUTTONUP)) ++CLICKS_TAKEN;
+    return CallNextHookEx(nullptr, code, message, data);
+}
 
 class FileDialogs : public AppTest {
   protected:
@@ -144,9 +109,9 @@ TEST_F(FileDialogs, SaveAsTakesNoCommandWhileUpAndWritesThePrimarySpectrumOfItsS
 
     struct {
         bool owned = false, main_enabled = true, panel_enabled = true, page_enabled = true;
-        bool delete_hit = false, primary_hit = false;
+        bool delete_hit = false, primary_hit = false, moved = false, clicks_taken = false;
     } seen;
-    DialogUser user("Spectrum Data File", WIDE(saved), [&](HWND dialog) {
+    FileDialogUser user("Spectrum Data File", WIDE(saved), [&](HWND dialog) {
         seen.owned = GetWindow(dialog, GW_OWNER) == main_;
         seen.main_enabled = IsWindowEnabled(main_);
         // the panel (docked: a child of the main window) and its page take input only
@@ -157,25 +122,43 @@ TEST_F(FileDialogs, SaveAsTakesNoCommandWhileUpAndWritesThePrimarySpectrumOfItsS
         for (int command : {IDM_DELETE_SPECTRUM, IDM_MAKE_PRIMARY, IDM_OPEN_ANOTHER})
             SendMessageA(main_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
         SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_WIDE_DROP(WIDE(EXAMPLE("mixture_raman.txt")))), 0);
-        Sleep(300);   // the dialog's move reaches the screen
         HWND del = GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_DELETE);
         HWND make = GetDlgItem(WINDOW_HANDLES.HFILEMANAGER_PAGE, IDC_FM_MAKE_PRIMARY);
+        const POINT at_del = CENTRE_OF(del), at_make = CENTRE_OF(make);
+        // the dialog's move has reached the system, which sends each click to the window
+        // at its point: no part of the dialog is at the buttons' places any more
+        auto clear = [dialog](POINT at) {
+            HWND w = WindowFromPoint(at);
+            return w != dialog && !IsChild(dialog, w);
+        };
+        seen.moved = PUMP_UNTIL([&] {
+            RECT r{};
+            GetWindowRect(dialog, &r);
+            return r.left == 0 && r.top == 0 && clear(at_del) && clear(at_make);
+        });
         // each click lands on its button, shown and clear of the dialog (a disabled window
         // is not what WindowFromPoint reports, so the places are compared)
         RECT covered{};
         GetWindowRect(dialog, &covered);
-        const POINT at_del = CENTRE_OF(del), at_make = CENTRE_OF(make);
         seen.delete_hit = IsWindowVisible(del) && !PtInRect(&covered, at_del);
         seen.primary_hit = IsWindowVisible(make) && !PtInRect(&covered, at_make);
-        REAL_CLICK(CENTRE_OF(del));
-        Sleep(300);
-        REAL_CLICK(CENTRE_OF(make));
-        Sleep(300);   // the clicks go through the queue that the dialog's loop reads
+        // each click is taken by the dialog's loop before the next one and before the
+        // dialog is answered (a posted answer would come before clicks still queued)
+        REAL_CLICK(at_del);
+        seen.clicks_taken = PUMP_UNTIL([] { return CLICKS_TAKEN >= 1; });
+        REAL_CLICK(at_make);
+        seen.clicks_taken = seen.clicks_taken && PUMP_UNTIL([] { return CLICKS_TAKEN >= 2; });
     });
+    CLICKS_TAKEN = 0;
+    HHOOK counting = SetWindowsHookExA(WH_MOUSE, COUNT_CLICKS_TAKEN, nullptr, GetCurrentThreadId());
+    ASSERT_NE(counting, nullptr);
     COMMAND(IDM_SAVE_AS);   // returns once the dialog is closed and the file written
     user.WAIT();
+    UnhookWindowsHookEx(counting);
     PUMP();
     ASSERT_TRUE(user.answered());
+    EXPECT_TRUE(seen.moved);
+    EXPECT_TRUE(seen.clicks_taken);
     EXPECT_TRUE(seen.owned);
     EXPECT_FALSE(seen.main_enabled);
     EXPECT_FALSE(seen.panel_enabled);
@@ -206,7 +189,7 @@ TEST_F(FileDialogs, DialogsLeaveTheCurrentFolderAsItWas) {
     ASSERT_TRUE(SetCurrentDirectoryA(here.c_str()));
     const std::string before = CURRENT_FOLDER();
     {
-        DialogUser user("Spectrum Data File", WIDE(EXAMPLE("quartz_raman.zirvo")));
+        FileDialogUser user("Spectrum Data File", WIDE(EXAMPLE("quartz_raman.zirvo")));
         COMMAND(IDM_OPEN);
     }
     PUMP();
@@ -214,7 +197,7 @@ TEST_F(FileDialogs, DialogsLeaveTheCurrentFolderAsItWas) {
     EXPECT_EQ(CURRENT_FOLDER(), before);
     fs::create_directories(folder_ + "elsewhere");
     {
-        DialogUser user("Spectrum Data File", WIDE(folder_ + "elsewhere\\copy.zirvo"));
+        FileDialogUser user("Spectrum Data File", WIDE(folder_ + "elsewhere\\copy.zirvo"));
         COMMAND(IDM_SAVE_AS);
     }
     PUMP();
@@ -266,7 +249,7 @@ TEST_F(FileDialogs, SaveAsIntoAFolderNamedOutsideTheCodePageWritesTheFile) {
     OPEN_NAMED(EXAMPLE("quartz_raman.zirvo"), 3);
     ANSWER_QUESTIONS();
     {
-        DialogUser user("Spectrum Data File", folder + L"copy.zirvo");
+        FileDialogUser user("Spectrum Data File", folder + L"copy.zirvo");
         COMMAND(IDM_SAVE_AS);
     }
     PUMP();
@@ -277,7 +260,7 @@ TEST_F(FileDialogs, SaveAsIntoAFolderNamedOutsideTheCodePageWritesTheFile) {
     }
     ANSWER_QUESTIONS();
     {
-        DialogUser user("Spectrum Data File", folder + L"\u77f3.zirvo");
+        FileDialogUser user("Spectrum Data File", folder + L"\u77f3.zirvo");
         COMMAND(IDM_SAVE_AS);
     }
     PUMP();
@@ -334,7 +317,7 @@ TEST_F(FileDialogs, ANameOutsideTheCodePageOpensByItsShortNameOrIsRefusedByName)
              PUMP();
          }},
         {"open dialog", [&] {
-             DialogUser user("Spectrum Data File", path);
+             FileDialogUser user("Spectrum Data File", path);
              COMMAND(IDM_OPEN);
          }},
     };

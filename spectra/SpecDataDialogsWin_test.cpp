@@ -233,13 +233,13 @@ TEST_F(SpectrumDialogs, SaveAsAsksAboutExistingFilesAndReportsFailures) {
     EXPECT_EQ(QUESTIONS[0].text, "ERROR WITH FILENAME, FILE NOT WRITTEN");
 
     // the write itself fails (the disk fills up): one message that names the file, and nothing in its place
-    TEST_FAIL_TEXT_WRITES = 1;
+    FAIL_TEXT_WRITES_HOOK = 1;
     QUESTIONS.clear();
     ANSWERS = {IDYES};
     NAMES = {taken};
     const auto kept = READ_FILE_BYTES(taken);
     COMMAND(IDM_SAVE_AS);
-    EXPECT_EQ(TEST_FAIL_TEXT_WRITES, 0);
+    EXPECT_EQ(FAIL_TEXT_WRITES_HOOK, 0);
     ASSERT_EQ(QUESTIONS.size(), 2u);
     EXPECT_EQ(QUESTIONS[1].text.rfind("ERROR WRITING DATA, FILE NOT WRITTEN\n", 0), 0u) << QUESTIONS[1].text;
     EXPECT_TRUE(QUESTIONS[1].text.ends_with("\\taken.txt")) << QUESTIONS[1].text;   // a long path keeps its end

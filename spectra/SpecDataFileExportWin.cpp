@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell/FilePaths.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataFileExport.h"

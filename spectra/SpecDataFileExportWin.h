@@ -15,7 +15,3 @@ bool GET_SAVEAS_FILENAME(std::string& name);
 // Writes the primary spectrum to path, reporting its own failures; an existing file is
 // replaced whole or, when writing fails, left as it was.
 void SAVEOUTPUTFILE(const std::string& path);
-
-// When set, GET_SAVEAS_FILENAME asks this instead of showing the dialog (tests).
-using SAVEAS_DIALOG_ANSWER = bool (*)(std::string& name);
-inline SAVEAS_DIALOG_ANSWER SAVEAS_DIALOG_HOOK = nullptr;

@@ -1,5 +1,6 @@
 #include "spectra/SpecDataFileExport.h"
 
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataManager.h"
 #include "spectra/SpecDataSortingFncts.h"
@@ -57,7 +58,7 @@ TEST_F(Saving, FailuresLeaveTheTargetAsItWas) {
     EXPECT_EQ(WRITE_SPECTRUM_FILE(folder), SAVE_STATUS::BAD_NAME);
     EXPECT_EQ(WRITE_SPECTRUM_FILE(""), SAVE_STATUS::BAD_NAME);
     ASSERT_TRUE(WRITE_TEXT_LINES(folder + "keep.txt", {"original"}));
-    TEST_FAIL_TEXT_WRITES = 1;   // the disk fills up while the file is written
+    FAIL_TEXT_WRITES_HOOK = 1;   // the disk fills up while the file is written
     EXPECT_EQ(WRITE_SPECTRUM_FILE(folder + "keep.txt"), SAVE_STATUS::WRITE_FAILED);
     EXPECT_EQ(READ_FILE_BYTES(folder + "keep.txt").value(), "original\r\n");
     EXPECT_STREQ(SAVE_STATUS_TEXT(SAVE_STATUS::WRITE_FAILED), "ERROR WRITING DATA, FILE NOT WRITTEN");

@@ -23,6 +23,7 @@
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/SpecRecentFilesWin.h"
 #include "shell/FilePaths.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/FileManagerDialogWin.h"

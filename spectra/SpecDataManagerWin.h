@@ -17,8 +17,6 @@ void INI_DRAG();
 // Opens the start-up file (mode 3 replacing, 4 adding), or tells once that its name
 // cannot be used.
 void OPEN_STARTUP_FILE(int mode);
-// Tests only: the command line INI_DRAG takes in place of the program's own.
-inline const wchar_t* COMMAND_LINE_HOOK = nullptr;
 // The arguments of a command line (the first word is the program): words split at blanks
 // and tabs outside double quotes, the quotes dropped, joined by single blanks, whole.
 // any is false when there is no argument.
@@ -34,8 +32,6 @@ void READ_SPECDATA_FILE(int mode);
 // part 1 of the status bar ("Reading 40%", then "Opening..."); "Veldrimax" comes back at
 // its end.
 inline constexpr unsigned long long LARGE_OPEN_BYTES = 8ull << 20;
-// Tests only: called each time the open's progress was shown.
-inline void (*OPEN_PROGRESS_SHOWN_HOOK)() = nullptr;
 // The open dialog "Spectrum Data File" for WORK_FILE; true with the chosen path in it.
 bool GET_FILENAME();
 // The open dialog's filter text ("|" between parts) by the last extension it saw.

@@ -42,36 +42,6 @@ std::string TITLE(HWND w) {
     return t;
 }
 
-// Plays the user at the "Spectrum Data File" dialog from a helper thread: types the path
-// into the file name field and presses Open.
-class OpenDialogUser {
-  public:
-    explicit OpenDialogUser(std::string path) : path_(std::move(path)), thread_([this] { RUN(); }) {}
-    ~OpenDialogUser() {
-        stop_ = true;
-        thread_.join();
-    }
-    bool answered() const { return answered_; }
-
-  private:
-    void RUN() {
-        while (!stop_) {   // until the open command has returned
-            HWND dialog = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
-            if (dialog && IsWindowVisible(dialog)) {
-                // The file name field: a combo box with an edit in newer dialogs, an edit in older ones.
-                if (!SetDlgItemTextA(dialog, 0x47C, path_.c_str())) SetDlgItemTextA(dialog, 0x480, path_.c_str());
-                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-                answered_ = true;
-                return;
-            }
-            Sleep(10);
-        }
-    }
-    std::string path_;
-    std::atomic<bool> stop_{false}, answered_{false};
-    std::thread thread_;
-};
-
 // Files of this run's undo store: its index and every record with its counter.
 int UNDO_FILES() {
     std::error_code ec;
@@ -83,12 +53,6 @@ int UNDO_FILES() {
 std::string FILE_BYTES(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string STATUS(int part) {
-    char text[256] = "";
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(text));
-    return text;
 }
 
 // The pixels of the main window from the top of the main plot's frame to the bottom of
@@ -187,11 +151,7 @@ TEST(OpenDialog, FilterFollowsTheLastExtension) {
 // A large file opens under the wait cursor with its progress in the status bar; a small
 // one shows neither.
 static std::vector<std::pair<std::string, HCURSOR>> PROGRESS_SEEN;
-static void RECORD_PROGRESS() {
-    char text[128] = "";
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-    PROGRESS_SEEN.emplace_back(text, GetCursor());
-}
+static void RECORD_PROGRESS() { PROGRESS_SEEN.emplace_back(STATUS(1), GetCursor()); }
 
 TEST_F(Opening, ALargeOpenShowsTheWaitCursorAndItsProgress) {
     std::string text;
@@ -212,9 +172,7 @@ TEST_F(Opening, ALargeOpenShowsTheWaitCursorAndItsProgress) {
     for (std::size_t k = 1; k + 1 < PROGRESS_SEEN.size(); ++k)
         EXPECT_EQ(PROGRESS_SEEN[k].first.rfind("Reading ", 0), 0u) << PROGRESS_SEEN[k].first;
     for (const auto& seen : PROGRESS_SEEN) EXPECT_EQ(seen.second, WINDOW_HANDLES.HCURSOR_WAIT) << seen.first;
-    char part1[128] = "";
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(part1));
-    EXPECT_STREQ(part1, "Veldrimax");
+    EXPECT_EQ(STATUS(1), "Veldrimax");
     EXPECT_EQ(NUM_SPECTRA, 1);
 
     OPEN_PROGRESS_SHOWN_HOOK = RECORD_PROGRESS;
@@ -297,13 +255,13 @@ TEST_F(Opening, MissingOrEmptyFileIsToldOnceByNameOnEveryRoad) {
              PUMP();
          }, said_empty, "NO DATA POINTS"},
         {"open dialog", [&] {
-             OpenDialogUser user(missing);
+             FileDialogUser user(OPEN_DIALOG_TITLE, missing);
              COMMAND(IDM_OPEN);
              EXPECT_TRUE(user.answered());
              PUMP();
          }, said_missing, "FILE NOT FOUND"},
         {"open another dialog", [&] {
-             OpenDialogUser user(empty);
+             FileDialogUser user(OPEN_DIALOG_TITLE, empty);
              COMMAND(IDM_OPEN_ANOTHER);
              EXPECT_TRUE(user.answered());
              PUMP();
@@ -375,7 +333,7 @@ TEST_F(Opening, OpenAnotherThroughTheDialogAddsAndLeavesTitleUndoAndPeaksAlone) 
     ASSERT_GT(undo_files, 0);
 
     {
-        OpenDialogUser user(EXAMPLE("mixture_raman.txt"));
+        FileDialogUser user(OPEN_DIALOG_TITLE, EXAMPLE("mixture_raman.txt"));
         COMMAND(IDM_OPEN_ANOTHER);   // returns once the dialog is closed and the file read
         EXPECT_TRUE(user.answered());
     }
@@ -415,7 +373,7 @@ TEST_F(Opening, OpenAnotherOfAFirstSpectrumSetsNoTitleAndNoUndoRecord) {
     const std::string title = TITLE(main_);
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     {
-        OpenDialogUser user(EXAMPLE("garnet_edx.txt"));
+        FileDialogUser user(OPEN_DIALOG_TITLE, EXAMPLE("garnet_edx.txt"));
         COMMAND(IDM_OPEN_ANOTHER);
         EXPECT_TRUE(user.answered());
     }
@@ -441,11 +399,7 @@ TEST_F(Opening, XrayReadoutFollowsTheMouseOverAnXrayPrimarySpectrum) {
     OPEN_NAMED(EXAMPLE("quartz_xray.zirvo"), 3);
     ASSERT_EQ(SPECDATA.DTYPE[0], DTYPE_XRAY_ANGLE);
     PREFERENCES.WAVELENGTH1 = 1.5405929f;
-    auto part4 = [] {
-        char text[128] = "";
-        SendMessageA(HSTATUS_BAR, SB_GETTEXTA, 3, reinterpret_cast<LPARAM>(text));
-        return std::string(text);
-    };
+    auto part4 = [] { return STATUS(4); };
     const PIXEL_BOX b = MAIN_RGN_BOX;
     DISPLAY_SBXRAY({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
     EXPECT_EQ(part4().rfind("d-space: ", 0), 0u) << part4();

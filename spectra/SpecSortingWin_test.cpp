@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <ostream>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -38,46 +40,21 @@ std::string ITEM_TEXT(HWND page, int id) {
     return t;
 }
 
-std::string STATUS(int part) {
-    char text[256] = "";
-    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-// Plays the user at the open dialog from a helper thread: types the path, presses Open.
-class OpenDialogUser {
-  public:
-    explicit OpenDialogUser(std::string path) : path_(std::move(path)), thread_([this] { RUN(); }) {}
-    ~OpenDialogUser() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    void RUN() {
-        while (!stop_) {
-            HWND dialog = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
-            if (dialog && IsWindowVisible(dialog)) {
-                if (!SetDlgItemTextA(dialog, 0x47C, path_.c_str())) SetDlgItemTextA(dialog, 0x480, path_.c_str());
-                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-                return;
-            }
-            Sleep(10);
-        }
-    }
-    std::string path_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 class PrimaryRoads : public AppTest {
-  protected:
+  public:   // the road table below drives the program through these
+    using AppTest::COMMAND;
+    using AppTest::folder_;
+    using AppTest::main_;
     PrimaryRoads() : AppTest("vx_primary_") {}
     void SetUp() override {
         PREFERENCES = PREFERENCES_RECORD{};
         MODE_FLAGS = MODE_FLAGS_RECORD{};
         MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
         XRAY_PAGE = XRAY_PAGE_INTERFACE{};
+        // The pointer off every window before the first one exists: a move to it made later
+        // can still reach the plot with its former point (in the screen's centre) seconds
+        // afterwards on a loaded machine, and show a reading of whatever is primary then.
+        SetCursorPos(1279, 799);
         AppTest::SetUp();
         if (HasFatalFailure()) return;
         SetWindowPos(main_, nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
@@ -171,89 +148,105 @@ XRAY_SHOWN SHOWN_NOW() {
             TRIM(STATUS(4))};
 }
 
-TEST_F(PrimaryRoads, NoPageShowsTheFormerPrimarySpectrumsWorkOnAnyRoad) {
-    const struct {
-        const char* road;
-        int primary_before;                    // the slot made primary before the work
-        std::function<void()> take;
-        const char* primary_after;             // the name of the primary spectrum after it
-    } roads[] = {
-        {"File > Open", 1, [&] {
-             OpenDialogUser user(EXAMPLE("quartz_halite_xray.zirvo"));
-             COMMAND(IDM_OPEN);
-         }, "quartz_halite_xray"},
-        // the list's first entry is the first file this run added to it: the same file
-        // opened again is another spectrum
-        {"recent file", 1, [&] { COMMAND(IDM_RECENT_FIRST); }, "quartz_xray"},
-        {"dropped file", 1, [&] {
-             SendMessageA(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_DROP(EXAMPLE("quartz_raman.zirvo"))), 0);
-         }, "quartz_raman"},
-        {"command line", 1, [&] {
-             WORK_FILE = EXAMPLE("quartz_halite_xray.zirvo");
-             MODE_FLAGS.STARTUP_FILE = true;
-             InvalidateRect(main_, nullptr, TRUE);
-             UpdateWindow(main_);
-         }, "quartz_halite_xray"},
-        {"popup Delete of the primary", 1, [&] { POPUP(IDM_DELETE_SPECTRUM, 1); }, "quartz_halite_xray"},
-        {"popup Delete below the primary", 2, [&] { POPUP(IDM_DELETE_SPECTRUM, 1); }, "calcite_raman"},
-        {"File Manager Delete button", 1, [&] {
-             SELECT_ROW(1);
-             PAGE_COMMAND(IDC_FM_DELETE);
-         }, "quartz_halite_xray"},
-        {"File Manager Delete key", 3, [&] {
-             SELECT_ROW(3);
-             LIST_KEY(VK_DELETE);
-         }, "quartz_xray"},
-        {"File Manager Backspace on slot 1", 1, [&] {
-             SELECT_ROW(1);
-             LIST_KEY(VK_BACK);
-         }, "quartz_halite_xray"},
-        {"Raman hit opened again: removed", 1, [&] {   // a hit whose reference is the primary spectrum
-             SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
-             SEARCH_RESULTS.MI_FILENAMES = {"quartz_xray.txt"};
-             SEARCH_RESULTS.MI_SORTINDEXPERCENTS = SEARCH_RESULTS.MI_SORTINDEXID = {1};
-             OPEN_LIBRARY_HIT(0, folder_);
-             SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
-         }, "quartz_halite_xray"},
-        {"File Manager Make Primary", 1, [&] {
-             SELECT_ROW(3);
-             PAGE_COMMAND(IDC_FM_MAKE_PRIMARY);
-         }, "calcite_raman"},
-        {"popup Make Primary", 1, [&] { POPUP(IDM_MAKE_PRIMARY, 2); }, "quartz_halite_xray"},
-        {"the last spectrum deleted", 1, [&] {
-             for (int k = 0; k < 3; ++k) POPUP(IDM_DELETE_SPECTRUM, 1);
-         }, nullptr},
-    };
-    for (const auto& r : roads) {
-        SCOPED_TRACE(r.road);
-        THREE_SPECTRA();
-        MAKE_PRIMARY(r.primary_before);
-        WORK_ON_PRIMARY();
-        if (HasFatalFailure()) return;
-        ANSWER_QUESTIONS();
-        SetCursorPos(1279, 799);   // off the plot: no mouse move brings a reading of the new spectrum
-        r.take();
-        PUMP();
-        EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
-        if (r.primary_after) {
-            ASSERT_GE(NUM_SPECTRA, 1);
-            EXPECT_EQ(SPECDATA.NAME[SLOT(PRIMARY_SPEC)], r.primary_after);
-        } else {
-            EXPECT_EQ(NUM_SPECTRA, 0);
-        }
-        const XRAY_SHOWN s = SHOWN_NOW();
-        EXPECT_EQ(s.peaks, 0);
-        EXPECT_EQ(s.rows, 0);
-        EXPECT_EQ(s.cell_a.find('('), std::string::npos) << s.cell_a;
-        EXPECT_EQ(s.input, "");
-        EXPECT_EQ(s.listing, "");
-        EXPECT_EQ(s.location, "");
-        EXPECT_EQ(s.h, "");
-        EXPECT_EQ(s.part4, "");
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(WINDOW_HANDLES.HXRAY_REFINE_PAGE, IDC_XRR_RETUNE)));
-        CALLMESSAGEBOX_HOOK = nullptr;
+// A road that makes another spectrum primary: the slot made primary before the work, what
+// the user does, and the name of the primary spectrum after it (none: nothing is left).
+struct PRIMARY_ROAD {
+    const char* road;
+    int primary_before;
+    void (*take)(PrimaryRoads& app);
+    const char* primary_after;
+};
+void PrintTo(const PRIMARY_ROAD& r, std::ostream* out) { *out << r.road; }
+
+const PRIMARY_ROAD ROADS[] = {
+    {"File > Open", 1, [](PrimaryRoads& app) {
+         FileDialogUser user(OPEN_DIALOG_TITLE, EXAMPLE("quartz_halite_xray.zirvo"));
+         app.COMMAND(IDM_OPEN);
+     }, "quartz_halite_xray"},
+    // the list's first entry is the first file this run added to it: the same file
+    // opened again is another spectrum
+    {"recent file", 1, [](PrimaryRoads& app) { app.COMMAND(IDM_RECENT_FIRST); }, "quartz_xray"},
+    {"dropped file", 1, [](PrimaryRoads& app) {
+         SendMessageA(app.main_, WM_DROPFILES, reinterpret_cast<WPARAM>(MAKE_DROP(EXAMPLE("quartz_raman.zirvo"))), 0);
+     }, "quartz_raman"},
+    {"command line", 1, [](PrimaryRoads& app) {
+         WORK_FILE = EXAMPLE("quartz_halite_xray.zirvo");
+         MODE_FLAGS.STARTUP_FILE = true;
+         InvalidateRect(app.main_, nullptr, TRUE);
+         UpdateWindow(app.main_);
+     }, "quartz_halite_xray"},
+    {"popup Delete of the primary", 1, [](PrimaryRoads& app) { app.POPUP(IDM_DELETE_SPECTRUM, 1); }, "quartz_halite_xray"},
+    {"popup Delete below the primary", 2, [](PrimaryRoads& app) { app.POPUP(IDM_DELETE_SPECTRUM, 1); }, "calcite_raman"},
+    {"File Manager Delete button", 1, [](PrimaryRoads&) {
+         PrimaryRoads::SELECT_ROW(1);
+         PrimaryRoads::PAGE_COMMAND(IDC_FM_DELETE);
+     }, "quartz_halite_xray"},
+    {"File Manager Delete key", 3, [](PrimaryRoads&) {
+         PrimaryRoads::SELECT_ROW(3);
+         PrimaryRoads::LIST_KEY(VK_DELETE);
+     }, "quartz_xray"},
+    {"File Manager Backspace on slot 1", 1, [](PrimaryRoads&) {
+         PrimaryRoads::SELECT_ROW(1);
+         PrimaryRoads::LIST_KEY(VK_BACK);
+     }, "quartz_halite_xray"},
+    {"Raman hit opened again: removed", 1, [](PrimaryRoads& app) {   // a hit whose reference is the primary spectrum
+         SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
+         SEARCH_RESULTS.MI_FILENAMES = {"quartz_xray.txt"};
+         SEARCH_RESULTS.MI_SORTINDEXPERCENTS = SEARCH_RESULTS.MI_SORTINDEXID = {1};
+         OPEN_LIBRARY_HIT(0, app.folder_);
+         SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
+     }, "quartz_halite_xray"},
+    {"File Manager Make Primary", 1, [](PrimaryRoads&) {
+         PrimaryRoads::SELECT_ROW(3);
+         PrimaryRoads::PAGE_COMMAND(IDC_FM_MAKE_PRIMARY);
+     }, "calcite_raman"},
+    {"popup Make Primary", 1, [](PrimaryRoads& app) { app.POPUP(IDM_MAKE_PRIMARY, 2); }, "quartz_halite_xray"},
+    {"the last spectrum deleted", 1, [](PrimaryRoads& app) {
+         for (int k = 0; k < 3; ++k) app.POPUP(IDM_DELETE_SPECTRUM, 1);
+     }, nullptr},
+};
+
+// Each road from a fresh start of the program.
+class PrimaryRoad : public PrimaryRoads, public ::testing::WithParamInterface<PRIMARY_ROAD> {};
+
+TEST_P(PrimaryRoad, NoPageShowsTheFormerPrimarySpectrumsWork) {
+    const PRIMARY_ROAD& r = GetParam();
+    SCOPED_TRACE(r.road);
+    THREE_SPECTRA();
+    MAKE_PRIMARY(r.primary_before);
+    WORK_ON_PRIMARY();
+    if (HasFatalFailure()) return;
+    ANSWER_QUESTIONS();
+    SetCursorPos(1279, 799);   // off the plot: no mouse move brings a reading of the new spectrum
+    r.take(*this);
+    PUMP();
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS.front().text;
+    if (r.primary_after) {
+        ASSERT_GE(NUM_SPECTRA, 1);
+        EXPECT_EQ(SPECDATA.NAME[SLOT(PRIMARY_SPEC)], r.primary_after);
+    } else {
+        EXPECT_EQ(NUM_SPECTRA, 0);
     }
+    const XRAY_SHOWN s = SHOWN_NOW();
+    EXPECT_EQ(s.peaks, 0);
+    EXPECT_EQ(s.rows, 0);
+    EXPECT_EQ(s.cell_a.find('('), std::string::npos) << s.cell_a;
+    EXPECT_EQ(s.input, "");
+    EXPECT_EQ(s.listing, "");
+    EXPECT_EQ(s.location, "");
+    EXPECT_EQ(s.h, "");
+    EXPECT_EQ(s.part4, "");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(WINDOW_HANDLES.HXRAY_REFINE_PAGE, IDC_XRR_RETUNE)));
 }
+
+// The test's name carries its road: "File > Open" runs as .../FileOpen.
+std::string ROAD_NAME(const ::testing::TestParamInfo<PRIMARY_ROAD>& info) {
+    std::string name;
+    for (const char* c = info.param.road; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(Roads, PrimaryRoad, ::testing::ValuesIn(ROADS), ROAD_NAME);
 
 // Adding a spectrum, deleting one above the primary, hiding one and choosing the primary
 // one again leave the primary spectrum and so its work.

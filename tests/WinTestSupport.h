@@ -1,9 +1,12 @@
 // What the Win32 test programs share: a message pump that works like the program's own
 // loop, waiting for a condition while messages flow, a scratch program folder, answering
-// message boxes (through CALLMESSAGEBOX_HOOK or as a user at real boxes) and a fixture
-// that starts the application in a scratch folder and ends it again.
+// message boxes (through CALLMESSAGEBOX_HOOK of shell/TestHooks.h or as a user at real
+// boxes), a user at other windows (WindowWatcher, FileDialogUser), the status bar's text
+// and a fixture that starts the application in a scratch folder and ends it again.
 #pragma once
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -22,6 +25,12 @@
 #include <utility>
 #include <vector>
 
+#include "plot/MainRgnViewer.h"
+#include "plot/PaintingWin.h"
+#include "plot/PlotTestSupport.h"
+#include "plot/SecRgnViewer.h"
+#include "plot/SpecRgnArrays.h"
+#include "shell/TestHooks.h"
 #include "shell/VeldrimaxWin.h"
 #include "shell/Veldrimaxglobals.h"
 #include "shell/WindowsFunctionsWin.h"
@@ -36,6 +45,28 @@ inline void RESET_COLLECTION_AND_VIEW() {
     PRIMARY_SPEC = 0;
     MAIN_VIEW_STATE = MAIN_VIEW_STATE_RECORD{};
     MAIN_RGN_WINDOW = SEC_RGN_WINDOW = VIEW_WINDOW{};
+}
+
+// A spectrum put into the collection by hand (its arrays hold exactly its points, its file
+// <folder><name>.txt, its data type `dtype`) as opening a file leaves it: the first one
+// primary with all of it in view, the plot's arrays made, the window repainted.
+inline void LOAD_BY_HAND(const std::vector<float>& x, const std::vector<float>& y, const std::string& name,
+                         const std::string& folder, int dtype = 1) {
+    PUT_SPECTRUM(x, y);
+    SPECDATA.NAME.back() = name;
+    SPECDATA.PATH.back() = folder + name + ".txt";
+    SPECDATA.DTYPE.back() = dtype;
+    if (NUM_SPECTRA == 1) {
+        PRIMARY_SPEC = 1;
+        MAIN_VIEW_STATE.ZOOMED_OUT = true;
+        MAINRGNRESET();
+        SEC_SCREEN_SETUP();
+    } else {
+        MAIN_VIEW_STATE.DATA_XMIN = FIND_ALL_SPEC_MINX();
+        MAIN_VIEW_STATE.DATA_XMAX = FIND_ALL_SPEC_MAXX();
+    }
+    HOLD_SPECRGN_ARRAYS(SPECRGN_ADD);
+    AFTERUPDATESP(REPAINT_ALL);
 }
 
 // Delivers everything queued, shortcuts translated as RUN_MESSAGE_LOOP does. A quit
@@ -250,6 +281,87 @@ class BoxAnswerer {
     std::atomic<int> answered_{0};
     std::thread thread_;
 };
+
+// Plays the user at a window of this program from a helper thread: waits for the first
+// visible top-level window of this process with the class and the title (null: any), then
+// runs `act` on it once. The code that shows the window holds the test's thread (a modal
+// loop: a dialog, a menu, a message box) until the window has gone, so once that code has
+// returned no window is still to come: the wait ends then (WAIT, destruction), or after
+// `timeout_ms` without the window; as that code may take long on a loaded machine before
+// it shows the window, the bound is long.
+class WindowWatcher {
+  public:
+    WindowWatcher(const char* window_class, const char* title, std::function<void(HWND)> act,
+                  int timeout_ms = 120000)
+        : class_(window_class ? window_class : ""), title_(title ? title : ""), any_class_(!window_class),
+          any_title_(!title), act_(std::move(act)), timeout_ms_(timeout_ms), thread_([this] { RUN(); }) {}
+    WindowWatcher(const WindowWatcher&) = delete;
+    WindowWatcher& operator=(const WindowWatcher&) = delete;
+    ~WindowWatcher() { WAIT(); }
+    // Ends the wait (call it once the code that shows the window has returned).
+    void WAIT() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // Whether the window was found and acted on.
+    bool seen() const { return seen_; }
+
+  private:
+    void RUN() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            HWND w = FIND_OWN_WINDOW(any_class_ ? nullptr : class_.c_str(), any_title_ ? nullptr : title_.c_str());
+            if (w && IsWindowVisible(w)) {
+                if (act_) act_(w);
+                seen_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::string class_, title_;
+    bool any_class_, any_title_;
+    std::function<void(HWND)> act_;
+    int timeout_ms_;
+    std::atomic<bool> stop_{false}, seen_{false};
+    std::thread thread_;
+};
+
+// A name in the system's code page as UTF-16.
+inline std::wstring WIDE(const std::string& ansi) {
+    std::wstring w(ansi.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(),
+                                      static_cast<int>(w.size()));
+    w.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return w;
+}
+
+// Plays the user at a file dialog titled `title` ("Spectrum Data File": Open and Save As):
+// first `meanwhile` with the dialog's handle, then the path typed into the file name field
+// (a combo box with an edit in newer dialogs, an edit in older ones) and the dialog's
+// default button pressed. The path comes in UTF-16, or in the code page.
+class FileDialogUser {
+  public:
+    FileDialogUser(const char* title, std::wstring path, std::function<void(HWND)> meanwhile = {})
+        : watcher_("#32770", title, [path = std::move(path), meanwhile = std::move(meanwhile)](HWND dialog) {
+              if (meanwhile) meanwhile(dialog);
+              if (!SetDlgItemTextW(dialog, 0x47C, path.c_str())) SetDlgItemTextW(dialog, 0x480, path.c_str());
+              PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+          }) {}
+    FileDialogUser(const char* title, const std::string& path) : FileDialogUser(title, WIDE(path)) {}
+    void WAIT() { watcher_.WAIT(); }
+    bool answered() const { return watcher_.seen(); }
+
+  private:
+    WindowWatcher watcher_;
+};
+
+// The text of a part of the main window's status bar, counted from 1.
+inline std::string STATUS(int part) {
+    char text[256] = "";
+    SendMessageA(HSTATUS_BAR, SB_GETTEXTA, static_cast<WPARAM>(part - 1), reinterpret_cast<LPARAM>(text));
+    return text;
+}
 
 // One mouse event at a screen point: a move there, with `button` (0: none) pressed or
 // released on the way. Every event carries its point: under Wine a click sent after

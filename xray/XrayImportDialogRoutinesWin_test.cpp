@@ -38,34 +38,6 @@ std::string TEXT_OF(HWND w) {
     return t;
 }
 
-// Runs `act` from a helper thread on the first visible window of this program with class
-// `cls` (and title, when given) that appears within 10 s, while the UI thread is held in a
-// modal loop (a message box, a popup menu).
-class WindowWatcher {
-  public:
-    WindowWatcher(const char* cls, const char* title, std::function<void(HWND)> act)
-        : t_([=, this] {
-              while (!done_) {   // until the code that shows the window has returned
-                  HWND w = FIND_OWN_WINDOW(cls, title);
-                  if (w && IsWindowVisible(w)) {
-                      act(w);
-                      seen_ = true;
-                      return;
-                  }
-                  Sleep(10);
-              }
-          }) {}
-    ~WindowWatcher() {
-        done_ = true;
-        t_.join();
-    }
-    bool seen() const { return seen_; }
-
-  private:
-    std::atomic<bool> done_{false}, seen_{false};
-    std::thread t_;
-};
-
 std::string ROW_TEXT(HWND list, int row, int column) {
     char text[300] = "";
     LVITEMA item{};

@@ -1,4 +1,4 @@
-// A stand-in for the background-removal driver in tests: copied into a scratch
+// A test program: a stand-in for the background-removal driver in tests, copied into a scratch
 // "KovinSoft\" as kvshell.exe, it does what the one word in "fake.mode" in its current
 // folder says, so that every way a driver can fail is shown to the program. It takes the
 // names of its input and result from the answers on its standard input (lines 2 and 9),

@@ -1,4 +1,4 @@
-// A stand-in that tests plant in a data folder under the name of a system program
+// A test program: a stand-in that tests plant in a data folder under the name of a system program
 // (notepad.exe, cmd.exe): when started it writes "<its file name>.ran" beside itself and
 // ends, so a test can see that it ran.
 #include <windows.h>
