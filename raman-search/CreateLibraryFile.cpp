@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <chrono>
+#include <memory>
 #include <new>
 #include <random>
 #include <system_error>
@@ -142,8 +143,16 @@ void TAKE_KEY(std::string_view line, std::string_view key, std::string& value) {
 
 }  // namespace
 
-REFERENCE_SPECTRUM READ_REFERENCE_TEXT(std::string_view bytes) {
-    REFERENCE_SPECTRUM ref;
+namespace {
+
+// READ_REFERENCE_TEXT into ref, whose vectors keep their capacity.
+void READ_REFERENCE_INTO(std::string_view bytes, REFERENCE_SPECTRUM& ref) {
+    ref.NAMES.clear();
+    ref.LOCALITY.clear();
+    ref.ZIRVOID.clear();
+    ref.CHEMISTRY.clear();
+    ref.X.clear();
+    ref.Y.clear();
     bool after_run = false;   // the line that ends a run of data lines skips the key tests
     std::size_t start = 0;
     std::string_view line;
@@ -165,6 +174,13 @@ REFERENCE_SPECTRUM READ_REFERENCE_TEXT(std::string_view bytes) {
         TAKE_KEY(line, "##ZIRVOID=", ref.ZIRVOID);
         TAKE_KEY(line, "##CHEMISTRY=", ref.CHEMISTRY);
     }
+}
+
+}  // namespace
+
+REFERENCE_SPECTRUM READ_REFERENCE_TEXT(std::string_view bytes) {
+    REFERENCE_SPECTRUM ref;
+    READ_REFERENCE_INTO(bytes, ref);
     return ref;
 }
 
@@ -192,24 +208,39 @@ constexpr POWERS_OF_TEN TEN;
 void APPEND_FREE_FORM_REAL(std::string& out, float value) {
     const float av = std::fabs(value);
     if (av >= 1.0e-20f && av < 1.0e7f) {
-        int e2 = 0;
-        const float mant = std::frexp(av, &e2);                              // av = mant * 2^e2
-        const auto M = static_cast<U128>(std::ldexp(mant, 24));             // 24 bits, exact
-        const int shift = 24 - e2;                                            // av = M / 2^shift, 0..90
-        // exp10: the power of ten of the value's first digit, plus one (0.d1..d7 * 10^exp10)
-        int exp10 = static_cast<int>(std::floor(std::log10(static_cast<double>(av)))) + 1;
-        U128 N = 0;
+        // av is a normal float here: its 24-bit significand and binary exponent from its bits
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &av, sizeof bits);
+        const std::uint64_t M = (bits & 0x7fffffu) | 0x800000u;                // av = M / 2^shift
+        const int e2 = static_cast<int>(bits >> 23) - 126;                     // av in [2^(e2-1), 2^e2)
+        const int shift = 24 - e2;                                              // 0..90
+        // exp10: the power of ten of the value's first digit, plus one (0.d1..d7 * 10^exp10),
+        // estimated from e2 (floor((e2 - 1) * log10(2)), exact in integers this near 0):
+        // never above the true one and at most one below; the passes below find the one
+        // power whose seven digits lie in [10^6, 10^7)
+        int exp10 = (((e2 - 1) * 78913) >> 18) + 1;
+        std::uint64_t N = 0;
         for (int pass = 0; pass < 4; ++pass) {
             const int k = 7 - exp10;
             if (k < 0 || k > 27) break;
-            const U128 P = M * TEN.P[k];
-            const U128 q = P >> shift;   // the first 7 digits, cut
-            if (q >= TEN.P[7]) { ++exp10; continue; }
-            if (q < TEN.P[6]) { --exp10; continue; }
-            N = q;
-            if (shift > 0 && (P & ((U128{1} << shift) - 1)) >= (U128{1} << (shift - 1))) ++N;   // halves away from zero
-            if (N == TEN.P[7]) {   // 9999999.5 -> 1000000 one place up
-                N = TEN.P[6];
+            std::uint64_t q = 0;   // the first 7 digits, cut
+            bool up = false;       // the rest is half a unit or more: halves away from zero
+            if (k <= 11 && shift < 64) {   // the product fits 64 bits (M < 2^24, 10^11 < 2^37)
+                const std::uint64_t P = M * static_cast<std::uint64_t>(TEN.P[k]);
+                q = P >> shift;
+                up = shift > 0 && (P & ((std::uint64_t{1} << shift) - 1)) >= (std::uint64_t{1} << (shift - 1));
+            } else {
+                const U128 P = U128{M} * TEN.P[k];
+                const U128 q128 = P >> shift;
+                if (q128 >= TEN.P[7]) { ++exp10; continue; }
+                q = static_cast<std::uint64_t>(q128);
+                up = shift > 0 && (P & ((U128{1} << shift) - 1)) >= (U128{1} << (shift - 1));
+            }
+            if (q >= 10000000u) { ++exp10; continue; }
+            if (q < 1000000u) { --exp10; continue; }
+            N = up ? q + 1 : q;
+            if (N == 10000000u) {   // 9999999.5 -> 1000000 one place up
+                N = 1000000u;
                 ++exp10;
             }
             break;
@@ -218,6 +249,9 @@ void APPEND_FREE_FORM_REAL(std::string& out, float value) {
             char digits[7];
             auto n = static_cast<unsigned long>(N);
             for (int i = 6; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+            // either form is 15 characters: put together here, appended at once
+            char field[15];
+            std::memset(field, ' ', sizeof field);
             char text[16];
             int len = 0;
             if (value < 0.0f) text[len++] = '-';
@@ -226,20 +260,18 @@ void APPEND_FREE_FORM_REAL(std::string& out, float value) {
                 for (int i = 0; i < exp10; ++i) text[len++] = digits[i];
                 text[len++] = '.';
                 for (int i = exp10; i < 7; ++i) text[len++] = digits[i];
-                out.append(static_cast<std::size_t>(11 - len), ' ');
-                out.append(text, static_cast<std::size_t>(len));
-                out.append(4, ' ');
-                return;
+                std::memcpy(field + (11 - len), text, static_cast<std::size_t>(len));
+            } else {
+                text[len++] = '0';   // exponent form, right-aligned in 15
+                text[len++] = '.';
+                for (int i = 0; i < 7; ++i) text[len++] = digits[i];
+                text[len++] = 'E';
+                text[len++] = '-';
+                text[len++] = static_cast<char>('0' - exp10 / 10);
+                text[len++] = static_cast<char>('0' - exp10 % 10);
+                std::memcpy(field + (15 - len), text, static_cast<std::size_t>(len));
             }
-            text[len++] = '0';   // exponent form, right-aligned in 15
-            text[len++] = '.';
-            for (int i = 0; i < 7; ++i) text[len++] = digits[i];
-            text[len++] = 'E';
-            text[len++] = '-';
-            text[len++] = static_cast<char>('0' - exp10 / 10);
-            text[len++] = static_cast<char>('0' - exp10 % 10);
-            out.append(static_cast<std::size_t>(15 - len), ' ');
-            out.append(text, static_cast<std::size_t>(len));
+            out.append(field, sizeof field);
             return;
         }
     }
@@ -255,7 +287,7 @@ bool RECORD_TEXT(const REFERENCE_SPECTRUM& ref, const std::string& name, float s
     // the slow table gets about twice the step-1.0 grid, the fast one about twice the step-2.0 grid
     int n = GRID_CAPACITY(ref.X.front(), ref.X.back(), step == 2.0f ? 1.0f : 2.0f);
     if (n < 1) return false;
-    INT_TABLE grid;
+    thread_local INT_TABLE grid;   // keeps its capacity from record to record
     FILL_INT_DATA(ref.X.data(), ref.Y.data(), numdata, grid, n, step);
     if (n < 1) return false;
     NORMALIZE_INT_DATA(grid, n);
@@ -301,21 +333,71 @@ struct COMPILED_ENTRY {
     std::string INFO[5];
 };
 
-COMPILED_ENTRY COMPILE_ENTRY(const std::string& folder, const std::string& file_name) {
-    COMPILED_ENTRY c;
-    if (IS_LIBRARY_OWN_FILE(file_name)) return c;
+// A file's bytes read whole into a buffer that keeps its capacity from file to file
+// (under Wine, every fresh large block costs page faults). The file is opened once,
+// without asking for its kind or size beforehand (each a file-system call, dear under
+// Wine). False when it cannot be opened or read.
+class WHOLE_FILE_BUFFER {
+  public:
+    bool READ(const std::string& path) {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OPEN_FILE(path, "rb"), &std::fclose);
+        if (!f) return false;
+        size_ = 0;
+        for (;;) {
+            if (size_ == capacity_) GROW();
+            const std::size_t got = std::fread(data_.get() + size_, 1, capacity_ - size_, f.get());
+            size_ += got;
+            if (size_ < capacity_) break;   // a short read: the end, or a failure
+        }
+        return std::ferror(f.get()) == 0;
+    }
+    std::string_view BYTES() const { return std::string_view(data_.get(), size_); }
+
+  private:
+    void GROW() {
+        const std::size_t capacity = std::max<std::size_t>(2 * capacity_, std::size_t{64} << 10);
+        std::unique_ptr<char[]> data(new char[capacity]);   // not cleared: every byte used is read
+        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0, size_ = 0;
+};
+
+// One folder entry as read for its compilation: its file's bytes, or why there are none.
+struct READ_ENTRY {
+    enum { PASSED_OVER, UNREADABLE, READ } STATE = PASSED_OVER;
+    WHOLE_FILE_BUFFER FILE;
+};
+
+// Reads a folder entry's file into r; is_folder tells the listing's kind of entry
+// (sub-folders and the library's own files are passed over, unseen).
+void READ_ENTRY_FILE(const std::string& folder, const std::string& file_name, bool is_folder, READ_ENTRY& r) {
+    r.STATE = READ_ENTRY::PASSED_OVER;
+    if (is_folder || IS_LIBRARY_OWN_FILE(file_name)) return;
     const std::string path = folder + STRIP_BLANKS(file_name);
-    if (!FILE_EXISTS(path)) return c;   // sub-folders and vanished entries
-    c.SKIPPED = true;
-    const auto bytes = READ_FILE_BYTES(path);
-    if (!bytes) return c;
-    const REFERENCE_SPECTRUM ref = READ_REFERENCE_TEXT(*bytes);
+    if (r.FILE.READ(path)) r.STATE = READ_ENTRY::READ;
+    else if (IS_FILE(path)) r.STATE = READ_ENTRY::UNREADABLE;   // else vanished since the listing
+}
+
+// One folder entry compiled into c, whose strings keep their capacity.
+void COMPILE_ENTRY(const READ_ENTRY& r, const std::string& file_name, COMPILED_ENTRY& c) {
+    c.COMPILED = false;
+    c.SKIPPED = r.STATE != READ_ENTRY::PASSED_OVER;
+    c.NAME.clear();
+    c.SLOW.clear();
+    c.FAST.clear();
+    for (std::string& info : c.INFO) info.clear();
+    if (r.STATE != READ_ENTRY::READ) return;
+    thread_local REFERENCE_SPECTRUM ref;   // keeps its capacity from entry to entry
+    READ_REFERENCE_INTO(r.FILE.BYTES(), ref);
     c.NAME = STRIP_BLANKS(file_name);
     // both records or neither, so the four files stay in step
     if (!RECORD_TEXT(ref, c.NAME, 1.0f, c.SLOW) || !RECORD_TEXT(ref, c.NAME, 2.0f, c.FAST)) {
         c.SLOW.clear();
         c.FAST.clear();
-        return c;
+        return;
     }
     c.INFO[0] = ref.ZIRVOID;
     c.INFO[1] = ref.NAMES;
@@ -324,7 +406,6 @@ COMPILED_ENTRY COMPILE_ENTRY(const std::string& folder, const std::string& file_
     c.INFO[4] = LASER_WAVE_OF_NAME(c.NAME);
     c.COMPILED = true;
     c.SKIPPED = false;
-    return c;
 }
 
 void APPEND_ENTRY(const COMPILED_ENTRY& c, FILE_WRITER& slow, FILE_WRITER& fast, FILE_WRITER& name_info) {
@@ -337,23 +418,25 @@ void APPEND_ENTRY(const COMPILED_ENTRY& c, FILE_WRITER& slow, FILE_WRITER& fast,
 
 bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
                                  FILE_WRITER& fast, FILE_WRITER& name_info) {
-    const COMPILED_ENTRY c = COMPILE_ENTRY(folder, file_name);
+    READ_ENTRY r;
+    READ_ENTRY_FILE(folder, file_name, IS_FOLDER(folder + STRIP_BLANKS(file_name)), r);
+    COMPILED_ENTRY c;
+    COMPILE_ENTRY(r, file_name, c);
     if (c.COMPILED) APPEND_ENTRY(c, slow, fast, name_info);
     return c.COMPILED;
 }
 
 // The folder's entries by name: the same order on every system and every run. The
 // writers' temporaries are no references; names no program name can give go to unusable.
-static std::vector<std::string> LIST_FOLDER(const std::string& folder, std::vector<std::string>* unusable = nullptr) {
-    std::vector<std::string> names;
-    std::vector<FOLDER_ENTRY> entries;
+static std::vector<FOLDER_ENTRY> LIST_FOLDER(const std::string& folder, std::vector<std::string>* unusable = nullptr) {
+    std::vector<FOLDER_ENTRY> entries, kept;
     LIST_FOLDER(folder, entries, unusable);
     for (FOLDER_ENTRY& entry : entries) {
         if (entry.name == "." || entry.name == ".." || IS_WRITER_TEMPORARY(entry.name)) continue;
-        names.push_back(std::move(entry.name));
+        kept.push_back(std::move(entry));
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(kept.begin(), kept.end(), [](const FOLDER_ENTRY& a, const FOLDER_ENTRY& b) { return a.name < b.name; });
+    return kept;
 }
 
 // ---- the stamp -----------------------------------------------------------------------------
@@ -514,39 +597,60 @@ bool COMPILE_RAMAN_LIBRARY() {
     }
     page.SET_SEARCH_BUTTON_TEXT("Search");
     page.ENABLE_SEARCH_BUTTON(false);
-    // Entries are read and compiled on all cores a batch at a time, while the batch
-    // before is written in entry order: the files are the same as entry by entry.
-    std::vector<std::string> entries, unusable;
+    std::vector<FOLDER_ENTRY> entries;
+    std::vector<std::string> unusable;
     REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER);   // a compile that was ended left its files
-    for (std::string& entry : LIST_FOLDER(RAMAN_LIB_FOLDER, &unusable))
-        if (entry.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
-    const std::size_t batch = 8 * CORE_COUNT();
-    std::vector<COMPILED_ENTRY> ready, next;
-    auto compile_batch = [&](std::size_t first, std::vector<COMPILED_ENTRY>& out) {
-        out.assign(std::min(batch, entries.size() - std::min(first, entries.size())), COMPILED_ENTRY{});
-        RUN_ON_ALL_CORES(out.size(), [&](std::size_t k) { out[k] = COMPILE_ENTRY(RAMAN_LIB_FOLDER, entries[first + k]); });
+    for (FOLDER_ENTRY& entry : LIST_FOLDER(RAMAN_LIB_FOLDER, &unusable))
+        if (entry.name.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
+    // Three batches of entries are under way at once: two threads read the files of one,
+    // all cores compile the one read before, and the one compiled before that is written
+    // in entry order, so the files are the same as entry by entry. Under Wine every file
+    // opened and closed waits for the one server process: two readers overlap those waits,
+    // while readers on every core (and the compilers' work beside them) crowd the server
+    // out and read several times slower. The batches' buffers keep their capacity.
+    const std::size_t batch = 6 * CORE_COUNT();
+    const std::size_t batches = (entries.size() + batch - 1) / batch;
+    std::vector<READ_ENTRY> read[2];
+    std::vector<COMPILED_ENTRY> made[2];
+    auto read_batch = [&](std::size_t b) {
+        std::vector<READ_ENTRY>& out = read[b % 2];
+        out.resize(std::min(batch, entries.size() - b * batch));
+        const std::size_t half = (out.size() + 1) / 2;
+        RUN_ON_ALL_CORES(2, [&](std::size_t t) {
+            for (std::size_t k = t * half; k < std::min(out.size(), (t + 1) * half); ++k)
+                READ_ENTRY_FILE(RAMAN_LIB_FOLDER, entries[b * batch + k].name, entries[b * batch + k].folder, out[k]);
+        });
+    };
+    auto compile_batch = [&](std::size_t b) {
+        const std::vector<READ_ENTRY>& in = read[b % 2];
+        std::vector<COMPILED_ENTRY>& out = made[b % 2];
+        out.resize(in.size());
+        RUN_ON_ALL_CORES(out.size(), [&](std::size_t k) { COMPILE_ENTRY(in[k], entries[b * batch + k].name, out[k]); });
     };
     int compiled = 0;
     std::vector<std::string> skipped = unusable;   // told with the files that hold no spectrum
-    compile_batch(0, ready);
-    for (std::size_t first = 0; first < entries.size(); first += batch) {
-        // waited for on every path out, an exception of the writing too
-        std::unique_ptr<BACKGROUND_JOB> ahead;
-        if (first + batch < entries.size())
-            ahead = std::make_unique<BACKGROUND_JOB>([&] { compile_batch(first + batch, next); });
-        for (std::size_t k = 0; k < ready.size(); ++k) {
+    auto write_batch = [&](std::size_t b) {
+        const std::vector<COMPILED_ENTRY>& done = made[b % 2];
+        for (std::size_t k = 0; k < done.size(); ++k) {
             // an entry gets its name-list line only with its records, so the list, the
             // records and the details of one entry always share one position
-            if (ready[k].COMPILED) {
-                APPEND_ENTRY(ready[k], slow, fast, info);
-                names.LINE(STRIP_BLANKS(entries[first + k]));
+            if (done[k].COMPILED) {
+                APPEND_ENTRY(done[k], slow, fast, info);
+                names.LINE(STRIP_BLANKS(entries[b * batch + k].name));
                 ++compiled;
-            } else if (ready[k].SKIPPED) {
-                skipped.push_back(STRIP_BLANKS(entries[first + k]));
+            } else if (done[k].SKIPPED) {
+                skipped.push_back(STRIP_BLANKS(entries[b * batch + k].name));
             }
         }
-        if (ahead) ahead->WAIT();
-        std::swap(ready, next);
+    };
+    // step s reads batch s, compiles batch s - 1 and writes batch s - 2
+    for (std::size_t s = 0; s < batches + 2; ++s) {
+        std::unique_ptr<BACKGROUND_JOB> reader, compiler;   // waited for on every path out
+        if (s < batches) reader = std::make_unique<BACKGROUND_JOB>([&read_batch, s] { read_batch(s); });
+        if (s >= 1 && s <= batches) compiler = std::make_unique<BACKGROUND_JOB>([&compile_batch, s] { compile_batch(s - 1); });
+        if (s >= 2) write_batch(s - 2);
+        if (reader) reader->WAIT();
+        if (compiler) compiler->WAIT();
     }
     FORGET_LIBRARY_ENTRIES();
     bool ok = compiled > 0;

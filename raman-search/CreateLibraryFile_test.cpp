@@ -258,6 +258,11 @@ TEST(CreateLibraryFile, FastNumberTextIsTheFreeFormText) {
     std::vector<float> values = {0.0f, -0.0f, 0.05f, 0.0999999f, 0.1f, 0.09999999f, 0.099999994f, 1.0f, 9.9999995f,
                                  9999999.0f, 9999999.5f, 8388608.0f, 9999998.0f, 0.099999994f, 9.9999997e-21f, 1.0e-20f, 0.049999997f, -1.2345675e-5f, 1.0e7f, 123.45650f, -0.5f, 1.0e-3f, 3.0e8f,
                                  std::nanf(""), INFINITY, -INFINITY, 1.0e-40f};
+    // every power of two and of ten in range and their neighbours: where the first digit's
+    // place changes
+    for (int e = -70; e <= 24; ++e)
+        for (float p : {std::ldexp(1.0f, e), static_cast<float>(std::pow(10.0, std::min(e / 3, 7)))})
+            for (float v : {std::nextafter(p, 0.0f), p, std::nextafter(p, INFINITY)}) values.insert(values.end(), {v, -v});
     for (int k = 0; k < 400000; ++k) {
         std::uint32_t b = bits(rng);
         float v;
