@@ -458,6 +458,13 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
     const POINT centre = CENTRE(SCREEN_RECT(page));
     SetWindowPos(notepad.window(), nullptr, centre.x - 250, centre.y - 150, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     CLICK({centre.x, centre.y});   // into Notepad's text
+    // Notepad acts on that click (and comes to the front) before the main window is chosen:
+    // a message sent to it is answered only between the messages its loop takes, so after
+    // a few answers it has taken the press and release queued before them.
+    for (int i = 0; i < 3; ++i) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(notepad.window(), WM_NULL, 0, 0, SMTO_NORMAL, SETTLE_MS, &answer);
+    }
     EXPECT_TRUE(PUMP_UNTIL([&] { return !OURS(WindowFromPoint(centre)); }, SETTLE_MS))
         << "a page of the panel lies above another program's window " << DESCRIBE(page);
     CLICK(MAIN_CAPTION());
