@@ -230,8 +230,11 @@ bool ON_COMMAND(HWND window, int id) {
     return true;
 }
 
+// Only while the main window is active: an inactive one gets the keys from the activation
+// that the press brings, and a focus set before it (a parent notice comes first) would
+// take that activation's place, which alone brings the window to the front.
 void TAKE_KEYS(HWND window) {
-    if (GetFocus() != window) SetFocus(window);
+    if (GetActiveWindow() == window && GetFocus() != window) SetFocus(window);
 }
 
 // Loads the zoom or hand cursor from the first cursor file found in the current folder.

@@ -34,6 +34,10 @@
 #include "tests/WinTestSupport.h"
 
 namespace {
+// The longest the program, Wine and a window manager may take to show what an input set
+// going, on a loaded machine; each check waits only until what it checks holds.
+constexpr int SETTLE_MS = 10000;
+
 POINT CENTRE(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 RECT SCREEN_RECT(HWND w) {
@@ -311,12 +315,12 @@ class PagesOnScreen : public AppTest {
         TabCtrl_GetItemRect(tab, index, &r);
         MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&r), 2);
         CLICK(CENTRE(r));
-        EXPECT_TRUE(PUMP_UNTIL([&] { return TabCtrl_GetCurSel(tab) == index; }, 3000))
+        EXPECT_TRUE(PUMP_UNTIL([&] { return TabCtrl_GetCurSel(tab) == index; }, SETTLE_MS))
             << "the click on tab " << index << " did not choose it";
     }
     // The X-Ray page shows the page of its tab `index`.
     static bool XRAY_PAGE_IS(int index) {
-        return PUMP_UNTIL([&] { return WINDOW_HANDLES.XRAY_PAGE_NO == index + 1; }, 3000);
+        return PUMP_UNTIL([&] { return WINDOW_HANDLES.XRAY_PAGE_NO == index + 1; }, SETTLE_MS);
     }
     // A click in the lower part of the peak list's vertical scroll bar: a page down.
     static void SCROLL_PEAK_LIST() {
@@ -344,7 +348,7 @@ class PagesOnScreen : public AppTest {
     // the mouse at the button's centre.
     static void EXPECT_PANEL_IN_FRONT(const std::string& what) {
         HWND finished = GetDlgItem(WINDOW_HANDLES.HPANEL, IDOK);
-        EXPECT_TRUE(PUMP_UNTIL([&] { return WindowFromPoint(CENTRE(SCREEN_RECT(finished))) == finished; }, 3000))
+        EXPECT_TRUE(PUMP_UNTIL([&] { return WindowFromPoint(CENTRE(SCREEN_RECT(finished))) == finished; }, SETTLE_MS))
             << what << ": the panel is behind another window " << DESCRIBE(finished);
     }
     // `page` is shown, alone among `pages`, under the mouse at its centre, with its
@@ -355,11 +359,11 @@ class PagesOnScreen : public AppTest {
                 if ((IsWindowVisible(p) != FALSE) != (p == page)) return false;
             return true;
         };
-        EXPECT_TRUE(PUMP_UNTIL(alone, 3000)) << what << ": the page is not the only one shown";
-        EXPECT_TRUE(PUMP_UNTIL([&] { return ON_TOP_AT_CENTRE(page); }, 3000))
+        EXPECT_TRUE(PUMP_UNTIL(alone, SETTLE_MS)) << what << ": the page is not the only one shown";
+        EXPECT_TRUE(PUMP_UNTIL([&] { return ON_TOP_AT_CENTRE(page); }, SETTLE_MS))
             << what << ": page under another window " << DESCRIBE(page);
         int dark = 0;
-        EXPECT_TRUE(PUMP_UNTIL([&] { return (dark = DARK_PIXELS(SCREEN_RECT(page))) > 300; }, 3000))
+        EXPECT_TRUE(PUMP_UNTIL([&] { return (dark = DARK_PIXELS(SCREEN_RECT(page))) > 300; }, SETTLE_MS))
             << what << ": only " << dark << " dark pixels where the page should be";
     }
     static std::vector<HWND> SUBPAGES() {
@@ -454,7 +458,14 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
     const POINT centre = CENTRE(SCREEN_RECT(page));
     SetWindowPos(notepad.window(), nullptr, centre.x - 250, centre.y - 150, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     CLICK({centre.x, centre.y});   // into Notepad's text
-    EXPECT_TRUE(PUMP_UNTIL([&] { return !OURS(WindowFromPoint(centre)); }, 3000))
+    // Notepad acts on that click (and comes to the front) before the main window is chosen:
+    // a message sent to it is answered only between the messages its loop takes, so after
+    // a few answers it has taken the press and release queued before them.
+    for (int i = 0; i < 3; ++i) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(notepad.window(), WM_NULL, 0, 0, SMTO_NORMAL, SETTLE_MS, &answer);
+    }
+    EXPECT_TRUE(PUMP_UNTIL([&] { return !OURS(WindowFromPoint(centre)); }, SETTLE_MS))
         << "a page of the panel lies above another program's window " << DESCRIBE(page);
     CLICK(MAIN_CAPTION());
     EXPECT_XRAY_SHOWN("the main window chosen again after Notepad");
@@ -466,17 +477,17 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
     ASSERT_TRUE(PREFERENCES.PANEL_DOCKED);
     CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 1);
     CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)), 2);
-    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
+    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, SETTLE_MS));
     EXPECT_PANEL_IN_FRONT("after a double click in the plot");
     const auto view = VIEW();
     CLICK(PANEL_CAPTION(), 2);
-    EXPECT_TRUE(PUMP_UNTIL([] { return !PREFERENCES.PANEL_DOCKED; }, 3000)) << "a caption double click did not undock";
+    EXPECT_TRUE(PUMP_UNTIL([] { return !PREFERENCES.PANEL_DOCKED; }, SETTLE_MS)) << "a caption double click did not undock";
     EXPECT_EQ(VIEW(), view) << "the caption double click that undocked zoomed the plot";
     const RECT m = SCREEN_RECT(main_);
     EXPECT_TRUE(PUMP_UNTIL([&] {   // floats centred over the main window
         const RECT p = SCREEN_RECT(WINDOW_HANDLES.HPANEL);
         return std::abs((p.left + p.right) / 2 - (m.left + m.right) / 2) <= 2;
-    }, 3000)) << "the floating panel is not centred " << DESCRIBE(WINDOW_HANDLES.HPANEL);
+    }, SETTLE_MS)) << "the floating panel is not centred " << DESCRIBE(WINDOW_HANDLES.HPANEL);
     EXPECT_XRAY_SHOWN("undocked");
     CLICK(CENTRE(SCREEN_BOX(SEC_RGN)));
     EXPECT_XRAY_SHOWN("undocked, after a click on the overview strip");
@@ -484,12 +495,12 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
     CLICK({plot.left + (plot.right - plot.left) / 8, (plot.top + plot.bottom) / 2}, 2);   // beside the floating panel
     EXPECT_PANEL_IN_FRONT("floating, after a double click in the plot");
     CLICK(PANEL_CAPTION(), 2);
-    EXPECT_TRUE(PUMP_UNTIL([] { return PREFERENCES.PANEL_DOCKED; }, 3000)) << "a caption double click did not dock";
+    EXPECT_TRUE(PUMP_UNTIL([] { return PREFERENCES.PANEL_DOCKED; }, SETTLE_MS)) << "a caption double click did not dock";
     EXPECT_EQ(VIEW(), view) << "the caption double click that docked zoomed the plot";
     EXPECT_TRUE(PUMP_UNTIL([&] {   // at the main window's right edge, level with the plot's frame
         const RECT p = SCREEN_RECT(WINDOW_HANDLES.HPANEL);
         return p.right == m.right - 4 && p.top == SCREEN_BOX(MAIN_FRAME_RGN).top;
-    }, 3000)) << "the docked panel is not in its place " << DESCRIBE(WINDOW_HANDLES.HPANEL);
+    }, SETTLE_MS)) << "the docked panel is not in its place " << DESCRIBE(WINDOW_HANDLES.HPANEL);
     EXPECT_XRAY_SHOWN("docked again");
     CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)));
     EXPECT_XRAY_SHOWN("docked again, after a click in the plot");
@@ -643,7 +654,7 @@ class ReleasesTo {
 TEST_F(PagesOnScreen, ADoubleClickThatClosesTheOpenDialogZoomsNothing) {
     const RECT plot = SCREEN_BOX(MAIN_RGN);
     CLICK(CENTRE(plot), 2);
-    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
+    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, SETTLE_MS));
     const auto view = VIEW();
     const int before = NUM_SPECTRA;
     ReleasesTo releases(main_);
@@ -702,7 +713,7 @@ TEST_F(PagesOnScreen, AltBLeavesTheKeysToTheWindow) {
     for (const char* f : {"kvshell.exe", "KVNDLL32.dll", "PeakProfile.txt"})
         fs::copy_file(EXE_FOLDER() + f, folder_ + "KovinSoft\\" + f, fs::copy_options::overwrite_existing);
     CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)), 2);
-    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, 3000));
+    ASSERT_TRUE(PUMP_UNTIL([] { return MAIN_VIEW_STATE.CROSSHAIR_ON; }, SETTLE_MS));
     const DWORD self = GetCurrentThreadId();
     for (bool alt_first : {false, true}) {
         const std::string order = alt_first ? "Alt let go before B" : "B let go before Alt";
@@ -718,7 +729,7 @@ TEST_F(PagesOnScreen, AltBLeavesTheKeysToTheWindow) {
         EXPECT_FALSE(IN_MENU_MODE(self)) << order << ": the window is left in menu mode";
         const int point = MAIN_VIEW_STATE.CROSS_POINT;
         KEY(VK_RIGHT);
-        EXPECT_TRUE(PUMP_UNTIL([&] { return MAIN_VIEW_STATE.CROSS_POINT != point; }, 3000))
+        EXPECT_TRUE(PUMP_UNTIL([&] { return MAIN_VIEW_STATE.CROSS_POINT != point; }, SETTLE_MS))
             << order << ": the arrow key did not move the cross-hair";
         KEY('Z', {VK_CONTROL});
         EXPECT_TRUE(PUMP_UNTIL([&] { return SPECDATA.Y[SLOT(PRIMARY_SPEC)] == before; }, 10000))
@@ -734,7 +745,7 @@ TEST_F(PagesOnScreen, TheDockedPanelFitsTheWindowAtItsFirstSize) {
     SetWindowPos(main_, nullptr, 0, 0, default_size_.cx, default_size_.cy, SWP_NOZORDER | SWP_NOMOVE);
     PUMP();
     const RECT bar = SCREEN_RECT(HSTATUS_BAR);
-    EXPECT_TRUE(PUMP_UNTIL([&] { return SCREEN_RECT(WINDOW_HANDLES.HPANEL).bottom <= bar.top; }, 3000))
+    EXPECT_TRUE(PUMP_UNTIL([&] { return SCREEN_RECT(WINDOW_HANDLES.HPANEL).bottom <= bar.top; }, SETTLE_MS))
         << "the panel reaches below the status bar " << DESCRIBE(WINDOW_HANDLES.HPANEL) << " bar top " << bar.top;
     // The shown page lies inside the tab control's display area, and each of its visible
     // controls inside the page (an X-Ray page's own page inside the X-Ray page).
