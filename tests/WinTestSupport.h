@@ -217,6 +217,37 @@ inline void ANSWER_QUESTIONS(std::vector<int> answers = {}) {
     CALLMESSAGEBOX_HOOK = ANSWER_FROM_SCRIPT;
 }
 
+// The thread of a helper that plays the user beside the test's thread (whose modal loop,
+// a dialog, a menu or a message box, holds the test until the user has acted). A helper
+// declares it as its last member, so it starts once the rest is set and is joined before
+// the rest goes. WAIT ends it: a WAIT_FOR under way gives up.
+class UserThread {
+  public:
+    explicit UserThread(std::function<void()> run) : thread_(std::move(run)) {}
+    UserThread(const UserThread&) = delete;
+    UserThread& operator=(const UserThread&) = delete;
+    ~UserThread() { WAIT(); }
+    void WAIT() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool STOPPED() const { return stop_; }
+    // Polls done() until it holds (true), or until timeout_ms have passed or WAIT was
+    // called (false).
+    bool WAIT_FOR(const std::function<bool()>& done, int timeout_ms) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!stop_ && !done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !stop_;
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // Plays the user at real message boxes of this process from a helper thread: for each
 // button in turn it waits for a box whose title is one of `titles`, notes the title and
 // text, presses the button and waits until the box is gone. Ends after the last button,
@@ -229,20 +260,13 @@ class BoxAnswerer {
         std::string title, text;
     };
     BoxAnswerer(std::vector<std::string> titles, std::vector<int> buttons, int timeout_ms = 120000)
-        : titles_(std::move(titles)), buttons_(std::move(buttons)), timeout_ms_(timeout_ms),
-          thread_([this] { RUN(); }) {}
+        : titles_(std::move(titles)), buttons_(std::move(buttons)), timeout_ms_(timeout_ms) {}
     BoxAnswerer(const char* title, int button) : BoxAnswerer(std::vector<std::string>{title}, {button}) {}
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-    ~BoxAnswerer() { WAIT(); }
     // How many boxes were answered so far.
     int answered() const { return answered_; }
     // Ends the helper (call it once the code that shows the boxes has returned); after
     // it, seen() may be read.
-    void WAIT() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    void WAIT() { thread_.WAIT(); }
     const std::vector<Seen>& seen() const { return seen_; }
 
   private:
@@ -259,27 +283,21 @@ class BoxAnswerer {
     void RUN() {
         for (int button : buttons_) {
             HWND box = nullptr;
-            auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
-            while (!stop_ && !(box = FIND()) && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!box) return;
+            if (!thread_.WAIT_FOR([&] { return (box = FIND()) != nullptr; }, timeout_ms_)) return;
             char title[256] = "";
             GetWindowTextA(box, title, sizeof title);
             seen_.push_back({title, TEXT_OF(box)});
             PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
             ++answered_;
-            end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
-            while (!stop_ && IsWindow(box) && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            thread_.WAIT_FOR([&] { return !IsWindow(box); }, timeout_ms_);
         }
     }
     std::vector<std::string> titles_;
     std::vector<int> buttons_;
     int timeout_ms_;
     std::vector<Seen> seen_;
-    std::atomic<bool> stop_{false};
     std::atomic<int> answered_{0};
-    std::thread thread_;
+    UserThread thread_{[this] { RUN(); }};
 };
 
 // Plays the user at a window of this program from a helper thread: waits for the first
@@ -294,37 +312,29 @@ class WindowWatcher {
     WindowWatcher(const char* window_class, const char* title, std::function<void(HWND)> act,
                   int timeout_ms = 120000)
         : class_(window_class ? window_class : ""), title_(title ? title : ""), any_class_(!window_class),
-          any_title_(!title), act_(std::move(act)), timeout_ms_(timeout_ms), thread_([this] { RUN(); }) {}
-    WindowWatcher(const WindowWatcher&) = delete;
-    WindowWatcher& operator=(const WindowWatcher&) = delete;
-    ~WindowWatcher() { WAIT(); }
+          any_title_(!title), act_(std::move(act)), timeout_ms_(timeout_ms) {}
     // Ends the wait (call it once the code that shows the window has returned).
-    void WAIT() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    void WAIT() { thread_.WAIT(); }
     // Whether the window was found and acted on.
     bool seen() const { return seen_; }
 
   private:
     void RUN() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
-        while (!stop_ && std::chrono::steady_clock::now() < end) {
-            HWND w = FIND_OWN_WINDOW(any_class_ ? nullptr : class_.c_str(), any_title_ ? nullptr : title_.c_str());
-            if (w && IsWindowVisible(w)) {
-                if (act_) act_(w);
-                seen_ = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        HWND w = nullptr;
+        if (!thread_.WAIT_FOR([&] {
+                w = FIND_OWN_WINDOW(any_class_ ? nullptr : class_.c_str(), any_title_ ? nullptr : title_.c_str());
+                return w && IsWindowVisible(w);
+            }, timeout_ms_))
+            return;
+        if (act_) act_(w);
+        seen_ = true;
     }
     std::string class_, title_;
     bool any_class_, any_title_;
     std::function<void(HWND)> act_;
     int timeout_ms_;
-    std::atomic<bool> stop_{false}, seen_{false};
-    std::thread thread_;
+    std::atomic<bool> seen_{false};
+    UserThread thread_{[this] { RUN(); }};
 };
 
 // A name in the system's code page as UTF-16.

@@ -147,14 +147,8 @@ HWND POPUP_MENU() {
 // presses Escape until the thread has left menu mode.
 class MenuUser {
   public:
-    MenuUser(DWORD thread, UINT id) : thread_id_(thread), id_(id), thread_([this] { RUN(); }) {}
-    MenuUser(const MenuUser&) = delete;
-    MenuUser& operator=(const MenuUser&) = delete;
-    ~MenuUser() { WAIT(); }
-    void WAIT() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    MenuUser(DWORD thread, UINT id) : thread_id_(thread), id_(id) {}
+    void WAIT() { thread_.WAIT(); }
     bool done() const { return done_; }
 
   private:
@@ -192,39 +186,26 @@ class MenuUser {
         }
         done_ = escape_only && !POPUP_MENU() && !IN_MENU_MODE(thread_id_);
     }
-    bool WAIT_FOR(const std::function<bool()>& done, int timeout_ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!stop_ && !done()) {
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return !stop_;
-    }
+    bool WAIT_FOR(const std::function<bool()>& done, int timeout_ms) { return thread_.WAIT_FOR(done, timeout_ms); }
     DWORD thread_id_;
     UINT id_;
-    std::atomic<bool> stop_{false}, done_{false};
-    std::thread thread_;
+    std::atomic<bool> done_{false};
+    UserThread thread_{[this] { RUN(); }};
 };
 
 // Watches from a helper thread whether the test's thread goes into menu mode; one that
 // stays there is freed with Escape (its menu loop would hold the test).
 class MenuModeWatch {
   public:
-    explicit MenuModeWatch(DWORD thread) : thread_id_(thread), thread_([this] { RUN(); }) {}
-    MenuModeWatch(const MenuModeWatch&) = delete;
-    MenuModeWatch& operator=(const MenuModeWatch&) = delete;
-    ~MenuModeWatch() { WAIT(); }
-    void WAIT() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    explicit MenuModeWatch(DWORD thread) : thread_id_(thread) {}
+    void WAIT() { thread_.WAIT(); }
     bool seen() const { return seen_; }
 
   private:
     void RUN() {
         auto since = std::chrono::steady_clock::now();
         bool in = false;
-        while (!stop_) {
+        while (!thread_.STOPPED()) {
             const bool now_in = IN_MENU_MODE(thread_id_);
             if (now_in && !in) since = std::chrono::steady_clock::now();
             in = now_in;
@@ -238,8 +219,8 @@ class MenuModeWatch {
         }
     }
     DWORD thread_id_;
-    std::atomic<bool> stop_{false}, seen_{false};
-    std::thread thread_;
+    std::atomic<bool> seen_{false};
+    UserThread thread_{[this] { RUN(); }};
 };
 
 // The x window of the main view, to tell that nothing zoomed.
@@ -538,14 +519,8 @@ void FIND_LISTS(HWND parent, std::vector<HWND>& lists) {
 // under the pointer.
 class OpenDialogUser {
   public:
-    OpenDialogUser(std::string file, POINT over) : file_(std::move(file)), over_(over), thread_([this] { RUN(); }) {}
-    OpenDialogUser(const OpenDialogUser&) = delete;
-    OpenDialogUser& operator=(const OpenDialogUser&) = delete;
-    ~OpenDialogUser() { WAIT(); }
-    void WAIT() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    OpenDialogUser(std::string file, POINT over) : file_(std::move(file)), over_(over) {}
+    void WAIT() { thread_.WAIT(); }
     void LET_GO() { let_go_ = true; }
     bool clicked() const { return clicked_; }
     const std::string& trouble() const { return trouble_; }
@@ -574,16 +549,13 @@ class OpenDialogUser {
         return false;
     }
     void RUN() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         HWND list = nullptr;
         int row = 0;
         RECT r{};
-        while (!stop_ && std::chrono::steady_clock::now() < end) {
-            dialog_ = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
-            if (dialog_ && IsWindowVisible(dialog_) && ROW(list, row, r)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!list) {
+        if (!thread_.WAIT_FOR([&] {
+                dialog_ = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
+                return dialog_ && IsWindowVisible(dialog_) && ROW(list, row, r);
+            }, 60000)) {
             trouble_ = "no open dialog listing " + file_;
             return;
         }
@@ -603,18 +575,16 @@ class OpenDialogUser {
             trouble_ = "the first click on the row was not taken";
             return;
         }
-        const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!stop_ && !let_go_ && std::chrono::steady_clock::now() < closing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        thread_.WAIT_FOR([&] { return let_go_.load(); }, 60000);
         if (IsWindow(dialog_)) trouble_ = "the dialog stayed after the second press";
         clicked_ = SEND_INPUT_TAKEN({MOUSE_AT(moved, 0), MOUSE_AT(moved, MOUSEEVENTF_LEFTUP)}) && trouble_.empty();
     }
     std::string file_;
     POINT over_;
     HWND dialog_ = nullptr;
-    std::atomic<bool> stop_{false}, let_go_{false}, clicked_{false};
+    std::atomic<bool> let_go_{false}, clicked_{false};
     std::string trouble_;
-    std::thread thread_;
+    UserThread thread_{[this] { RUN(); }};
 };
 }  // namespace
 
