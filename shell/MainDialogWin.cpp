@@ -21,6 +21,15 @@
 
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
+// Under Wine's virtual desktop the main window's activation can also raise it over the
+// floating panel some moments later, with no message to either window, which none of the
+// main window's events nor the panel's repainting sees: from each activation or focus
+// change the floating panel looks for it this often, for this long (longer than such a
+// moment lasts on a loaded machine).
+constexpr UINT_PTR KEEP_OVER_TIMER = 1;
+constexpr UINT KEEP_OVER_MS = 10;
+constexpr DWORD KEEP_OVER_FOR_MS = 5000;
+DWORD KEEP_OVER_START = 0;
 
 // The panel as its template makes it: its outer height, and its tab control and
 // "Finished" button in its client area. A docked panel lower than that gives up the
@@ -240,6 +249,12 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
     case WM_INITDIALOG:
         ON_INIT(panel);
         return TRUE;
+    case WM_TIMER:
+        if (wparam != KEEP_OVER_TIMER) return TRUE;
+        KEEP_PANEL_OVER_MAIN();
+        if (GetTickCount() - KEEP_OVER_START > KEEP_OVER_FOR_MS || (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD))
+            KillTimer(panel, KEEP_OVER_TIMER);
+        return TRUE;
     case WM_ERASEBKGND:
     case WM_PRINTCLIENT:
         // Under Wine's virtual desktop the main window can come over the panel with no
@@ -270,6 +285,7 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
         return TRUE;
     }
     case WM_DESTROY:
+        KillTimer(panel, KEEP_OVER_TIMER);
         ON_DESTROY();
         return FALSE;
     default: return FALSE;
@@ -316,6 +332,14 @@ void KEEP_PANEL_OVER_MAIN(bool restack) {
     }
     // Right above the main window: still below every window that lies over both.
     SetWindowPos(panel, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void WATCH_PANEL_ORDER() {
+    HWND panel = WINDOW_HANDLES.HPANEL;
+    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel)) return;
+    if (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD) return;   // docked: always over the main window
+    KEEP_OVER_START = GetTickCount();
+    SetTimer(panel, KEEP_OVER_TIMER, KEEP_OVER_MS, nullptr);
 }
 
 void RAISE_MAIN_WITH_PANEL() {

@@ -19,6 +19,10 @@ void ENABLE_MAINDLG_TAB();
 // has the panel above: Wine's virtual desktop can show the main window over it
 // nonetheless. The docked panel is a child of the main window, always over it.
 void KEEP_PANEL_OVER_MAIN(bool restack = false);
+// Watches for a while, from the main window's activation or a focus change into it, that
+// the floating panel stays above it: under Wine's virtual desktop that can raise the main
+// window over the panel some moments later, unannounced.
+void WATCH_PANEL_ORDER();
 // Brings the main window, with the panel over it, above other programs' windows: under
 // Wine, choosing the main window again after another program's window does not raise it.
 void RAISE_MAIN_WITH_PANEL();
