@@ -160,12 +160,15 @@ TEST_F(Opening, ALargeOpenShowsTheWaitCursorAndItsProgress) {
     const std::string big = folder_ + "big.txt", small = folder_ + "small.txt";
     ASSERT_TRUE(WRITE_FILE_BYTES(big, text));
     ASSERT_TRUE(WRITE_FILE_BYTES(small, "100 1\r\n101 2\r\n"));
-    OPEN_PROGRESS_SHOWN_HOOK = RECORD_PROGRESS;
-    PROGRESS_SEEN.clear();
-    WORK_FILE = big;
-    READ_SPECDATA_FILE(3);
-    PUMP();
-    OPEN_PROGRESS_SHOWN_HOOK = nullptr;
+    auto open_noting_progress = [](const std::string& file, int mode) {
+        OPEN_PROGRESS_SHOWN_HOOK = RECORD_PROGRESS;
+        PROGRESS_SEEN.clear();
+        WORK_FILE = file;
+        READ_SPECDATA_FILE(mode);
+        PUMP();
+        OPEN_PROGRESS_SHOWN_HOOK = nullptr;
+    };
+    open_noting_progress(big, 3);
     ASSERT_GE(PROGRESS_SEEN.size(), 4u);   // 0 %, at least two steps of the reading, the rest
     EXPECT_EQ(PROGRESS_SEEN.front().first, "Reading 0%");
     EXPECT_EQ(PROGRESS_SEEN.back().first, "Opening...");
@@ -175,12 +178,7 @@ TEST_F(Opening, ALargeOpenShowsTheWaitCursorAndItsProgress) {
     EXPECT_EQ(STATUS(1), "Veldrimax");
     EXPECT_EQ(NUM_SPECTRA, 1);
 
-    OPEN_PROGRESS_SHOWN_HOOK = RECORD_PROGRESS;
-    PROGRESS_SEEN.clear();
-    WORK_FILE = small;
-    READ_SPECDATA_FILE(4);
-    PUMP();
-    OPEN_PROGRESS_SHOWN_HOOK = nullptr;
+    open_noting_progress(small, 4);
     EXPECT_TRUE(PROGRESS_SEEN.empty());
     EXPECT_EQ(NUM_SPECTRA, 2);
 }
