@@ -172,6 +172,8 @@ void SWEEP_LEFT_RECORDS() {
         if (EXISTS(FOLDER + f)) REMOVE_FILE(FOLDER + f);
 }
 
+int RECORDS_KEPT = 0;   // open UndoRecordsKept scopes
+
 // The record and counter files of spectra that are no longer loaded (deleted, or replaced
 // by an Open): nothing can bring them back, so they go now. Their index lines stay, which
 // keeps the numbering of later records.
@@ -184,6 +186,7 @@ std::map<unsigned, std::string>::iterator DROP_RECORD(std::map<unsigned, std::st
 }
 
 void FORGET_UNLOADED() {
+    if (RECORDS_KEPT > 0) return;   // the spectra may come back (UndoRecordsKept)
     for (auto it = RECORD_OF_SPECTRUM.begin(); it != RECORD_OF_SPECTRUM.end();) {
         bool loaded = false;
         for (int k = 1; k <= NUM_SPECTRA && SLOT(k) < SPECDATA.SERIAL.size() && !loaded; ++k)
@@ -207,7 +210,7 @@ std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
 }
 
 void PREPARE(long long handle) {
-    // a deleted spectrum's records go at once (a replaced collection's at action 2)
+    // a deleted spectrum's records go at once (a replaced collection's when its open is done)
     ON_SPECTRA_REMOVED = [] {
         if (!FOLDER.empty()) FORGET_UNLOADED();
     };
@@ -233,7 +236,7 @@ void PREPARE(long long handle) {
 
 void REGISTER() {
     if (FOLDER.empty()) return;
-    FORGET_UNLOADED();   // a load that replaced the collection leaves the old records behind
+    FORGET_UNLOADED();   // spectra replaced since, unless an open still keeps their records
     if (!COLLECTION_EXISTS()) return;
     const unsigned serial = PRIMARY_SERIAL();
     if (RECORD_OF_SPECTRUM.count(serial)) return;   // registered already
@@ -440,6 +443,16 @@ UndoRecordRollback::UndoRecordRollback(int slot) : exceptions_(std::uncaught_exc
     ahead_ = AHEAD_OF_RECORD.count(serial) != 0;
     serial_ = serial;
     record_ = record;
+}
+
+UndoRecordsKept::UndoRecordsKept() { ++RECORDS_KEPT; }
+
+UndoRecordsKept::~UndoRecordsKept() {
+    if (--RECORDS_KEPT > 0 || FOLDER.empty()) return;
+    try {
+        FORGET_UNLOADED();
+    } catch (...) {   // what is left is swept at exit
+    }
 }
 
 UndoRecordRollback::~UndoRecordRollback() {

@@ -55,6 +55,18 @@ class UndoRecordRollback {
     bool ahead_ = false;
 };
 
+// Keeps the records of spectra that leave the collection while a command that replaces
+// the collection runs: when the command fails, its rollback brings those spectra back, and
+// their undo history must still be there. At its end the records of every spectrum that
+// is no longer loaded go. Declared before the collection's rollback, it ends after it.
+class UndoRecordsKept {
+  public:
+    UndoRecordsKept();
+    ~UndoRecordsKept();
+    UndoRecordsKept(const UndoRecordsKept&) = delete;
+    UndoRecordsKept& operator=(const UndoRecordsKept&) = delete;
+};
+
 // What a command that edits a slot's spectrum puts back when it is left by an exception:
 // the spectrum (SpectrumSlotRollback) and its undo record.
 class EditRollback {

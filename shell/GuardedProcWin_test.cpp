@@ -209,7 +209,6 @@ class Guarded : public AppTest {
         const char* name;
         std::function<void()> prepare, act;
         std::size_t min_bytes;   // only allocations this large are failed, to keep the run short
-        bool undo_too = true;    // the undo counter is compared with the spectra
     };
     // Fails the first, second, ... allocation of the action until one run of it makes no
     // failed allocation. After each failure: one message, naming memory; the collection
@@ -217,21 +216,16 @@ class Guarded : public AppTest {
     // for, as the action leaves it); the main window still there. Returns the number of
     // failures made.
     int SWEEP(const CASE& c) {
-        const auto TAKEN = [&c] {   // what this case compares
-            COLLECTION now = TAKE();
-            if (!c.undo_too) now.undo_counter.clear();
-            return now;
-        };
         c.prepare();
-        const COLLECTION start = TAKEN();
+        const COLLECTION start = TAKE();
         c.act();
         PUMP();
-        const COLLECTION done = TAKEN();
+        const COLLECTION done = TAKE();
         EXPECT_FALSE(SAME(start, done)) << c.name << ": the action changes nothing";
         int failures = 0;
         for (long k = 1; k <= 3000; ++k) {
             c.prepare();
-            const COLLECTION before = TAKEN();
+            const COLLECTION before = TAKE();
             EXPECT_TRUE(SAME(before, start)) << c.name;
             ANSWER_QUESTIONS();
             ARM(k, c.min_bytes);
@@ -240,14 +234,14 @@ class Guarded : public AppTest {
             PUMP();
             if (!failed) {
                 EXPECT_TRUE(QUESTIONS.empty()) << c.name << ": " << QUESTIONS.front().text;
-                EXPECT_TRUE(SAME(TAKEN(), done)) << c.name;
+                EXPECT_TRUE(SAME(TAKE(), done)) << c.name;
                 return failures;
             }
             ++failures;
             EXPECT_TRUE(IsWindow(main_)) << c.name << " allocation " << k;
             // The tool bar's refresh after finished work passes its failure over (the
             // buttons catch up at the next refresh): no message, the work done.
-            if (QUESTIONS.empty() && SAME(TAKEN(), done)) continue;
+            if (QUESTIONS.empty() && SAME(TAKE(), done)) continue;
             if (QUESTIONS.size() != 1) {
                 ADD_FAILURE() << c.name << " allocation " << k << ": " << QUESTIONS.size() << " messages";
                 continue;
@@ -255,7 +249,7 @@ class Guarded : public AppTest {
             const std::string& text = QUESTIONS[0].text;
             EXPECT_EQ(text.rfind(MEMORY_TEXT, 0), 0u) << c.name << " allocation " << k << ": " << text;
             EXPECT_EQ(QUESTIONS[0].title, TTL_HANDLER_FAILED);
-            const COLLECTION now = TAKEN();
+            const COLLECTION now = TAKE();
             if (text == "Not enough memory to draw the window.")
                 EXPECT_TRUE(SAME(now, before) || SAME(now, done)) << c.name << " allocation " << k;
             else
@@ -327,15 +321,14 @@ TEST_F(Guarded, FailedAllocationUnderThePagesApplyKeepsTheSpectrum) {
 }
 
 // An open that replaces the collection overwrites slot 1 and grows the arrays: a failure
-// anywhere in it keeps the spectra that were loaded.
+// anywhere in it keeps the spectra that were loaded, and the primary one's undo history.
 TEST_F(Guarded, FailedAllocationInAReplacingOpenKeepsTheCollection) {
     const std::string big = BIG_FILE();
     const CASE open{"Open", [this, big] {
                         READ();
                         WORK_FILE = big;
                     },
-                    [this] { SendMessageA(main_, WM_OPEN_STARTUP_FILE, 0, 0); }, 4096,
-                    false};   // registering the new spectrum drops the old one's undo records
+                    [this] { SendMessageA(main_, WM_OPEN_STARTUP_FILE, 0, 0); }, 4096};
     EXPECT_GT(SWEEP(open), 3);
     EXPECT_EQ(SPECDATA.NUMDATA[0], 12000);
 }

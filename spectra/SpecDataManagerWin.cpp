@@ -131,6 +131,7 @@ class LARGE_OPEN_FEEDBACK {
 // Replacing overwrites slot 1 in place: the collection is kept whole until the open is done.
 void OPEN_REPLACING(int mode) {
     const LARGE_OPEN_FEEDBACK feedback;
+    const UndoRecordsKept history;   // a failed open brings the old spectra back with their undo
     const CollectionRollback keep;
     if (!LOAD_WORK_FILE(true)) return;
     feedback.READ_DONE();
