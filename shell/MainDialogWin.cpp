@@ -21,15 +21,6 @@
 
 namespace {
 constexpr const char* TAB_TEXTS[] = {"File Manager", "SpecEdit", "Raman Library", "X-Ray"};
-// Under Wine's virtual desktop the main window's activation can also raise it over the
-// floating panel some moments later, with no message to either window, which none of the
-// main window's events nor the panel's repainting sees: from each activation or focus
-// change the floating panel looks for it this often, for this long (longer than such a
-// moment lasts on a loaded machine).
-constexpr UINT_PTR KEEP_OVER_TIMER = 1;
-constexpr UINT KEEP_OVER_MS = 10;
-constexpr DWORD KEEP_OVER_FOR_MS = 5000;
-DWORD KEEP_OVER_START = 0;
 
 // The panel as its template makes it: its outer height, and its tab control and
 // "Finished" button in its client area. A docked panel lower than that gives up the
@@ -249,12 +240,6 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
     case WM_INITDIALOG:
         ON_INIT(panel);
         return TRUE;
-    case WM_TIMER:
-        if (wparam != KEEP_OVER_TIMER) return TRUE;
-        KEEP_PANEL_OVER_MAIN();
-        if (GetTickCount() - KEEP_OVER_START > KEEP_OVER_FOR_MS || (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD))
-            KillTimer(panel, KEEP_OVER_TIMER);
-        return TRUE;
     case WM_ERASEBKGND:
     case WM_PRINTCLIENT:
         // Under Wine's virtual desktop the main window can come over the panel with no
@@ -285,7 +270,6 @@ INT_PTR CALLBACK main_dialog_proc(HWND panel, UINT message, WPARAM wparam, LPARA
         return TRUE;
     }
     case WM_DESTROY:
-        KillTimer(panel, KEEP_OVER_TIMER);
         ON_DESTROY();
         return FALSE;
     default: return FALSE;
@@ -313,33 +297,41 @@ void SHOW_PAGE_OVER_PANEL() {
             SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+namespace {
+// The nearest visible window above this one, if any: hidden windows lie between.
+HWND VISIBLE_WINDOW_ABOVE(HWND window) {
+    for (HWND w = GetWindow(window, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+// Wine's virtual desktop raises a window on the screen only when it becomes the first in
+// the system's order, and shows a window that takes the focus over the others without
+// changing that order: the main window then shows over the panel, and the next pointer
+// movement over it makes the order follow the screen, with no message to either window.
+// Making the first window topmost and back is a change of the order, which raises it on
+// the screen again.
+void SHOW_FIRST(HWND window) {
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+}
+}  // namespace
+
 void KEEP_PANEL_OVER_MAIN(bool restack) {
     HWND main = WINDOW_HANDLES.HWND_MAIN, panel = WINDOW_HANDLES.HPANEL;
     if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel) || !IsWindowVisible(panel) || !main) return;
     if (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD) return;   // docked: drawn over the main window as its child
-    HWND above = GetWindow(main, GW_HWNDPREV);
-    if (above == panel) {
-        if (!restack) return;   // the panel is above the main window, as it should be
-        // The system's order says so, but Wine's display of it can lag behind: moving the
-        // panel under the main window and back over it sets the display's order again (a
-        // move to where it already is would be dropped).
-        SetWindowPos(panel, main, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = GetWindow(main, GW_HWNDPREV);
-    } else {
-        HWND below = main;
-        while ((below = GetWindow(below, GW_HWNDNEXT)) != nullptr && below != panel) {}
-        if (!below) return;   // above the main window, with other windows between
+    if (VISIBLE_WINDOW_ABOVE(main) == panel) {   // the panel is above the main window, as it should be
+        if (restack && !VISIBLE_WINDOW_ABOVE(panel)) SHOW_FIRST(panel);
+        return;
     }
+    HWND above = GetWindow(main, GW_HWNDPREV);
+    HWND below = main;
+    while ((below = GetWindow(below, GW_HWNDNEXT)) != nullptr && below != panel) {}
+    if (!below) return;   // above the main window, with other windows between
     // Right above the main window: still below every window that lies over both.
     SetWindowPos(panel, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void WATCH_PANEL_ORDER() {
-    HWND panel = WINDOW_HANDLES.HPANEL;
-    if (MODE_FLAGS.PANEL_OPEN != PANEL_OPEN_VALUE || !IsWindow(panel)) return;
-    if (GetWindowLongA(panel, GWL_STYLE) & WS_CHILD) return;   // docked: always over the main window
-    KEEP_OVER_START = GetTickCount();
-    SetTimer(panel, KEEP_OVER_TIMER, KEEP_OVER_MS, nullptr);
 }
 
 void RAISE_MAIN_WITH_PANEL() {

@@ -15,14 +15,12 @@ void SET_UP_MAINDLG_TAB_CONTROL(HWND tab);
 void ENABLE_MAINDLG_TAB();
 // Puts the floating panel back right above the main window when the main window came
 // above it: under Wine, the main window's activation, a click in it or one of its menus can
-// raise it over the panel it owns. With `restack`, also when the system's order already
-// has the panel above: Wine's virtual desktop can show the main window over it
-// nonetheless. The docked panel is a child of the main window, always over it.
+// raise it over the panel it owns. With `restack` (the main window activated, given the
+// focus, restacked, its menus entered or left), also when the system's order already has
+// the panel above: Wine's virtual desktop shows a window that takes the focus over the
+// others without changing that order. The docked panel is a child of the main window,
+// always over it.
 void KEEP_PANEL_OVER_MAIN(bool restack = false);
-// Watches for a while, from the main window's activation or a focus change into it, that
-// the floating panel stays above it: under Wine's virtual desktop that can raise the main
-// window over the panel some moments later, unannounced.
-void WATCH_PANEL_ORDER();
 // Brings the main window, with the panel over it, above other programs' windows: under
 // Wine, choosing the main window again after another program's window does not raise it.
 void RAISE_MAIN_WITH_PANEL();

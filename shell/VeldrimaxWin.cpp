@@ -293,17 +293,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         return result;
     }
     case WM_ACTIVATE:
-        if (LOWORD(wparam) != WA_INACTIVE) {
-            KEEP_PANEL_OVER_MAIN(true);
-            WATCH_PANEL_ORDER();
-        }
+        if (LOWORD(wparam) != WA_INACTIVE) KEEP_PANEL_OVER_MAIN(true);
         return DefWindowProcA(window, message, wparam, lparam);   // the focus goes to the main window
     case WM_ACTIVATEAPP:
         if (wparam) RAISE_MAIN_WITH_PANEL();
         return 0;
     case WM_SETFOCUS:
         KEEP_PANEL_OVER_MAIN(true);
-        WATCH_PANEL_ORDER();
         return 0;
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP:

@@ -7,7 +7,8 @@
 // manager. It reads the screen and moves the mouse, so it runs alone.
 //
 // With VX_SCREENSHOT_DIR set (a folder), the screen right after a click in the plot on
-// each of the X-Ray page's tabs is saved there as xray-tab-<name>.bmp.
+// each of the X-Ray page's tabs is saved there as xray-tab-<name>.bmp, and the floating
+// panel after clicks beside it as floating-panel-after-clicks-beside.bmp.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -76,6 +77,16 @@ int DARK_PIXELS(const RECT& r) {
     for (std::size_t i = 0; i + 3 < px.size(); i += 4)
         if (px[i] + px[i + 1] + px[i + 2] < 3 * 128) ++dark;
     return dark;
+}
+
+// The share of the screen rectangle r in the dialog face colour.
+double FACE_SHARE(const RECT& r) {
+    const auto px = GRAB_SCREEN(r);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    std::size_t same = 0;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+        if (RGB(px[i + 2], px[i + 1], px[i]) == face) ++same;
+    return px.empty() ? 0.0 : double(same) / double(px.size() / 4);
 }
 
 // Saves the whole screen as <VX_SCREENSHOT_DIR>\<name>.bmp when that folder is given.
@@ -332,6 +343,16 @@ class PagesOnScreen : public AppTest {
         EXPECT_TRUE(PUMP_UNTIL([&] { return WindowFromPoint(CENTRE(SCREEN_RECT(finished))) == finished; }, SETTLE_MS))
             << what << ": the panel is behind another window " << DESCRIBE(finished);
     }
+    // The screen, read in the panel's client area, shows the panel's face colour in a good
+    // part of it (the Peak Editor's page in 56 %), not the plot of a main window over it.
+    static void EXPECT_PANEL_ON_SCREEN(const std::string& what) {
+        RECT face{};
+        GetClientRect(WINDOW_HANDLES.HPANEL, &face);
+        MapWindowPoints(WINDOW_HANDLES.HPANEL, nullptr, reinterpret_cast<POINT*>(&face), 2);
+        double share = 0;
+        EXPECT_TRUE(PUMP_UNTIL([&] { return (share = FACE_SHARE(face)) > 0.4; }, SETTLE_MS))
+            << what << ": the screen shows the panel's face in only " << share << " of its client area";
+    }
     // `page` is shown, alone among `pages`, under the mouse at its centre, with its
     // controls on the screen; `what` names the step.
     static void EXPECT_SHOWN(const std::vector<HWND>& pages, HWND page, const std::string& what) {
@@ -438,14 +459,41 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
     HWND page = WINDOW_HANDLES.HXRAY_PREF_PAGE;
     const POINT centre = CENTRE(SCREEN_RECT(page));
     SetWindowPos(notepad.window(), nullptr, centre.x - 250, centre.y - 150, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-    CLICK({centre.x, centre.y});   // into Notepad's text
-    // Notepad acts on that click (and comes to the front) before the main window is chosen:
-    // a message sent to it is answered only between the messages its loop takes, so after
-    // a few answers it has taken the press and release queued before them.
-    for (int i = 0; i < 3; ++i) {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(notepad.window(), WM_NULL, 0, 0, SMTO_NORMAL, SETTLE_MS, &answer);
-    }
+    HWND text = FindWindowExA(notepad.window(), nullptr, "Edit", nullptr);
+    ASSERT_TRUE(text) << "no text field in Notepad";
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    SendMessageA(text, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lines.c_str()));
+    SendMessageA(text, EM_SETSEL, 0, 0);
+    // The click into Notepad's text lands where the main window never lies, beyond its right
+    // edge: a window manager can map the new window under the main window on the screen,
+    // and the system then sends a click over the main window to the main window.
+    const RECT m = SCREEN_RECT(main_), t = SCREEN_RECT(text);
+    const POINT into{std::max(m.right, t.left) + 8, centre.y};
+    ASSERT_LT(into.x, t.right - GetSystemMetrics(SM_CXVSCROLL) - 2) << "Notepad's text does not reach beyond the main window";
+    // The pointer is there before the click: on a desktop of its own, a click sent while Wine
+    // still holds the screen's pointer at its former place (its start at the screen's centre)
+    // was seen to land there, on the main window.
+    SetCursorPos(into.x, into.y);
+    EXPECT_TRUE(PUMP_UNTIL([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == into.x && at.y == into.y;
+    }, SETTLE_MS)) << "the pointer did not come to Notepad's text";
+    CLICK(into);
+    // The main window is chosen only once Notepad has taken that click, its press and its
+    // release: until then its text field holds the mouse, and the click meant for the main
+    // window would go to it.
+    DWORD start = 0;
+    EXPECT_TRUE(PUMP_UNTIL([&] {
+        SendMessageA(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        return start > 0;
+    }, SETTLE_MS)) << "Notepad did not take the press";
+    const DWORD notepad_thread = GetWindowThreadProcessId(notepad.window(), nullptr);
+    EXPECT_TRUE(PUMP_UNTIL([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(notepad_thread, &info) && !info.hwndCapture;
+    }, SETTLE_MS)) << "Notepad did not take the release";
     EXPECT_TRUE(PUMP_UNTIL([&] { return !OURS(WindowFromPoint(centre)); }, SETTLE_MS))
         << "a page of the panel lies above another program's window " << DESCRIBE(page);
     CLICK(MAIN_CAPTION());
@@ -485,6 +533,46 @@ TEST_F(PagesOnScreen, CaptionDoubleClicksUndockAndDockThePanel) {
     EXPECT_XRAY_SHOWN("docked again");
     CLICK(CENTRE(SCREEN_BOX(MAIN_RGN)));
     EXPECT_XRAY_SHOWN("docked again, after a click in the plot");
+}
+
+// A focus into the main window beside the floating panel, and its menus, leave the panel
+// over it on the screen too, not only in the system's order.
+TEST_F(PagesOnScreen, ClicksBesideTheFloatingPanelLeaveItOnTheScreen) {
+    CLICK_TAB(WINDOW_HANDLES.HXRAY_TAB, 1);
+    CLICK(PANEL_CAPTION(), 2);
+    ASSERT_TRUE(PUMP_UNTIL([] { return !PREFERENCES.PANEL_DOCKED; }, SETTLE_MS)) << "a caption double click did not undock";
+    EXPECT_XRAY_SHOWN("undocked");
+    const RECT plot = SCREEN_BOX(MAIN_RGN);
+    for (int i = 0; i < 4; ++i) {
+        const std::string what = "click " + std::to_string(i) + " beside the floating panel";
+        POINT caption = PANEL_CAPTION();
+        caption.x += 40 * i;   // never a double click with the last one
+        CLICK(caption);
+        EXPECT_TRUE(PUMP_UNTIL([] { return GetActiveWindow() == WINDOW_HANDLES.HPANEL; }, SETTLE_MS)) << what;
+        CLICK({plot.left + (plot.right - plot.left) / 8, plot.top + (plot.bottom - plot.top) * (i + 2) / 8});
+        EXPECT_TRUE(PUMP_UNTIL([] { return GetFocus() == WINDOW_HANDLES.HWND_MAIN; }, SETTLE_MS)) << what;
+        EXPECT_PANEL_IN_FRONT(what);
+        EXPECT_PANEL_ON_SCREEN(what);
+    }
+    SAVE_SCREEN("floating-panel-after-clicks-beside");
+    const DWORD self = GetCurrentThreadId();
+    CLICK(PANEL_CAPTION());
+    {
+        RECT file{};
+        ASSERT_TRUE(GetMenuItemRect(main_, GetMenu(main_), 0, &file));
+        MenuUser user(self, 0);
+        CLICK(CENTRE(file));
+        EXPECT_TRUE(PUMP_UNTIL([&] { return user.done(); }, 60000)) << "the File menu did not close";
+    }
+    EXPECT_XRAY_SHOWN("floating: the menu bar's File menu opened and closed");
+    EXPECT_PANEL_ON_SCREEN("floating: the menu bar's File menu opened and closed");
+    {
+        MenuUser user(self, IDM_ZOOM_FULL);
+        CLICK({plot.left + (plot.right - plot.left) / 8, plot.top + 8}, 1, true);
+        EXPECT_TRUE(PUMP_UNTIL([&] { return user.done(); }, 60000)) << "Zoom Full was not chosen";
+    }
+    EXPECT_XRAY_SHOWN("floating: right click > Zoom Full");
+    EXPECT_PANEL_ON_SCREEN("floating: right click > Zoom Full");
 }
 
 TEST_F(PagesOnScreen, EachPanelTabShowsItsPageInFront) {
