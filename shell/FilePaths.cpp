@@ -107,6 +107,7 @@ bool MAKE_FOLDERS(const std::string& path) {
     return fs::is_directory(p, ec);
 }
 
+#ifndef _WIN32
 bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, std::vector<std::string>* unusable) {
     entries.clear();
     std::error_code ec;
@@ -129,3 +130,4 @@ bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, 
     }
     return true;
 }
+#endif
