@@ -38,6 +38,8 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
 bool FLUSH_TO_DISK(std::FILE* file) {
     return file && std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(fileno(file)) == 0;
 }
+
+bool SYNC_TO_DISK(std::FILE* file) { return file && ::fsync(fileno(file)) == 0; }
 #endif
 
 std::FILE* OPEN_FILE(const std::string& path, const char* mode) {

@@ -97,6 +97,12 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
     return MoveFileExW(NATIVE_PATH(from).c_str(), NATIVE_PATH(to).c_str(), flags) != 0;
 }
 
+bool SYNC_TO_DISK(std::FILE* file) {
+    if (!file) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+}
+
 bool FLUSH_TO_DISK(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file) != 0) return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
