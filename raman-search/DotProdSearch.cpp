@@ -252,10 +252,13 @@ class PREPARED_BUILDER {
         const std::size_t span = static_cast<std::size_t>(G.END - G.START);
         G.OFFSET = P.LANE_DATA.size();
         P.LANE_DATA.resize(G.OFFSET + span * PREPARED_LIBRARY::LANES);   // not filled: every element is written here
-        float* out = P.LANE_DATA.data() + G.OFFSET;
-        for (std::size_t t = 0; t < span; ++t, out += PREPARED_LIBRARY::LANES)
-            for (std::size_t l = 0; l < PREPARED_LIBRARY::LANES; ++l)
-                out[l] = t >= from[l] && t < to[l] ? y[l][t - from[l]] : 0.0f;
+        float* const out = P.LANE_DATA.data() + G.OFFSET;
+        constexpr std::size_t L = PREPARED_LIBRARY::LANES;
+        for (std::size_t l = 0; l < L; ++l) {   // a lane at a time: zeros, its points, zeros
+            for (std::size_t t = 0; t < from[l]; ++t) out[t * L + l] = 0.0f;
+            for (std::size_t t = from[l]; t < to[l]; ++t) out[t * L + l] = y[l][t - from[l]];
+            for (std::size_t t = to[l]; t < span; ++t) out[t * L + l] = 0.0f;
+        }
         P.GROUPS.push_back(G);
         pending_y_.clear();
         pending_start_.clear();
