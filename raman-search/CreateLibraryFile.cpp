@@ -13,6 +13,7 @@
 #include "shell/Veldrimaxglobals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -577,6 +578,8 @@ std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
 }
 
 namespace {
+// How many bytes of records the compile writes before it puts them on the disk beside its work.
+constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{128} << 20;
 // Set while a library whose files do not belong together is compiled again: when that
 // fails, the former files are no library to keep.
 bool REPLACING_OUT_OF_STEP = false;
@@ -629,6 +632,7 @@ bool COMPILE_RAMAN_LIBRARY() {
     };
     int compiled = 0;
     std::vector<std::string> skipped = unusable;   // told with the files that hold no spectrum
+    std::size_t unsynced = 0;   // bytes of the records written since they last went to the disk
     auto write_batch = [&](std::size_t b) {
         const std::vector<COMPILED_ENTRY>& done = made[b % 2];
         for (std::size_t k = 0; k < done.size(); ++k) {
@@ -637,21 +641,42 @@ bool COMPILE_RAMAN_LIBRARY() {
             if (done[k].COMPILED) {
                 APPEND_ENTRY(done[k], slow, fast, info);
                 names.LINE(STRIP_BLANKS(entries[b * batch + k].name));
+                unsynced += done[k].SLOW.size() + done[k].FAST.size();
                 ++compiled;
             } else if (done[k].SKIPPED) {
                 skipped.push_back(STRIP_BLANKS(entries[b * batch + k].name));
             }
         }
     };
+    // The records go to the disk while the compile goes on, beside its other work, so that
+    // putting the files in place at the end waits for a last part only (a large library
+    // writes gigabytes). One such job at a time; it is done before the files are put in place.
+    std::atomic<bool> syncing{false};
+    std::unique_ptr<BACKGROUND_JOB> syncer;
+    auto sync_records = [&] {
+        if (unsynced < SYNC_RECORDS_EVERY || syncing) return;
+        if (syncer) syncer->WAIT();
+        syncing = true;
+        unsynced = 0;
+        syncer = std::make_unique<BACKGROUND_JOB>([&slow, &fast, &syncing] {
+            slow.SYNC_SO_FAR();
+            fast.SYNC_SO_FAR();
+            syncing = false;
+        });
+    };
     // step s reads batch s, compiles batch s - 1 and writes batch s - 2
     for (std::size_t s = 0; s < batches + 2; ++s) {
         std::unique_ptr<BACKGROUND_JOB> reader, compiler;   // waited for on every path out
         if (s < batches) reader = std::make_unique<BACKGROUND_JOB>([&read_batch, s] { read_batch(s); });
         if (s >= 1 && s <= batches) compiler = std::make_unique<BACKGROUND_JOB>([&compile_batch, s] { compile_batch(s - 1); });
-        if (s >= 2) write_batch(s - 2);
+        if (s >= 2) {
+            write_batch(s - 2);
+            sync_records();
+        }
         if (reader) reader->WAIT();
         if (compiler) compiler->WAIT();
     }
+    if (syncer) syncer->WAIT();
     FORGET_LIBRARY_ENTRIES();
     bool ok = compiled > 0;
     const bool tell_skipped = !skipped.empty();

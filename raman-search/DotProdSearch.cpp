@@ -237,14 +237,27 @@ class PREPARED_BUILDER {
             G.END = any ? std::max(G.END, b) : b;
             any = true;
         }
+        // each lane's points lie in [from, to) of the group's grid; zeros elsewhere
+        const float* y[PREPARED_LIBRARY::LANES];
+        std::size_t from[PREPARED_LIBRARY::LANES], to[PREPARED_LIBRARY::LANES];
+        for (std::size_t l = 0; l < PREPARED_LIBRARY::LANES; ++l) {
+            const std::size_t r = g0 + l;
+            y[l] = nullptr;
+            from[l] = to[l] = 0;
+            if (r >= g1 || !P.REGULAR[r] || P.COUNT[r] == 0) continue;
+            y[l] = pending_y_.data() + pending_start_[l];
+            from[l] = static_cast<std::size_t>(P.GRID_START(r) - G.START);
+            to[l] = from[l] + static_cast<std::size_t>(P.COUNT[r]);
+        }
+        const std::size_t span = static_cast<std::size_t>(G.END - G.START);
         G.OFFSET = P.LANE_DATA.size();
-        P.LANE_DATA.resize(P.LANE_DATA.size() + static_cast<std::size_t>(G.END - G.START) * PREPARED_LIBRARY::LANES, 0.0f);
-        for (std::size_t r = g0; r < g1; ++r) {
-            if (!P.REGULAR[r]) continue;
-            const float* y = pending_y_.data() + pending_start_[r - g0];
-            float* lane = P.LANE_DATA.data() + G.OFFSET +
-                          static_cast<std::size_t>(P.GRID_START(r) - G.START) * PREPARED_LIBRARY::LANES + (r - g0);
-            for (int t = 0; t < P.COUNT[r]; ++t) lane[static_cast<std::size_t>(t) * PREPARED_LIBRARY::LANES] = y[t];
+        P.LANE_DATA.resize(G.OFFSET + span * PREPARED_LIBRARY::LANES);   // not filled: every element is written here
+        float* const out = P.LANE_DATA.data() + G.OFFSET;
+        constexpr std::size_t L = PREPARED_LIBRARY::LANES;
+        for (std::size_t l = 0; l < L; ++l) {   // a lane at a time: zeros, its points, zeros
+            for (std::size_t t = 0; t < from[l]; ++t) out[t * L + l] = 0.0f;
+            for (std::size_t t = from[l]; t < to[l]; ++t) out[t * L + l] = y[l][t - from[l]];
+            for (std::size_t t = to[l]; t < span; ++t) out[t * L + l] = 0.0f;
         }
         P.GROUPS.push_back(G);
         pending_y_.clear();

@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // ---- Library-entry arrays (entry k at index k - 1) ----------------------------------------
@@ -85,6 +88,28 @@ double FIND_MATCH(const LIB_LINES& lines, std::size_t& pos, const float* gx, con
 // (the scores are FIND_MATCH's, bit for bit). A record in lanes keeps its points only
 // there. A file of another shape (a record without its closing line, a line that is no
 // pair inside a record) is not prepared (WELL_FORMED false): it is searched line by line.
+// An allocator that leaves a float made without a value as it is: the lanes are written
+// whole as soon as they grow, and a zero fill first would be one more pass over them
+// (under Wine through the C runtime's slow memset).
+template <class T>
+struct UNFILLED_ALLOCATOR : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UNFILLED_ALLOCATOR<U>;
+    };
+    UNFILLED_ALLOCATOR() = default;
+    template <class U>
+    UNFILLED_ALLOCATOR(const UNFILLED_ALLOCATOR<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... ARGS>
+    void construct(U* p, ARGS&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<ARGS>(args)...);
+    }
+};
+
 struct PREPARED_LIBRARY {
     static constexpr int LANES = 8;
     static constexpr float GRID_LIMIT = 1.0e7f;
@@ -100,7 +125,7 @@ struct PREPARED_LIBRARY {
     std::vector<float> Y;                       // intensities of the records not in lanes, one after the other
     std::vector<std::vector<float>> IRREGULAR_X;   // the x of records off the grid
     std::vector<GROUP> GROUPS;                  // records 8g..8g+7 side by side from START to END
-    std::vector<float> LANE_DATA;
+    std::vector<float, UNFILLED_ALLOCATOR<float>> LANE_DATA;
     int GRID_START(std::size_t r) const { return static_cast<int>(X0[r] / STEP); }
     float Y_AT(std::size_t r, std::size_t k) const;   // point k of record r
     // FIND_MATCH of record r against the query grid.

@@ -122,6 +122,52 @@ double BARE_READ(std::size_t& files) {
     return SECONDS_SINCE(t0);
 }
 
+// The stages of the compilation's input and of the first search's, each timed alone:
+// listing the library folder; reading every reference file whole on one thread and on
+// two (as the compilation reads); reading the fast and the slow file in blocks of 4 MB.
+void STAGES() {
+    auto t0 = std::chrono::steady_clock::now();
+    std::vector<FOLDER_ENTRY> entries;
+    LIST_FOLDER(RAMAN_LIB_FOLDER, entries);
+    const double list = SECONDS_SINCE(t0);
+    std::vector<std::string> paths;
+    for (const FOLDER_ENTRY& e : entries)
+        if (!e.folder && e.name.compare(0, 11, "RamanSearch") != 0) paths.push_back(RAMAN_LIB_FOLDER + e.name);
+    std::atomic<std::size_t> bytes{0};
+    auto read_some = [&](std::size_t from, std::size_t step) {
+        std::vector<char> buf(std::size_t{1} << 20);
+        std::size_t local = 0;
+        for (std::size_t k = from; k < paths.size(); k += step) {
+            std::FILE* f = OPEN_FILE(paths[k], "rb");
+            if (!f) continue;
+            for (std::size_t got; (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) local += got;
+            std::fclose(f);
+        }
+        bytes += local;
+    };
+    t0 = std::chrono::steady_clock::now();
+    read_some(0, 1);
+    const double read1 = SECONDS_SINCE(t0);
+    t0 = std::chrono::steady_clock::now();
+    std::thread other(read_some, 1, 2);
+    read_some(0, 2);
+    other.join();
+    const double read2 = SECONDS_SINCE(t0);
+    double block_reads[2] = {0.0, 0.0};
+    for (int f = 0; f < 2; ++f) {
+        t0 = std::chrono::steady_clock::now();
+        std::FILE* file = OPEN_FILE(RAMAN_LIB_FOLDER + (f == 0 ? FAST_FILE_NAME : SLOW_FILE_NAME), "rb");
+        if (!file) continue;
+        std::vector<char> buf(std::size_t{4} << 20);
+        for (std::size_t got; (got = std::fread(buf.data(), 1, buf.size(), file)) > 0;) bytes += got;
+        std::fclose(file);
+        block_reads[f] = SECONDS_SINCE(t0);
+    }
+    SINK = static_cast<double>(bytes.load());
+    std::printf("list=%.6f read1=%.6f read2=%.6f fastread=%.6f slowread=%.6f files=%lu\n", list, read1, read2,
+                block_reads[0], block_reads[1], static_cast<unsigned long>(paths.size()));
+}
+
 // ---- the floor of the exam -------------------------------------------------------------------
 
 // The exam's pairs on the whole-number grid, eight entries side by side per grid point.
@@ -321,6 +367,8 @@ int RUN_BENCH_JOB(const std::string& job, const std::string& program) {
         std::size_t files = 0;
         const double seconds = BARE_READ(files);
         std::printf("seconds=%.6f files=%lu\n", seconds, static_cast<unsigned long>(files));
+    } else if (job == "stages") {
+        STAGES();
     } else if (job == "floor") {
         std::printf("seconds=%.6f\n", EXAM_FLOOR());
     } else {

@@ -13,6 +13,8 @@ std::string BENCH_REFERENCE_TEXT(std::mt19937& rng, int entry);
 // search (the first search and the median of repeat ones), peers (the bare parse of the
 // fast and slow files and a prepared float32 matrix-vector product), repeat (repeat
 // searches only, for a profiler), exam, bareread (every reference file read whole by one
-// thread), floor (the exam's pairs scored by a plain multiply-add loop on all cores).
+// thread), stages (listing, reading the reference files on one and two threads, reading
+// the fast and slow files, each timed alone), floor (the exam's pairs scored by a plain
+// multiply-add loop on all cores).
 // 2 for an unknown job.
 int RUN_BENCH_JOB(const std::string& job, const std::string& program_folder);

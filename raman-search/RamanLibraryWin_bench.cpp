@@ -1,7 +1,7 @@
 // The Windows build's half of the Raman library benchmark: runs one job of the native
 // benchmark (raman_library_bench --win=...) under Wine and adds its own peak memory, so
 // that both builds are measured on the same library at about the same time.
-//   raman_library_bench.exe --job compile|search|peers|repeat|exam|bareread|floor <program folder>
+//   raman_library_bench.exe --job compile|search|peers|repeat|exam|bareread|stages|floor <program folder>
 #include "raman-search/RamanLibraryBenchJobs.h"
 
 #include <windows.h>

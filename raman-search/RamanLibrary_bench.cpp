@@ -12,7 +12,7 @@
 // by side with their ratio. The machine's load is printed with the figures; it exits
 // with 1 when a job failed.
 //   raman_library_bench [--sizes=500,1000,5000,20000] [--keep] [--win=EXE] [Google Benchmark options]
-//   raman_library_bench --job compile|search|peers|repeat|exam|bareread|floor <program folder>   (one job, as the children run)
+//   raman_library_bench --job compile|search|peers|repeat|exam|bareread|stages|floor <program folder>   (one job, as the children run)
 // Wine runs in the prefix named by WINEPREFIX, else in build/wineprefix of the sources.
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"

@@ -38,6 +38,8 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
 bool FLUSH_TO_DISK(std::FILE* file) {
     return file && std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(fileno(file)) == 0;
 }
+
+bool SYNC_TO_DISK(std::FILE* file) { return file && ::fsync(fileno(file)) == 0; }
 #endif
 
 std::FILE* OPEN_FILE(const std::string& path, const char* mode) {
@@ -107,6 +109,7 @@ bool MAKE_FOLDERS(const std::string& path) {
     return fs::is_directory(p, ec);
 }
 
+#ifndef _WIN32
 bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, std::vector<std::string>* unusable) {
     entries.clear();
     std::error_code ec;
@@ -129,3 +132,4 @@ bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, 
     }
     return true;
 }
+#endif

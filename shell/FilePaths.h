@@ -42,6 +42,10 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
 // Puts what was written to an open file on the disk (fflush, then the system's own
 // flush); false when either fails.
 bool FLUSH_TO_DISK(std::FILE* file);
+// Puts on the disk what was already handed to the system for an open file, without
+// flushing the stream's own buffer: safe beside another thread that writes on through
+// the stream. False when it fails.
+bool SYNC_TO_DISK(std::FILE* file);
 // Removes one file (or an empty folder); true when nothing is left there.
 bool REMOVE_PATH(const std::string& path);
 // Makes a folder and its missing parents; true when the folder is there afterwards.

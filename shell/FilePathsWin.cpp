@@ -97,8 +97,56 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
     return MoveFileExW(NATIVE_PATH(from).c_str(), NATIVE_PATH(to).c_str(), flags) != 0;
 }
 
+bool SYNC_TO_DISK(std::FILE* file) {
+    if (!file) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+}
+
 bool FLUSH_TO_DISK(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file) != 0) return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+}
+
+// One pass of FindFirstFileExW/FindNextFileW: each record brings the entry's kind and its
+// short name, where asking for them entry by entry would cost a file-system call each
+// (under Wine a lookup of the whole path, seconds for a folder of thousands of files).
+bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, std::vector<std::string>* unusable) {
+    entries.clear();
+    if (folder.empty()) return false;
+    std::wstring pattern = NATIVE_PATH(folder).native();
+    if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    const std::size_t folder_length = pattern.size();
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &found, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) return false;   // a folder always holds "." at least
+    bool listed = true;
+    do {
+        const std::wstring name(found.cFileName);
+        if (name == L"." || name == L"..") continue;
+        bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {   // a link: the kind of what it leads to
+            const std::wstring path = pattern.substr(0, folder_length) + name;
+            const DWORD target = GetFileAttributesW(path.c_str());
+            is_folder = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        }
+        if (auto program_name = CODE_PAGE_TEXT(name)) {
+            entries.push_back({std::move(*program_name), is_folder});
+            continue;
+        }
+        // No code-page name: its short name, which every code page can hold, serves.
+        if (found.cAlternateFileName[0] != L'\0') {
+            if (auto short_name = CODE_PAGE_TEXT(found.cAlternateFileName)) {
+                entries.push_back({std::move(*short_name), is_folder});
+                continue;
+            }
+        }
+        if (unusable) unusable->push_back(NAME_FOR_MESSAGE(fs::path(name)));
+    } while (FindNextFileW(find, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) listed = false;
+    FindClose(find);
+    return listed;
 }

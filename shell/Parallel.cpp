@@ -5,6 +5,19 @@
 #include <thread>
 #include <utility>
 
+#ifndef _WIN32
+void WORK_LOCK::lock() { mutex_.lock(); }
+void WORK_LOCK::unlock() { mutex_.unlock(); }
+
+void WORK_SIGNAL::WAIT_ONCE(WORK_LOCK& held) {
+    std::unique_lock<std::mutex> inner(held.mutex_, std::adopt_lock);
+    condition_.wait(inner);
+    inner.release();   // still held, by the caller's lock
+}
+void WORK_SIGNAL::NOTIFY_ONE() { condition_.notify_one(); }
+void WORK_SIGNAL::NOTIFY_ALL() { condition_.notify_all(); }
+#endif
+
 namespace {
 
 // The workers and their queue. Made once and never ended: the workers wait, idle, until
@@ -25,10 +38,10 @@ class WORKERS {
     bool POST(std::function<void()> job) {
         if (count_ == 0) return false;
         {
-            const std::lock_guard<std::mutex> hold(lock_);
+            const std::lock_guard<WORK_LOCK> hold(lock_);
             queue_.push_back(std::move(job));
         }
-        ready_.notify_one();
+        ready_.NOTIFY_ONE();
         return true;
     }
     std::size_t COUNT() const { return count_; }
@@ -38,16 +51,16 @@ class WORKERS {
         for (;;) {
             std::function<void()> job;
             {
-                std::unique_lock<std::mutex> hold(lock_);
-                ready_.wait(hold, [&] { return !queue_.empty(); });
+                std::unique_lock<WORK_LOCK> hold(lock_);
+                ready_.WAIT(hold, [&] { return !queue_.empty(); });
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
             job();   // the jobs catch their own exceptions
         }
     }
-    std::mutex lock_;
-    std::condition_variable ready_;
+    WORK_LOCK lock_;
+    WORK_SIGNAL ready_;
     std::deque<std::function<void()>> queue_;
     std::size_t count_ = 0;
 };
@@ -66,8 +79,8 @@ struct TASK_RUN {
     std::atomic<bool> FAILED{false};
     std::exception_ptr FIRST_FAILURE;
     std::atomic_flag FAILURE_TAKEN = ATOMIC_FLAG_INIT;
-    std::mutex LOCK;
-    std::condition_variable IDLE;
+    WORK_LOCK LOCK;
+    WORK_SIGNAL IDLE;
     bool CLOSED = false;   // the caller is done: helpers that start now leave the work alone
     int ACTIVE = 0;        // helpers at work
     void RUN() {
@@ -98,24 +111,24 @@ void RUN_TASKS_ON_ALL_CORES(std::size_t tasks, void* work, void (*call)(void*, s
     for (std::size_t h = 0; h < helpers; ++h) {
         const bool posted = POST_TO_WORKERS([run] {
             {
-                const std::lock_guard<std::mutex> hold(run->LOCK);
+                const std::lock_guard<WORK_LOCK> hold(run->LOCK);
                 if (run->CLOSED) return;
                 ++run->ACTIVE;
             }
             run->RUN();
             {
-                const std::lock_guard<std::mutex> hold(run->LOCK);
+                const std::lock_guard<WORK_LOCK> hold(run->LOCK);
                 --run->ACTIVE;
             }
-            run->IDLE.notify_all();
+            run->IDLE.NOTIFY_ALL();
         });
         if (!posted) break;
     }
     run->RUN();
     {
-        std::unique_lock<std::mutex> hold(run->LOCK);
+        std::unique_lock<WORK_LOCK> hold(run->LOCK);
         run->CLOSED = true;
-        run->IDLE.wait(hold, [&] { return run->ACTIVE == 0; });
+        run->IDLE.WAIT(hold, [&] { return run->ACTIVE == 0; });
     }
     if (run->FIRST_FAILURE) std::rethrow_exception(run->FIRST_FAILURE);
 }
@@ -127,10 +140,10 @@ void BACKGROUND_JOB::STATE::RUN() {
         FAILURE = std::current_exception();
     }
     {
-        const std::lock_guard<std::mutex> hold(LOCK);
+        const std::lock_guard<WORK_LOCK> hold(LOCK);
         DONE = true;
     }
-    DONE_SIGNAL.notify_all();
+    DONE_SIGNAL.NOTIFY_ALL();
 }
 
 BACKGROUND_JOB::BACKGROUND_JOB(std::function<void()> job) : state_(std::make_shared<STATE>()) {
@@ -146,8 +159,8 @@ BACKGROUND_JOB::~BACKGROUND_JOB() {
     // left without WAIT (an exception of the caller's): a job no worker has started is
     // dropped, one under way is waited for
     if (!state_->TAKEN.exchange(true)) return;
-    std::unique_lock<std::mutex> hold(state_->LOCK);
-    state_->DONE_SIGNAL.wait(hold, [&] { return state_->DONE; });
+    std::unique_lock<WORK_LOCK> hold(state_->LOCK);
+    state_->DONE_SIGNAL.WAIT(hold, [&] { return state_->DONE; });
 }
 
 void BACKGROUND_JOB::WAIT() {
@@ -155,8 +168,8 @@ void BACKGROUND_JOB::WAIT() {
     if (!state_->TAKEN.exchange(true)) {   // no worker has it: done here
         state_->RUN();
     } else {
-        std::unique_lock<std::mutex> hold(state_->LOCK);
-        state_->DONE_SIGNAL.wait(hold, [&] { return state_->DONE; });
+        std::unique_lock<WORK_LOCK> hold(state_->LOCK);
+        state_->DONE_SIGNAL.WAIT(hold, [&] { return state_->DONE; });
     }
     if (state_->FAILURE) std::rethrow_exception(std::exchange(state_->FAILURE, nullptr));
 }

@@ -6,6 +6,13 @@
 // for the rest of the run: work is handed to them instead of to fresh threads, whose
 // start costs milliseconds under Wine. No job ever waits for a worker: whoever waits for
 // work that no worker has taken yet does it itself.
+//
+// They wait and are woken through WORK_LOCK and WORK_SIGNAL: natively std::mutex and
+// std::condition_variable; on Windows the system's slim lock and condition variable
+// (ParallelWin.cpp). The C runtime's pthread ones there wake every waiting worker for one
+// job, and each of their waits and wake-ups is a round trip to the Wine server, the one
+// process that also opens every file: handing out a job's tasks slowed the reading of
+// files beside it to half its speed.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +22,47 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+// A lock for std::lock_guard and std::unique_lock.
+class WORK_LOCK {
+  public:
+    WORK_LOCK() = default;
+    WORK_LOCK(const WORK_LOCK&) = delete;
+    WORK_LOCK& operator=(const WORK_LOCK&) = delete;
+    void lock();
+    void unlock();
+
+  private:
+    friend class WORK_SIGNAL;
+#ifdef _WIN32
+    void* srw_ = nullptr;   // an SRWLOCK: one pointer, unlocked when zero
+#else
+    std::mutex mutex_;
+#endif
+};
+
+// Waiting for a condition under a WORK_LOCK, and waking one or all of those waiting.
+class WORK_SIGNAL {
+  public:
+    WORK_SIGNAL() = default;
+    WORK_SIGNAL(const WORK_SIGNAL&) = delete;
+    WORK_SIGNAL& operator=(const WORK_SIGNAL&) = delete;
+    // Waits until ready() holds; held is locked before and after.
+    template <class READY>
+    void WAIT(std::unique_lock<WORK_LOCK>& held, READY ready) {
+        while (!ready()) WAIT_ONCE(*held.mutex());
+    }
+    void NOTIFY_ONE();
+    void NOTIFY_ALL();
+
+  private:
+    void WAIT_ONCE(WORK_LOCK& held);   // may return without a wake-up
+#ifdef _WIN32
+    void* condition_ = nullptr;   // a CONDITION_VARIABLE: one pointer, zero when made
+#else
+    std::condition_variable condition_;
+#endif
+};
 
 // Hands job to the workers (it runs on one of them when one is free); false when there
 // are none (no thread could be started): the job was not taken.
@@ -39,8 +87,8 @@ class BACKGROUND_JOB {
     struct STATE {
         std::function<void()> JOB;
         std::atomic<bool> TAKEN{false};
-        std::mutex LOCK;
-        std::condition_variable DONE_SIGNAL;
+        WORK_LOCK LOCK;
+        WORK_SIGNAL DONE_SIGNAL;
         bool DONE = false;
         std::exception_ptr FAILURE;
         void RUN();

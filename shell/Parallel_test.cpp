@@ -66,6 +66,61 @@ TEST(Parallel, BackgroundJobIsDoneOnceAndPassesOnItsFailure) {
     }
 }
 
+TEST(Parallel, WorkLockAndSignalHandWorkOverAndWakeEveryWaiter) {
+    // increments under the lock from several threads are never lost
+    WORK_LOCK lock;
+    WORK_SIGNAL signal;
+    long counted = 0;
+    {
+        std::vector<std::thread> adders;
+        for (int t = 0; t < 4; ++t)
+            adders.emplace_back([&] {
+                for (int k = 0; k < 20000; ++k) {
+                    const std::lock_guard<WORK_LOCK> hold(lock);
+                    ++counted;
+                }
+            });
+        for (std::thread& t : adders) t.join();
+    }
+    EXPECT_EQ(counted, 80000);
+    // a ball passed to and fro: each side waits for its turn, woken by one notify
+    int turn = 0, passes = 0;
+    std::thread other([&] {
+        for (int k = 0; k < 500; ++k) {
+            std::unique_lock<WORK_LOCK> hold(lock);
+            signal.WAIT(hold, [&] { return turn == 1; });
+            turn = 0;
+            ++passes;
+            signal.NOTIFY_ONE();
+        }
+    });
+    for (int k = 0; k < 500; ++k) {
+        std::unique_lock<WORK_LOCK> hold(lock);
+        signal.WAIT(hold, [&] { return turn == 0; });
+        turn = 1;
+        signal.NOTIFY_ONE();
+    }
+    other.join();
+    EXPECT_EQ(passes, 500);
+    // one NOTIFY_ALL wakes every thread waiting
+    bool open = false;
+    int through = 0;
+    std::vector<std::thread> waiters;
+    for (int t = 0; t < 6; ++t)
+        waiters.emplace_back([&] {
+            std::unique_lock<WORK_LOCK> hold(lock);
+            signal.WAIT(hold, [&] { return open; });
+            ++through;
+        });
+    {
+        const std::lock_guard<WORK_LOCK> hold(lock);
+        open = true;
+    }
+    signal.NOTIFY_ALL();
+    for (std::thread& t : waiters) t.join();
+    EXPECT_EQ(through, 6);
+}
+
 TEST(Parallel, SplitAtCutsGivesRisingBoundsWhereCutsAreAllowed) {
     // cuts allowed at multiples of 10 only
     auto tens = [](std::size_t at) { return at / 10 * 10; };

@@ -216,9 +216,14 @@ void FILE_WRITER::DISCARD() {
     REMOVE_PATH(tmp_);
 }
 
+void FILE_WRITER::SYNC_SO_FAR() {
+    if (file_ && !SYNC_TO_DISK(file_)) sync_failed_ = true;   // a later sync may not report it again
+}
+
 bool FILE_WRITER::COMMIT() {
     if (!file_) return false;
     FLUSH_BUFFER();
+    if (sync_failed_) ok_ = false;
     if (FAIL_TEXT_WRITES_HOOK > 0) {   // the disk filled up while the file was written
         --FAIL_TEXT_WRITES_HOOK;
         ok_ = false;

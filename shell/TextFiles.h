@@ -1,6 +1,7 @@
 // Text files and numbers in text: the one reader and writer of lines, the one number
 // reader and the fixed-width field helper. Portable core (no windows.h).
 #pragma once
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -67,12 +68,17 @@ class FILE_WRITER {
     void LINE(std::string_view text) { WRITE(text); WRITE("\r\n"); }
     bool COMMIT();                                   // false (and path untouched) on any failure
     void DISCARD();                                  // drops the temporary file, path untouched
+    // Puts on the disk what the system has of the file so far (the writer's own buffer
+    // stays), from another thread while this one writes on (never beside COMMIT or
+    // DISCARD), so that COMMIT waits for little. A failure here makes COMMIT fail.
+    void SYNC_SO_FAR();
   private:
     void FLUSH_BUFFER();
     std::string path_, tmp_, buffer_;
     std::FILE* file_ = nullptr;
     bool ok_ = false;
     bool to_disk_ = true;
+    std::atomic<bool> sync_failed_{false};
 };
 
 // A failure text for a message box: text, then the file on a line of its own, in at most

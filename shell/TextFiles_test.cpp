@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -71,6 +73,36 @@ TEST(TextFiles, FileWriterReplacesOnlyAtCommit) {
     nowhere.LINE("x");
     EXPECT_FALSE(nowhere.OK());
     EXPECT_FALSE(nowhere.COMMIT());
+    std::filesystem::remove_all(dir);
+}
+
+// Syncing what was written so far from another thread while the writer writes on loses
+// and moves no byte.
+TEST(TextFiles, FileWriterSyncedBesideItsWritesHoldsEveryByte) {
+    const auto dir = std::filesystem::temp_directory_path() / "vx_textfiles_sync_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "synced.txt").string();
+    FILE_WRITER out(path);
+    ASSERT_TRUE(out.OK());
+    std::string expect;
+    std::atomic<bool> writing{true};
+    std::atomic<int> syncs{0};
+    std::thread syncer([&] {
+        while (writing || syncs == 0) {
+            out.SYNC_SO_FAR();
+            ++syncs;
+        }
+    });
+    for (int k = 0; k < 60000; ++k) {
+        const std::string line = "record " + std::to_string(k) + " with some points 1.2345678 9.8765432";
+        out.LINE(line);
+        expect += line + "\r\n";
+    }
+    writing = false;
+    syncer.join();
+    EXPECT_GT(syncs.load(), 0);
+    ASSERT_TRUE(out.COMMIT());
+    EXPECT_EQ(*READ_FILE_BYTES(path), expect);
     std::filesystem::remove_all(dir);
 }
 
