@@ -35,12 +35,12 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
     return ::close(fd) == 0 && synced;
 }
 
-bool FLUSH_TO_DISK(std::FILE* file) {
-    return file && std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(fileno(file)) == 0;
-}
-
 bool SYNC_TO_DISK(std::FILE* file) { return file && ::fsync(fileno(file)) == 0; }
 #endif
+
+bool FLUSH_TO_DISK(std::FILE* file) {
+    return file && std::fflush(file) == 0 && std::ferror(file) == 0 && SYNC_TO_DISK(file);
+}
 
 std::FILE* OPEN_FILE(const std::string& path, const char* mode) {
 #ifdef _WIN32

@@ -103,12 +103,6 @@ bool SYNC_TO_DISK(std::FILE* file) {
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
-bool FLUSH_TO_DISK(std::FILE* file) {
-    if (!file || std::fflush(file) != 0 || std::ferror(file) != 0) return false;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
-}
-
 // One pass of FindFirstFileExW/FindNextFileW: each record brings the entry's kind and its
 // short name, where asking for them entry by entry would cost a file-system call each
 // (under Wine a lookup of the whole path, seconds for a folder of thousands of files).
