@@ -175,14 +175,16 @@ class MenuUser {
                     if (GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) return GetMenuItemID(items, i);
                 return UINT(-1);
             };
+            // Each key waits until the menu has moved its highlight: a second key sent
+            // while a loaded machine still works on the first would walk past the item.
             for (int i = 0; items && i <= GetMenuItemCount(items) && lit() != id_; ++i) {
                 const UINT before = lit();
                 SEND_INPUT_TAKEN(KEY_EVENTS(VK_DOWN));
-                WAIT_FOR([&] { return lit() != before; }, 2000);
+                if (!WAIT_FOR([&] { return lit() != before; }, SETTLE_MS)) break;
             }
             if (lit() == id_) {
                 const bool taken = SEND_INPUT_TAKEN(KEY_EVENTS(VK_RETURN));
-                if (WAIT_FOR([&] { return !POPUP_MENU(); }, 5000)) {
+                if (WAIT_FOR([&] { return !POPUP_MENU(); }, SETTLE_MS)) {
                     done_ = taken;
                     return;
                 }
@@ -193,7 +195,7 @@ class MenuUser {
         const bool escape_only = id_ == 0;
         for (int i = 0; i < 4 && (POPUP_MENU() || IN_MENU_MODE(thread_id_)); ++i) {
             SEND_INPUT_TAKEN(KEY_EVENTS(VK_ESCAPE));
-            WAIT_FOR([&] { return !POPUP_MENU() && !IN_MENU_MODE(thread_id_); }, 2000);
+            WAIT_FOR([&] { return !POPUP_MENU() && !IN_MENU_MODE(thread_id_); }, SETTLE_MS);
         }
         done_ = escape_only && !POPUP_MENU() && !IN_MENU_MODE(thread_id_);
     }
@@ -479,21 +481,27 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
         POINT at{};
         return GetCursorPos(&at) && at.x == into.x && at.y == into.y;
     }, SETTLE_MS)) << "the pointer did not come to Notepad's text";
-    CLICK(into);
-    // The main window is chosen only once Notepad has taken that click, its press and its
-    // release: until then its text field holds the mouse, and the click meant for the main
-    // window would go to it.
+    // The press and the release come apart, as a hand makes them: the release only once
+    // Notepad has taken the press (its caret moved, its text field holds the mouse). Sent
+    // together under a window manager that takes the press first to raise Notepad, the
+    // release was once lost, and the text field then held the mouse for good.
+    // The main window is chosen only once Notepad has taken the release as well: until
+    // then the click meant for the main window would go to Notepad's text field.
+    const DWORD notepad_thread = GetWindowThreadProcessId(notepad.window(), nullptr);
+    const auto NOTEPAD_CAPTURE = [notepad_thread] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(notepad_thread, &info) ? info.hwndCapture : nullptr;
+    };
+    INPUT press = MOUSE_AT(into, MOUSEEVENTF_LEFTDOWN), release = MOUSE_AT(into, MOUSEEVENTF_LEFTUP);
+    SendInput(1, &press, sizeof press);
     DWORD start = 0;
     EXPECT_TRUE(PUMP_UNTIL([&] {
         SendMessageA(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-        return start > 0;
+        return start > 0 && NOTEPAD_CAPTURE() == text;
     }, SETTLE_MS)) << "Notepad did not take the press";
-    const DWORD notepad_thread = GetWindowThreadProcessId(notepad.window(), nullptr);
-    EXPECT_TRUE(PUMP_UNTIL([&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(notepad_thread, &info) && !info.hwndCapture;
-    }, SETTLE_MS)) << "Notepad did not take the release";
+    SendInput(1, &release, sizeof release);
+    EXPECT_TRUE(PUMP_UNTIL([&] { return !NOTEPAD_CAPTURE(); }, SETTLE_MS)) << "Notepad did not take the release";
     EXPECT_TRUE(PUMP_UNTIL([&] { return !OURS(WindowFromPoint(centre)); }, SETTLE_MS))
         << "a page of the panel lies above another program's window " << DESCRIBE(page);
     CLICK(MAIN_CAPTION());
