@@ -483,8 +483,8 @@ TEST_F(PagesOnScreen, AnotherProgramsWindowLiesOverThePanelUntilTheMainWindowIsC
     }, SETTLE_MS)) << "the pointer did not come to Notepad's text";
     // The press and the release come apart, as a hand makes them: the release only once
     // Notepad has taken the press (its caret moved, its text field holds the mouse). Sent
-    // together under a window manager that takes the press first to raise Notepad, the
-    // release was once lost, and the text field then held the mouse for good.
+    // together on a loaded machine, the release was seen to go missing, and the text field
+    // then held the mouse for good.
     // The main window is chosen only once Notepad has taken the release as well: until
     // then the click meant for the main window would go to Notepad's text field.
     const DWORD notepad_thread = GetWindowThreadProcessId(notepad.window(), nullptr);
