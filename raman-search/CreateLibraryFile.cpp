@@ -30,17 +30,7 @@ namespace fs = std::filesystem;
 
 // ---- text helpers ---------------------------------------------------------------------
 
-std::string_view LEFT_BLANKS_OFF(std::string_view text) {
-    std::size_t a = 0;
-    while (a < text.size() && text[a] == ' ') ++a;
-    return text.substr(a);
-}
-
 std::string STRIP_BLANKS(std::string_view text) { return TRIM_RIGHT(LEFT_BLANKS_OFF(text)); }
-
-std::string_view CUT_TO(std::string_view text, std::size_t width) {
-    return text.substr(0, std::min(text.size(), width));
-}
 
 bool FILE_EXISTS(const std::string& path) { return IS_FILE(path); }
 

@@ -133,8 +133,14 @@ inline constexpr const char* TXT_EXAMINING_LIBRARY = "Examining Library...";
 
 // ---- Small text helpers of the library files -------------------------------------------
 std::string STRIP_BLANKS(std::string_view text);        // leading and trailing blanks off
-std::string_view LEFT_BLANKS_OFF(std::string_view text);
-std::string_view CUT_TO(std::string_view text, std::size_t width);
+// these two run for every line of a library file: inline, since out of line the Windows
+// calling convention passes each view through memory
+inline std::string_view LEFT_BLANKS_OFF(std::string_view text) {
+    std::size_t a = 0;
+    while (a < text.size() && text[a] == ' ') ++a;
+    return text.substr(a);
+}
+inline std::string_view CUT_TO(std::string_view text, std::size_t width) { return text.substr(0, std::min(text.size(), width)); }
 bool FILE_EXISTS(const std::string& path);
 
 // A text file read line by line through a fixed buffer, so that memory does not grow

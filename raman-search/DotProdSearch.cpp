@@ -137,15 +137,26 @@ struct PREPARED_PART {
     std::vector<std::size_t> START;   // into Y
     std::vector<float> Y;
     std::vector<std::vector<float>> IRREGULAR_X;
+    std::vector<float> XS;   // the open record's x, while it is read
 };
 
-PREPARED_PART PARSE_PART(std::string_view bytes, float step) {
-    PREPARED_PART P;
+// Parses bytes into P, whose vectors keep their capacity from part to part: under Wine the
+// heap gives freed memory back to the system, and every fresh page then costs a fault.
+void PARSE_PART_INTO(std::string_view bytes, float step, PREPARED_PART& P) {
+    P.OK = true;
+    P.NAME.clear();
+    P.X0.clear();
+    P.COUNT.clear();
+    P.REGULAR.clear();
+    P.START.clear();
+    P.Y.clear();
+    P.IRREGULAR_X.clear();
     P.Y.reserve(bytes.size() / 12);   // a pair line takes at least a dozen bytes; pages are touched only as filled
     enum { BETWEEN, NAME_LINE, DATA } state = BETWEEN;
     std::size_t start = 0;
     std::string_view line;
-    std::vector<float> xs;
+    std::vector<float>& xs = P.XS;
+    xs.clear();
     auto close_record = [&] {
         const std::size_t off = P.START.back(), count = P.Y.size() - off;
         P.COUNT.push_back(static_cast<int>(count));
@@ -182,12 +193,17 @@ PREPARED_PART PARSE_PART(std::string_view bytes, float step) {
         float xy[2];
         if (STARTS(v, "##") || READ_FREE_FORM_REALS(v, xy, 2) != 2) {   // another shape
             P.OK = false;
-            return P;
+            return;
         }
         xs.push_back(xy[0]);
         P.Y.push_back(xy[1]);
     }
     P.OK = state == BETWEEN;
+}
+
+PREPARED_PART PARSE_PART(std::string_view bytes, float step) {
+    PREPARED_PART P;
+    PARSE_PART_INTO(bytes, step, P);
     return P;
 }
 
@@ -290,14 +306,15 @@ PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool 
     if (lanes && size) P.LANE_DATA.reserve(static_cast<std::size_t>(*size / 16));
     PREPARED_BUILDER builder(P, step, lanes);
     bool shape_ok = true;
+    std::vector<PREPARED_PART> parts;   // kept from block to block, with their capacity
     const bool read = READ_LINE_BLOCKS(path, std::max<std::size_t>(block_bytes, 1), [&](std::string_view bytes, std::uint64_t, bool at_end) {
         if (!shape_ok) return bytes.size();
         const std::vector<std::size_t> bounds = LIBRARY_PARTS(bytes, at_end, SEARCH_LINE_WIDTH);
         const std::size_t done = bounds.back();
         if (done == 0) return std::size_t{0};   // one record longer than the block so far
-        std::vector<PREPARED_PART> parts(bounds.size() - 1);
+        parts.resize(bounds.size() - 1);
         RUN_ON_ALL_CORES(parts.size(), [&](std::size_t k) {
-            parts[k] = PARSE_PART(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]), step);
+            PARSE_PART_INTO(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]), step, parts[k]);
         });
         for (PREPARED_PART& part : parts) {
             if (!part.OK) {

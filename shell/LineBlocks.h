@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,38 +27,62 @@ bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
         std::FILE* f;
         ~CLOSE_FILE() { std::fclose(f); }
     } close_file{f};
-    std::unique_ptr<char[]> ahead(new char[block]);
-    std::size_t ahead_got = 0;
-    bool ahead_failed = false;
-    std::unique_ptr<BACKGROUND_JOB> reader;   // waited for on every path out, an exception of take's too
-    auto read_ahead = [&] {
-        ahead_got = std::fread(ahead.get(), 1, block, f);
-        ahead_failed = ahead_got < block && std::ferror(f) != 0;
+    // Two buffers take turns: each block is read straight behind a room of `block` bytes,
+    // where the bytes not taken from the block before go, so that the file's bytes are
+    // copied only when what is left over outgrows that room (a line longer than a block).
+    // Under Wine a copy of every byte cost as much as parsing the fast file's numbers.
+    struct BUFFER {
+        std::unique_ptr<char[]> BYTES;
+        std::size_t GOT = 0;
+        bool FAILED = false;
+    } buffers[2];
+    for (BUFFER& b : buffers) b.BYTES.reset(new char[2 * block]);   // not cleared: only bytes read or moved are used
+    auto read_into = [&](BUFFER& b) {
+        b.GOT = std::fread(b.BYTES.get() + block, 1, block, f);
+        b.FAILED = b.GOT < block && std::ferror(f) != 0;
     };
-    read_ahead();
-    std::string buf;
-    std::uint64_t offset = 0;   // of buf's first byte
-    for (;;) {
+    std::unique_ptr<BACKGROUND_JOB> reader;   // waited for on every path out, an exception of take's too
+    read_into(buffers[0]);
+    std::string long_rest;   // what is left over when it outgrows the room
+    std::string_view rest;   // the bytes not yet taken, before the block just read
+    std::uint64_t offset = 0;   // of rest's first byte
+    for (int turn = 0;; turn ^= 1) {
         if (reader) {
             reader->WAIT();
             reader.reset();
         }
-        if (ahead_failed) return false;
-        const bool at_end = ahead_got < block;
-        buf.append(ahead.get(), ahead_got);
-        if (!at_end) {
-            if (block >= (std::size_t{1} << 16)) reader = std::make_unique<BACKGROUND_JOB>(read_ahead);
-            else read_ahead();   // handing a small block to a worker would cost more than it saves
+        BUFFER& now = buffers[turn];
+        if (now.FAILED) return false;
+        const bool at_end = now.GOT < block;
+        char* const read = now.BYTES.get() + block;
+        std::string_view bytes;
+        if (rest.size() <= block) {
+            char* const from = read - rest.size();
+            if (!rest.empty()) std::memmove(from, rest.data(), rest.size());
+            bytes = std::string_view(from, rest.size() + now.GOT);
+        } else {
+            if (rest.data() != long_rest.data()) long_rest.assign(rest);
+            long_rest.append(read, now.GOT);
+            bytes = long_rest;
         }
-        std::size_t whole = buf.size();
         if (!at_end) {
-            const std::size_t nl = buf.rfind('\n');
-            whole = nl == std::string::npos ? 0 : nl + 1;
+            BUFFER& next = buffers[turn ^ 1];
+            if (block >= (std::size_t{1} << 16)) reader = std::make_unique<BACKGROUND_JOB>([&read_into, &next] { read_into(next); });
+            else read_into(next);   // handing a small block to a worker would cost more than it saves
         }
-        std::size_t taken = whole == 0 ? 0 : take(std::string_view(buf.data(), whole), offset, at_end);
+        std::size_t whole = bytes.size();
+        if (!at_end) {
+            const std::size_t nl = bytes.rfind('\n');
+            whole = nl == std::string_view::npos ? 0 : nl + 1;
+        }
+        std::size_t taken = whole == 0 ? 0 : take(bytes.substr(0, whole), offset, at_end);
         if (at_end) return true;
         if (taken > whole) taken = whole;
-        buf.erase(0, taken);
+        rest = bytes.substr(taken);
+        if (rest.data() >= long_rest.data() && rest.data() < long_rest.data() + long_rest.size()) {
+            long_rest.erase(0, taken);   // stays in long_rest, whose bytes the next turn appends to
+            rest = long_rest;
+        }
         offset += taken;
     }
 }

@@ -70,16 +70,6 @@ const char* FIND_BYTE(const char* p, std::size_t n, char c) {
 #endif
 }
 
-bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line) {
-    if (pos >= bytes.size()) return false;
-    const char* nl = FIND_BYTE(bytes.data() + pos, bytes.size() - pos, '\n');
-    std::size_t end = nl ? static_cast<std::size_t>(nl - bytes.data()) : bytes.size();
-    line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
-    return true;
-}
-
 std::vector<std::string> SPLIT_LINES(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t pos = 0;

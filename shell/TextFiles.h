@@ -15,12 +15,23 @@ std::optional<std::string> READ_FILE_BYTES(const std::string& path);
 // files read alike. A last line without a line end counts; an empty tail does not.
 std::vector<std::string> SPLIT_LINES(std::string_view bytes);
 
-// The same split without copying: hands out the line that starts at pos (without its
-// "\n" and one "\r") and moves pos past it; false once the bytes are used up.
-bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line);
 // The first byte c in [p, p + n), nullptr when there is none: memchr, except on Windows,
 // where the C runtime's memchr may go byte by byte (Wine's does), 16 bytes at a time.
 const char* FIND_BYTE(const char* p, std::size_t n, char c);
+
+// The same split without copying: hands out the line that starts at pos (without its
+// "\n" and one "\r") and moves pos past it; false once the bytes are used up. Inline, as
+// it runs for every line of a library file: out of line, the Windows calling convention
+// would pass each view through memory.
+inline bool NEXT_LINE(std::string_view bytes, std::size_t& pos, std::string_view& line) {
+    if (pos >= bytes.size()) return false;
+    const char* nl = FIND_BYTE(bytes.data() + pos, bytes.size() - pos, '\n');
+    const std::size_t end = nl ? static_cast<std::size_t>(nl - bytes.data()) : bytes.size();
+    line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    return true;
+}
 
 // Reads a text file into lines; false when it cannot be opened.
 bool READ_TEXT_LINES(const std::string& path, std::vector<std::string>& lines);
