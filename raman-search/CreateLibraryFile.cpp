@@ -331,29 +331,15 @@ struct COMPILED_ENTRY {
 class WHOLE_FILE_BUFFER {
   public:
     bool READ(const std::string& path) {
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OPEN_FILE(path, "rb"), &std::fclose);
-        if (!f) return false;
-        size_ = 0;
-        for (;;) {
-            if (size_ == capacity_) GROW();
-            const std::size_t got = std::fread(data_.get() + size_, 1, capacity_ - size_, f.get());
-            size_ += got;
-            if (size_ < capacity_) break;   // a short read: the end, or a failure
-        }
-        return std::ferror(f.get()) == 0;
+        const std::optional<std::size_t> size = READ_WHOLE_FILE(path, data_);
+        size_ = size.value_or(0);
+        return size.has_value();
     }
-    std::string_view BYTES() const { return std::string_view(data_.get(), size_); }
+    std::string_view BYTES() const { return std::string_view(data_.data(), size_); }
 
   private:
-    void GROW() {
-        const std::size_t capacity = std::max<std::size_t>(2 * capacity_, std::size_t{64} << 10);
-        std::unique_ptr<char[]> data(new char[capacity]);   // not cleared: every byte used is read
-        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-        data_ = std::move(data);
-        capacity_ = capacity;
-    }
-    std::unique_ptr<char[]> data_;
-    std::size_t capacity_ = 0, size_ = 0;
+    std::vector<char> data_;
+    std::size_t size_ = 0;
 };
 
 // One folder entry as read for its compilation: its file's bytes, or why there are none.
@@ -417,11 +403,10 @@ bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& f
     return c.COMPILED;
 }
 
-// The folder's entries by name: the same order on every system and every run. The
-// writers' temporaries are no references; names no program name can give go to unusable.
-static std::vector<FOLDER_ENTRY> LIST_FOLDER(const std::string& folder, std::vector<std::string>* unusable = nullptr) {
-    std::vector<FOLDER_ENTRY> entries, kept;
-    LIST_FOLDER(folder, entries, unusable);
+// The folder's listed entries by name: the same order on every system and every run.
+// The writers' temporaries are no references.
+static std::vector<FOLDER_ENTRY> BY_NAME(std::vector<FOLDER_ENTRY>& entries) {
+    std::vector<FOLDER_ENTRY> kept;
     for (FOLDER_ENTRY& entry : entries) {
         if (entry.name == "." || entry.name == ".." || IS_WRITER_TEMPORARY(entry.name)) continue;
         kept.push_back(std::move(entry));
@@ -583,6 +568,13 @@ bool COMPILE_RAMAN_LIBRARY() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
     const std::string names_path = RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME, fast_path = RAMAN_LIB_FOLDER + FAST_FILE_NAME,
                       slow_path = RAMAN_LIB_FOLDER + SLOW_FILE_NAME, stamp_path = RAMAN_LIB_FOLDER + STAMP_FILE_NAME;
+    // One listing serves twice (each is dear under Wine): the stale temporaries a compile
+    // that was ended left go, before the writers would list the folder for them again;
+    // names no program name can give go to unusable.
+    std::vector<FOLDER_ENTRY> listed;
+    std::vector<std::string> unusable;
+    LIST_FOLDER(RAMAN_LIB_FOLDER, listed, &unusable);
+    REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER, listed);
     FILE_WRITER names(names_path), info(NAME_INFO_PATH), fast(fast_path), slow(slow_path);
     if (!names.OK() || !info.OK() || !fast.OK() || !slow.OK()) {
         page.SHOW_MESSAGE(NOT_WRITTEN_TEXT(), TTL_RAMAN_LIBRARY);
@@ -591,9 +583,7 @@ bool COMPILE_RAMAN_LIBRARY() {
     page.SET_SEARCH_BUTTON_TEXT("Search");
     page.ENABLE_SEARCH_BUTTON(false);
     std::vector<FOLDER_ENTRY> entries;
-    std::vector<std::string> unusable;
-    REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER);   // a compile that was ended left its files
-    for (FOLDER_ENTRY& entry : LIST_FOLDER(RAMAN_LIB_FOLDER, &unusable))
+    for (FOLDER_ENTRY& entry : BY_NAME(listed))
         if (entry.name.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
     // Three batches of entries are under way at once: two threads read the files of one,
     // all cores compile the one read before, and the one compiled before that is written

@@ -1,5 +1,8 @@
 #include "shell/FilePaths.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
@@ -36,6 +39,25 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
 }
 
 bool SYNC_TO_DISK(std::FILE* file) { return file && ::fsync(fileno(file)) == 0; }
+
+std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::size_t size = 0;
+    bool ok = true;
+    for (;;) {
+        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(2 * buffer.size(), std::size_t{64} << 10));
+        const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    if (::close(fd) != 0) ok = false;
+    return ok ? std::optional<std::size_t>(size) : std::nullopt;
+}
 #endif
 
 bool FLUSH_TO_DISK(std::FILE* file) {

@@ -28,6 +28,11 @@ std::string NAME_FOR_MESSAGE(const std::filesystem::path& path);
 std::FILE* OPEN_FILE(const std::string& path, const char* mode);
 // open() with a program name (the C runtime's flags); -1 when it cannot be opened.
 int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode = 0666);
+// Reads the whole file at path into the front of buffer, which grows as needed and never
+// shrinks (a caller reading thousands of files keeps one); the bytes read, or nullopt
+// when the file cannot be opened or read. Straight through the system, not the C
+// runtime's streams: under Wine those let one thread at a time open a file.
+std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer);
 
 bool PATH_EXISTS(const std::string& path);
 bool IS_FILE(const std::string& path);            // an existing regular file

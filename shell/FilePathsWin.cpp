@@ -9,6 +9,8 @@
 
 #include <io.h>
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 
 fs::path NATIVE_PATH(std::string_view name) {
@@ -95,6 +97,27 @@ std::string FULL_PATH(const std::string& path) {
 bool RENAME_OVER(const std::string& from, const std::string& to, bool write_through) {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (write_through ? MOVEFILE_WRITE_THROUGH : 0);
     return MoveFileExW(NATIVE_PATH(from).c_str(), NATIVE_PATH(to).c_str(), flags) != 0;
+}
+
+std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer) {
+    const HANDLE file = CreateFileW(NATIVE_PATH(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::size_t size = 0;
+    bool ok = true;
+    for (;;) {
+        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(2 * buffer.size(), std::size_t{64} << 10));
+        DWORD got = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - size, DWORD{1} << 30));
+        if (!ReadFile(file, buffer.data() + size, ask, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        size += got;
+    }
+    if (!CloseHandle(file)) ok = false;
+    return ok ? std::optional<std::size_t>(size) : std::nullopt;
 }
 
 bool SYNC_TO_DISK(std::FILE* file) {

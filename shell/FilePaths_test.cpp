@@ -106,6 +106,8 @@ TEST_F(FilePaths, EveryByteOfTheCodePageGoesToTheSystemAndBack) {
         EXPECT_TRUE(IS_FILE(path));
         EXPECT_FALSE(IS_FOLDER(path));
         EXPECT_EQ(FILE_SIZE(path), static_cast<unsigned long long>(b));
+        std::vector<char> buffer;
+        EXPECT_EQ(READ_WHOLE_FILE(path, buffer), static_cast<std::size_t>(b));
         EXPECT_TRUE(FILE_TIME(path));
         EXPECT_EQ(NAMES(root_), std::vector<std::string>{name});
         ASSERT_TRUE(RENAME_OVER(path, path + "2", b % 2 == 0));
@@ -135,6 +137,17 @@ TEST_F(FilePaths, FoldersAndFilesNamedInTheCodePage) {
     EXPECT_TRUE(APPEND_FILE_BYTES(reference, "3 4\r\n"));
     EXPECT_TRUE(CUT_FILE(reference, 5));
     EXPECT_EQ(READ_FILE_BYTES(reference), "1 2\r\n");
+    // read whole through one buffer: a file longer than its first size, then a short one
+    std::string large;
+    for (int k = 0; large.size() < 300000; ++k) large += std::to_string(k) + " " + std::to_string(k % 977) + "\r\n";
+    ASSERT_TRUE(WRITE_FILE_BYTES(spectrum, large, false));
+    std::vector<char> buffer;
+    ASSERT_EQ(READ_WHOLE_FILE(spectrum, buffer), large.size());
+    EXPECT_EQ(std::string_view(buffer.data(), large.size()), large);
+    ASSERT_EQ(READ_WHOLE_FILE(reference, buffer), 5u);
+    EXPECT_EQ(std::string_view(buffer.data(), 5), "1 2\r\n");
+    EXPECT_FALSE(READ_WHOLE_FILE(data + "none.txt", buffer));
+    ASSERT_TRUE(WRITE_TEXT_LINES(spectrum, {"100,3"}));
     std::vector<std::string> both{names_.SPECTRUM, names_.REFERENCE};
     std::sort(both.begin(), both.end());
     EXPECT_EQ(NAMES(data), both);   // no temporary is left

@@ -95,19 +95,22 @@ std::string FOLDER_OF(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// Sweeps a folder at most once an hour per run: a folder of thousands of spectra is not
-// listed again at every Save.
-void SWEEP_FOLDER_NOW_AND_THEN(const std::string& folder) {
+// Notes that folder is swept now; false when it was swept within the hour.
+bool SWEEP_DUE(const std::string& folder) {
     static std::mutex lock;
     static std::map<std::string, std::chrono::steady_clock::time_point> swept;
     const auto now = std::chrono::steady_clock::now();
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        auto it = swept.find(folder);
-        if (it != swept.end() && now - it->second < std::chrono::hours(1)) return;
-        swept[folder] = now;
-    }
-    REMOVE_STALE_TEMPORARIES(folder);
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = swept.find(folder);
+    const bool due = it == swept.end() || now - it->second >= std::chrono::hours(1);
+    swept[folder] = now;
+    return due;
+}
+
+// Sweeps a folder at most once an hour per run: a folder of thousands of spectra is not
+// listed again at every Save.
+void SWEEP_FOLDER_NOW_AND_THEN(const std::string& folder) {
+    if (SWEEP_DUE(folder)) REMOVE_STALE_TEMPORARIES(folder);
 }
 
 // Makes a new, empty temporary file beside path, with a name of its own ("<path>.~vx" and
@@ -153,6 +156,11 @@ bool IS_WRITER_TEMPORARY(std::string_view name) {
 int REMOVE_STALE_TEMPORARIES(const std::string& folder) {
     std::vector<FOLDER_ENTRY> entries;
     if (!LIST_FOLDER(folder.empty() ? std::string(".") : folder, entries)) return 0;
+    return REMOVE_STALE_TEMPORARIES(folder, entries);
+}
+
+int REMOVE_STALE_TEMPORARIES(const std::string& folder, const std::vector<FOLDER_ENTRY>& entries) {
+    SWEEP_DUE(folder);
     const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     int removed = 0;
     for (const FOLDER_ENTRY& entry : entries) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/FilePaths.h"
+
 // Reads a whole file as bytes; nullopt when it cannot be opened.
 std::optional<std::string> READ_FILE_BYTES(const std::string& path);
 
@@ -53,8 +55,11 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes, bool to_d
 // copy's). IS_WRITER_TEMPORARY tells such a name (a file name without folder).
 bool IS_WRITER_TEMPORARY(std::string_view file_name);
 // Removes the stale temporaries of folder (with its trailing separator, or empty for the
-// current folder) now; returns how many went.
+// current folder) now; returns how many went. With entries, the folder's listing just
+// made by the caller, it is not listed again (a listing of thousands of files is dear
+// under Wine). Either way the writers' sweep of that folder waits another hour.
 int REMOVE_STALE_TEMPORARIES(const std::string& folder);
+int REMOVE_STALE_TEMPORARIES(const std::string& folder, const std::vector<FOLDER_ENTRY>& entries);
 
 // Appends bytes to an existing file (never creates one). On any failure the file is cut
 // back to its old length and false comes back: it holds either all of bytes or none,
