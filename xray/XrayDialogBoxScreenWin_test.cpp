@@ -191,11 +191,15 @@ class MenuUser {
             }
         }
         // Escape until the menu is gone and the thread has left menu mode (also when the
-        // item was not found: a menu left open would hold the test).
+        // item was not found: a menu left open would hold the test). One Escape undoes one
+        // step: a menu opened from the menu bar closes first and leaves the bar lit, so each
+        // key waits for the menu's state to change, not for the end.
         const bool escape_only = id_ == 0;
+        auto state = [&] { return std::make_pair(POPUP_MENU() != nullptr, IN_MENU_MODE(thread_id_)); };
         for (int i = 0; i < 4 && (POPUP_MENU() || IN_MENU_MODE(thread_id_)); ++i) {
+            const auto before = state();
             SEND_INPUT_TAKEN(KEY_EVENTS(VK_ESCAPE));
-            WAIT_FOR([&] { return !POPUP_MENU() && !IN_MENU_MODE(thread_id_); }, SETTLE_MS);
+            WAIT_FOR([&] { return state() != before; }, SETTLE_MS);
         }
         done_ = escape_only && !POPUP_MENU() && !IN_MENU_MODE(thread_id_);
     }
