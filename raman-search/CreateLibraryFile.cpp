@@ -194,9 +194,10 @@ struct POWERS_OF_TEN {
 };
 constexpr POWERS_OF_TEN TEN;
 
-}  // namespace
-
-void APPEND_FREE_FORM_REAL(std::string& out, float value) {
+// Writes FREE_FORM_REAL(value) at out when it is one of the usual 15-character texts
+// (fixed form below 10^7, or exponent form down to 10^-20), rounded with integer
+// arithmetic on the float's own bits; false, with nothing written, for the rest.
+bool PUT_FREE_FORM_REAL_15(char* out, float value) {
     const float av = std::fabs(value);
     if (av >= 1.0e-20f && av < 1.0e7f) {
         // av is a normal float here: its 24-bit significand and binary exponent from its bits
@@ -240,9 +241,9 @@ void APPEND_FREE_FORM_REAL(std::string& out, float value) {
             char digits[7];
             auto n = static_cast<unsigned long>(N);
             for (int i = 6; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
-            // either form is 15 characters: put together here, appended at once
-            char field[15];
-            std::memset(field, ' ', sizeof field);
+            // either form is 15 characters, right-aligned
+            char* const field = out;
+            std::memset(field, ' ', 15);
             char text[16];
             int len = 0;
             if (value < 0.0f) text[len++] = '-';
@@ -262,11 +263,18 @@ void APPEND_FREE_FORM_REAL(std::string& out, float value) {
                 text[len++] = static_cast<char>('0' - exp10 % 10);
                 std::memcpy(field + (15 - len), text, static_cast<std::size_t>(len));
             }
-            out.append(field, sizeof field);
-            return;
+            return true;
         }
     }
-    out += FREE_FORM_REAL(value);
+    return false;
+}
+
+}  // namespace
+
+void APPEND_FREE_FORM_REAL(std::string& out, float value) {
+    char field[15];
+    if (PUT_FREE_FORM_REAL_15(field, value)) out.append(field, sizeof field);
+    else out += FREE_FORM_REAL(value);
 }
 
 namespace {
@@ -283,16 +291,33 @@ bool RECORD_TEXT(const REFERENCE_SPECTRUM& ref, const std::string& name, float s
     if (n < 1) return false;
     NORMALIZE_INT_DATA(grid, n);
     text.clear();
-    text.reserve(static_cast<std::size_t>(n) * 32 + name.size() + 12);
     text += "##\r\n";
     text += name;
     text += "\r\n";
+    // The points' lines are written in place, not appended value by value (most of the
+    // compile's time): each takes 32 characters unless a value has a longer text.
+    constexpr std::size_t LINE = 32;
+    std::size_t at = text.size();
+    text.resize(at + static_cast<std::size_t>(n) * LINE);
     for (int j = 0; j < n; ++j) {
         const auto k = static_cast<std::size_t>(j);
-        APPEND_FREE_FORM_REAL(text, grid.X[k]);
-        APPEND_FREE_FORM_REAL(text, grid.Y[k]);
-        text += "\r\n";
+        char* const p = text.data() + at;
+        if (PUT_FREE_FORM_REAL_15(p, grid.X[k]) && PUT_FREE_FORM_REAL_15(p + 15, grid.Y[k])) {
+            p[30] = '\r';
+            p[31] = '\n';
+            at += LINE;
+            continue;
+        }
+        std::string line;
+        APPEND_FREE_FORM_REAL(line, grid.X[k]);
+        APPEND_FREE_FORM_REAL(line, grid.Y[k]);
+        line += "\r\n";
+        const std::size_t room = line.size() + static_cast<std::size_t>(n - j - 1) * LINE;
+        if (text.size() - at < room) text.resize(at + room);
+        std::memcpy(text.data() + at, line.data(), line.size());
+        at += line.size();
     }
+    text.resize(at);
     text += "==\r\n";
     return true;
 }
@@ -554,7 +579,7 @@ std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
 
 namespace {
 // How many bytes of records the compile writes before it puts them on the disk beside its work.
-constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{128} << 20;
+constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{32} << 20;
 // Set while a library whose files do not belong together is compiled again: when that
 // fails, the former files are no library to keep.
 bool REPLACING_OUT_OF_STEP = false;
