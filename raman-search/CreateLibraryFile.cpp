@@ -579,7 +579,7 @@ std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
 
 namespace {
 // How many bytes of records the compile writes before it puts them on the disk beside its work.
-constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{32} << 20;
+constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{128} << 20;
 // Set while a library whose files do not belong together is compiled again: when that
 // fails, the former files are no library to keep.
 bool REPLACING_OUT_OF_STEP = false;
