@@ -615,8 +615,11 @@ bool COMPILE_RAMAN_LIBRARY() {
     // in entry order, so the files are the same as entry by entry. Under Wine every file
     // opened and closed waits for the one server process: two readers overlap those waits,
     // while readers on every core (and the compilers' work beside them) crowd the server
-    // out and read several times slower. The batches' buffers keep their capacity.
-    const std::size_t batch = 6 * CORE_COUNT();
+    // out and read several times slower. A batch holds twelve entries a core: each step
+    // hands work to the workers and waits for them, a round of wake-ups that costs under
+    // Wine, and half as many steps saved a tenth of the compile there, for about 15 MB
+    // more held at once. The batches' buffers keep their capacity.
+    const std::size_t batch = 12 * CORE_COUNT();
     const std::size_t batches = (entries.size() + batch - 1) / batch;
     std::vector<READ_ENTRY> read[2];
     std::vector<COMPILED_ENTRY> made[2];

@@ -123,8 +123,9 @@ double BARE_READ(std::size_t& files) {
 }
 
 // The stages of the compilation's input and of the first search's, each timed alone:
-// listing the library folder; reading every reference file whole on one thread and on
-// two (as the compilation reads); reading the fast and the slow file in blocks of 4 MB.
+// listing the library folder; reading every reference file whole as the compilation
+// reads them, on one thread and on two, three and four; reading the fast and the slow
+// file in blocks of 4 MB.
 void STAGES() {
     auto t0 = std::chrono::steady_clock::now();
     std::vector<FOLDER_ENTRY> entries;
@@ -134,25 +135,24 @@ void STAGES() {
     for (const FOLDER_ENTRY& e : entries)
         if (!e.folder && e.name.compare(0, 11, "RamanSearch") != 0) paths.push_back(RAMAN_LIB_FOLDER + e.name);
     std::atomic<std::size_t> bytes{0};
-    auto read_some = [&](std::size_t from, std::size_t step) {
-        std::vector<char> buf(std::size_t{1} << 20);
+    auto read_some = [&](std::size_t from, std::size_t step) {   // as the compilation reads them
+        std::vector<char> buf;
         std::size_t local = 0;
-        for (std::size_t k = from; k < paths.size(); k += step) {
-            std::FILE* f = OPEN_FILE(paths[k], "rb");
-            if (!f) continue;
-            for (std::size_t got; (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) local += got;
-            std::fclose(f);
-        }
+        for (std::size_t k = from; k < paths.size(); k += step) local += READ_WHOLE_FILE(paths[k], buf).value_or(0);
         bytes += local;
     };
     t0 = std::chrono::steady_clock::now();
     read_some(0, 1);
     const double read1 = SECONDS_SINCE(t0);
-    t0 = std::chrono::steady_clock::now();
-    std::thread other(read_some, 1, 2);
-    read_some(0, 2);
-    other.join();
-    const double read2 = SECONDS_SINCE(t0);
+    double read_on[3] = {0.0, 0.0, 0.0};   // on 2, 3 and 4 threads
+    for (std::size_t n = 2; n <= 4; ++n) {
+        t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> others;
+        for (std::size_t t = 1; t < n; ++t) others.emplace_back(read_some, t, n);
+        read_some(0, n);
+        for (std::thread& t : others) t.join();
+        read_on[n - 2] = SECONDS_SINCE(t0);
+    }
     double block_reads[2] = {0.0, 0.0};
     for (int f = 0; f < 2; ++f) {
         t0 = std::chrono::steady_clock::now();
@@ -164,8 +164,8 @@ void STAGES() {
         block_reads[f] = SECONDS_SINCE(t0);
     }
     SINK = static_cast<double>(bytes.load());
-    std::printf("list=%.6f read1=%.6f read2=%.6f fastread=%.6f slowread=%.6f files=%lu\n", list, read1, read2,
-                block_reads[0], block_reads[1], static_cast<unsigned long>(paths.size()));
+    std::printf("list=%.6f read1=%.6f read2=%.6f read3=%.6f read4=%.6f fastread=%.6f slowread=%.6f files=%lu\n", list,
+                read1, read_on[0], read_on[1], read_on[2], block_reads[0], block_reads[1], static_cast<unsigned long>(paths.size()));
 }
 
 // ---- the floor of the exam -------------------------------------------------------------------

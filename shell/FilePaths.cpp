@@ -46,7 +46,7 @@ std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<
     std::size_t size = 0;
     bool ok = true;
     for (;;) {
-        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(2 * buffer.size(), std::size_t{64} << 10));
+        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(2 * buffer.size(), std::size_t{32} << 10));
         const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {

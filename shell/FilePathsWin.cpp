@@ -106,7 +106,7 @@ std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<
     std::size_t size = 0;
     bool ok = true;
     for (;;) {
-        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(2 * buffer.size(), std::size_t{64} << 10));
+        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(2 * buffer.size(), std::size_t{32} << 10));
         DWORD got = 0;
         const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - size, DWORD{1} << 30));
         if (!ReadFile(file, buffer.data() + size, ask, &got, nullptr)) {
