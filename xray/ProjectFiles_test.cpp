@@ -30,7 +30,11 @@ TEST(ProjectFiles, FolderIsTheChosenNameUpToItsFirstDot) {
 class ProjectFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("vx_project_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // Each test its own folder: ctest starts the tests of this fixture side by side as
+        // processes of their own, and two started within one millisecond share a seed.
+        const auto* unit = ::testing::UnitTest::GetInstance();
+        root_ = fs::temp_directory_path() /
+                ("vx_project_" + std::to_string(unit->random_seed()) + "_" + unit->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "my.data");
     }
