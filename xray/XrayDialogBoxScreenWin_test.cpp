@@ -175,12 +175,14 @@ class MenuUser {
                     if (GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) return GetMenuItemID(items, i);
                 return UINT(-1);
             };
-            // Each key waits until the menu has moved its highlight: a second key sent
-            // while a loaded machine still works on the first would walk past the item.
+            // Each key waits until the menu has lit its next item: a second key sent while a
+            // loaded machine still works on the first would walk past the item. The menu
+            // takes the old item's light off before it lights the new one, so a moment with
+            // no item lit is not yet the move.
             for (int i = 0; items && i <= GetMenuItemCount(items) && lit() != id_; ++i) {
                 const UINT before = lit();
                 SEND_INPUT_TAKEN(KEY_EVENTS(VK_DOWN));
-                if (!WAIT_FOR([&] { return lit() != before; }, SETTLE_MS)) break;
+                if (!WAIT_FOR([&] { const UINT now = lit(); return now != before && now != UINT(-1); }, SETTLE_MS)) break;
             }
             if (lit() == id_) {
                 const bool taken = SEND_INPUT_TAKEN(KEY_EVENTS(VK_RETURN));
