@@ -244,6 +244,50 @@ TEST_F(FullDisk, AnEditThatCannotBeRecordedIsMadeAndToldOnce) {
     EXPECT_EQ(SPECDATA.NUMDATA[0], n - 60);
 }
 
+// A spectrum opened while the undo folder's disk is full has no record: its first edit is
+// made and told once as one that cannot be undone, and Undo does nothing; once there is
+// room, the next edit registers it and can be undone, back to the first edit's result.
+TEST_F(FullDisk, AnEditOfASpectrumOpenedOnAFullDiskIsToldOnce) {
+    ASSERT_TRUE(CopyFileA(SOURCE_FILE("examples/calcite_raman.zirvo").c_str(), (folder_ + "calcite.zirvo").c_str(), FALSE));
+    FILL_DISK(FILLER());
+    ANSWER_QUESTIONS();
+    WORK_FILE = folder_ + "calcite.zirvo";
+    READ_SPECDATA_FILE(3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    ASSERT_TRUE(FAILURES().empty()) << FAILURES()[0].text;
+    const int n = SPECDATA.NUMDATA[0];
+    auto trim_right_at = [&](int point) {
+        MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+        MAIN_VIEW_STATE.CROSS_SPEC = 1;
+        MAIN_VIEW_STATE.CROSS_POINT = point;
+        COMMAND(IDM_TRIM_RIGHT);
+        PUMP();
+    };
+    auto ask = [] {
+        bool u = false, r = false;
+        CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
+        return std::make_pair(u, r);
+    };
+    trim_right_at(n - 10);
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 10);   // made all the same
+    auto told = FAILURES();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].title, TTL_UNDO_NOT_RECORDED);
+    EXPECT_EQ(told[0].text, UNDO_NOT_RECORDED_TEXT(UNDO_FOLDER()));
+    EXPECT_EQ(ask(), std::make_pair(false, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 10);
+
+    DeleteFileA(FILLER().c_str());
+    trim_right_at(n - 50);
+    EXPECT_EQ(FAILURES().size(), 1u);
+    EXPECT_EQ(ask(), std::make_pair(true, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 10);
+}
+
 // Refine on a full disk: the input file cannot be written, which the one message says
 // naming it; the cell, the input file and the listing of the refinement before stay.
 TEST_F(FullDisk, RefineTellsWhichFileAndKeepsCellInputAndListing) {
