@@ -1,7 +1,9 @@
 #include "edit/BaselineWithKovin.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -35,7 +37,12 @@ bool EXCHANGE_FILE_COPY(std::string_view name, unsigned long& copy_id) {
         const std::string_view digits = name.substr(s.size(), name.size() - s.size() - e.size());
         if (digits.size() > 10 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
-        copy_id = std::stoul(std::string(digits));
+        // Ten digits always fit 64 bits; a process id never exceeds 32 (a name beyond that
+        // was copied in from elsewhere and is not this program's).
+        std::uint64_t id = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (id > 0xFFFFFFFFu) return false;
+        copy_id = static_cast<unsigned long>(id);
         return true;
     }
     return false;

@@ -36,7 +36,7 @@ inline constexpr int KOVIN_MAX_POINTS = 32768;
 // Gives the exchange files the names of the copy with this id (its process id).
 void NAME_EXCHANGE_FILES(unsigned long copy_id);
 // The copy id in the name of an exchange file as NAME_EXCHANGE_FILES makes them; false for
-// any other name.
+// any other name, also one whose number is beyond a process id's 32 bits.
 bool EXCHANGE_FILE_COPY(std::string_view name, unsigned long& copy_id);
 
 // What is wrong with the peak-shape file's bytes for the driver, read as it reads them

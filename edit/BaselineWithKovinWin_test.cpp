@@ -366,3 +366,19 @@ TEST_F(Kovin, StaleResultOnePointAndNoFolderChangeNothing) {
     EXPECT_TRUE(fs::is_empty(folder_ + "other"));
     EXPECT_EQ(SPECDATA.Y[0], y);
 }
+
+// Exchange files whose number no process id can have (copied in from another machine, or
+// by a backup tool) are passed over: background removal works beside them and leaves them.
+TEST_F(Kovin, StrayExchangeFilesAreLeftAlone) {
+    LOAD(300);
+    REAL_DRIVER(BYTES(EXE_FOLDER() + "PeakProfile.txt"));
+    const std::vector<std::string> stray = {kovin_ + "kvOut.9999999999.kov", kovin_ + "kvIn.4294967296.kov"};
+    for (const std::string& f : stray) ASSERT_TRUE(WRITE_TEXT_LINES(f, {"1 1"}));
+    const std::vector<float> y = SPECDATA.Y[0];
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    PUMP();
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS[0].text;
+    EXPECT_NE(SPECDATA.Y[0], y);
+    for (const std::string& f : stray) EXPECT_TRUE(fs::exists(f)) << f;
+}

@@ -95,7 +95,11 @@ TEST(KovinFiles, EachCopyHasItsOwnExchangeFiles) {
         EXPECT_TRUE(EXCHANGE_FILE_COPY(name, id)) << name;
         EXPECT_EQ(id, 4242u) << name;
     }
-    for (const char* name : {"kvOut.kov", "kvIn..kov", "kvIn.12a.kov", "kvAuto.12.kov", "PeakProfile.txt", "kvOut.99999999999.kov"})
+    EXPECT_TRUE(EXCHANGE_FILE_COPY(KOVIN_GLOBALS.IN_NAME, id));
+    EXPECT_EQ(id, 4294967295ul);
+    // names of no copy of this program: copies from another machine, a backup tool's
+    for (const char* name : {"kvOut.kov", "kvIn..kov", "kvIn.12a.kov", "kvAuto.12.kov", "PeakProfile.txt",
+                             "kvOut.99999999999.kov", "kvOut.9999999999.kov", "kvIn.4294967296.kov"})
         EXPECT_FALSE(EXCHANGE_FILE_COPY(name, id)) << name;
     KOVIN_GLOBALS = keep;
 }
