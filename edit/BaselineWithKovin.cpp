@@ -1,8 +1,9 @@
 #include "edit/BaselineWithKovin.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <utility>
 
 #include "edit/SpecUNDO.h"
@@ -35,7 +36,12 @@ bool EXCHANGE_FILE_COPY(std::string_view name, unsigned long& copy_id) {
         const std::string_view digits = name.substr(s.size(), name.size() - s.size() - e.size());
         if (digits.size() > 10 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
-        copy_id = std::stoul(std::string(digits));
+        // Ten digits always fit 64 bits; a process id never exceeds 32 (a name beyond that
+        // was copied in from elsewhere and is not this program's).
+        std::uint64_t id = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (id > 0xFFFFFFFFu) return false;
+        copy_id = static_cast<unsigned long>(id);
         return true;
     }
     return false;
@@ -134,11 +140,41 @@ bool PARSE_KVIN(std::string_view bytes, int n, std::vector<float>& values) {
     return true;
 }
 
+bool OWN_LOWER_EDGE(const std::vector<float>& y) {
+    double largest = 0.0;
+    for (float v : y) {
+        if (!std::isfinite(v)) return false;
+        largest = std::max(largest, static_cast<double>(std::fabs(v)));
+    }
+    // The driver reads each value to seven digits (half a unit in the seventh, at a point
+    // and at either end of its hull segment), and the values themselves are floats.
+    const double tolerance = 2.0e-6 * largest;
+    auto at = [&y](std::size_t i) { return static_cast<double>(y[i]); };
+    // The lower convex hull over the points (index, value), left to right: a point leaves
+    // it when it does not lie below the line from the point before it to the next one.
+    std::vector<std::size_t> hull;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        while (hull.size() >= 2) {
+            const std::size_t a = hull[hull.size() - 2], b = hull.back();
+            const double turn = static_cast<double>(b - a) * (at(i) - at(a)) - (at(b) - at(a)) * static_cast<double>(i - a);
+            if (turn > 0.0) break;
+            hull.pop_back();
+        }
+        hull.push_back(i);
+    }
+    for (std::size_t k = 0; k + 1 < hull.size(); ++k) {
+        const std::size_t a = hull[k], b = hull[k + 1];
+        const double slope = (at(b) - at(a)) / static_cast<double>(b - a);
+        for (std::size_t i = a + 1; i < b; ++i)
+            if (at(i) - (at(a) + slope * static_cast<double>(i - a)) > tolerance) return false;
+    }
+    return true;
+}
+
 bool KVIN_MAKES_SENSE(const std::vector<float>& input, const std::vector<float>& values) {
     if (values.size() != input.size()) return false;
-    const bool flat = std::adjacent_find(input.begin(), input.end(), std::not_equal_to<float>()) == input.end();
     const bool all_zero = std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; });
-    return flat || !all_zero;
+    return !all_zero || OWN_LOWER_EDGE(input);
 }
 
 bool APPLY_KVIN_TO_PRIMARY(const std::vector<float>& values) {

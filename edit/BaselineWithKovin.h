@@ -36,7 +36,7 @@ inline constexpr int KOVIN_MAX_POINTS = 32768;
 // Gives the exchange files the names of the copy with this id (its process id).
 void NAME_EXCHANGE_FILES(unsigned long copy_id);
 // The copy id in the name of an exchange file as NAME_EXCHANGE_FILES makes them; false for
-// any other name.
+// any other name, also one whose number is beyond a process id's 32 bits.
 bool EXCHANGE_FILE_COPY(std::string_view name, unsigned long& copy_id);
 
 // What is wrong with the peak-shape file's bytes for the driver, read as it reads them
@@ -60,9 +60,18 @@ std::string KVBATCH_LINE(const std::string& answers_path);
 // of it reads and no further value follows (the driver writes one line per point).
 bool PARSE_KVIN(std::string_view bytes, int n, std::vector<float>& values);
 
-// Whether the driver's result makes sense for the input intensities: as many values,
-// and not all zero when the input held two different values (a driver that failed half
-// way saves the zero baseline it started with).
+// Whether the intensities are their own lower edge: every point lies on the lower convex
+// hull of the points (index, value), to the rounding of the values as the exchange file
+// carries them. A flat spectrum, a straight line and one that only bends upward (a
+// parabola opening upward, lines meeting in a V) are so: nothing of them stands above
+// their edge baseline, and a result of all zeros is right for them. A point standing
+// above the hull (a band, a hump, a bend downward) is not. False for a value that is not
+// finite.
+bool OWN_LOWER_EDGE(const std::vector<float>& y);
+
+// Whether the driver's result makes sense for the input intensities: as many values, and
+// not all zero unless the input is its own lower edge (a driver that failed half way saves
+// the zero baseline it started with).
 bool KVIN_MAKES_SENSE(const std::vector<float>& input, const std::vector<float>& values);
 
 // Puts the magnitudes into the primary spectrum's intensities and its intensity range
@@ -88,7 +97,7 @@ enum class KOVIN_RESULT {
     EXIT_CODE,            // the driver ended with an exit code other than 0
     NO_RESULT,            // it ended with 0 but wrote no kvIn.kov
     BAD_RESULT,           // kvIn.kov is short, unreadable or does not fit the spectrum
-    SENSELESS_RESULT,     // kvIn.kov reads, but is all zero for a spectrum that was not flat
+    SENSELESS_RESULT,     // kvIn.kov reads, but is all zero for a spectrum with more than its lower edge
 };
 inline constexpr const char* TTL_KOVIN_FAILED = "BACKGROUND REMOVAL";
 

@@ -245,6 +245,7 @@ KOVIN_RESULT RUN_DRIVER() {
 KOVIN_RESULT PERFORM_KOVIN() {
     if (!ARRAYS_EXIST()) return KOVIN_RESULT::NO_SPECTRUM;
     const EditRollback keep(PRIMARY_SPEC);
+    CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);   // the state to go back to, when it has none yet
     auto& g = KOVIN_GLOBALS;
     char cwd[MAX_PATH] = "";
     const DWORD cwd_len = GetCurrentDirectoryA(MAX_PATH, cwd);

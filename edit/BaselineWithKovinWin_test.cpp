@@ -105,11 +105,15 @@ class Kovin : public AppTest {
     // A sloping spectrum of n points with one band, loaded as the primary spectrum with
     // its first undo record.
     void LOAD(int n) {
+        std::vector<float> y(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            y[static_cast<std::size_t>(i)] = 200.0f + 0.5f * static_cast<float>(i) + (std::abs(i - n / 2) < 5 ? 300.0f : 0.0f);
+        LOAD(y);
+    }
+    // These intensities at x = 100, 101, ...
+    void LOAD(const std::vector<float>& y) {
         std::string text;
-        for (int i = 0; i < n; ++i) {
-            const float y = 200.0f + 0.5f * static_cast<float>(i) + (std::abs(i - n / 2) < 5 ? 300.0f : 0.0f);
-            text += std::to_string(100 + i) + " " + std::to_string(y) + "\r\n";
-        }
+        for (std::size_t i = 0; i < y.size(); ++i) text += std::to_string(100 + i) + " " + std::to_string(y[i]) + "\r\n";
         ASSERT_TRUE(WRITE_FILE_BYTES(folder_ + "sample.txt", text));
         WORK_FILE = folder_ + "sample.txt";
         READ_SPECDATA_FILE(3);
@@ -365,4 +369,39 @@ TEST_F(Kovin, StaleResultOnePointAndNoFolderChangeNothing) {
     EXPECT_EQ(QUESTIONS[0].text, "Background removal needs kvshell.exe in the KovinSoft folder beside the program.");
     EXPECT_TRUE(fs::is_empty(folder_ + "other"));
     EXPECT_EQ(SPECDATA.Y[0], y);
+}
+
+// A straight line is its own baseline: the real driver's result, all zeros, replaces it,
+// and Undo brings the line back.
+TEST_F(Kovin, AStraightLineLosesItsWholeBackground) {
+    std::vector<float> line(300);
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = 50.0f + 2.0f * static_cast<float>(i);
+    LOAD(line);
+    REAL_DRIVER(BYTES(EXE_FOLDER() + "PeakProfile.txt"));
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    PUMP();
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS[0].text;
+    auto points = [] { return std::vector<float>(SPECDATA.Y[0].begin(), SPECDATA.Y[0].begin() + SPECDATA.NUMDATA[0]); };
+    EXPECT_EQ(points(), std::vector<float>(line.size(), 0.0f));
+    EXPECT_EQ(ASK(), std::make_pair(true, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(points(), line);
+}
+
+// Exchange files whose number no process id can have (copied in from another machine, or
+// by a backup tool) are passed over: background removal works beside them and leaves them.
+TEST_F(Kovin, StrayExchangeFilesAreLeftAlone) {
+    LOAD(300);
+    REAL_DRIVER(BYTES(EXE_FOLDER() + "PeakProfile.txt"));
+    const std::vector<std::string> stray = {kovin_ + "kvOut.9999999999.kov", kovin_ + "kvIn.4294967296.kov"};
+    for (const std::string& f : stray) ASSERT_TRUE(WRITE_TEXT_LINES(f, {"1 1"}));
+    const std::vector<float> y = SPECDATA.Y[0];
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_BACKGROUND);
+    PUMP();
+    EXPECT_TRUE(QUESTIONS.empty()) << QUESTIONS[0].text;
+    EXPECT_NE(SPECDATA.Y[0], y);
+    for (const std::string& f : stray) EXPECT_TRUE(fs::exists(f)) << f;
 }

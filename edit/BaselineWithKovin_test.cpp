@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
 
+#include "baseline-engine/KvShellDialogue.h"
 #include "plot/PlotTestSupport.h"
+#include "shell/TextFiles.h"
 
 TEST(KovinFiles, AnswersBatchAndSpectrumText) {
     const std::vector<std::string> answers = KVAUTO_LINES();
@@ -72,11 +79,109 @@ TEST(KovinFiles, PeakShapeIsCheckedAsTheDriverReadsIt) {
     for (const auto& c : cases) EXPECT_EQ(PEAK_SHAPE_PROBLEM(c.bytes), c.problem) << c.bytes;
 }
 
-TEST(KovinFiles, ResultMustMakeSense) {
-    EXPECT_TRUE(KVIN_MAKES_SENSE({5, 6, 7}, {0, 1, 0}));
-    EXPECT_FALSE(KVIN_MAKES_SENSE({5, 6, 7}, {0, 0, 0}));   // a zero baseline saved in place of a result
-    EXPECT_TRUE(KVIN_MAKES_SENSE({5, 5, 5}, {0, 0, 0}));    // a flat spectrum is all baseline
+std::vector<float> CURVE(int n, double (*f)(double)) {
+    std::vector<float> y(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = static_cast<float>(f(static_cast<double>(i)));
+    return y;
+}
+
+// All zeros are the driver's right answer for a spectrum with nothing above its lower
+// edge, and a failed run's zero baseline for any other.
+TEST(KovinFiles, AllZerosAreTakenOnlyForASpectrumThatIsItsOwnLowerEdge) {
+    const struct {
+        const char* what;
+        std::vector<float> y;
+        bool own;
+    } cases[] = {
+        {"flat", {5.0f, 5.0f, 5.0f}, true},
+        {"two points", {3.0f, 90.0f}, true},
+        {"a straight line", CURVE(500, [](double i) { return 50.0 + 2.0 * i; }), true},
+        {"a falling line of decimals", CURVE(4000, [](double i) { return 1234.567 - 0.0123 * i; }), true},
+        {"a line through zero", CURVE(300, [](double i) { return -150.0 + i; }), true},
+        {"a parabola opening upward", CURVE(300, [](double i) { return 20.0 + (i - 150.0) * (i - 150.0) / 100.0; }), true},
+        {"lines meeting in a V", CURVE(101, [](double i) { return 100.0 + 3.0 * std::abs(i - 40.0); }), true},
+        {"a band on a line", CURVE(300, [](double i) { return 200.0 + 0.5 * i + (std::abs(i - 150.0) < 5.0 ? 300.0 : 0.0); }), false},
+        {"a parabola opening downward", CURVE(300, [](double i) { return 500.0 - (i - 150.0) * (i - 150.0) / 100.0; }), false},
+        {"lines meeting in a peak", CURVE(101, [](double i) { return 100.0 - 3.0 * std::abs(i - 40.0); }), false},
+        {"a line with one point raised by a hundred-thousandth",
+         CURVE(500, [](double i) { return 50.0 + 2.0 * i + (i == 321.0 ? 0.01 : 0.0); }), false},
+        // finer than the driver's six decimals, so it answers all zeros: refused all the same
+        {"a band of a millionth", CURVE(50, [](double i) { return 0.001 + (i == 25.0 ? 1e-7 : 0.0); }), false},
+        {"not a number", {1.0f, std::nanf(""), 3.0f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OWN_LOWER_EDGE(c.y), c.own);
+        std::vector<float> result(c.y.size(), 0.0f);
+        EXPECT_EQ(KVIN_MAKES_SENSE(c.y, result), c.own);
+        result[result.size() / 2] = 1.0f;
+        EXPECT_TRUE(KVIN_MAKES_SENSE(c.y, result));
+    }
     EXPECT_FALSE(KVIN_MAKES_SENSE({5, 6, 7}, {1, 1}));
+}
+
+// The real driver's answer is never refused: over random spectra (straight lines, upward
+// and downward bends, V and peak shapes, steps, Raman bands on sloping and curved
+// backgrounds, with and without counting noise, in whole counts or not; 2 to 4000 points,
+// intensities of 1 to 10^5 counts), each time it answers all zeros the spectrum is its
+// own lower edge.
+TEST(KovinFiles, TheDriversOwnAnswerIsNeverRefused) {
+    const std::optional<std::string> shape = READ_FILE_BYTES(std::string(VX_SOURCE_DIR) + "/baseline-engine/PeakProfile.txt");
+    ASSERT_TRUE(shape);
+    KOVIN_GLOBALS = KOVIN_GLOBALS_RECORD{};
+    std::mt19937 draw(90210);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int all_zero = 0;
+    for (int k = 0; k < 360; ++k) {
+        const int n = 2 + static_cast<int>(u(draw) * (k % 4 == 0 ? 30.0 : 4000.0));
+        const bool counts = k % 3 == 0, noisy = k % 2 == 1;
+        auto whole = [counts](double v) { return counts ? std::round(v) : v; };
+        const double level = whole(std::pow(10.0, 5.0 * u(draw))), slope = whole((u(draw) - 0.5) * 20.0);
+        const double bend = whole(std::pow(10.0, 2.0 * u(draw)) * (u(draw) < 0.5 ? -1.0 : 1.0));
+        const double at = whole(u(draw) * n), width = 1.0 + 10.0 * u(draw);
+        const int kind = k % 7;
+        std::vector<float> y(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double band = level * 0.2 / (1.0 + (i - at) * (i - at) / (width * width));
+            double v = level + slope * i;
+            switch (kind) {
+            case 1: v += bend * (i - at) * (i - at) / (n * n); break;
+            case 2: v += bend * std::abs(i - at); break;
+            case 3: v += i > at ? bend : 0.0; break;
+            case 4: v += band; break;
+            case 5: v += bend * (i - at) * (i - at) / (n * n) + band; break;
+            case 6: v += bend * (i - at) * (i - at); break;
+            default: break;
+            }
+            if (noisy) v += std::sqrt(std::abs(v)) * (u(draw) - 0.5);
+            y[static_cast<std::size_t>(i)] = static_cast<float>(whole(v));
+        }
+        RESET_PLOT_STATE();
+        LOAD_SPECTRUM(CURVE(n, [](double i) { return 100.0 + i; }), y);
+        std::map<std::string, std::string> files{{KOVIN_GLOBALS.PEAKSHAPE_NAME, *shape}};
+        for (const std::string& line : KVOUT_LINES(1)) files[KOVIN_GLOBALS.OUT_NAME] += line + "\r\n";
+        KV_FILE_ACCESS disk;
+        disk.read = [&files](const std::string& name) -> std::optional<std::string> {
+            const auto it = files.find(name);
+            return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        disk.write = [&files](const std::string& name, const std::vector<std::string>& lines) {
+            std::string& text = files[name];
+            text.clear();
+            for (const std::string& line : lines) text += line + "\r\n";
+            return true;
+        };
+        std::string answers;
+        for (const std::string& line : KVAUTO_LINES()) answers += line + "\r\n";
+        std::istringstream in(answers);
+        std::ostringstream out;
+        ASSERT_EQ(KVSHELL_MAIN({}, in, out, disk), 0) << k;
+        std::vector<float> values;
+        ASSERT_TRUE(PARSE_KVIN(files[KOVIN_GLOBALS.IN_NAME], n, values)) << k;
+        EXPECT_TRUE(KVIN_MAKES_SENSE(y, values)) << "draw " << k << ": " << n << " points, shape " << kind;
+        all_zero += std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; });
+    }
+    EXPECT_GT(all_zero, 0);   // the draws hold spectra that are all baseline
 }
 
 TEST(KovinFiles, EachCopyHasItsOwnExchangeFiles) {
@@ -95,7 +200,11 @@ TEST(KovinFiles, EachCopyHasItsOwnExchangeFiles) {
         EXPECT_TRUE(EXCHANGE_FILE_COPY(name, id)) << name;
         EXPECT_EQ(id, 4242u) << name;
     }
-    for (const char* name : {"kvOut.kov", "kvIn..kov", "kvIn.12a.kov", "kvAuto.12.kov", "PeakProfile.txt", "kvOut.99999999999.kov"})
+    EXPECT_TRUE(EXCHANGE_FILE_COPY(KOVIN_GLOBALS.IN_NAME, id));
+    EXPECT_EQ(id, 4294967295ul);
+    // names of no copy of this program: copies from another machine, a backup tool's
+    for (const char* name : {"kvOut.kov", "kvIn..kov", "kvIn.12a.kov", "kvAuto.12.kov", "PeakProfile.txt",
+                             "kvOut.99999999999.kov", "kvOut.9999999999.kov", "kvIn.4294967296.kov"})
         EXPECT_FALSE(EXCHANGE_FILE_COPY(name, id)) << name;
     KOVIN_GLOBALS = keep;
 }

@@ -75,13 +75,14 @@ bool AUTO_REMOVE_CRE_PRIMARY() {
     const std::size_t p = SLOT(PRIMARY_SPEC);
     const int n = SPECDATA.NUMDATA[p];
     if (n < 9) return false;
+    int u = 0, r = 0;
+    UNDO_STORE_ACTION(UNDO_REGISTER, 0, u, r);   // the state to go back to, when it has none yet
     std::vector<float> y(SPECDATA.Y[p].begin(), SPECDATA.Y[p].begin() + n);
     REMOVE_COSMIC_RAY_EVENT(y, n);
     const bool changed = !std::equal(y.begin(), y.end(), SPECDATA.Y[p].begin());
     std::copy(y.begin(), y.end(), SPECDATA.Y[p].begin());
     SPEC_Y_EXTREMES(PRIMARY_SPEC, SPECDATA.Y_EXTREMES[p][0], SPECDATA.Y_EXTREMES[p][1]);
     if (!changed) return false;   // no spike: nothing to undo
-    int u = 0, r = 0;
     UNDO_STORE_ACTION(UNDO_RECORD, 0, u, r);
     return true;
 }

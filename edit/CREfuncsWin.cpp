@@ -22,6 +22,7 @@ void RUN_AUTO_CRE() {
 
 bool RUN_MANUAL_CRE() {
     const EditRollback keep(PRIMARY_SPEC);
+    CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);   // the state to go back to, when it has none yet
     if (!ACCEPT_MANUAL_REMOVE_CRE()) return false;
     CREATE_APPEND_UNDO_FILE(UNDO_RECORD);
     REFRESH_AFTER_CRE();

@@ -163,3 +163,48 @@ TEST_F(Edit, TrimWhileScrolledAwayStillShowsTheData) {
     PUMP();
     shows(100.0f, 129.0f, "redo");
 }
+
+// A file where the undo folder belongs: the spectrum opens without a record.
+class EditWithoutUndoFolder : public Edit {
+  protected:
+    void BEFORE_START() override {
+        Edit::BEFORE_START();
+        ASSERT_TRUE(WRITE_FILE_BYTES(folder_ + "UndoRecords", "not a folder"));
+    }
+};
+
+// Its first edit is made and told once as one that cannot be undone, with Undo and Redo
+// not offered; once the file is gone, the next edit can be undone, back to the first
+// one's result.
+TEST_F(EditWithoutUndoFolder, TheFirstEditIsToldAndTheNextOneIsRecorded) {
+    std::vector<float> y = SPECTRUM_Y(100);
+    y[40] = 5000.0f;   // a spike
+    std::string text;
+    for (std::size_t i = 0; i < y.size(); ++i) text += std::to_string(100 + i) + " " + std::to_string(y[i]) + "\r\n";
+    ASSERT_TRUE(WRITE_FILE_BYTES(folder_ + "sample.txt", text));
+    OPEN_NAMED(folder_ + "sample.txt", 3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    ANSWER_QUESTIONS();
+    COMMAND(IDM_AUTO_CRE);
+    PUMP();
+    EXPECT_NEAR(SPECDATA.Y[0][40], 220.0f, 0.01f);   // made all the same
+    ASSERT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(QUESTIONS[0].title, TTL_UNDO_NOT_RECORDED);
+    EXPECT_EQ(QUESTIONS[0].text, UNDO_NOT_RECORDED_TEXT(folder_ + "UndoRecords\\"));
+    EXPECT_EQ(ASK(), std::make_pair(false, false));
+    const std::vector<float> cleaned = SPECDATA.Y[0];
+
+    ASSERT_TRUE(fs::remove(folder_ + "UndoRecords"));
+    MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+    MAIN_VIEW_STATE.CROSS_SPEC = 1;
+    MAIN_VIEW_STATE.CROSS_POINT = 30;
+    COMMAND(IDM_TRIM_RIGHT);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], 30);
+    EXPECT_EQ(QUESTIONS.size(), 1u);
+    EXPECT_EQ(ASK(), std::make_pair(true, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], 100);
+    EXPECT_EQ(SPECDATA.Y[0], cleaned);
+}

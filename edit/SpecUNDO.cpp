@@ -20,7 +20,9 @@
 
 namespace {
 
-std::string FOLDER;        // undo folder with its trailing separator; empty: store unusable
+std::string WANTED_FOLDER;   // the undo folder action 1 chose; empty: no store in this run
+std::string FOLDER;        // the same once it is usable (a folder that is there); empty till then
+long long OWN_HANDLE = 0;  // of this run's main window, as action 1 had it
 std::string WNDNAME;       // "<handle>.und"
 std::string RUN_PREFIX;    // "<handle>."
 std::function<bool(long long)> RUNNING_COPY;
@@ -209,6 +211,27 @@ std::size_t AFTER_MARKER(std::string_view bytes, const std::string& marker) {
     return std::string_view::npos;
 }
 
+// Makes the store usable when its folder is there or can be made now (it may have been a
+// file, or on a disk that was full, at start): records left by killed runs go, and this
+// run's index is begun. False while it cannot be used.
+bool OPEN_FOLDER() {
+    if (!FOLDER.empty()) return true;
+    if (WANTED_FOLDER.empty()) return false;
+    if (!IS_FOLDER(WANTED_FOLDER) && !(MAKE_FOLDER(WANTED_FOLDER) && IS_FOLDER(WANTED_FOLDER))) return false;
+    FOLDER = WANTED_FOLDER;
+    // Record files whose copy no longer runs were left by a run that was killed before its
+    // clean-up; those under this handle too (handles are unique among running windows, so
+    // they cannot be this run's): drop them all, so no disk stays taken and Undo never
+    // brings back data of another run.
+    const auto running = RUNNING_COPY;
+    const long long own = OWN_HANDLE;
+    RUNNING_COPY = [running, own](long long h) { return h != own && running && running(h); };
+    SWEEP_LEFT_RECORDS();
+    RUNNING_COPY = running;
+    WRITE_TEXT_LINES(FOLDER + WNDNAME, {}, false);
+    return true;
+}
+
 void PREPARE(long long handle) {
     // a deleted spectrum's records go at once (a replaced collection's when its open is done)
     ON_SPECTRA_REMOVED = [] {
@@ -217,37 +240,36 @@ void PREPARE(long long handle) {
     FOLDER.clear();
     RECORD_OF_SPECTRUM.clear();
     AHEAD_OF_RECORD.clear();
-    const std::string folder = PROGRAM_PATH("UndoRecords\\");
-    if (!IS_FOLDER(folder)) return;
-    FOLDER = folder;
-    WNDNAME = std::to_string(static_cast<std::int32_t>(handle)) + ".und";
+    WANTED_FOLDER = PROGRAM_PATH("UndoRecords\\");
+    OWN_HANDLE = static_cast<std::int32_t>(handle);
+    WNDNAME = std::to_string(OWN_HANDLE) + ".und";
     RUN_PREFIX = WNDNAME.substr(0, WNDNAME.size() - 3);
-    // Record files whose copy no longer runs were left by a run that was killed before its
-    // clean-up; those under this handle too (handles are unique among running windows, so
-    // they cannot be this run's): drop them all, so no disk stays taken and Undo never
-    // brings back data of another run.
-    const auto running = RUNNING_COPY;
-    const long long own = static_cast<std::int32_t>(handle);
-    RUNNING_COPY = [running, own](long long h) { return h != own && running && running(h); };
-    SWEEP_LEFT_RECORDS();
-    RUNNING_COPY = running;
-    WRITE_TEXT_LINES(FOLDER + WNDNAME, {}, false);
+    OPEN_FOLDER();
 }
 
-void REGISTER() {
-    if (FOLDER.empty()) return;
+// Gives the primary spectrum its record, its data as state 1, unless it has one. False when
+// it has none afterwards: the store cannot be used or written (nothing of the attempt stays
+// in use, so a later one starts afresh).
+bool REGISTER() {
+    if (!OPEN_FOLDER()) return false;
     FORGET_UNLOADED();   // spectra replaced since, unless an open still keeps their records
-    if (!COLLECTION_EXISTS()) return;
+    if (!COLLECTION_EXISTS()) return false;
     const unsigned serial = PRIMARY_SERIAL();
-    if (RECORD_OF_SPECTRUM.count(serial)) return;   // registered already
+    if (RECORD_OF_SPECTRUM.count(serial)) return true;   // registered already
     std::vector<std::string> lines;
     READ_TEXT_LINES(FOLDER + WNDNAME, lines);   // a missing index is created below
     const std::string record = RUN_PREFIX + std::to_string(lines.size() + 1) + ".und";
     lines.push_back(UNDO_KEY(PRIMARY_SPEC) + " " + record);
-    if (!WRITE_TEXT_LINES(FOLDER + WNDNAME, lines, false)) return;
+    if (!WRITE_TEXT_LINES(FOLDER + WNDNAME, lines, false)) return false;
+    // the index line stays even so: it only keeps the numbering of later records
+    if (!WRITE_FILE_BYTES(FOLDER + record, STATE_TEXT(1), false) || !WRITE_COUNTER(FOLDER + record, 1, 1)) {
+        for (const std::string& f : {FOLDER + record, FOLDER + record + ".num"})
+            if (EXISTS(f)) REMOVE_FILE(f);
+        return false;
+    }
     RECORD_OF_SPECTRUM[serial] = record;
-    if (!WRITE_FILE_BYTES(FOLDER + record, STATE_TEXT(1), false)) return;
-    WRITE_COUNTER(FOLDER + record, 1, 1);
+    AHEAD_OF_RECORD.erase(serial);
+    return true;
 }
 
 // Brings a record back to its former length after a failed append, or after its counter
@@ -306,20 +328,31 @@ bool WRITE_NEXT_STATE(const std::string& record) {
     return true;
 }
 
+void TELL_NOT_RECORDED() {
+    if (UNDO_NOT_RECORDED_HOOK) UNDO_NOT_RECORDED_HOOK(UNDO_NOT_RECORDED_TEXT(WANTED_FOLDER));
+}
+
 // An edit of the primary spectrum's data was made: its state is recorded, or the user
 // is told once that this edit cannot be undone.
 void RECORD() {
-    if (FOLDER.empty() || !COLLECTION_EXISTS()) return;
-    const auto it = RECORD_OF_SPECTRUM.find(PRIMARY_SERIAL());
-    if (it == RECORD_OF_SPECTRUM.end()) return;   // never registered: there is no undo for it
-    const std::string record = FOLDER + it->second;
+    if (WANTED_FOLDER.empty() || !COLLECTION_EXISTS()) return;   // no store in this run
     const unsigned serial = PRIMARY_SERIAL();
+    const auto it = RECORD_OF_SPECTRUM.find(serial);
+    if (it == RECORD_OF_SPECTRUM.end()) {
+        // Its record could not be made (the folder unusable, the disk full) or went out of
+        // use: this edit has no state to go back to. The spectrum as it is now begins a
+        // record when that can be written, so that the next edit can be undone.
+        REGISTER();
+        TELL_NOT_RECORDED();
+        return;
+    }
+    const std::string record = FOLDER + it->second;
     if (EXISTS(record) && WRITE_NEXT_STATE(record)) {
         AHEAD_OF_RECORD.erase(serial);
         return;
     }
     AHEAD_OF_RECORD.insert(serial);
-    if (UNDO_NOT_RECORDED_HOOK) UNDO_NOT_RECORDED_HOOK(UNDO_NOT_RECORDED_TEXT(FOLDER));
+    TELL_NOT_RECORDED();
 }
 
 // Reads the state whose point count follows at pos into the primary spectrum; false (and
@@ -423,10 +456,14 @@ std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder) {
 }
 
 UndoRecordRollback::UndoRecordRollback(int slot) : exceptions_(std::uncaught_exceptions()) {
-    if (FOLDER.empty() || slot < 1 || slot > NUM_SPECTRA || SLOT(slot) >= SPECDATA.SERIAL.size()) return;
+    if (WANTED_FOLDER.empty() || slot < 1 || slot > NUM_SPECTRA || SLOT(slot) >= SPECDATA.SERIAL.size()) return;
     const unsigned serial = SPECDATA.SERIAL[SLOT(slot)];
+    serial_ = serial;
     const auto it = RECORD_OF_SPECTRUM.find(serial);
-    if (it == RECORD_OF_SPECTRUM.end()) return;
+    if (it == RECORD_OF_SPECTRUM.end()) {
+        unregistered_ = true;
+        return;
+    }
     const std::string record = FOLDER + it->second;
     const auto size = FILE_SIZE(record);
     if (!size) return;
@@ -441,7 +478,6 @@ UndoRecordRollback::UndoRecordRollback(int slot) : exceptions_(std::uncaught_exc
     counter_ = READ_FILE_BYTES(record + ".num");
     size_ = *size;
     ahead_ = AHEAD_OF_RECORD.count(serial) != 0;
-    serial_ = serial;
     record_ = record;
 }
 
@@ -456,7 +492,16 @@ UndoRecordsKept::~UndoRecordsKept() {
 }
 
 UndoRecordRollback::~UndoRecordRollback() {
-    if (record_.empty() || std::uncaught_exceptions() <= exceptions_) return;
+    if (std::uncaught_exceptions() <= exceptions_) return;
+    if (unregistered_) {   // a record begun meanwhile may hold the edit that is taken back
+        try {
+            if (const auto j = RECORD_OF_SPECTRUM.find(serial_); j != RECORD_OF_SPECTRUM.end()) DROP_RECORD(j);
+        } catch (...) {
+            RECORD_OF_SPECTRUM.erase(serial_);
+        }
+        return;
+    }
+    if (record_.empty()) return;
     try {
         const auto it = RECORD_OF_SPECTRUM.find(serial_);
         if (it == RECORD_OF_SPECTRUM.end() || FOLDER + it->second != record_) return;   // taken out of use meanwhile

@@ -36,8 +36,8 @@ std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder);
 // spectrum is left by an exception: its states, its counter, and whether its data are
 // ahead of it. An edit records its state and then refreshes the view (an undo step moves
 // the counter and then refreshes): when the refresh fails and the spectrum is put back, a
-// counter left where the edit took it would make Undo and Redo one step off. Nothing is
-// kept for a slot without a record.
+// counter left where the edit took it would make Undo and Redo one step off. A slot without
+// a record keeps none: one begun while the command ran goes with it.
 class UndoRecordRollback {
   public:
     explicit UndoRecordRollback(int slot);
@@ -53,6 +53,7 @@ class UndoRecordRollback {
     std::optional<std::string> bytes_;    // its bytes, when an edit would rewrite it
     std::optional<std::string> counter_;  // the counter file's bytes
     bool ahead_ = false;
+    bool unregistered_ = false;           // the slot had no record when the command began
 };
 
 // Keeps the records of spectra that leave the collection while a command that replaces

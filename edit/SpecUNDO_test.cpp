@@ -16,6 +16,7 @@
 #endif
 
 #include "plot/PlotTestSupport.h"
+#include "shell/ProgramSetupAndCleanUp.h"
 #include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataManager.h"
@@ -217,9 +218,10 @@ TEST_F(UndoStore, UnregisteredAndBrokenRecordsChangeNothing) {
     Act(UNDO_PREPARE, 66);
     LOAD_SPECTRUM({1.0f, 2.0f}, {10.0f, 20.0f});
     int u = 0, r = 0;
-    Act(UNDO_RECORD);   // not registered: nothing written
-    EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
-    EXPECT_EQ(Bytes("66.und"), "");
+    Act(UNDO_RECORD);   // not registered: its data as they are now begin its record
+    EXPECT_EQ(Ask(), std::make_pair(0, 0));
+    UNDO_STORE_ACTION(UNDO_BACK, 0, u, r);
+    EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{10.0f, 20.0f}));
     Act(UNDO_REGISTER);
     // A counter deleted while running: the next edit becomes state 1 again.
     SPECDATA.Y[0] = {1.0f, 1.0f};
@@ -238,6 +240,80 @@ TEST_F(UndoStore, UnregisteredAndBrokenRecordsChangeNothing) {
     EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
     EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{2.0f, 2.0f}));
     EXPECT_EQ(Bytes("66.1.und.num"), "1 2\r\n");
+}
+
+// A spectrum loaded while its record cannot be made (the undo folder is a file, the disk is
+// full): its first edit is made and told once as one that cannot be undone, with Undo and
+// Redo not offered; once the store can be written, the next edit registers it and can be
+// undone, back to the edit before it. A record whose own file could not be made is not
+// kept in use: the next edit registers the spectrum under another name.
+TEST_F(UndoStore, ASpectrumWithoutARecordIsToldAndRegisteredOnceItCanBe) {
+    const fs::path folder = root / "UndoRecords";
+    const struct {
+        const char* what;
+        std::function<void()> block, free;
+    } cases[] = {
+        {"the folder is a file",
+         [&] {
+             fs::remove_all(folder);
+             std::ofstream(folder) << "x";
+         },
+         [&] { fs::remove(folder); }},
+        {"the disk is full", [] { FAIL_TEXT_WRITES_HOOK = 1000; }, [] { FAIL_TEXT_WRITES_HOOK = 0; }},
+    };
+    std::vector<std::string> told;
+    static std::vector<std::string>* TOLD = nullptr;
+    TOLD = &told;
+    UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { TOLD->push_back(text); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.block();
+        Act(UNDO_PREPARE, 66);
+        RESET_PLOT_STATE();
+        LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {10.0f, 20.0f, 30.0f});
+        Act(UNDO_REGISTER);
+        auto edit = [&](float y1) {   // as every edit goes: register if need be, edit, record
+            Act(UNDO_REGISTER);
+            SPECDATA.Y[0][1] = y1;
+            Act(UNDO_RECORD);
+        };
+        edit(21.0f);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], UNDO_NOT_RECORDED_TEXT(PROGRAM_PATH("UndoRecords\\")));
+        EXPECT_EQ(Ask(), std::make_pair(0, 0));
+        int u = 0, r = 0;
+        EXPECT_FALSE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+        EXPECT_EQ(SPECDATA.Y[0][1], 21.0f);
+
+        c.free();
+        edit(22.0f);
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(Ask(), std::make_pair(1, 0));
+        EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+        EXPECT_EQ(SPECDATA.Y[0], (std::vector<float>{10.0f, 21.0f, 30.0f}));
+        EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
+        EXPECT_EQ(SPECDATA.Y[0][1], 22.0f);
+        Act(UNDO_DELETE_RECORDS);
+    }
+
+    told.clear();
+    fs::create_directories(folder / "66.1.und");
+    Act(UNDO_PREPARE, 66);
+    RESET_PLOT_STATE();
+    LOAD_SPECTRUM({1.0f, 2.0f, 3.0f}, {10.0f, 20.0f, 30.0f});
+    Act(UNDO_REGISTER);   // its file cannot be made
+    Act(UNDO_REGISTER);   // as the edit begins
+    SPECDATA.Y[0][1] = 21.0f;
+    Act(UNDO_RECORD);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(Ask(), std::make_pair(1, 0));
+    int u = 0, r = 0;
+    EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
+    EXPECT_EQ(SPECDATA.Y[0][1], 20.0f);
+    UNDO_NOT_RECORDED_HOOK = nullptr;
 }
 
 TEST_F(UndoStore, StartDropsFilesLeftUnderTheSameHandle) {

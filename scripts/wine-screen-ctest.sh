@@ -19,7 +19,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     wine "$hold" --hold </dev/null >/dev/null 2>&1 &
     wine "$hold" --held </dev/null >/dev/null 2>&1
   fi
-  ctest --output-on-failure --timeout 300 -R "^PagesOnScreen\." "$@"
+  ctest --output-on-failure --timeout 300 -R "^(PagesOnScreen|ScaleOnScreen)\." "$@"
   rc=$?
   wineserver -k
   kill "$wm" 2>/dev/null

@@ -123,6 +123,34 @@ class FullDisk : public AppTest {
             if ((q.style & MB_YESNO) != MB_YESNO) told.push_back(q);
         return told;
     }
+    // Cuts the primary spectrum right of this point, as the cross-hair's Trim does.
+    void TRIM_RIGHT_AT(int point) {
+        MAIN_VIEW_STATE.CROSSHAIR_ON = true;
+        MAIN_VIEW_STATE.CROSS_SPEC = 1;
+        MAIN_VIEW_STATE.CROSS_POINT = point;
+        COMMAND(IDM_TRIM_RIGHT);
+        PUMP();
+    }
+    // An edit that could not be recorded, leaving `points` points: it was made and told
+    // once as one that cannot be undone, Undo and Redo are not offered, and Undo keeps it.
+    void EXPECT_MADE_TOLD_ONCE_AND_KEPT(int points) {
+        EXPECT_EQ(SPECDATA.NUMDATA[0], points);
+        const auto told = FAILURES();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].title, TTL_UNDO_NOT_RECORDED);
+        EXPECT_EQ(told[0].text, UNDO_NOT_RECORDED_TEXT(UNDO_FOLDER()));
+        EXPECT_EQ(UNDO_REDO(), std::make_pair(false, false));
+        COMMAND(IDM_UNDO);
+        PUMP();
+        EXPECT_EQ(SPECDATA.NUMDATA[0], points);
+        EXPECT_EQ(FAILURES().size(), 1u);
+    }
+    // Whether Undo and Redo are offered for the primary spectrum.
+    static std::pair<bool, bool> UNDO_REDO() {
+        bool u = false, r = false;
+        CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
+        return {u, r};
+    }
     std::string disk_;
 };
 
@@ -203,45 +231,48 @@ TEST_F(FullDisk, AnEditThatCannotBeRecordedIsMadeAndToldOnce) {
     OPEN_COPY_OF("examples/calcite_raman.zirvo", "calcite.zirvo");
     const int n = SPECDATA.NUMDATA[0];
     ASSERT_GT(n, 200);
-    auto trim_right_at = [&](int point) {
-        MAIN_VIEW_STATE.CROSSHAIR_ON = true;
-        MAIN_VIEW_STATE.CROSS_SPEC = 1;
-        MAIN_VIEW_STATE.CROSS_POINT = point;
-        COMMAND(IDM_TRIM_RIGHT);
-        PUMP();
-    };
-    auto ask = [] {
-        bool u = false, r = false;
-        CREATE_APPEND_UNDO_FILE(UNDO_ASK, 0, u, r);
-        return std::make_pair(u, r);
-    };
     ANSWER_QUESTIONS();
-    trim_right_at(n - 10);   // with room: recorded
+    TRIM_RIGHT_AT(n - 10);   // with room: recorded
     ASSERT_TRUE(QUESTIONS.empty()) << QUESTIONS[0].text;
     ASSERT_EQ(SPECDATA.NUMDATA[0], n - 10);
     FILL_DISK(FILLER());
-    trim_right_at(n - 50);
-    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 50);   // made all the same
-    auto told = FAILURES();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].title, TTL_UNDO_NOT_RECORDED);
-    EXPECT_EQ(told[0].text, UNDO_NOT_RECORDED_TEXT(UNDO_FOLDER()));
-    EXPECT_EQ(ask(), std::make_pair(false, false));
-    COMMAND(IDM_UNDO);
-    PUMP();
-    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 50);   // not two edits back
-    EXPECT_EQ(FAILURES().size(), 1u);
+    TRIM_RIGHT_AT(n - 50);
+    EXPECT_MADE_TOLD_ONCE_AND_KEPT(n - 50);   // not two edits back
 
     DeleteFileA(FILLER().c_str());   // room again: the next edit is recorded with the one before
-    trim_right_at(n - 60);
+    TRIM_RIGHT_AT(n - 60);
     EXPECT_EQ(FAILURES().size(), 1u);
-    EXPECT_EQ(ask(), std::make_pair(true, false));
+    EXPECT_EQ(UNDO_REDO(), std::make_pair(true, false));
     COMMAND(IDM_UNDO);
     PUMP();
     EXPECT_EQ(SPECDATA.NUMDATA[0], n - 10);
     COMMAND(IDM_REDO);
     PUMP();
     EXPECT_EQ(SPECDATA.NUMDATA[0], n - 60);
+}
+
+// A spectrum opened while the undo folder's disk is full has no record: its first edit is
+// made and told once as one that cannot be undone, and Undo does nothing; once there is
+// room, the next edit registers it and can be undone, back to the first edit's result.
+TEST_F(FullDisk, AnEditOfASpectrumOpenedOnAFullDiskIsToldOnce) {
+    ASSERT_TRUE(CopyFileA(SOURCE_FILE("examples/calcite_raman.zirvo").c_str(), (folder_ + "calcite.zirvo").c_str(), FALSE));
+    FILL_DISK(FILLER());
+    ANSWER_QUESTIONS();
+    WORK_FILE = folder_ + "calcite.zirvo";
+    READ_SPECDATA_FILE(3);
+    ASSERT_EQ(NUM_SPECTRA, 1);
+    ASSERT_TRUE(FAILURES().empty()) << FAILURES()[0].text;
+    const int n = SPECDATA.NUMDATA[0];
+    TRIM_RIGHT_AT(n - 10);
+    EXPECT_MADE_TOLD_ONCE_AND_KEPT(n - 10);
+
+    DeleteFileA(FILLER().c_str());
+    TRIM_RIGHT_AT(n - 50);
+    EXPECT_EQ(FAILURES().size(), 1u);
+    EXPECT_EQ(UNDO_REDO(), std::make_pair(true, false));
+    COMMAND(IDM_UNDO);
+    PUMP();
+    EXPECT_EQ(SPECDATA.NUMDATA[0], n - 10);
 }
 
 // Refine on a full disk: the input file cannot be written, which the one message says

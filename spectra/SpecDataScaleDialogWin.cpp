@@ -36,6 +36,10 @@ void SET_UP_SCALE_DLG(HWND dialog, int slot, int& min, int& max) {
     WIDEN_SCALE_RANGE(p, min, max);
     SendDlgItemMessageA(dialog, IDC_SCALE_SLIDER, TBM_SETRANGEMIN, FALSE, min);
     SendDlgItemMessageA(dialog, IDC_SCALE_SLIDER, TBM_SETRANGEMAX, FALSE, max);
+    // The slider places its thumb anew only when its position changes: a new range with
+    // the position as it was (0, the first time, for scale 1) would leave the thumb drawn
+    // where the old range put it, and a later step would leave that one behind.
+    SendDlgItemMessageA(dialog, IDC_SCALE_SLIDER, TBM_SETPOS, FALSE, p == max ? min : max);
     SendDlgItemMessageA(dialog, IDC_SCALE_SLIDER, TBM_SETPOS, TRUE, p);
     ENABLE_STEPS(dialog, true, true);
 }
