@@ -329,7 +329,7 @@ bool WRITE_NEXT_STATE(const std::string& record) {
 }
 
 void TELL_NOT_RECORDED() {
-    if (UNDO_NOT_RECORDED_HOOK) UNDO_NOT_RECORDED_HOOK(UNDO_NOT_RECORDED_TEXT(WANTED_FOLDER));
+    if (ON_UNDO_NOT_RECORDED) ON_UNDO_NOT_RECORDED(UNDO_NOT_RECORDED_TEXT(WANTED_FOLDER));
 }
 
 // An edit of the primary spectrum's data was made: its state is recorded, or the user

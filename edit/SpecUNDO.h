@@ -28,7 +28,7 @@ bool UNDO_STORE_ACTION(int action, long long handle, int& undo_answer, int& redo
 // but it cannot be undone. The Win32 half shows it; until a later edit is recorded, Undo
 // and Redo are not offered for that spectrum, since its data are ahead of its record
 // (going back would skip the edit, and nothing could bring it back).
-inline void (*UNDO_NOT_RECORDED_HOOK)(const std::string& text) = nullptr;
+inline void (*ON_UNDO_NOT_RECORDED)(const std::string& text) = nullptr;
 inline constexpr const char* TTL_UNDO_NOT_RECORDED = "Undo";
 std::string UNDO_NOT_RECORDED_TEXT(const std::string& folder);
 

@@ -41,7 +41,7 @@ void CREATE_APPEND_UNDO_FILE(int action, HWND main_window) {
     }
     if (!IS_FOLDER(PROGRAM_PATH("UndoRecords\\"))) SET_UP_FOLDERS();
     SET_UNDO_RUNNING_COPY_TEST(IS_RUNNING_COPY);
-    UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { CALLMESSAGEBOX(text, TTL_UNDO_NOT_RECORDED); };
+    ON_UNDO_NOT_RECORDED = [](const std::string& text) { CALLMESSAGEBOX(text, TTL_UNDO_NOT_RECORDED); };
     const auto handle = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(main_window));
     int undo = 0, redo = 0;
     UNDO_STORE_ACTION(UNDO_PREPARE, handle, undo, redo);

@@ -264,7 +264,7 @@ TEST_F(UndoStore, ASpectrumWithoutARecordIsToldAndRegisteredOnceItCanBe) {
     std::vector<std::string> told;
     static std::vector<std::string>* TOLD = nullptr;
     TOLD = &told;
-    UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { TOLD->push_back(text); };
+    ON_UNDO_NOT_RECORDED = [](const std::string& text) { TOLD->push_back(text); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         told.clear();
@@ -313,7 +313,7 @@ TEST_F(UndoStore, ASpectrumWithoutARecordIsToldAndRegisteredOnceItCanBe) {
     int u = 0, r = 0;
     EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_BACK, 0, u, r));
     EXPECT_EQ(SPECDATA.Y[0][1], 20.0f);
-    UNDO_NOT_RECORDED_HOOK = nullptr;
+    ON_UNDO_NOT_RECORDED = nullptr;
 }
 
 TEST_F(UndoStore, StartDropsFilesLeftUnderTheSameHandle) {
@@ -489,7 +489,7 @@ TEST_F(UndoStore, AnEditAppendsItsStateAndAFailedOneLeavesTheRecord) {
     std::vector<std::string> told;
     static std::vector<std::string>* TOLD = nullptr;
     TOLD = &told;
-    UNDO_NOT_RECORDED_HOOK = [](const std::string& text) { TOLD->push_back(text); };
+    ON_UNDO_NOT_RECORDED = [](const std::string& text) { TOLD->push_back(text); };
     FAIL_TEXT_WRITES_HOOK = 1;   // the disk fills up halfway through the state
     Act(UNDO_RECORD);
     EXPECT_EQ(FAIL_TEXT_WRITES_HOOK, 0);
@@ -517,7 +517,7 @@ TEST_F(UndoStore, AnEditAppendsItsStateAndAFailedOneLeavesTheRecord) {
     EXPECT_TRUE(UNDO_STORE_ACTION(UNDO_FORWARD, 0, u, r));
     EXPECT_EQ(SPECDATA.Y[0][6], 98.0f);
     EXPECT_EQ(SPECDATA.Y[0][7], 97.0f);
-    UNDO_NOT_RECORDED_HOOK = nullptr;
+    ON_UNDO_NOT_RECORDED = nullptr;
 }
 
 // A failed append whose cut back fails too leaves part of a state in the record: the

@@ -263,8 +263,8 @@ void PARSE_SPECTRUM_INTO(std::string_view bytes, SPEC_FILE_CONTENT& c) {
     bool first = true;
     std::size_t report_at = READ_PROGRESS_STEP;
     while (cur.next(raw)) {
-        if (cur.pos >= report_at && READ_PROGRESS_HOOK) {
-            READ_PROGRESS_HOOK(std::min(cur.pos, bytes.size()), bytes.size());
+        if (cur.pos >= report_at && ON_READ_PROGRESS) {
+            ON_READ_PROGRESS(std::min(cur.pos, bytes.size()), bytes.size());
             report_at = cur.pos + READ_PROGRESS_STEP;
         }
         const std::string_view line = raw.substr(0, LINE_COLUMNS);

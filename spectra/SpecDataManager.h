@@ -70,7 +70,7 @@ struct SPEC_FILE_CONTENT {
 // energy-dispersive files in 150); "<COM>" counts only in column 1 and not on line 1.
 // Called now and then (every READ_PROGRESS_STEP bytes) while a file's bytes are read
 // into points, with how many of them are done: a large open shows its progress.
-inline void (*READ_PROGRESS_HOOK)(std::size_t done, std::size_t total) = nullptr;
+inline void (*ON_READ_PROGRESS)(std::size_t done, std::size_t total) = nullptr;
 inline constexpr std::size_t READ_PROGRESS_STEP = std::size_t{4} << 20;
 SPEC_FILE_CONTENT PARSE_SPECTRUM_BYTES(std::string_view bytes);
 // The same into an existing record, whose arrays keep their capacity.

@@ -100,7 +100,7 @@ class LARGE_OPEN_FEEDBACK {
         if (!size || *size < LARGE_OPEN_BYTES) return;
         active_ = true;
         SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
-        READ_PROGRESS_HOOK = [](std::size_t done, std::size_t total) {
+        ON_READ_PROGRESS = [](std::size_t done, std::size_t total) {
             const auto percent = total == 0 ? 100ull : 100ull * done / total;
             SHOW("Reading " + std::to_string(percent) + "%");
         };
@@ -108,7 +108,7 @@ class LARGE_OPEN_FEEDBACK {
     }
     ~LARGE_OPEN_FEEDBACK() {
         if (!active_) return;
-        READ_PROGRESS_HOOK = nullptr;
+        ON_READ_PROGRESS = nullptr;
         DISPLAY_SBMSG(1, "Veldrimax");
         SetCursor(WINDOW_HANDLES.HCURSOR_ARROW);
     }

@@ -317,6 +317,9 @@ class WindowWatcher {
     void WAIT() { thread_.WAIT(); }
     // Whether the window was found and acted on.
     bool seen() const { return seen_; }
+    // For `act`, which runs on the watcher's thread: polls done() as UserThread::WAIT_FOR
+    // does, giving up at WAIT.
+    bool WAIT_FOR(const std::function<bool()>& done, int timeout_ms) const { return thread_.WAIT_FOR(done, timeout_ms); }
 
   private:
     void RUN() {

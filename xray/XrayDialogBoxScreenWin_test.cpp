@@ -622,15 +622,16 @@ void FIND_LISTS(HWND parent, std::vector<HWND>& lists) {
 class OpenDialogUser {
   public:
     OpenDialogUser(std::string file, POINT over) : file_(std::move(file)), over_(over) {}
-    void WAIT() { thread_.WAIT(); }
+    void WAIT() { watcher_.WAIT(); }
     void LET_GO() { let_go_ = true; }
     bool clicked() const { return clicked_; }
-    const std::string& trouble() const { return trouble_; }
+    // Read after WAIT.
+    std::string trouble() const { return watcher_.seen() ? trouble_ : "no open dialog"; }
 
   private:
-    bool ROW(HWND& list, int& row, RECT& r) {
+    bool ROW(HWND dialog, HWND& list, int& row, RECT& r) const {
         std::vector<HWND> lists;
-        FIND_LISTS(dialog_, lists);
+        FIND_LISTS(dialog, lists);
         for (HWND l : lists) {
             const int n = static_cast<int>(SendMessageA(l, LVM_GETITEMCOUNT, 0, 0));
             for (int i = 0; i < n; ++i) {
@@ -650,23 +651,20 @@ class OpenDialogUser {
         }
         return false;
     }
-    void RUN() {
+    void USE(HWND dialog) {
         HWND list = nullptr;
         int row = 0;
         RECT r{};
-        if (!thread_.WAIT_FOR([&] {
-                dialog_ = FIND_OWN_WINDOW("#32770", OPEN_DIALOG_TITLE);
-                return dialog_ && IsWindowVisible(dialog_) && ROW(list, row, r);
-            }, 60000)) {
-            trouble_ = "no open dialog listing " + file_;
+        if (!watcher_.WAIT_FOR([&] { return ROW(dialog, list, row, r); }, 60000)) {
+            trouble_ = "the open dialog did not list " + file_;
             return;
         }
         RECT d{};
-        GetWindowRect(dialog_, &d);
+        GetWindowRect(dialog, &d);
         const POINT at = CENTRE(r);
-        SetWindowPos(dialog_, nullptr, d.left + over_.x - at.x, d.top + over_.y - at.y, 0, 0,
+        SetWindowPos(dialog, nullptr, d.left + over_.x - at.x, d.top + over_.y - at.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (!ROW(list, row, r)) {
+        if (!ROW(dialog, list, row, r)) {
             trouble_ = "the row went after the dialog moved";
             return;
         }
@@ -677,16 +675,16 @@ class OpenDialogUser {
             trouble_ = "the first click on the row was not taken";
             return;
         }
-        thread_.WAIT_FOR([&] { return let_go_.load(); }, 60000);
-        if (IsWindow(dialog_)) trouble_ = "the dialog stayed after the second press";
+        watcher_.WAIT_FOR([&] { return let_go_.load(); }, 60000);
+        if (IsWindow(dialog)) trouble_ = "the dialog stayed after the second press";
         clicked_ = SEND_INPUT_TAKEN({MOUSE_AT(moved, 0), MOUSE_AT(moved, MOUSEEVENTF_LEFTUP)}) && trouble_.empty();
     }
     std::string file_;
     POINT over_;
-    HWND dialog_ = nullptr;
     std::atomic<bool> let_go_{false}, clicked_{false};
     std::string trouble_;
-    UserThread thread_{[this] { RUN(); }};
+    // Last: its thread starts once the rest is set.
+    WindowWatcher watcher_{"#32770", OPEN_DIALOG_TITLE, [this](HWND dialog) { USE(dialog); }, 60000};
 };
 }  // namespace
 
