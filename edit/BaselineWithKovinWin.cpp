@@ -16,12 +16,6 @@
 
 namespace {
 
-bool FILE_THERE(const std::string& path) { return IS_FILE(path); }
-
-void DELETE_IF_THERE(const std::string& path) {
-    if (!path.empty()) REMOVE_PATH(TRIM(path));
-}
-
 bool ARRAYS_EXIST() {
     return NUM_SPECTRA >= 1 && !SPECDATA.X.empty() && !SPECDATA.Y.empty() && !SPECDATA.NUMDATA.empty() &&
            PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA;
@@ -31,7 +25,7 @@ bool ARRAYS_EXIST() {
 
 bool GET_PATH_TO_KVSHELL() {
     KOVIN_GLOBALS.DRIVER_FOLDER = PROGRAM_PATH("KovinSoft\\");
-    return FILE_THERE(KOVIN_GLOBALS.DRIVER_FOLDER + "kvshell.exe");
+    return IS_FILE(KOVIN_GLOBALS.DRIVER_FOLDER + "kvshell.exe");
 }
 
 bool CREATE_FILE_FOR_KOVIN(std::string& out_path, std::string& in_path) {
@@ -42,22 +36,22 @@ bool CREATE_FILE_FOR_KOVIN(std::string& out_path, std::string& in_path) {
     out_path = folder + KOVIN_GLOBALS.OUT_NAME;
     in_path = folder + KOVIN_GLOBALS.IN_NAME;
     // An old result must never pass for this run's: it goes now and is not made again here.
-    DELETE_IF_THERE(in_path);
-    if (FILE_THERE(in_path)) return false;
-    DELETE_IF_THERE(out_path);
+    REMOVE_PATH(in_path);
+    if (IS_FILE(in_path)) return false;
+    REMOVE_PATH(out_path);
     return WRITE_TEXT_LINES(out_path, lines, false);
 }
 
 bool CREATE_KOVIN_BATCH_FILE(std::string& batch_path) {
     const std::string folder = TRIM(KOVIN_GLOBALS.DRIVER_FOLDER);
     KOVIN_GLOBALS.ANSWERS_PATH = folder + KOVIN_GLOBALS.ANSWERS_NAME;
-    if (!WRITE_TEXT_LINES(KOVIN_GLOBALS.ANSWERS_PATH, KVAUTO_LINES(), false) || !FILE_THERE(KOVIN_GLOBALS.ANSWERS_PATH))
+    if (!WRITE_TEXT_LINES(KOVIN_GLOBALS.ANSWERS_PATH, KVAUTO_LINES(), false) || !IS_FILE(KOVIN_GLOBALS.ANSWERS_PATH))
         return false;
     batch_path = folder + KOVIN_GLOBALS.BATCH_NAME;
     // The interpreter reads a batch file in the console's code page, not the ANSI one: the
     // answers go by their plain name, found in the driver's folder where it starts.
     if (!WRITE_TEXT_LINES(batch_path, {KVBATCH_LINE(KOVIN_GLOBALS.ANSWERS_NAME)}, false)) return false;
-    return FILE_THERE(batch_path);
+    return IS_FILE(batch_path);
 }
 
 KOVIN_RUN ACTIVATE_KOVIN(const std::string& folder, const std::string& batch_path) {
@@ -155,7 +149,7 @@ bool FINISH_KOVIN_RUN(KOVIN_RUN& run, float seconds, DWORD& exit_code) {
 }
 
 bool REPOPULATE_SPECDATA_WITH_INFO(const std::string& in_path, bool* senseless) {
-    if (!ARRAYS_EXIST() || !FILE_THERE(in_path)) return false;
+    if (!ARRAYS_EXIST() || !IS_FILE(in_path)) return false;
     const int n = SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)];
     const auto start = std::chrono::steady_clock::now();
     std::optional<std::string> bytes = READ_FILE_BYTES(in_path);
@@ -208,8 +202,8 @@ KOVIN_RESULT RUN_DRIVER() {
     NAME_EXCHANGE_FILES(GetCurrentProcessId());
     if (!GET_PATH_TO_KVSHELL()) return KOVIN_RESULT::DRIVER_MISSING;
     // Without these the driver fails with a bare exit code: told by name before it starts.
-    if (!FILE_THERE(g.DRIVER_FOLDER + g.LIBRARY_NAME)) return KOVIN_RESULT::LIBRARY_MISSING;
-    if (!FILE_THERE(g.DRIVER_FOLDER + g.PEAKSHAPE_NAME)) return KOVIN_RESULT::PEAK_SHAPE_MISSING;
+    if (!IS_FILE(g.DRIVER_FOLDER + g.LIBRARY_NAME)) return KOVIN_RESULT::LIBRARY_MISSING;
+    if (!IS_FILE(g.DRIVER_FOLDER + g.PEAKSHAPE_NAME)) return KOVIN_RESULT::PEAK_SHAPE_MISSING;
     // A peak shape the driver cannot use throws its scripted answers out of step, and it
     // then saves a zero baseline as its result: checked before it starts.
     const std::optional<std::string> shape = READ_FILE_BYTES(g.DRIVER_FOLDER + g.PEAKSHAPE_NAME);
@@ -220,7 +214,7 @@ KOVIN_RESULT RUN_DRIVER() {
     if (points > KOVIN_MAX_POINTS) return KOVIN_RESULT::TOO_MANY_POINTS;
     SWEEP_EXCHANGE_FILES_OF_ENDED_COPIES(g.DRIVER_FOLDER);
     if (!CREATE_FILE_FOR_KOVIN(g.OUT_EXCHANGE_PATH, g.IN_EXCHANGE_PATH) || !CREATE_KOVIN_BATCH_FILE(g.BATCH_PATH) ||
-        !FILE_THERE(g.OUT_EXCHANGE_PATH))
+        !IS_FILE(g.OUT_EXCHANGE_PATH))
         return KOVIN_RESULT::FILES_NOT_WRITTEN;
     KOVIN_RUN run = ACTIVATE_KOVIN(g.DRIVER_FOLDER, g.BATCH_PATH);
     if (!run.PROCESS) return KOVIN_RESULT::NOT_STARTED;
@@ -233,7 +227,7 @@ KOVIN_RESULT RUN_DRIVER() {
         g.LAST_EXIT_CODE = exit_code;
         return KOVIN_RESULT::EXIT_CODE;
     }
-    if (!FILE_THERE(g.IN_EXCHANGE_PATH)) return KOVIN_RESULT::NO_RESULT;
+    if (!IS_FILE(g.IN_EXCHANGE_PATH)) return KOVIN_RESULT::NO_RESULT;
     bool senseless = false;
     if (!REPOPULATE_SPECDATA_WITH_INFO(g.IN_EXCHANGE_PATH, &senseless))
         return senseless ? KOVIN_RESULT::SENSELESS_RESULT : KOVIN_RESULT::BAD_RESULT;
@@ -247,8 +241,6 @@ KOVIN_RESULT PERFORM_KOVIN() {
     const EditRollback keep(PRIMARY_SPEC);
     CREATE_APPEND_UNDO_FILE(UNDO_REGISTER);   // the state to go back to, when it has none yet
     auto& g = KOVIN_GLOBALS;
-    char cwd[MAX_PATH] = "";
-    const DWORD cwd_len = GetCurrentDirectoryA(MAX_PATH, cwd);
     SetCursor(WINDOW_HANDLES.HCURSOR_WAIT);
     g.LAST_EXIT_CODE = 0;
     const KOVIN_RESULT result = RUN_DRIVER();
@@ -264,7 +256,6 @@ KOVIN_RESULT PERFORM_KOVIN() {
         if (!path->empty()) REMOVE_PATH(TRIM(*path));
         path->clear();
     }
-    if (cwd_len > 0 && cwd_len < MAX_PATH) SetCurrentDirectoryA(cwd);
     if (result != KOVIN_RESULT::DONE)
         CALLMESSAGEBOX(KOVIN_FAILURE_TEXT(result, g.LAST_EXIT_CODE, g.DRIVER_SECONDS, SPECDATA.NUMDATA[SLOT(PRIMARY_SPEC)]),
                        TTL_KOVIN_FAILED);

@@ -37,10 +37,6 @@ std::set<unsigned> AHEAD_OF_RECORD;
 std::vector<std::string> LISTING;   // the running listing of GET_FILE_NAMES
 std::size_t LISTING_NEXT = 0;
 
-bool EXISTS(const std::string& path) { return IS_FILE(path); }
-
-void REMOVE_FILE(const std::string& path) { REMOVE_PATH(path); }
-
 bool COLLECTION_EXISTS() {
     return NUM_SPECTRA >= 1 && PRIMARY_SPEC >= 1 && PRIMARY_SPEC <= NUM_SPECTRA &&
            SPECDATA.PATH.size() >= static_cast<std::size_t>(PRIMARY_SPEC) &&
@@ -171,7 +167,7 @@ void SWEEP_LEFT_RECORDS() {
         left.push_back(entry);
     }
     for (const std::string& f : left)
-        if (EXISTS(FOLDER + f)) REMOVE_FILE(FOLDER + f);
+        if (IS_FILE(FOLDER + f)) REMOVE_PATH(FOLDER + f);
 }
 
 int RECORDS_KEPT = 0;   // open UndoRecordsKept scopes
@@ -181,8 +177,8 @@ int RECORDS_KEPT = 0;   // open UndoRecordsKept scopes
 // keeps the numbering of later records.
 // Removes a record's files and forgets it; the next entry comes back.
 std::map<unsigned, std::string>::iterator DROP_RECORD(std::map<unsigned, std::string>::iterator it) {
-    REMOVE_FILE(FOLDER + it->second);
-    REMOVE_FILE(FOLDER + it->second + ".num");
+    REMOVE_PATH(FOLDER + it->second);
+    REMOVE_PATH(FOLDER + it->second + ".num");
     AHEAD_OF_RECORD.erase(it->first);
     return RECORD_OF_SPECTRUM.erase(it);
 }
@@ -264,7 +260,7 @@ bool REGISTER() {
     // the index line stays even so: it only keeps the numbering of later records
     if (!WRITE_FILE_BYTES(FOLDER + record, STATE_TEXT(1), false) || !WRITE_COUNTER(FOLDER + record, 1, 1)) {
         for (const std::string& f : {FOLDER + record, FOLDER + record + ".num"})
-            if (EXISTS(f)) REMOVE_FILE(f);
+            if (IS_FILE(f)) REMOVE_PATH(f);
         return false;
     }
     RECORD_OF_SPECTRUM[serial] = record;
@@ -347,7 +343,7 @@ void RECORD() {
         return;
     }
     const std::string record = FOLDER + it->second;
-    if (EXISTS(record) && WRITE_NEXT_STATE(record)) {
+    if (IS_FILE(record) && WRITE_NEXT_STATE(record)) {
         AHEAD_OF_RECORD.erase(serial);
         return;
     }
@@ -387,7 +383,7 @@ bool LOAD_STATE(std::string_view bytes, std::size_t pos) {
 bool MOVE(bool back) {
     if (AHEAD_OF_RECORD.count(PRIMARY_SERIAL())) return false;   // would skip the edit not recorded
     const std::string record = FIND_RECORD();
-    if (record.empty() || !EXISTS(record)) return false;
+    if (record.empty() || !IS_FILE(record)) return false;
     bool readable = false;
     const COUNTER c = READ_COUNTER(record, readable);
     const auto bytes = READ_FILE_BYTES(record);
@@ -428,10 +424,10 @@ void DELETE_RECORDS() {
     for (const std::string& line : lines) {
         std::string key, record;
         if (!SPLIT_INDEX_LINE(line, key, record)) continue;
-        REMOVE_FILE(FOLDER + record);
-        REMOVE_FILE(FOLDER + record + ".num");
+        REMOVE_PATH(FOLDER + record);
+        REMOVE_PATH(FOLDER + record + ".num");
     }
-    REMOVE_FILE(FOLDER + WNDNAME);
+    REMOVE_PATH(FOLDER + WNDNAME);
     // Sweep the numbered files of earlier runs, sparing copies that still run.
     std::string name;
     int ok = 0;
@@ -446,7 +442,7 @@ void DELETE_RECORDS() {
         doomed.push_back(entry);
     }
     for (const std::string& f : doomed)
-        if (IS_FILE(FOLDER + f)) REMOVE_FILE(FOLDER + f);
+        if (IS_FILE(FOLDER + f)) REMOVE_PATH(FOLDER + f);
 }
 
 }  // namespace
