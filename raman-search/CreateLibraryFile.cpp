@@ -952,12 +952,15 @@ void REMOVE_LIBRARY_FILES() {
     for (const char* name : STAMPED_FILES) REMOVE_PATH(RAMAN_LIB_FOLDER + name);
 }
 
-// Names and details loaded for another compilation than the one on disk (another copy of
-// the program compiled meanwhile) are dropped, to be loaded again.
-void FORGET_ENTRIES_OF_ANOTHER_COMPILE(const std::string& id) {
-    if (id == LOADED_COMPILE_ID) return;
+// The names and details of the whole library on disk, of compile `id`: those of another
+// compile (another copy of the program compiled meanwhile) are dropped and these loaded
+// and listed in their place; true when that was done.
+bool LOAD_ENTRIES_OF(const std::string& id) {
+    if (id == LOADED_COMPILE_ID) return false;
     FORGET_LIBRARY_ENTRIES();
     LOADED_COMPILE_ID = id;
+    LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
+    return true;
 }
 
 // The list of the library on disk as it is, whole, with its own names and details; the
@@ -970,8 +973,7 @@ void LIST_LIBRARY_ON_DISK() {
         RAMAN_LIBRARY_LIST(0);   // the page offers Compile
         return;
     }
-    FORGET_ENTRIES_OF_ANOTHER_COMPILE(id);
-    LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
+    if (!LOAD_ENTRIES_OF(id)) LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
 }
 
 // The compile proper, with the library's lock held (alone, unless no lock can be had
@@ -1059,7 +1061,7 @@ static bool COMPILE_IF_NEEDED(LIBRARY_HOLD& hold, bool& compiled) {
         COMPILE_LIBRARY_FILES(hold.IS_ALONE());
         if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id) != LIBRARY_STATE::IN_STEP) return false;
     }
-    FORGET_ENTRIES_OF_ANOTHER_COMPILE(id);
+    LOAD_ENTRIES_OF(id);
     return true;
 }
 

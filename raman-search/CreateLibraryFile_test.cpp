@@ -97,10 +97,13 @@ TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {
     EXPECT_EQ(f.PAGE.BUTTON.back(), "Search");
     ASSERT_EQ(f.PAGE.ROWS.size(), 1u);
     EXPECT_NE(f.PAGE.ROWS[0].NAME.find("Zeolite"), std::string::npos);
-    // the references removed again: the former library files go with them
+    // the references removed again: the former library files go with them, and so do the
+    // list's rows (the entries behind them are gone: never scores beside blank names)
     std::filesystem::remove(f.LIB("Zeolite__Z000060.txt"));
     EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
     EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_TRUE(f.PAGE.ROWS.empty());
+    EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");
     EXPECT_EQ(LIBRARY_FOLDER_NAMES(), std::vector<std::string>{LOCK_FILE_NAME});   // no library file
     // a missing folder writes nothing and says nothing; mode 1 makes the folders again
     std::filesystem::remove_all(RAMAN_LIB_FOLDER);

@@ -159,7 +159,7 @@ struct SLOW_FILE_INDEX {
 SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes = std::size_t{4} << 20);
 
 // Drops the entry arrays and SEARCH_RESULTS (they otherwise live for the run; tests and
-// a fresh start use this).
+// a fresh start use this), and the list's rows with them.
 void FORGET_LIBRARY_ENTRIES();
 
 // The parsed library files are kept for repeat searches while their size and time stay.
