@@ -35,7 +35,7 @@ inline constexpr const char* LOCK_FILE_NAME = "RamanSearch.lock";
 // Progress texts of the Raman Library page's status line.
 inline constexpr const char* TXT_COMPILING_LIBRARY = "Compiling Library...";
 inline constexpr const char* TXT_SEARCHING_AREA = "Searching Selected Area...";
-inline constexpr const char* TXT_WAITING_FOR_ANOTHER_COPY = "Waiting For Another Copy Of Veldrimax...";
+inline constexpr const char* TXT_WAITING_FOR_ANOTHER_COPY = "Waiting For Another Copy...";
 
 // Folder separator of the paths we build (the program's own paths end with one).
 #ifdef _WIN32
