@@ -626,6 +626,8 @@ int HOLDS = 0;             // LIBRARY_HOLDs alive in this copy (the outermost on
 // waits, then shows `status` again. A lock that cannot be had at all (a folder the user
 // may only read, where no copy can compile either) lets the work go on without.
 void TAKE_LIBRARY_LOCK(bool alone, const char* status) {
+    LOCK_ALONE = false;
+    if (RAMAN_LIB_FOLDER.empty()) return;   // no library paths yet: no file is made anywhere else
     const std::string path = RAMAN_LIB_FOLDER + LOCK_FILE_NAME;
     FILE_LOCK::RESULT got = LIBRARY_LOCK.TAKE(path, alone, false);
     if (got == FILE_LOCK::RESULT::BUSY) {
