@@ -916,34 +916,46 @@ COMPILE_FAILURE PUT_LIBRARY_IN_PLACE(LIBRARY_FILES& out, int entries, const std:
     if (!stamp.OK()) return NOT_WRITTEN(stamp_path);
     FILE_WRITER* const files[5] = {&out.NAMES.FILE(), &out.INFO.FILE(), &out.FAST.FILE(), &out.SLOW.FILE(), &stamp};
     const std::string paths[5] = {out.NAMES.PATH(), out.INFO.PATH(), out.FAST.PATH(), out.SLOW.PATH(), stamp_path};
-    std::vector<std::pair<std::string, std::string>> aside;   // former file, where it was moved
-    int placed = 0;
-    auto put_back = [&] {
-        for (int k = 0; k < placed; ++k) REMOVE_PATH(paths[k]);
-        for (const auto& [path, moved] : aside) RENAME_OVER(moved, path, true);   // a file not put back: out of step, compiled again
-    };
+    // The former files moved aside go once all five new ones are in place, and are put back
+    // in theirs on every other way out, a failure thrown by the work too (a file not put
+    // back leaves the library out of step: it is compiled again, never listed).
+    struct ASIDE {
+        const std::string (&PATHS)[5];
+        std::vector<std::pair<std::string, std::string>> MOVED;   // former file, where it went
+        int PLACED = 0;                                            // new files in place
+        bool DONE = false;
+        ~ASIDE() {
+            try {
+                if (DONE) {
+                    for (const auto& moved : MOVED) REMOVE_PATH(moved.second);   // one still held goes at the next compile
+                    return;
+                }
+                for (int k = 0; k < PLACED; ++k) REMOVE_PATH(PATHS[k]);
+                for (const auto& [path, moved] : MOVED) RENAME_OVER(moved, path, true);
+            } catch (...) {   // a destructor lets nothing out
+            }
+        }
+    } aside{paths, {}, 0, false};
+    aside.MOVED.reserve(5);
     for (const std::string& path : paths) {
         if (!IS_FILE(path)) continue;
-        const std::string moved = FREE_TEMPORARY_NAME(path);
-        if (!RENAME_OVER(path, moved)) {
-            put_back();
-            return FAILURE(COMPILE_FAULT::HELD, path);
-        }
-        aside.emplace_back(path, moved);
+        std::pair<std::string, std::string> move{path, FREE_TEMPORARY_NAME(path)};
+        if (!RENAME_OVER(move.first, move.second)) return FAILURE(COMPILE_FAULT::HELD, path);
+        aside.MOVED.push_back(std::move(move));
     }
-    for (; placed < 5; ++placed) {
+    for (; aside.PLACED < 5; ++aside.PLACED) {
+        const int k = aside.PLACED;
         const bool full = DISK_FULL(RAMAN_LIB_FOLDER);   // before the last flush, whose failure frees its room
         bool committed = false;
-        if (FAIL_LIBRARY_COMMIT_HOOK == placed + 1) files[placed]->DISCARD();
-        else committed = files[placed]->COMMIT();
+        if (FAIL_LIBRARY_COMMIT_HOOK == k + 1) files[k]->DISCARD();
+        else committed = files[k]->COMMIT();
         if (!committed) {
             FAIL_LIBRARY_COMMIT_HOOK = 0;
-            put_back();
-            return FAILURE(full ? COMPILE_FAULT::DISK_FULL : COMPILE_FAULT::NOT_WRITTEN, paths[placed]);
+            return FAILURE(full ? COMPILE_FAULT::DISK_FULL : COMPILE_FAULT::NOT_WRITTEN, paths[k]);
         }
     }
     FAIL_LIBRARY_COMMIT_HOOK = 0;
-    for (const auto& moved : aside) REMOVE_PATH(moved.second);   // one still held goes at the next compile
+    aside.DONE = true;
     return {};
 }
 
