@@ -410,7 +410,9 @@ void COMPILE_ENTRY(const READ_ENTRY& r, const std::string& file_name, COMPILED_E
     c.SKIPPED = false;
 }
 
-void APPEND_ENTRY(const COMPILED_ENTRY& c, FILE_WRITER& slow, FILE_WRITER& fast, FILE_WRITER& name_info) {
+// WRITER: a FILE_WRITER, or the compile's LIBRARY_OUT.
+template <class WRITER>
+void APPEND_ENTRY(const COMPILED_ENTRY& c, WRITER& slow, WRITER& fast, WRITER& name_info) {
     slow.WRITE(c.SLOW);
     fast.WRITE(c.FAST);
     for (const std::string& line : c.INFO) name_info.LINE(line);
@@ -455,38 +457,37 @@ void FNV1A(std::uint64_t& h, const char* bytes, std::size_t n) {
     }
 }
 
-bool SEEK_TO(std::FILE* f, unsigned long long at) {
-#ifdef _WIN32
-    return _fseeki64(f, static_cast<long long>(at), SEEK_SET) == 0;
-#else
-    return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0;
-#endif
+// Where a file of `size` bytes has its tail part for the digest (its head part is its
+// first 64 KiB, or all of it).
+unsigned long long TAIL_FROM(unsigned long long size) {
+    return size > STAMP_PART ? std::max<unsigned long long>(size - STAMP_PART, STAMP_PART) : size;
 }
 
-// "<size> <digest>" of a file: its size and the FNV-1a digest of its first and last
-// 64 KiB; empty when it cannot be read.
+// "<size> <digest>" of a file of size bytes: the FNV-1a digest of its head and tail parts.
+std::string PRINT_OF(unsigned long long size, std::string_view head, std::string_view tail) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    FNV1A(h, head.data(), head.size());
+    FNV1A(h, tail.data(), tail.size());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::to_string(size) + " " + hex;
+}
+
+// The print of the file at path as it is on the disk; empty when it cannot be read.
 std::string FINGERPRINT(const std::string& path) {
     const std::optional<unsigned long long> size = FILE_SIZE(path);
     if (!size) return {};
     std::FILE* f = OPEN_FILE(path, "rb");
     if (!f) return {};
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    std::vector<char> buf(STAMP_PART);
-    bool ok = true;
-    const std::size_t head = static_cast<std::size_t>(std::min<unsigned long long>(*size, STAMP_PART));
-    ok = std::fread(buf.data(), 1, head, f) == head;
-    if (ok) FNV1A(h, buf.data(), head);
-    if (ok && *size > STAMP_PART) {
-        const unsigned long long from = std::max<unsigned long long>(*size - STAMP_PART, STAMP_PART);
-        const auto tail = static_cast<std::size_t>(*size - from);
-        ok = SEEK_TO(f, from) && std::fread(buf.data(), 1, tail, f) == tail;
-        if (ok) FNV1A(h, buf.data(), tail);
+    std::string head(static_cast<std::size_t>(std::min<unsigned long long>(*size, STAMP_PART)), '\0'), tail;
+    bool ok = std::fread(head.data(), 1, head.size(), f) == head.size();
+    const unsigned long long from = TAIL_FROM(*size);
+    if (ok && from < *size) {
+        tail.resize(static_cast<std::size_t>(*size - from));
+        ok = SEEK_FILE(f, from) && std::fread(tail.data(), 1, tail.size(), f) == tail.size();
     }
     std::fclose(f);
-    if (!ok) return {};
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return std::to_string(*size) + " " + hex;
+    return ok ? PRINT_OF(*size, head, tail) : std::string();
 }
 
 // The lines of the name-list file (what the search lists), counted as they are read.
@@ -506,6 +507,13 @@ long long NAME_LIST_LINES(const std::string& path) {
     return last == '\n' ? lines : lines + 1;
 }
 
+// The stamp's lines for the four files' prints (in the order of STAMPED_FILES).
+std::vector<std::string> STAMP_LINES(long long entries, const std::string& compile_id, const std::string (&prints)[4]) {
+    std::vector<std::string> lines{STAMP_HEADER, "compile " + compile_id, "entries " + std::to_string(entries)};
+    for (int k = 0; k < 4; ++k) lines.push_back(std::string(STAMPED_FILES[k]) + " " + prints[k]);
+    return lines;
+}
+
 }  // namespace
 
 std::string NEW_COMPILE_ID() {
@@ -517,13 +525,10 @@ std::string NEW_COMPILE_ID() {
 }
 
 std::vector<std::string> LIBRARY_STAMP_LINES(const std::string& folder, long long entries, const std::string& compile_id) {
-    std::vector<std::string> lines{STAMP_HEADER, "compile " + compile_id, "entries " + std::to_string(entries)};
-    for (const char* name : STAMPED_FILES) {
-        const std::string print = FINGERPRINT(folder + name);
-        if (print.empty()) return {};
-        lines.push_back(std::string(name) + " " + print);
-    }
-    return lines;
+    std::string prints[4];
+    for (int k = 0; k < 4; ++k)
+        if ((prints[k] = FINGERPRINT(folder + STAMPED_FILES[k])).empty()) return {};
+    return STAMP_LINES(entries, compile_id, prints);
 }
 
 LIBRARY_STATE LIBRARY_STATE_OF(const std::string& folder, std::string* compile_id, long long* entry_count) {
@@ -541,19 +546,11 @@ LIBRARY_STATE LIBRARY_STATE_OF(const std::string& folder, std::string* compile_i
     return LIBRARY_STATE::IN_STEP;
 }
 
-std::string LIBRARY_OUT_OF_STEP_TEXT(const std::string& folder) {
-    return "The Raman library files in the folder " + TRIM_RIGHT(folder) +
-           " do not belong together, and they could not be compiled again there. Press Compile once there is room.";
-}
+// ---- messages ----------------------------------------------------------------------------------
 
 std::string EXAM_TOO_FEW_ENTRIES_TEXT(long long entries) {
     return "The consistency exam compares the library's entries with each other, and the library holds only " +
            std::to_string(entries) + (entries == 1 ? " entry" : " entries") + ". The former reports are kept.";
-}
-
-std::string LIBRARY_REMOVED_TEXT(const std::string& folder) {
-    return "The compiled Raman library could only in part be written in the folder " + TRIM_RIGHT(folder) +
-           ", so its files were removed. Press Compile once there is room.";
 }
 
 std::string NO_REFERENCES_TEXT(const std::string& folder) {
@@ -572,41 +569,243 @@ std::string SKIPPED_REFERENCES_TEXT(const std::vector<std::string>& names) {
                     "no usable spectrum (two numbers a line, x rising): " + list + ".";
 }
 
-std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder) {
-    return "The compiled Raman library could not be written in the folder " + TRIM_RIGHT(folder) +
-           ". The former library files are kept.";
+std::string LIBRARY_NOT_COMPILED_TEXT(const std::string& folder_in, COMPILE_FAULT fault, const std::string& file,
+                                      LIBRARY_STATE now) {
+    const std::string folder = TRIM_RIGHT(folder_in);
+    std::string text;
+    switch (fault) {
+    case COMPILE_FAULT::PLACE_TAKEN:
+        text = "A folder named " + file + " stands in the Raman library folder " + folder +
+               " where the library's own file of that name belongs, so the library cannot be compiled there. Move or "
+               "rename that folder.";
+        break;
+    case COMPILE_FAULT::NOT_LISTED:
+        text = "The Raman library folder " + folder +
+               " could not be listed to its end (no right to read it, or a network folder that failed), so the "
+               "library was not compiled.";
+        break;
+    case COMPILE_FAULT::HELD:
+        text = "The library file " + file + " in the folder " + folder +
+               " is held open by another program, so the newly compiled library could not take its place.";
+        break;
+    case COMPILE_FAULT::DISK_FULL:
+        text = "The compiled Raman library could not be written in the folder " + folder + ": the disk is full.";
+        break;
+    case COMPILE_FAULT::NOT_WRITTEN:
+        text = "The compiled Raman library could not be written in the folder " + folder +
+               ": the system refused to write its file " + file + ".";
+        break;
+    }
+    switch (now) {
+    case LIBRARY_STATE::IN_STEP: return text + " The former library files are kept.";
+    case LIBRARY_STATE::OUT_OF_STEP:
+        return text + " The library files there do not belong together, so nothing is listed from them: press "
+                      "Compile to compile them again.";
+    case LIBRARY_STATE::NOT_COMPILED: break;
+    }
+    return text + " There is no compiled library there: press Compile to compile it.";
 }
+
+// ---- the library folder's lock -------------------------------------------------------------------
 
 namespace {
-// How many bytes of records the compile writes before it puts them on the disk beside its work.
-constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{128} << 20;
-// Set while a library whose files do not belong together is compiled again: when that
-// fails, the former files are no library to keep.
-bool REPLACING_OUT_OF_STEP = false;
-std::string NOT_WRITTEN_TEXT() {
-    return REPLACING_OUT_OF_STEP ? LIBRARY_OUT_OF_STEP_TEXT(RAMAN_LIB_FOLDER) : LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER);
+
+// What the library work tells the user while it holds the library: a message box waits
+// for the user, and another copy must not wait for that, so the messages are told in
+// order once the command's work on the library is over.
+struct HELD_MESSAGE {
+    std::string TEXT, TITLE;
+};
+std::vector<HELD_MESSAGE> HELD_MESSAGES;
+
+FILE_LOCK LIBRARY_LOCK;
+bool LOCK_ALONE = false;   // the lock is held exclusively
+int HOLDS = 0;             // LIBRARY_HOLDs alive in this copy (the outermost one acts)
+
+// Takes the library folder's lock; when another copy keeps it, says so on the page and
+// waits, then shows `status` again. A lock that cannot be had at all (a folder the user
+// may only read, where no copy can compile either) lets the work go on without.
+void TAKE_LIBRARY_LOCK(bool alone, const char* status) {
+    LOCK_ALONE = false;
+    if (RAMAN_LIB_FOLDER.empty()) return;   // no library paths yet: no file is made anywhere else
+    const std::string path = RAMAN_LIB_FOLDER + LOCK_FILE_NAME;
+    FILE_LOCK::RESULT got = LIBRARY_LOCK.TAKE(path, alone, false);
+    if (got == FILE_LOCK::RESULT::BUSY) {
+        RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+        page.SET_STATUS_TEXT(TXT_WAITING_FOR_ANOTHER_COPY);
+        if (LIBRARY_WAIT_HOOK) LIBRARY_WAIT_HOOK();
+        got = LIBRARY_LOCK.TAKE(path, alone, true);
+        page.SET_STATUS_TEXT(status);
+    }
+    LOCK_ALONE = alone && got == FILE_LOCK::RESULT::TAKEN;
 }
+
 }  // namespace
 
-bool COMPILE_RAMAN_LIBRARY() {
-    if (!FOLDER_EXISTS(RAMAN_LIB_FOLDER)) return false;
-    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
-    const std::string names_path = RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME, fast_path = RAMAN_LIB_FOLDER + FAST_FILE_NAME,
-                      slow_path = RAMAN_LIB_FOLDER + SLOW_FILE_NAME, stamp_path = RAMAN_LIB_FOLDER + STAMP_FILE_NAME;
-    // One listing serves twice (each is dear under Wine): the stale temporaries a compile
-    // that was ended left go, before the writers would list the folder for them again;
-    // names no program name can give go to unusable.
-    std::vector<FOLDER_ENTRY> listed;
-    std::vector<std::string> unusable;
-    LIST_FOLDER(RAMAN_LIB_FOLDER, listed, &unusable);
-    REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER, listed);
-    FILE_WRITER names(names_path), info(NAME_INFO_PATH), fast(fast_path), slow(slow_path);
-    if (!names.OK() || !info.OK() || !fast.OK() || !slow.OK()) {
-        page.SHOW_MESSAGE(NOT_WRITTEN_TEXT(), TTL_RAMAN_LIBRARY);
-        return false;
+void TELL(const std::string& text, const std::string& title) {
+    if (HOLDS > 0) HELD_MESSAGES.push_back({text, title});
+    else CURRENT_RAMAN_PAGE().SHOW_MESSAGE(text, title);
+}
+
+LIBRARY_HOLD::LIBRARY_HOLD(bool alone, const char* status) : status_(status) {
+    if (HOLDS++ == 0) TAKE_LIBRARY_LOCK(alone, status_);
+}
+
+LIBRARY_HOLD::~LIBRARY_HOLD() {
+    if (--HOLDS > 0) return;
+    LIBRARY_LOCK.RELEASE();
+    LOCK_ALONE = false;
+    std::vector<HELD_MESSAGE> told;
+    told.swap(HELD_MESSAGES);
+    try {
+        for (const HELD_MESSAGE& m : told) CURRENT_RAMAN_PAGE().SHOW_MESSAGE(m.TEXT, m.TITLE);
+    } catch (...) {   // a destructor lets nothing out; the rest cannot be told
     }
-    page.SET_SEARCH_BUTTON_TEXT("Search");
-    page.ENABLE_SEARCH_BUTTON(false);
+}
+
+void LIBRARY_HOLD::ALONE() {
+    if (HOLDS == 1 && !LOCK_ALONE) TAKE_LIBRARY_LOCK(true, status_);   // lets go of the shared lock first
+}
+
+void LIBRARY_HOLD::LET_GO() {
+    if (HOLDS != 1) return;
+    LIBRARY_LOCK.RELEASE();
+    LOCK_ALONE = false;
+}
+
+bool LIBRARY_HOLD::IS_ALONE() const { return LOCK_ALONE; }
+
+// ---- the compile ----------------------------------------------------------------------------
+
+namespace {
+
+// How many bytes of records the compile writes before it puts them on the disk beside its work.
+constexpr std::size_t SYNC_RECORDS_EVERY = std::size_t{128} << 20;
+// A disk with less room than this is full for a write that failed: the writers hand the
+// system at most a megabyte at a time.
+constexpr unsigned long long FULL_DISK_ROOM = std::uint64_t{4} << 20;
+
+const char* const LIBRARY_OWN_NAMES[] = {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME,
+                                         STAMP_FILE_NAME, LOCK_FILE_NAME};
+
+bool DISK_FULL(const std::string& folder) {
+    const std::optional<unsigned long long> room = ROOM_ON_DISK(folder);
+    return room && *room < FULL_DISK_ROOM;
+}
+
+// A library file written through its temporary, with the size and the digest parts of
+// what was written taken on the way: the stamp is made from them, never from the files
+// on the disk (which another compile could have put there).
+class LIBRARY_OUT {
+  public:
+    explicit LIBRARY_OUT(const std::string& path) : path_(path), file_(path) {}
+    bool OK() const { return file_.OK(); }
+    const std::string& PATH() const { return path_; }
+    FILE_WRITER& FILE() { return file_; }
+    void WRITE(std::string_view bytes) {
+        file_.WRITE(bytes);
+        if (head_.size() < STAMP_PART) head_.append(bytes.substr(0, STAMP_PART - head_.size()));
+        // the last 64 KiB at least: every write is kept until a quarter megabyte has gathered
+        if (bytes.size() >= STAMP_PART) {
+            tail_.assign(bytes.substr(bytes.size() - STAMP_PART));
+        } else {
+            if (tail_.size() + bytes.size() > 4 * STAMP_PART) tail_.erase(0, tail_.size() - (STAMP_PART - bytes.size()));
+            tail_.append(bytes);
+        }
+        size_ += bytes.size();
+    }
+    void LINE(std::string_view text) {
+        WRITE(text);
+        WRITE("\r\n");
+    }
+    // "<size> <digest>" as the stamp holds it, for the bytes written.
+    std::string PRINT() const {
+        const auto tail = static_cast<std::size_t>(size_ - TAIL_FROM(size_));
+        return PRINT_OF(size_, head_, std::string_view(tail_).substr(tail_.size() - tail));
+    }
+
+  private:
+    std::string path_;
+    FILE_WRITER file_;
+    unsigned long long size_ = 0;
+    std::string head_, tail_;
+};
+
+// The four library files as one compile writes them.
+struct LIBRARY_FILES {
+    LIBRARY_OUT NAMES{RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME}, INFO{NAME_INFO_PATH},
+        FAST{RAMAN_LIB_FOLDER + FAST_FILE_NAME}, SLOW{RAMAN_LIB_FOLDER + SLOW_FILE_NAME};
+    // in the order they are put in place: the slow file last of the four, since its
+    // presence means "compiled"
+    LIBRARY_OUT* IN_ORDER[4] = {&NAMES, &INFO, &FAST, &SLOW};
+    // the first that could not be written; nullptr when all were
+    const LIBRARY_OUT* NOT_WRITTEN() const {
+        for (const LIBRARY_OUT* f : IN_ORDER)
+            if (!f->OK()) return f;
+        return nullptr;
+    }
+};
+
+// Why a compile stopped.
+struct COMPILE_FAILURE {
+    bool FAILED = false;
+    COMPILE_FAULT FAULT = COMPILE_FAULT::NOT_WRITTEN;
+    std::string FILE;   // the library file's name concerned
+};
+COMPILE_FAILURE FAILURE(COMPILE_FAULT fault, const std::string& path = {}) {
+    const std::size_t sep = path.find_last_of("\\/");
+    return {true, fault, sep == std::string::npos ? path : path.substr(sep + 1)};
+}
+// A file that could not be written: the disk is full, or the system refused it.
+COMPILE_FAILURE NOT_WRITTEN(const std::string& path) {
+    return FAILURE(DISK_FULL(RAMAN_LIB_FOLDER) ? COMPILE_FAULT::DISK_FULL : COMPILE_FAULT::NOT_WRITTEN, path);
+}
+
+// A library file's place taken by a folder: its name; empty when there is none.
+std::string LIBRARY_PLACE_TAKEN() {
+    for (const char* name : LIBRARY_OWN_NAMES)
+        if (IS_FOLDER(RAMAN_LIB_FOLDER + name)) return name;
+    return {};
+}
+
+// Lists the library folder (names no program name can give go to unusable); false when
+// it could not be listed to its end.
+bool LIST_LIBRARY_FOLDER(std::vector<FOLDER_ENTRY>& listed, std::vector<std::string>& unusable) {
+    if (LIST_LIBRARY_FOLDER_HOOK) return LIST_LIBRARY_FOLDER_HOOK(RAMAN_LIB_FOLDER, listed, &unusable);
+    return LIST_FOLDER(RAMAN_LIB_FOLDER, listed, &unusable);
+}
+
+// A temporary of one of the library's own files (as its writer or a compile putting the
+// files in place names it).
+bool IS_LIBRARY_TEMPORARY(std::string_view name) {
+    if (!IS_WRITER_TEMPORARY(name)) return false;
+    const std::string_view file = name.substr(0, name.size() - std::string_view(".~vx01234567").size());
+    for (const char* own : LIBRARY_OWN_NAMES)
+        if (file == own) return true;
+    return false;
+}
+
+// The temporaries in the listing: those of the library's own files are a compile's that
+// ended without putting them in place (its copy was killed): with the lock held alone no
+// other compile can own them, and they go whatever their age. Another writer's (a
+// reference file being rebuilt) goes only once it is stale, as every writer's sweep
+// does. One listing serves both (each is dear under Wine).
+void SWEEP_TEMPORARIES(const std::vector<FOLDER_ENTRY>& listed, bool alone) {
+    if (alone)
+        for (const FOLDER_ENTRY& entry : listed)
+            if (!entry.folder && IS_LIBRARY_TEMPORARY(entry.name)) REMOVE_PATH(RAMAN_LIB_FOLDER + entry.name);
+    REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER, listed);
+}
+
+// What the library's files were written from.
+struct WRITTEN {
+    int ENTRIES = 0;                    // compiled entries
+    std::vector<std::string> SKIPPED;   // files with no usable spectrum, and names no program name can give
+};
+
+// Reads, compiles and writes the listed references into the four files, a batch of
+// entries at a time on all cores, so that memory does not grow with the library.
+WRITTEN WRITE_LIBRARY_FILES(std::vector<FOLDER_ENTRY>& listed, std::vector<std::string>& unusable, LIBRARY_FILES& out) {
     std::vector<FOLDER_ENTRY> entries;
     for (FOLDER_ENTRY& entry : BY_NAME(listed))
         if (entry.name.substr(0, 11) != "RamanSearch") entries.push_back(std::move(entry));
@@ -624,22 +823,22 @@ bool COMPILE_RAMAN_LIBRARY() {
     std::vector<READ_ENTRY> read[2];
     std::vector<COMPILED_ENTRY> made[2];
     auto read_batch = [&](std::size_t b) {
-        std::vector<READ_ENTRY>& out = read[b % 2];
-        out.resize(std::min(batch, entries.size() - b * batch));
-        const std::size_t half = (out.size() + 1) / 2;
+        std::vector<READ_ENTRY>& into = read[b % 2];
+        into.resize(std::min(batch, entries.size() - b * batch));
+        const std::size_t half = (into.size() + 1) / 2;
         RUN_ON_ALL_CORES(2, [&](std::size_t t) {
-            for (std::size_t k = t * half; k < std::min(out.size(), (t + 1) * half); ++k)
-                READ_ENTRY_FILE(RAMAN_LIB_FOLDER, entries[b * batch + k].name, entries[b * batch + k].folder, out[k]);
+            for (std::size_t k = t * half; k < std::min(into.size(), (t + 1) * half); ++k)
+                READ_ENTRY_FILE(RAMAN_LIB_FOLDER, entries[b * batch + k].name, entries[b * batch + k].folder, into[k]);
         });
     };
     auto compile_batch = [&](std::size_t b) {
         const std::vector<READ_ENTRY>& in = read[b % 2];
-        std::vector<COMPILED_ENTRY>& out = made[b % 2];
-        out.resize(in.size());
-        RUN_ON_ALL_CORES(out.size(), [&](std::size_t k) { COMPILE_ENTRY(in[k], entries[b * batch + k].name, out[k]); });
+        std::vector<COMPILED_ENTRY>& into = made[b % 2];
+        into.resize(in.size());
+        RUN_ON_ALL_CORES(into.size(), [&](std::size_t k) { COMPILE_ENTRY(in[k], entries[b * batch + k].name, into[k]); });
     };
-    int compiled = 0;
-    std::vector<std::string> skipped = unusable;   // told with the files that hold no spectrum
+    WRITTEN written;
+    written.SKIPPED = unusable;   // told with the files that hold no spectrum
     std::size_t unsynced = 0;   // bytes of the records written since they last went to the disk
     auto write_batch = [&](std::size_t b) {
         const std::vector<COMPILED_ENTRY>& done = made[b % 2];
@@ -647,12 +846,12 @@ bool COMPILE_RAMAN_LIBRARY() {
             // an entry gets its name-list line only with its records, so the list, the
             // records and the details of one entry always share one position
             if (done[k].COMPILED) {
-                APPEND_ENTRY(done[k], slow, fast, info);
-                names.LINE(STRIP_BLANKS(entries[b * batch + k].name));
+                APPEND_ENTRY(done[k], out.SLOW, out.FAST, out.INFO);
+                out.NAMES.LINE(STRIP_BLANKS(entries[b * batch + k].name));
                 unsynced += done[k].SLOW.size() + done[k].FAST.size();
-                ++compiled;
+                ++written.ENTRIES;
             } else if (done[k].SKIPPED) {
-                skipped.push_back(STRIP_BLANKS(entries[b * batch + k].name));
+                written.SKIPPED.push_back(STRIP_BLANKS(entries[b * batch + k].name));
             }
         }
     };
@@ -666,9 +865,9 @@ bool COMPILE_RAMAN_LIBRARY() {
         if (syncer) syncer->WAIT();
         syncing = true;
         unsynced = 0;
-        syncer = std::make_unique<BACKGROUND_JOB>([&slow, &fast, &syncing] {
-            slow.SYNC_SO_FAR();
-            fast.SYNC_SO_FAR();
+        syncer = std::make_unique<BACKGROUND_JOB>([&out, &syncing] {
+            out.SLOW.FILE().SYNC_SO_FAR();
+            out.FAST.FILE().SYNC_SO_FAR();
             syncing = false;
         });
     };
@@ -685,63 +884,161 @@ bool COMPILE_RAMAN_LIBRARY() {
         if (compiler) compiler->WAIT();
     }
     if (syncer) syncer->WAIT();
+    return written;
+}
+
+// A free name for a temporary beside path: the writers' form, so that a sweep knows it.
+std::string FREE_TEMPORARY_NAME(const std::string& path) {
+    static std::mt19937 draw{std::random_device{}()};
+    for (;;) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".~vx%08x", static_cast<unsigned>(draw()));
+        if (!PATH_EXISTS(path + suffix)) return path + suffix;
+    }
+}
+
+// Puts the four written files and then their stamp in place of the former ones, so that
+// the folder holds one whole library after it, the former or the new: the former files
+// are moved aside first (a file held open by another program cannot be, and nothing is
+// put in place then) and are put back when any new one cannot be put in its place; they
+// go only once all five are in place. The stamp is made from what this compile wrote.
+COMPILE_FAILURE PUT_LIBRARY_IN_PLACE(LIBRARY_FILES& out, int entries, const std::string& id) {
+    if (const LIBRARY_OUT* failed = out.NOT_WRITTEN()) return NOT_WRITTEN(failed->PATH());
+    std::string prints[4];
+    const LIBRARY_OUT* const stamped[4] = {&out.SLOW, &out.FAST, &out.NAMES, &out.INFO};   // as STAMPED_FILES
+    for (int k = 0; k < 4; ++k) prints[k] = stamped[k]->PRINT();
+    const std::string stamp_path = RAMAN_LIB_FOLDER + STAMP_FILE_NAME;
+    FILE_WRITER stamp(stamp_path);
+    for (const std::string& line : STAMP_LINES(entries, id, prints)) {
+        stamp.WRITE(line);
+        stamp.WRITE("\r\n");
+    }
+    if (!stamp.OK()) return NOT_WRITTEN(stamp_path);
+    FILE_WRITER* const files[5] = {&out.NAMES.FILE(), &out.INFO.FILE(), &out.FAST.FILE(), &out.SLOW.FILE(), &stamp};
+    const std::string paths[5] = {out.NAMES.PATH(), out.INFO.PATH(), out.FAST.PATH(), out.SLOW.PATH(), stamp_path};
+    // The former files moved aside go once all five new ones are in place, and are put back
+    // in theirs on every other way out, a failure thrown by the work too (a file not put
+    // back leaves the library out of step: it is compiled again, never listed).
+    struct ASIDE {
+        const std::string (&PATHS)[5];
+        std::vector<std::pair<std::string, std::string>> MOVED;   // former file, where it went
+        int PLACED = 0;                                            // new files in place
+        bool DONE = false;
+        ~ASIDE() {
+            try {
+                if (DONE) {
+                    for (const auto& moved : MOVED) REMOVE_PATH(moved.second);   // one still held goes at the next compile
+                    return;
+                }
+                for (int k = 0; k < PLACED; ++k) REMOVE_PATH(PATHS[k]);
+                for (const auto& [path, moved] : MOVED) RENAME_OVER(moved, path, true);
+            } catch (...) {   // a destructor lets nothing out
+            }
+        }
+    } aside{paths, {}, 0, false};
+    aside.MOVED.reserve(5);
+    for (const std::string& path : paths) {
+        if (!IS_FILE(path)) continue;
+        std::pair<std::string, std::string> move{path, FREE_TEMPORARY_NAME(path)};
+        if (!RENAME_OVER(move.first, move.second)) return FAILURE(COMPILE_FAULT::HELD, path);
+        aside.MOVED.push_back(std::move(move));
+    }
+    for (; aside.PLACED < 5; ++aside.PLACED) {
+        const int k = aside.PLACED;
+        const bool full = DISK_FULL(RAMAN_LIB_FOLDER);   // before the last flush, whose failure frees its room
+        bool committed = false;
+        if (FAIL_LIBRARY_COMMIT_HOOK == k + 1) files[k]->DISCARD();
+        else committed = files[k]->COMMIT();
+        if (!committed) {
+            FAIL_LIBRARY_COMMIT_HOOK = 0;
+            return FAILURE(full ? COMPILE_FAULT::DISK_FULL : COMPILE_FAULT::NOT_WRITTEN, paths[k]);
+        }
+    }
+    FAIL_LIBRARY_COMMIT_HOOK = 0;
+    aside.DONE = true;
+    return {};
+}
+
+// The library files of a folder without references go: nothing is left to search, so
+// the page shows its compile state and the next Compile tries again.
+void REMOVE_LIBRARY_FILES() {
+    REMOVE_PATH(RAMAN_LIB_FOLDER + STAMP_FILE_NAME);   // first: what stays of the rest is never listed
+    for (const char* name : STAMPED_FILES) REMOVE_PATH(RAMAN_LIB_FOLDER + name);
+}
+
+// The names and details of the whole library on disk, of compile `id`: those of another
+// compile (another copy of the program compiled meanwhile) are dropped and these loaded
+// and listed in their place; true when that was done.
+bool LOAD_ENTRIES_OF(const std::string& id) {
+    if (id == LOADED_COMPILE_ID) return false;
     FORGET_LIBRARY_ENTRIES();
-    bool ok = compiled > 0;
-    const bool tell_skipped = !skipped.empty();
-    if (compiled == 0) {
-        // nothing to search: no library files, so the page shows its compile state and
-        // the next Compile tries again
-        for (FILE_WRITER* w : {&names, &info, &fast, &slow}) w->DISCARD();
-        for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path, &slow_path, &stamp_path})
-            REMOVE_PATH(*p);
-        page.ENABLE_SEARCH_BUTTON(true);
-        // files that are there but unusable are named instead of "no reference spectra"
-        page.SHOW_MESSAGE(tell_skipped ? SKIPPED_REFERENCES_TEXT(skipped) : NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER),
-                          TTL_RAMAN_LIBRARY);
-    } else {
-        // the slow file last, since its presence means "compiled"; then the stamp, which
-        // says that the four belong together
-        FILE_WRITER* const writers[4] = {&names, &info, &fast, &slow};
-        int put = 0;
-        for (FILE_WRITER* w : writers) {
-            bool committed = false;
-            if (FAIL_LIBRARY_COMMIT_HOOK == put + 1) w->DISCARD();
-            else committed = w->COMMIT();
-            if (!committed) break;
-            ++put;
-        }
-        FAIL_LIBRARY_COMMIT_HOOK = 0;
-        const std::string id = NEW_COMPILE_ID();
-        const std::vector<std::string> stamp = put == 4 ? LIBRARY_STAMP_LINES(RAMAN_LIB_FOLDER, compiled, id)
-                                                        : std::vector<std::string>{};
-        ok = !stamp.empty() && WRITE_TEXT_LINES(stamp_path, stamp);
-        page.ENABLE_SEARCH_BUTTON(true);
-        if (ok) {
-            LOADED_COMPILE_ID = id;
-            if (tell_skipped) page.SHOW_MESSAGE(SKIPPED_REFERENCES_TEXT(skipped), TTL_RAMAN_LIBRARY);
-        } else if (put == 0) {   // nothing was put in place: the former files stay as they were
-            page.SHOW_MESSAGE(NOT_WRITTEN_TEXT(), TTL_RAMAN_LIBRARY);
-        } else {
-            // some files of this compilation stand beside former ones: none stays, so
-            // nothing can list one library's names with another's spectra
-            for (const std::string* p : {&names_path, const_cast<const std::string*>(&NAME_INFO_PATH), &fast_path,
-                                         &slow_path, &stamp_path})
-                REMOVE_PATH(*p);
-            page.SHOW_MESSAGE(LIBRARY_REMOVED_TEXT(RAMAN_LIB_FOLDER), TTL_RAMAN_LIBRARY);
-        }
-    }
-    if (!ok) {
+    LOADED_COMPILE_ID = id;
+    LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
+    return true;
+}
+
+// The list of the library on disk as it is, whole, with its own names and details; the
+// compile state when it is not whole.
+void LIST_LIBRARY_ON_DISK() {
+    std::string id;
+    if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id) != LIBRARY_STATE::IN_STEP) {
+        FORGET_LIBRARY_ENTRIES();
         LOADED_COMPILE_ID.clear();
-        if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &LOADED_COMPILE_ID) != LIBRARY_STATE::IN_STEP) {
-            LOADED_COMPILE_ID.clear();
-            RAMAN_LIBRARY_LIST(0);   // nothing to list: the page shows its compile state
-            return false;
-        }
+        RAMAN_LIBRARY_LIST(0);   // the page offers Compile
+        return;
     }
-    // the entries of this compilation (or of the former one, kept whole), with their own
-    // names and details
-    LOAD_LIBRARY_NAMES(names_path);
-    return ok;
+    if (!LOAD_ENTRIES_OF(id)) LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
+}
+
+// The compile proper, with the library's lock held (alone, unless no lock can be had
+// there): list the folder, sweep, read, compile and write, put in place with the stamp.
+// Its failure is told (its cause, and what the folder holds now) and the list shows
+// the library that is there.
+bool COMPILE_LIBRARY_FILES(bool alone) {
+    if (!FOLDER_EXISTS(RAMAN_LIB_FOLDER)) return false;
+    RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    const auto failed = [](const COMPILE_FAILURE& f) {
+        TELL(LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, f.FAULT, f.FILE, LIBRARY_STATE_OF(RAMAN_LIB_FOLDER)),
+             TTL_RAMAN_LIBRARY);
+        LIST_LIBRARY_ON_DISK();   // the former library, kept whole, or the compile state
+        return false;
+    };
+    if (const std::string taken = LIBRARY_PLACE_TAKEN(); !taken.empty())
+        return failed(FAILURE(COMPILE_FAULT::PLACE_TAKEN, taken));
+    std::vector<FOLDER_ENTRY> listed;
+    std::vector<std::string> unusable;
+    if (!LIST_LIBRARY_FOLDER(listed, unusable)) return failed(FAILURE(COMPILE_FAULT::NOT_LISTED));
+    SWEEP_TEMPORARIES(listed, alone);
+    LIBRARY_FILES out;
+    if (const LIBRARY_OUT* not_made = out.NOT_WRITTEN()) return failed(NOT_WRITTEN(not_made->PATH()));
+    page.SET_SEARCH_BUTTON_TEXT("Search");
+    page.ENABLE_SEARCH_BUTTON(false);
+    const WRITTEN written = WRITE_LIBRARY_FILES(listed, unusable, out);
+    FORGET_LIBRARY_ENTRIES();
+    page.ENABLE_SEARCH_BUTTON(true);
+    if (written.ENTRIES == 0) {
+        for (LIBRARY_OUT* f : out.IN_ORDER) f->FILE().DISCARD();
+        REMOVE_LIBRARY_FILES();
+        // files that are there but unusable are named instead of "no reference spectra"
+        TELL(written.SKIPPED.empty() ? NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER) : SKIPPED_REFERENCES_TEXT(written.SKIPPED),
+             TTL_RAMAN_LIBRARY);
+        LIST_LIBRARY_ON_DISK();
+        return false;
+    }
+    const std::string id = NEW_COMPILE_ID();
+    const COMPILE_FAILURE put = PUT_LIBRARY_IN_PLACE(out, written.ENTRIES, id);
+    if (put.FAILED) return failed(put);
+    LOADED_COMPILE_ID = id;
+    if (!written.SKIPPED.empty()) TELL(SKIPPED_REFERENCES_TEXT(written.SKIPPED), TTL_RAMAN_LIBRARY);
+    LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);   // its entries with their own names and details
+    return true;
+}
+
+}  // namespace
+
+bool COMPILE_RAMAN_LIBRARY() {
+    LIBRARY_HOLD hold(true, " ");
+    return COMPILE_LIBRARY_FILES(hold.IS_ALONE());
 }
 
 // ---- CREATE_SEARCH_LIB -------------------------------------------------------------------
@@ -760,38 +1057,33 @@ static bool SET_LIBRARY_PATHS() {
     return true;
 }
 
-// Names and details loaded for another compilation than the one on disk (another copy of
-// the program compiled meanwhile) are dropped, to be loaded again.
-static void FORGET_ENTRIES_OF_ANOTHER_COMPILE(const std::string& id) {
-    if (id == LOADED_COMPILE_ID) return;
-    FORGET_LIBRARY_ENTRIES();
-    LOADED_COMPILE_ID = id;
-}
-
-// A library that is missing, or whose files do not belong together, is compiled at once;
-// true when the library is whole afterwards (its failure was told by the compilation).
-static bool COMPILE_IF_NEEDED(bool& compiled) {
+// A library that is missing, or whose files do not belong together, is compiled at once
+// with the lock held alone (another copy that compiled it meanwhile spares that); true
+// when the library is whole afterwards (its failure was told by the compilation).
+static bool COMPILE_IF_NEEDED(LIBRARY_HOLD& hold, bool& compiled) {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
     std::string id;
-    const LIBRARY_STATE state = LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id);
-    compiled = state != LIBRARY_STATE::IN_STEP;
-    if (compiled) {
+    LIBRARY_STATE state = LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id);
+    compiled = false;
+    if (state != LIBRARY_STATE::IN_STEP) {
+        hold.ALONE();
+        state = LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id);
+    }
+    if (state != LIBRARY_STATE::IN_STEP) {
+        compiled = true;
         page.SET_STATUS_TEXT(TXT_COMPILING_LIBRARY);
-        REPLACING_OUT_OF_STEP = state == LIBRARY_STATE::OUT_OF_STEP;
-        struct RESET {
-            ~RESET() { REPLACING_OUT_OF_STEP = false; }
-        } reset;
-        COMPILE_RAMAN_LIBRARY();
+        COMPILE_LIBRARY_FILES(hold.IS_ALONE());
         if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id) != LIBRARY_STATE::IN_STEP) return false;
     }
-    FORGET_ENTRIES_OF_ANOTHER_COMPILE(id);
+    LOAD_ENTRIES_OF(id);
     return true;
 }
 
 static void COMPILE_IF_NEEDED_AND_SEARCH() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    LIBRARY_HOLD hold(false, TXT_SEARCHING_AREA);   // the search reads the library files with it
     bool compiled = false;
-    if (!COMPILE_IF_NEEDED(compiled)) {
+    if (!COMPILE_IF_NEEDED(hold, compiled)) {
         page.SET_STATUS_TEXT(" ");
         return;
     }
@@ -802,35 +1094,29 @@ static void COMPILE_IF_NEEDED_AND_SEARCH() {
 
 // Refilling the list: only from names of the library on disk as it is, whole.
 static void RELIST_IN_STEP_LIBRARY() {
-    std::string id;
-    if (LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, &id) != LIBRARY_STATE::IN_STEP) {
-        FORGET_LIBRARY_ENTRIES();
-        LOADED_COMPILE_ID.clear();
-        RAMAN_LIBRARY_LIST(0);   // the page offers Compile
-        return;
-    }
-    FORGET_ENTRIES_OF_ANOTHER_COMPILE(id);
-    LOAD_LIBRARY_NAMES(RAMAN_LIB_FOLDER + NAME_LIST_FILE_NAME);
+    LIBRARY_HOLD hold(false, " ");
+    LIST_LIBRARY_ON_DISK();
 }
 
-// The exam tells its end: where its reports are, or which one could not be written.
+// The exam tells its end: where its reports are, or what could not be read or written.
+// It holds the library only while it reads it: other copies may compile while it scores.
 static void EXAMINE_LIBRARY() {
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
+    LIBRARY_HOLD hold(false, " ");
     bool compiled = false;
-    const bool whole = COMPILE_IF_NEEDED(compiled);
+    const bool whole = COMPILE_IF_NEEDED(hold, compiled);
     page.SET_STATUS_TEXT(" ");
     if (!whole) return;   // told by the compilation
     long long entries = 0;
     LIBRARY_STATE_OF(RAMAN_LIB_FOLDER, nullptr, &entries);
     if (entries < 2) {   // nothing to compare an entry with
-        page.SHOW_MESSAGE(EXAM_TOO_FEW_ENTRIES_TEXT(entries), TTL_CONSISTENCY_EXAM);
+        TELL(EXAM_TOO_FEW_ENTRIES_TEXT(entries), TTL_CONSISTENCY_EXAM);
         return;
     }
     page.SET_STATUS_TEXT(TXT_EXAMINING_LIBRARY);
-    const std::string failed = CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER);
+    const EXAM_OUTCOME outcome = CHECK_SELF_CONST_RAMAN_LIB(SEARCH_RECORDS_FOLDER, [&hold] { hold.LET_GO(); });
     page.SET_STATUS_TEXT(" ");
-    page.SHOW_MESSAGE(failed.empty() ? EXAM_FINISHED_TEXT(SEARCH_RECORDS_FOLDER) : EXAM_REPORT_NOT_WRITTEN_TEXT(failed),
-                      TTL_CONSISTENCY_EXAM);
+    TELL(EXAM_OUTCOME_TEXT(outcome, SEARCH_RECORDS_FOLDER), TTL_CONSISTENCY_EXAM);
 }
 
 std::string WORK_STOPPED_TEXT(int mode, const std::string& reason) {

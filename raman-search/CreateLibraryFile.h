@@ -28,10 +28,14 @@ inline constexpr const char* COMBINED_LIBRARY_NAME = "RamanSearchFile.rsf";
 // compilation (a partial restore, a copied file, an interrupted compile) matches no
 // stamp. Its name begins with "RamanSearch", so it is never taken for a reference file.
 inline constexpr const char* STAMP_FILE_NAME = "RamanSearchStamp.rsf";
+// The lock file the program's copies take before they work on the library (LIBRARY_HOLD):
+// empty, made at the first use and left there.
+inline constexpr const char* LOCK_FILE_NAME = "RamanSearch.lock";
 
 // Progress texts of the Raman Library page's status line.
 inline constexpr const char* TXT_COMPILING_LIBRARY = "Compiling Library...";
 inline constexpr const char* TXT_SEARCHING_AREA = "Searching Selected Area...";
+inline constexpr const char* TXT_WAITING_FOR_ANOTHER_COPY = "Waiting For Another Copy...";
 
 // Folder separator of the paths we build (the program's own paths end with one).
 #ifdef _WIN32
@@ -52,9 +56,38 @@ enum : int {
 // (memory that cannot be had) is told once (WORK_STOPPED_TEXT) and goes no further.
 // Search and exam first compile a library that is missing or whose files do not belong
 // together (LIBRARY_STATE_OF), and go on only with a whole one; the list is refilled only
-// from a whole one.
+// from a whole one. Each mode works on the library within a LIBRARY_HOLD.
 bool CREATE_SEARCH_LIB(int mode);
 std::string WORK_STOPPED_TEXT(int mode, const std::string& reason);
+
+// ---- The program's copies ---------------------------------------------------------------
+// The library work of one command among the program's copies, which share the library
+// folder: it holds the folder's lock file (LOCK_FILE_NAME), shared while it reads the
+// library files and alone while it compiles them, so that one compile at a time writes
+// there and no copy reads a library half put in place. A copy that finds another's lock
+// says so on the page's status line (TXT_WAITING_FOR_ANOTHER_COPY), waits, and then shows
+// `status` again. What the work tells the user meanwhile (TELL) waits until the hold is
+// over: a message box waits for the user, and another copy must not wait for that. Holds
+// made within a hold do nothing.
+class LIBRARY_HOLD {
+  public:
+    LIBRARY_HOLD(bool alone, const char* status);
+    ~LIBRARY_HOLD();
+    LIBRARY_HOLD(const LIBRARY_HOLD&) = delete;
+    LIBRARY_HOLD& operator=(const LIBRARY_HOLD&) = delete;
+    // The lock alone: lets go of a shared one and waits for other copies' readers and
+    // compiles (one of which may have compiled the library meanwhile).
+    void ALONE();
+    // The library is read: other copies may compile meanwhile (the messages still wait).
+    void LET_GO();
+    bool IS_ALONE() const;   // the lock is held alone (false where no lock can be had)
+
+  private:
+    const char* status_;
+};
+// Tells the user of the library work's outcome: at once outside a hold, else once the
+// hold is over, in order.
+void TELL(const std::string& text, const std::string& title);
 
 // ---- The stamp ----------------------------------------------------------------------------
 enum class LIBRARY_STATE {
@@ -66,14 +99,13 @@ enum class LIBRARY_STATE {
 // entries receive the stamp's identity and entry count when IN_STEP.
 LIBRARY_STATE LIBRARY_STATE_OF(const std::string& folder, std::string* compile_id = nullptr,
                                long long* entries = nullptr);
-// The stamp's lines for the four files as they now are in folder, with these entries.
+// The stamp's lines for the four files as they now are in folder, with these entries
+// (the compile makes its stamp from what it wrote, never from the disk).
 std::vector<std::string> LIBRARY_STAMP_LINES(const std::string& folder, long long entries, const std::string& compile_id);
 // A compile identity not given before: the clock and a random number, in hex.
 std::string NEW_COMPILE_ID();
 // The compile identity of the names and details loaded for the run (empty: not known).
 inline std::string LOADED_COMPILE_ID;
-std::string LIBRARY_OUT_OF_STEP_TEXT(const std::string& folder);
-std::string LIBRARY_REMOVED_TEXT(const std::string& folder);
 std::string EXAM_TOO_FEW_ENTRIES_TEXT(long long entries);
 
 // ---- Reference spectrum files -----------------------------------------------------------
@@ -112,19 +144,33 @@ class FILE_WRITER;
 bool READ_AND_APPEND_SEARCH_FILE(const std::string& folder, const std::string& file_name, FILE_WRITER& slow,
                                  FILE_WRITER& fast, FILE_WRITER& name_info);
 
-// Compiles RAMAN_LIB_FOLDER into the four library files, a batch of entries at a time on
-// all cores, so that memory does not grow with the library; the files replace the former
-// ones only when all four are written, and the stamp is written last. When the files can
-// be put in place only in part, all four and the stamp are removed (never a mix of two
-// compilations), and the message says so. A folder without reference spectra writes
-// nothing, removes former library files and tells the page (one message naming the
-// folder); files left out are told in one message (SKIPPED_REFERENCES_TEXT). Afterwards the names and
-// details are loaded again. False when the folder is missing, holds no reference
-// spectrum or a file could not be written.
+// Compiles RAMAN_LIB_FOLDER into the four library files with the library's lock held
+// alone, a batch of entries at a time on all cores, so that memory does not grow with the
+// library. Its steps: the folder listed (a listing that fails, also part-way, compiles
+// nothing), the temporaries a former compile left swept, the references read, compiled
+// and written to temporaries, and these put in place of the former files with the stamp
+// last, made from what was written: the folder holds one whole library all along, the
+// former one until the new one is whole. A failure is told once by its cause
+// (LIBRARY_NOT_COMPILED_TEXT). A folder without reference spectra writes nothing, removes
+// former library files and tells the page (one message naming the folder); files left
+// out are told in one message (SKIPPED_REFERENCES_TEXT). Afterwards the names and details
+// are loaded again. False when the folder is missing, holds no reference spectrum or the
+// library could not be put in place.
 bool COMPILE_RAMAN_LIBRARY();
 inline constexpr const char* TTL_RAMAN_LIBRARY = "Raman Library";
 std::string NO_REFERENCES_TEXT(const std::string& folder);
-std::string LIBRARY_NOT_WRITTEN_TEXT(const std::string& folder);
+// Why a compile put no new library in place.
+enum class COMPILE_FAULT {
+    PLACE_TAKEN,   // a folder stands where one of the library's own files belongs
+    NOT_LISTED,    // the library folder could not be listed to its end
+    HELD,          // another program holds a former library file open, so it cannot be replaced
+    DISK_FULL,     // a file could not be written, and the disk has no room
+    NOT_WRITTEN,   // a file could not be written, though the disk has room
+};
+// The message of a compile that failed: its cause (file: the library file's name
+// concerned) and what the folder holds now (the state after the failure).
+std::string LIBRARY_NOT_COMPILED_TEXT(const std::string& folder, COMPILE_FAULT fault, const std::string& file,
+                                      LIBRARY_STATE now);
 // The files of the library folder that were left out (read, but no usable spectrum): how
 // many and the first few names, told once after the compilation.
 inline constexpr std::size_t SKIPPED_NAMES_SHOWN = 5;

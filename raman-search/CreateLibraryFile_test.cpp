@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <random>
 #include <stdexcept>
 #include "shell/StatFncts.h"
@@ -47,17 +50,19 @@ TEST(CreateLibraryFile, FixtureLibraryCompilesToTheFourFilesByteForByte) {
     EXPECT_EQ(f.PAGE.ENABLED, (std::vector<bool>{false, true}));
 }
 
-// A reference named in the code page is compiled under its name; the temporaries a killed
-// compile left in the folder go once they are an hour old, a younger one (another running
-// copy's compile) stays, and neither is taken for a reference.
+// A reference named in the code page is compiled under its name; the temporaries of the
+// library's own files that a killed compile left go whatever their age (with the lock
+// held alone no other compile can own them), another writer's goes once it is an hour old
+// and stays while younger, and none is taken for a reference.
 TEST(CreateLibraryFile, ACompileTakesNamesOfTheCodePageAndRemovesItsStaleTemporaries) {
     RAMAN_FIXTURE f("codepage");
     const auto names = NAMES_IN_CODE_PAGE();
     ASSERT_TRUE(names);
     ASSERT_TRUE(RENAME_OVER(f.LIB("Quartz__Z000020_532.txt"), f.LIB(names->REFERENCE)));
     const std::string stale = f.LIB(std::string(SLOW_FILE_NAME) + ".~vx0123abcd"),
-                      fresh = f.LIB(std::string("Calcite__Z000010_785.txt") + ".~vx89abcdef");
-    for (const std::string& t : {stale, fresh}) ASSERT_TRUE(WRITE_FILE_BYTES(t, "##\r\nhalf\r\n100 1\r\n101 2\r\n"));
+                      fresh = f.LIB(std::string("Calcite__Z000010_785.txt") + ".~vx89abcdef"),
+                      ended = f.LIB(std::string(FAST_FILE_NAME) + ".~vx0badf00d");   // a compile whose copy ended now
+    for (const std::string& t : {stale, fresh, ended}) ASSERT_TRUE(WRITE_FILE_BYTES(t, "##\r\nhalf\r\n100 1\r\n101 2\r\n"));
     std::error_code ec;
     std::filesystem::last_write_time(NATIVE_PATH(stale), std::filesystem::file_time_type::clock::now() - std::chrono::hours(2), ec);
     ASSERT_FALSE(ec);
@@ -68,6 +73,7 @@ TEST(CreateLibraryFile, ACompileTakesNamesOfTheCodePageAndRemovesItsStaleTempora
     ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);   // the fixture's note without data, no temporary
     EXPECT_TRUE(f.PAGE.MESSAGES[0].ends_with(": Note_without_data.txt.")) << f.PAGE.MESSAGES[0];
     EXPECT_FALSE(PATH_EXISTS(stale));
+    EXPECT_FALSE(PATH_EXISTS(ended));
     EXPECT_TRUE(IS_FILE(fresh));
 }
 
@@ -78,7 +84,7 @@ TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {
     ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
     EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") + NO_REFERENCES_TEXT(RAMAN_LIB_FOLDER));
     EXPECT_NE(f.PAGE.MESSAGES[0].find(RAMAN_LIB_FOLDER), std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator()), 0);
+    EXPECT_EQ(LIBRARY_FOLDER_NAMES(), std::vector<std::string>{LOCK_FILE_NAME});   // no library file
     EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");   // the list shows the compile state
     EXPECT_EQ(f.PAGE.STATUS.back(), " ");
     // references added afterwards: the next Compile compiles them and lists them
@@ -91,11 +97,14 @@ TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {
     EXPECT_EQ(f.PAGE.BUTTON.back(), "Search");
     ASSERT_EQ(f.PAGE.ROWS.size(), 1u);
     EXPECT_NE(f.PAGE.ROWS[0].NAME.find("Zeolite"), std::string::npos);
-    // the references removed again: the former library files go with them
+    // the references removed again: the former library files go with them, and so do the
+    // list's rows (the entries behind them are gone: never scores beside blank names)
     std::filesystem::remove(f.LIB("Zeolite__Z000060.txt"));
     EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
     EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RAMAN_LIB_FOLDER), std::filesystem::directory_iterator()), 0);
+    EXPECT_TRUE(f.PAGE.ROWS.empty());
+    EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");
+    EXPECT_EQ(LIBRARY_FOLDER_NAMES(), std::vector<std::string>{LOCK_FILE_NAME});   // no library file
     // a missing folder writes nothing and says nothing; mode 1 makes the folders again
     std::filesystem::remove_all(RAMAN_LIB_FOLDER);
     CREATE_SEARCH_LIB(LIB_COMPILE);
@@ -209,35 +218,195 @@ TEST(CreateLibraryFile, NamesOfAnotherCopysCompileAreLoadedAgain) {
     EXPECT_EQ(SEARCH_RESULTS.MI_FILENAMES[0], "Aaaite__Z000001_532.txt");
 }
 
-// A compilation whose files can be put in place only in part (the disk filling up between
-// them) leaves the former files whole, or none; the message says which.
-TEST(CreateLibraryFile, AnInterruptedCompileLeavesTheFormerFilesOrNone) {
+const char* const LIBRARY_FILES[] = {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME, STAMP_FILE_NAME};
+
+std::map<std::string, std::string> LIBRARY_BYTES(const RAMAN_FIXTURE& f) {
+    std::map<std::string, std::string> bytes;
+    for (const char* file : LIBRARY_FILES) bytes[file] = f.BYTES(f.LIB(file));
+    return bytes;
+}
+
+// Every writer's temporary in the library folder.
+std::vector<std::string> TEMPORARIES() {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(NATIVE_PATH(RAMAN_LIB_FOLDER)))
+        if (IS_WRITER_TEMPORARY(e.path().filename().string())) found.push_back(e.path().filename().string());
+    return found;
+}
+
+// A compilation whose files cannot all be put in place (the disk filling up as one of
+// them, the stamp last, is closed) leaves the former library whole and says so, whichever
+// file failed: never a folder without a library, never files of two compiles.
+TEST(CreateLibraryFile, AnInterruptedCompileKeepsTheFormerLibraryWhole) {
     RAMAN_FIXTURE f("interrupted");
-    const char* const files[] = {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME, STAMP_FILE_NAME};
-    for (int failing = 1; failing <= 4; ++failing) {
-        SCOPED_TRACE(failing);
-        CREATE_SEARCH_LIB(LIB_COMPILE);
-        std::map<std::string, std::string> former;
-        for (const char* file : files) former[file] = f.BYTES(f.LIB(file));
-        WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    const std::map<std::string, std::string> former = LIBRARY_BYTES(f);
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+    const char* const in_order[] = {NAME_LIST_FILE_NAME, NAME_INFO_FILE_NAME, FAST_FILE_NAME, SLOW_FILE_NAME, STAMP_FILE_NAME};
+    for (int failing = 1; failing <= 5; ++failing) {
+        SCOPED_TRACE(in_order[failing - 1]);
         f.PAGE = TEST_PAGE{};
         FAIL_LIBRARY_COMMIT_HOOK = failing;
         EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
         ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
-        if (failing == 1) {   // nothing was put in place
-            EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") + LIBRARY_NOT_WRITTEN_TEXT(RAMAN_LIB_FOLDER));
-            for (const char* file : files) EXPECT_EQ(f.BYTES(f.LIB(file)), former[file]) << file;
-            EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
-            EXPECT_EQ(NUM_LIB_ENTRIES, 3);
-        } else {
-            EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") + LIBRARY_REMOVED_TEXT(RAMAN_LIB_FOLDER));
-            for (const char* file : files) EXPECT_FALSE(std::filesystem::exists(f.LIB(file))) << file;
-            EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");
-        }
-        for (const auto& e : std::filesystem::directory_iterator(RAMAN_LIB_FOLDER))   // no temporary file stays
-            EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
-        std::filesystem::remove(f.LIB("Aaaite__Z000001_532.txt"));
+        EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") +
+                                          LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, COMPILE_FAULT::NOT_WRITTEN,
+                                                                    in_order[failing - 1], LIBRARY_STATE::IN_STEP));
+        EXPECT_TRUE(LIBRARY_BYTES(f) == former);
+        EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
+        EXPECT_EQ(NUM_LIB_ENTRIES, 3);
+        EXPECT_EQ(f.PAGE.BUTTON.back(), "Search");
+        EXPECT_EQ(TEMPORARIES(), std::vector<std::string>{});
     }
+    EXPECT_TRUE(CREATE_SEARCH_LIB(LIB_COMPILE) == false);
+    EXPECT_EQ(NUM_LIB_ENTRIES, 4);   // and the next compile puts its library in place
+}
+
+// A former library file held open while a compile puts the new library in place: held by
+// this program's reading (the path layer's files may be replaced while open), the new
+// library takes its place and the reader reads on from the former file; held by a
+// program that forbids it (the C runtime's own fopen under Windows), the former library
+// stays whole and the message names the held file, not the disk's room.
+TEST(CreateLibraryFile, AHeldLibraryFileIsReplacedOrNamed) {
+    RAMAN_FIXTURE f("held");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    const std::map<std::string, std::string> former = LIBRARY_BYTES(f);
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+    {
+        std::FILE* reading = OPEN_FILE(f.LIB(FAST_FILE_NAME), "rb");
+        ASSERT_TRUE(reading);
+        char first[4] = {};
+        ASSERT_EQ(std::fread(first, 1, 3, reading), 3u);
+        EXPECT_TRUE(CREATE_SEARCH_LIB(LIB_COMPILE) == false);
+        EXPECT_TRUE(f.PAGE.MESSAGES.empty() || f.PAGE.MESSAGES.back().find("left out") != std::string::npos)
+            << f.PAGE.MESSAGES.back();
+        EXPECT_EQ(NUM_LIB_ENTRIES, 4);
+        std::string rest(former.at(FAST_FILE_NAME).size(), '\0');
+        rest.resize(std::fread(rest.data(), 1, rest.size(), reading));
+        EXPECT_EQ(std::string(first) + rest, former.at(FAST_FILE_NAME));
+        std::fclose(reading);
+    }
+    EXPECT_EQ(TEMPORARIES(), std::vector<std::string>{});
+#ifdef _WIN32
+    const std::map<std::string, std::string> now = LIBRARY_BYTES(f);
+    std::filesystem::remove(f.LIB("Aaaite__Z000001_532.txt"));
+    for (const char* held : {NAME_LIST_FILE_NAME, SLOW_FILE_NAME, STAMP_FILE_NAME}) {
+        SCOPED_TRACE(held);
+        std::FILE* foreign = _wfopen(NATIVE_PATH(f.LIB(held)).c_str(), L"rb");
+        ASSERT_TRUE(foreign);
+        f.PAGE = TEST_PAGE{};
+        EXPECT_FALSE(CREATE_SEARCH_LIB(LIB_COMPILE));
+        std::fclose(foreign);
+        ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+        EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") +
+                                          LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, COMPILE_FAULT::HELD, held,
+                                                                    LIBRARY_STATE::IN_STEP));
+        EXPECT_TRUE(LIBRARY_BYTES(f) == now);
+        EXPECT_EQ(NUM_LIB_ENTRIES, 4);
+        EXPECT_EQ(TEMPORARIES(), std::vector<std::string>{});
+    }
+#endif
+}
+
+// A folder where one of the library's own files belongs: the search tells it as what it
+// is and leaves the former files; the library compiles once it is gone.
+TEST(CreateLibraryFile, AFolderInTheStampsPlaceIsToldAsSuch) {
+    RAMAN_FIXTURE f("stamp-folder");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    std::filesystem::remove(f.LIB(STAMP_FILE_NAME));
+    std::filesystem::create_directories(NATIVE_PATH(f.LIB(STAMP_FILE_NAME)));
+    const std::string slow = f.BYTES(f.LIB(SLOW_FILE_NAME));
+    for (int round = 0; round < 2; ++round) {   // told every time, never the disk's room
+        f.PAGE = TEST_PAGE{};
+        CREATE_SEARCH_LIB(LIB_SEARCH);
+        ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+        EXPECT_EQ(f.PAGE.MESSAGES[0], std::string("Raman Library: ") +
+                                          LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, COMPILE_FAULT::PLACE_TAKEN,
+                                                                    STAMP_FILE_NAME, LIBRARY_STATE::OUT_OF_STEP));
+        EXPECT_NE(f.PAGE.MESSAGES[0].find("A folder named RamanSearchStamp.rsf stands"), std::string::npos);
+        EXPECT_EQ(f.PAGE.BUTTON.back(), "Compile");
+        EXPECT_EQ(f.BYTES(f.LIB(SLOW_FILE_NAME)), slow);
+    }
+    std::filesystem::remove(NATIVE_PATH(f.LIB(STAMP_FILE_NAME)));
+    f.PAGE = TEST_PAGE{};
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
+    EXPECT_EQ(NUM_LIB_ENTRIES, 3);
+}
+
+// A library folder that cannot be listed (no right to read it) or whose listing fails
+// part-way (a network folder): the compile is told with its cause and the compiled
+// library stays, never replaced by a part of it.
+TEST(CreateLibraryFile, AFolderThatCannotBeListedKeepsTheLibrary) {
+    RAMAN_FIXTURE f("unlisted");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    const std::map<std::string, std::string> former = LIBRARY_BYTES(f);
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+    f.PAGE = TEST_PAGE{};
+    // a stand-in listing that gives the first entries and then fails
+    LIST_LIBRARY_FOLDER_HOOK = [](const std::string& folder, std::vector<FOLDER_ENTRY>& entries,
+                                  std::vector<std::string>* unusable) {
+        LIST_FOLDER(folder, entries, unusable);
+        entries.resize(entries.size() / 2);
+        return false;
+    };
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    LIST_LIBRARY_FOLDER_HOOK = nullptr;
+    const std::string told = std::string("Raman Library: ") +
+                             LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, COMPILE_FAULT::NOT_LISTED, "", LIBRARY_STATE::IN_STEP);
+    ASSERT_EQ(f.PAGE.MESSAGES, std::vector<std::string>{told});
+    EXPECT_TRUE(LIBRARY_BYTES(f) == former);
+    EXPECT_EQ(NUM_LIB_ENTRIES, 3);
+#ifndef _WIN32
+    // a folder this user may not list (its files may still be read): as root nothing
+    // stops a listing, so only the stand-in above shows that road then
+    if (::geteuid() != 0) {
+        f.PAGE = TEST_PAGE{};
+        std::filesystem::permissions(RAMAN_LIB_FOLDER, std::filesystem::perms::owner_read, std::filesystem::perm_options::remove);
+        CREATE_SEARCH_LIB(LIB_COMPILE);
+        std::filesystem::permissions(RAMAN_LIB_FOLDER, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+        EXPECT_EQ(f.PAGE.MESSAGES, std::vector<std::string>{told});
+        EXPECT_TRUE(LIBRARY_BYTES(f) == former);
+    }
+#endif
+}
+
+// A copy that needs the library while another copy holds it (compiling it, or reading
+// it while this one would compile) says so on the page's status line, waits, and then
+// works on what the other copy left: its compile's names are listed.
+TEST(CreateLibraryFile, ACopyWaitsForAnotherCopyAndThenReadsItsLibrary) {
+    RAMAN_FIXTURE f("waits");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    static std::map<std::string, std::string> other;   // the other copy's compile, with one more entry
+    const std::map<std::string, std::string> mine = LIBRARY_BYTES(f);
+    WRITE_TEXT_LINES(f.LIB("Aaaite__Z000001_532.txt"), {"##NAMES=Aaaite", "100 1", "101 5", "102 1"});
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    other = LIBRARY_BYTES(f);
+    for (const auto& [file, bytes] : mine) ASSERT_TRUE(WRITE_FILE_BYTES(f.LIB(file), bytes));
+    CREATE_SEARCH_LIB(LIB_RELIST);
+    ASSERT_EQ(NUM_LIB_ENTRIES, 3);
+    static FILE_LOCK other_copy;
+    // the other copy compiles: this copy's search waits, then lists the new library
+    ASSERT_EQ(other_copy.TAKE(f.LIB(LOCK_FILE_NAME), true, false), FILE_LOCK::RESULT::TAKEN);
+    LIBRARY_WAIT_HOOK = [] {
+        for (const auto& [file, bytes] : other) WRITE_FILE_BYTES(RAMAN_LIB_FOLDER + file, bytes);
+        other_copy.RELEASE();
+    };
+    f.PAGE = TEST_PAGE{};
+    CREATE_SEARCH_LIB(LIB_SEARCH);
+    EXPECT_EQ(f.PAGE.STATUS.front(), TXT_WAITING_FOR_ANOTHER_COPY);
+    EXPECT_EQ(NUM_LIB_ENTRIES, 4);
+    EXPECT_EQ(TRIM_RIGHT(SEARCH_RESULTS.MINAMES[0]), "Aaaite");
+    EXPECT_TRUE(f.PAGE.MESSAGES.empty());
+    // the other copy reads the library: this copy's compile waits for it
+    ASSERT_EQ(other_copy.TAKE(f.LIB(LOCK_FILE_NAME), false, false), FILE_LOCK::RESULT::TAKEN);
+    LIBRARY_WAIT_HOOK = [] { other_copy.RELEASE(); };
+    f.PAGE = TEST_PAGE{};
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    LIBRARY_WAIT_HOOK = nullptr;
+    EXPECT_EQ(f.PAGE.STATUS.front(), TXT_WAITING_FOR_ANOTHER_COPY);
+    EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);
+    EXPECT_FALSE(other_copy.HELD());
 }
 
 // The exam of a library of one entry says why it examines nothing.
@@ -393,6 +562,7 @@ TEST(CreateLibraryFile, LibraryOfManyEntriesCompilesAsEntryByEntry) {
     CREATE_SEARCH_LIB(LIB_COMPILE);
     for (const char* file : {SLOW_FILE_NAME, FAST_FILE_NAME, NAME_INFO_FILE_NAME, NAME_LIST_FILE_NAME})
         EXPECT_TRUE(f.BYTES(f.LIB(file)) == f.BYTES(moved + file)) << file;
+    EXPECT_EQ(LIBRARY_STATE_OF(RAMAN_LIB_FOLDER), LIBRARY_STATE::IN_STEP);   // stamped from what was written
     const std::string list = f.BYTES(f.LIB(NAME_LIST_FILE_NAME));
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 294);   // six of the 300 x falling
 }

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <unordered_map>
@@ -325,7 +324,11 @@ PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool 
         }
         return done;
     });
-    if (!read || !shape_ok) return PREPARED_LIBRARY{};
+    if (!read || !shape_ok) {
+        PREPARED_LIBRARY unread;
+        unread.READ_FAILED = !read;
+        return unread;
+    }
     builder.FINISH();
     return P;
 }
@@ -437,7 +440,11 @@ SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes
         }
         return bytes.size();
     });
-    if (!read) return SLOW_FILE_INDEX{};
+    if (!read) {
+        SLOW_FILE_INDEX unread;
+        unread.READ_FAILED = true;
+        return unread;
+    }
     I.SIZE = static_cast<std::uint64_t>(FILE_SIZE(path).value_or(0));
     return I;
 }
@@ -496,7 +503,7 @@ std::shared_ptr<const PREPARED_LIBRARY> FAST_LIBRARY_OF(const std::string& path)
     FAST_CACHE = CACHED_FAST{};   // the old one goes before the new one is made
     auto prepared = std::make_shared<const PREPARED_LIBRARY>(
         exists ? PREPARE_LIBRARY_PATH(path, 2.0f, true) : PREPARE_LIBRARY_FILE(std::string_view(), 2.0f, true));
-    if (exists) FAST_CACHE = CACHED_FAST{stamp, prepared};
+    if (exists && !prepared->READ_FAILED) FAST_CACHE = CACHED_FAST{stamp, prepared};
     return prepared;
 }
 
@@ -507,7 +514,7 @@ std::shared_ptr<const SLOW_FILE_INDEX> SLOW_INDEX_OF(const std::string& path) {
     if (exists && SLOW_CACHE.index && SLOW_CACHE.stamp == stamp) return SLOW_CACHE.index;
     SLOW_CACHE = CACHED_SLOW{};
     auto index = std::make_shared<const SLOW_FILE_INDEX>(exists ? INDEX_SLOW_FILE(path) : SLOW_FILE_INDEX{});
-    if (exists) SLOW_CACHE = CACHED_SLOW{stamp, index, {}};
+    if (exists && !index->READ_FAILED) SLOW_CACHE = CACHED_SLOW{stamp, index, {}};
     return index;
 }
 
@@ -599,6 +606,7 @@ void LOAD_LIBRARY_NAMES(const std::string& name_list_path) {
 }
 
 void FORGET_LIBRARY_ENTRIES() {
+    CLEAR_RESULT_LIST();
     LIB_ENTRIES = LIBRARY_ENTRY_ARRAYS{};
     SEARCH_RESULTS = SEARCH_RESULTS_RECORD{};
     NUM_LIB_ENTRIES = 0;
@@ -634,7 +642,7 @@ bool LINE_PAIR(std::string_view line, float& x, float& y) {
 // (when `to` is not the file's end) was asked for.
 class LINE_RANGE {
   public:
-    LINE_RANGE(std::ifstream& in, std::uint64_t from, std::uint64_t to, bool to_is_end)
+    LINE_RANGE(std::FILE* in, std::uint64_t from, std::uint64_t to, bool to_is_end)
         : in_(in), next_(from), to_(to), to_is_end_(to_is_end) {}
     // The next line as a pair; false when it is no pair or there is none.
     bool NEXT_PAIR(float& x, float& y) {
@@ -668,16 +676,13 @@ class LINE_RANGE {
             pos_ = 0;
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to_ - next_, 64 * 1024));
             buf_.resize(end_ + want);
-            in_.clear();
-            in_.seekg(static_cast<std::streamoff>(next_));
-            in_.read(buf_.data() + end_, static_cast<std::streamsize>(want));
-            const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
+            const std::size_t got = in_ && SEEK_FILE(in_, next_) ? std::fread(buf_.data() + end_, 1, want, in_) : 0;
             end_ += got;
             buf_.resize(end_);
             next_ = got == want ? next_ + want : to_;   // a file cut short ends here
         }
     }
-    std::ifstream& in_;
+    std::FILE* in_;
     std::uint64_t next_, to_;
     bool to_is_end_;
     std::string buf_;
@@ -742,7 +747,8 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
     std::unordered_map<std::string_view, std::vector<int>> best;
     for (int j = 1; j <= K; ++j)
         best[LIB_ENTRIES.NAMES[SLOT(SEARCH_RESULTS.MI_SORTINDEXPERCENTS[SLOT(j)])]].push_back(j);
-    std::ifstream in;
+    // opened as the path layer opens it: another copy may put a new library in its place meanwhile
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OPEN_FILE(path, "rb"), &std::fclose);
     int matched = 0;
     std::uint64_t pos = 0;   // the first byte not yet read
     for (std::size_t h = 0; matched < K;) {
@@ -761,11 +767,10 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
             const auto score = [&](auto next_pair) {
                 return SCORE_RUN(next_pair, grid.X.data(), grid.Y.data(), ng);
             };
-            if (!in.is_open()) in.open(NATIVE_PATH(path), std::ios::binary);
             auto cached = records.find(h);
             if (cached == records.end() && to - pos <= CACHED_RECORD_BYTES) {
                 SLOW_RECORD rec;
-                LINE_RANGE lines(in, pos, std::max(to, pos), to_end);
+                LINE_RANGE lines(in.get(), pos, std::max(to, pos), to_end);
                 for (float x = 0.0f, y = 0.0f; lines.NEXT_PAIR(x, y);) {
                     rec.X.push_back(x);
                     rec.Y.push_back(y);
@@ -796,7 +801,7 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
                 });
                 if (past) pos = to + 1;
             } else {   // a long run of lines (a file of another shape): read as scored
-                LINE_RANGE lines(in, pos, std::max(to, pos), to_end);
+                LINE_RANGE lines(in.get(), pos, std::max(to, pos), to_end);
                 LIB_ENTRIES.PERC_MATCH[SLOT(e)] = score([&](float& x, float& y) { return lines.NEXT_PAIR(x, y); });
                 if (lines.PAST_END) pos = to + 1;
             }
@@ -805,6 +810,13 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
             break;
         }
     }
+}
+
+// A library file that could not be read to its end: scores from a part of it would be
+// listed as a search of the whole, so the search stops and says why.
+bool NOT_READ(const std::string& path) {
+    TELL(WORK_STOPPED_TEXT(LIB_SEARCH, "the library file " + path + " could not be read to its end"), TTL_RAMAN_LIBRARY);
+    return false;
 }
 
 // places: how many of the first places of the match order are needed (all when below 1)
@@ -825,6 +837,7 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     if (!FOLDER_EXISTS(folder)) return false;   // the library files cannot be opened at all
     const std::string fast_path = folder + FAST_FILE_NAME, slow_path = folder + SLOW_FILE_NAME;
     const auto fast = FAST_LIBRARY_OF(fast_path);
+    if (fast->READ_FAILED) return NOT_READ(fast_path);
     if (x == nullptr || y == nullptr || numdata < 1) return false;
 
     // the points in view, or the whole spectrum when the view holds fewer than two
@@ -840,6 +853,7 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     COPY_PERCENTS_AND_SORT(SLOW_STAGE_ENTRIES);   // the slow stage reads only the best places
 
     const auto slow = SLOW_INDEX_OF(slow_path);   // the slow stage reads only the records it scores
+    if (slow->READ_FAILED) return NOT_READ(slow_path);
     MAKE_QUERY_GRID(qx, qy, 1.0f, grid, ng);
     SLOW_STAGE(*slow, SLOW_CACHE.records, slow_path, grid, ng);
     COPY_PERCENTS_AND_SORT(0);

@@ -44,7 +44,8 @@ void LOAD_LIBRARY_NAMES(const std::string& name_list_path);
 // Mode 1 on plain arrays: ranks the library in `folder` against points lo..hi (from 1)
 // of the spectrum x, y (numdata points); the whole spectrum when lo..hi holds fewer than
 // two points or more than numdata. False when the search ended early (no entries, no
-// fast file, no points).
+// fast file, no points, or a library file that could not be read to its end, which is
+// told and leaves the list as it was).
 bool SEARCH_LIBRARY_ON(const std::string& folder, const float* x, const float* y, int numdata,
                        int lo, int hi);
 // Mode 1 on the primary spectrum's part in view.
@@ -115,6 +116,7 @@ struct PREPARED_LIBRARY {
     static constexpr float GRID_LIMIT = 1.0e7f;
     struct GROUP { int START = 0, END = 0; std::size_t OFFSET = 0; };
     bool WELL_FORMED = false;
+    bool READ_FAILED = false;                   // the file could not be read to its end
     bool LANED = false;                         // GROUPS and LANE_DATA made
     float STEP = 1.0f;
     std::vector<std::string> NAME;              // per record: the name line, blanks off
@@ -138,7 +140,7 @@ struct PREPARED_LIBRARY {
 PREPARED_LIBRARY PREPARE_LIBRARY_FILE(std::string_view bytes, float step, bool lanes = true);
 // The same for the file at path, read in blocks whose parts are parsed on all cores, so
 // that memory holds the prepared records and one block, never the file. A missing file
-// prepares as an empty one; a file that cannot be read is not WELL_FORMED.
+// prepares as an empty one; a file that cannot be read to its end is READ_FAILED.
 PREPARED_LIBRARY PREPARE_LIBRARY_PATH(const std::string& path, float step, bool lanes = true,
                                       std::size_t block_bytes = std::size_t{4} << 20);
 
@@ -151,12 +153,13 @@ struct SLOW_FILE_INDEX {
     std::vector<std::uint64_t> DATA;     // of the line after each name line; NO_NAME: the header is the last line
     std::vector<std::string> NAME;       // the name line's first 150 characters, blanks off
     std::uint64_t SIZE = 0;              // the file's bytes
+    bool READ_FAILED = false;            // the file could not be read to its end
 };
-// Reads the file in blocks; an empty index for a file that cannot be read.
+// Reads the file in blocks; an empty index, READ_FAILED, for a file that cannot be read.
 SLOW_FILE_INDEX INDEX_SLOW_FILE(const std::string& path, std::size_t block_bytes = std::size_t{4} << 20);
 
 // Drops the entry arrays and SEARCH_RESULTS (they otherwise live for the run; tests and
-// a fresh start use this).
+// a fresh start use this), and the list's rows with them.
 void FORGET_LIBRARY_ENTRIES();
 
 // The parsed library files are kept for repeat searches while their size and time stay.

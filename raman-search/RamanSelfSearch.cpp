@@ -1,6 +1,7 @@
 #include "raman-search/RamanSelfSearch.h"
 
 #include "raman-search/CreateLibraryFile.h"
+#include "shell/FilePaths.h"
 #include "shell/LineBlocks.h"
 #include "shell/Parallel.h"
 #include "shell/TestHooks.h"
@@ -109,11 +110,11 @@ namespace {
 
 // The entries of the slow file at path in order, handed to emit(block) as blocks of
 // entries: the file is read in blocks, each block cut at entry boundaries into parts
-// parsed on all cores, so that memory stays with the block, not the file. A missing
-// file gives no entries.
+// parsed on all cores, so that memory stays with the block, not the file. False when the
+// file could not be opened or read to its end (the entries handed out are a part).
 template <class EMIT>
-void READ_EXAM_FILE(const std::string& path, std::size_t BLOCK, EMIT emit) {
-    READ_LINE_BLOCKS(path, BLOCK, [&](std::string_view bytes, std::uint64_t, bool at_end) {
+bool READ_EXAM_FILE(const std::string& path, std::size_t BLOCK, EMIT emit) {
+    return READ_LINE_BLOCKS(path, BLOCK, [&](std::string_view bytes, std::uint64_t, bool at_end) {
         const std::vector<std::size_t> bounds = LIBRARY_PARTS(bytes, at_end, EXAM_LINE_WIDTH);
         const std::size_t done = bounds.back();
         if (done == 0) return std::size_t{0};   // one entry longer than the block so far
@@ -617,9 +618,25 @@ EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes) {
     return rep;
 }
 
-std::string EXAM_REPORT_NOT_WRITTEN_TEXT(const std::string& path) {
-    return "The consistency exam's report " + path +
-           " could not be written (the folder may be write-protected or the disk full). The former report is kept.";
+std::string EXAM_OUTCOME_TEXT(const EXAM_OUTCOME& outcome, const std::string& folder) {
+    if (!outcome.NOT_READ.empty())
+        return WORK_STOPPED_TEXT(LIB_CONSISTENCY, "the library file " + outcome.NOT_READ + " could not be read to its end");
+    if (outcome.NOT_WRITTEN.empty()) return EXAM_FINISHED_TEXT(folder);
+    const std::string why = IS_FOLDER(outcome.NOT_WRITTEN) ? "a folder of that name stands in its place"
+                                                           : "the folder may be write-protected or the disk full";
+    std::string text = "The consistency exam's report " + outcome.NOT_WRITTEN + " could not be written (" + why + ").";
+    if (outcome.NEW_REPORTS.empty()) return text + " The former reports are kept.";
+    std::vector<std::string> kept;
+    for (const char* report : {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH})
+        if (std::find(outcome.NEW_REPORTS.begin(), outcome.NEW_REPORTS.end(), report) == outcome.NEW_REPORTS.end())
+            kept.push_back(report);
+    const auto names = [](const std::vector<std::string>& list) {
+        std::string joined;
+        for (std::size_t k = 0; k < list.size(); ++k)
+            joined += (k == 0 ? "" : k + 1 == list.size() ? " and " : ", ") + list[k];
+        return joined;
+    };
+    return text + " New from this exam: " + names(outcome.NEW_REPORTS) + ". Kept from the former exam: " + names(kept) + ".";
 }
 
 std::string EXAM_FINISHED_TEXT(const std::string& folder) {
@@ -627,18 +644,28 @@ std::string EXAM_FINISHED_TEXT(const std::string& folder) {
            " and " + REPORT_HI_MATCH + " are in the folder " + TRIM_RIGHT(folder) + ".";
 }
 
-std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
+EXAM_OUTCOME CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in, const std::function<void()>& library_read) {
     const std::string folder = TRIM_RIGHT(folder_in);
     const std::string slow = folder + "RamanLib" + LIB_PATH_SEP + SLOW_FILE_NAME;
-    const std::string paths[3] = {folder + REPORT_ALL_FILES, folder + REPORT_NO_NAME, folder + REPORT_HI_MATCH};
+    const char* const names[3] = {REPORT_ALL_FILES, REPORT_NO_NAME, REPORT_HI_MATCH};
+    EXAM_OUTCOME outcome;
     // the reports' files first: an exam of hours is not run for reports that cannot be made
-    FILE_WRITER all_out(paths[0]), no_name_out(paths[1]), hi_out(paths[2]);
+    FILE_WRITER all_out(folder + names[0]), no_name_out(folder + names[1]), hi_out(folder + names[2]);
     FILE_WRITER* const outs[3] = {&all_out, &no_name_out, &hi_out};
     for (int k = 0; k < 3; ++k)
-        if (!outs[k]->OK()) return paths[k];
+        if (!outs[k]->OK()) {
+            if (library_read) library_read();
+            outcome.NOT_WRITTEN = folder + names[k];
+            return outcome;
+        }
     // read only, streamed: a missing slow file stays missing, so the next search compiles
     EXAM_LIBRARY lib;
-    READ_EXAM_FILE(slow, EXAM_READ_BLOCK, [&](std::vector<EXAM_ENTRY>& block) { lib.ADD_BLOCK(block); });
+    const bool read = READ_EXAM_FILE(slow, EXAM_READ_BLOCK, [&](std::vector<EXAM_ENTRY>& block) { lib.ADD_BLOCK(block); });
+    if (library_read) library_read();
+    if (!read) {   // a part of the library examined would be told as the whole
+        outcome.NOT_READ = slow;
+        return outcome;
+    }
     lib.FINISH();
     const std::vector<SUBJECT_RESULT> results =
         lib.SIZE() < 2 ? std::vector<SUBJECT_RESULT>{} : EXAMINE_ALL(lib);
@@ -652,8 +679,16 @@ std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& folder_in) {
     WRITE_REPORTS(lib, results, all, no_name, hi);
     // a report whose writing failed replaces none: all three stay as they were
     for (int k = 0; k < 3; ++k)
-        if (!outs[k]->OK()) return paths[k];
-    for (int k = 0; k < 3; ++k)
-        if (!outs[k]->COMMIT()) return paths[k];   // the writers still open drop their files
-    return {};
+        if (!outs[k]->OK()) {
+            outcome.NOT_WRITTEN = folder + names[k];
+            return outcome;
+        }
+    for (int k = 0; k < 3; ++k) {
+        if (!outs[k]->COMMIT()) {   // the writers still open drop their files
+            outcome.NOT_WRITTEN = folder + names[k];
+            return outcome;
+        }
+        outcome.NEW_REPORTS.push_back(names[k]);
+    }
+    return outcome;
 }

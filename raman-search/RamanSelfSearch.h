@@ -10,6 +10,7 @@
 #define VX_EXAM_AVX2 0
 #endif
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,12 +88,23 @@ struct EXAM_REPORTS {
 };
 EXAM_REPORTS RUN_CONSISTENCY_EXAM(std::string_view slow_bytes);
 
+// What an exam came to. Nothing is written when the library could not be read to its
+// end; a report that could not be written leaves it and the reports after it as the
+// former exam wrote them, while those before it are new.
+struct EXAM_OUTCOME {
+    std::string NOT_READ;                   // the slow file's path, when it could not be read to its end
+    std::string NOT_WRITTEN;                // the path of the report that could not be written
+    std::vector<std::string> NEW_REPORTS;   // the names of the reports this exam wrote
+};
 // CHECK_SELF_CONST_RAMAN_LIB: streams folder + "RamanLib" + slow file (never creating it)
 // and rewrites the three reports in folder from their start. Subjects are scored on all
 // the machine's cores; the reports are written in subject order, each replacing its
-// former file whole or not at all. The path of the first report that could not be
-// written (nothing is examined when one cannot be made); empty when all three were.
-std::string CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder);
+// former file whole or not at all (nothing is examined when one cannot be made).
+// library_read is called once the reading of the slow file is over, before the scoring.
+EXAM_OUTCOME CHECK_SELF_CONST_RAMAN_LIB(const std::string& search_records_folder,
+                                        const std::function<void()>& library_read = {});
 inline constexpr const char* TTL_CONSISTENCY_EXAM = "Raman Library Consistency Exam";
-std::string EXAM_REPORT_NOT_WRITTEN_TEXT(const std::string& path);
+// The exam's one message: where its reports are, or what could not be read or written,
+// naming the reports that are new and those kept from the former exam.
+std::string EXAM_OUTCOME_TEXT(const EXAM_OUTCOME& outcome, const std::string& folder);
 std::string EXAM_FINISHED_TEXT(const std::string& folder);

@@ -299,14 +299,23 @@ TEST(RamanSelfSearch, FinishedExamSaysWhereItsReportsAre) {
     EXPECT_NE(f.BYTES(SEARCH_RECORDS_FOLDER + REPORT_ALL_FILES), "<missing>");
 }
 
+// Reports that cannot be written: none of them replaced when the first fails, and when a
+// later one fails the message names the reports that are new and those kept.
 TEST(RamanSelfSearch, ReportsThatCannotBeWrittenAreToldAndTheFormerOnesKept) {
     RAMAN_FIXTURE f("exam-fail", false);
     COMPILE_LIBRARY_OF(12);
-    for (const char* rep : REPORTS) WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
-    struct CASE { const char* what; int failing_writes; const char* blocked; const char* named; };
-    for (const CASE c : {CASE{"the disk full as the first report is closed", 1, nullptr, REPORT_ALL_FILES},
-                         CASE{"a folder where the second report should go", 0, REPORT_NO_NAME, REPORT_NO_NAME}}) {
+    // the last words of each message: which reports are new and which are the former exam's
+    struct CASE { const char* what; int failing_writes; const char* blocked; int fresh; const char* tail; };
+    for (const CASE& c : {CASE{"the disk full as the first report is closed", 1, nullptr, 0,
+                               "(the folder may be write-protected or the disk full). The former reports are kept."},
+                          CASE{"a folder where the second report should go", 0, REPORT_NO_NAME, 1,
+                               "(a folder of that name stands in its place). New from this exam: ConsistencyAllFiles.rsf. "
+                               "Kept from the former exam: ConsistencyNoName.rsf and ConsistencyHiMatchDiffName.rsf."},
+                          CASE{"a folder where the third report should go", 0, REPORT_HI_MATCH, 2,
+                               "(a folder of that name stands in its place). New from this exam: ConsistencyAllFiles.rsf "
+                               "and ConsistencyNoName.rsf. Kept from the former exam: ConsistencyHiMatchDiffName.rsf."}}) {
         SCOPED_TRACE(c.what);
+        for (const char* rep : REPORTS) WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
         if (c.blocked) {
             std::filesystem::remove(SEARCH_RECORDS_FOLDER + c.blocked);
             std::filesystem::create_directories(SEARCH_RECORDS_FOLDER + c.blocked);
@@ -316,15 +325,35 @@ TEST(RamanSelfSearch, ReportsThatCannotBeWrittenAreToldAndTheFormerOnesKept) {
         CREATE_SEARCH_LIB(LIB_CONSISTENCY);
         FAIL_TEXT_WRITES_HOOK = 0;
         ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);   // told once, naming the file
-        EXPECT_EQ(f.PAGE.MESSAGES[0],
-                  std::string(TTL_CONSISTENCY_EXAM) + ": " + EXAM_REPORT_NOT_WRITTEN_TEXT(SEARCH_RECORDS_FOLDER + c.named));
-        if (!c.blocked)   // nothing replaced: every report as the earlier run left it
-            for (const char* rep : REPORTS) EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + rep), "from an earlier run\r\n") << rep;
-        else
-            EXPECT_TRUE(std::filesystem::is_directory(SEARCH_RECORDS_FOLDER + c.blocked));
+        const std::string failed = SEARCH_RECORDS_FOLDER + (c.blocked ? c.blocked : REPORT_ALL_FILES);
+        EXPECT_EQ(f.PAGE.MESSAGES[0], std::string(TTL_CONSISTENCY_EXAM) + ": The consistency exam's report " + failed +
+                                          " could not be written " + c.tail);
+        for (int k = 0; k < 3; ++k) {
+            if (c.blocked && std::string(REPORTS[k]) == c.blocked) continue;
+            EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + REPORTS[k]) == "from an earlier run\r\n", k >= c.fresh) << REPORTS[k];
+        }
         // no temporary file left: the two library folders and the three reports
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SEARCH_RECORDS_FOLDER), std::filesystem::directory_iterator()), 5);
+        if (c.blocked) std::filesystem::remove_all(SEARCH_RECORDS_FOLDER + c.blocked);
     }
+}
+
+// A library file that cannot be read to its end (a disk or a network folder failing
+// part-way) stops the exam with one message; no report is written from a part of it.
+TEST(RamanSelfSearch, ALibraryThatCannotBeReadToItsEndIsToldAndNoReportWritten) {
+    RAMAN_FIXTURE f("exam-unread", false);
+    COMPILE_LIBRARY_OF(200);
+    for (const char* rep : REPORTS) WRITE_TEXT_LINES(SEARCH_RECORDS_FOLDER + rep, {"from an earlier run"});
+    const std::string slow = RAMAN_LIB_FOLDER + SLOW_FILE_NAME;
+    f.PAGE.MESSAGES.clear();
+    FAIL_BLOCK_READS_AFTER_HOOK = static_cast<long long>(*FILE_SIZE(slow) / 2);
+    CREATE_SEARCH_LIB(LIB_CONSISTENCY);
+    FAIL_BLOCK_READS_AFTER_HOOK = -1;
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_EQ(f.PAGE.MESSAGES[0], std::string(TTL_CONSISTENCY_EXAM) + ": The consistency exam stopped: the library file " +
+                                      slow + " could not be read to its end. The former reports are kept.");
+    for (const char* rep : REPORTS) EXPECT_EQ(f.BYTES(SEARCH_RECORDS_FOLDER + rep), "from an earlier run\r\n") << rep;
+    EXPECT_EQ(f.PAGE.STATUS.back(), " ");
 }
 
 TEST(RamanSelfSearch, FailureInAWorkerIsToldOnceAndEveryThreadJoined) {

@@ -8,6 +8,7 @@
 #include "shell/Veldrimaxglobals.h"
 #include "spectra/SpecDataManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -89,6 +90,15 @@ class RAMAN_FIXTURE {
   private:
     std::filesystem::path root_;
 };
+
+// The names in the library folder, in name order.
+inline std::vector<std::string> LIBRARY_FOLDER_NAMES() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(NATIVE_PATH(RAMAN_LIB_FOLDER)))
+        names.push_back(PROGRAM_NAME(e.path().filename()).value_or("?"));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string CRLF(const std::vector<std::string>& lines) {
     std::string s;

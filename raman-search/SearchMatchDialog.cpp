@@ -305,6 +305,14 @@ void RAMAN_LIBRARY_LIST(int n) {
     page.FILL_RESULT_LIST(static_cast<int>(LIST_ENTRY.size()));
 }
 
+void CLEAR_RESULT_LIST() {
+    if (LIST_ENTRY.empty()) return;   // nothing listed: a page that shows no rows stays as it is
+    LIST_ENTRY.clear();
+    LIST_MATCH.clear();
+    LIST_NAME.clear();
+    CURRENT_RAMAN_PAGE().FILL_RESULT_LIST(0);
+}
+
 RAMAN_PAGE::ROW RESULT_ROW(int r) {
     RAMAN_PAGE::ROW row;
     if (r < 0 || static_cast<std::size_t>(r) >= LIST_ENTRY.size()) return row;

@@ -52,6 +52,9 @@ std::string NAME_CELL_TEXT(int j, bool loaded);
 // RAMAN_LIBRARY_LIST: fills the list with n rows, or shows the compile state when n < 1.
 // The rows' entries and matches are taken then; their texts are made when asked for.
 void RAMAN_LIBRARY_LIST(int n);
+// Empties the list when it shows rows: their entries are being dropped, and rows whose
+// entries are gone would show scores beside blank names.
+void CLEAR_RESULT_LIST();
 // The cells of row r (from 0) of the list as RAMAN_LIBRARY_LIST last filled it: the
 // entry's match and id, and its name marked when the entry is loaded (or the text
 // SET_RESULT_NAME gave the row); empty cells for a row outside the list.

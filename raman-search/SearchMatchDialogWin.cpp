@@ -24,6 +24,7 @@
 namespace {
 
 constexpr UINT LIST_HOVER_MS = 600000;   // resting on a row selects it only after ten minutes
+constexpr DWORD STATUS_SHOWN_AFTER_MS = 60;
 
 // The page as the library work sees it, from the program's start: without the page's
 // window (page null) the controls are left alone, and messages still reach the user
@@ -36,6 +37,14 @@ class WIN_RAMAN_PAGE final : public RAMAN_PAGE {
         HWND status = GetDlgItem(page, IDC_SEARCH_STATUS);
         SET_WINDOW_TEXT(status, text);
         UpdateWindow(status);   // long work follows without a message loop
+        // Under Wine a drawing reaches the screen at the thread's next wait for messages, or
+        // with a drawing 50 ms or more after the last such wait (seen: a status drawn just
+        // before long work stayed off the screen all through it); so the text is drawn once
+        // more after that.
+        if (!TRIM(text).empty() && IsWindowVisible(status)) {
+            Sleep(STATUS_SHOWN_AFTER_MS);
+            RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        }
     }
     void SET_SEARCH_BUTTON_TEXT(const std::string& text) override {
         if (page) SET_WINDOW_TEXT(GetDlgItem(page, IDC_SEARCH_BUTTON), text);

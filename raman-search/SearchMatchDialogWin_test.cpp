@@ -17,6 +17,7 @@
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
 #include "raman-search/RamanSelfSearch.h"
+#include "raman-search/RamanTestSupport.h"
 #include "raman-search/SearchMatchDialog.h"
 #include "resources/resource.h"
 #include "shell/StatFncts.h"
@@ -340,7 +341,7 @@ TEST_F(RamanPage, EmptyFolderSaysWhereReferencesGoThenTheExamplesCompileAndFindC
     ASSERT_EQ(QUESTIONS.size(), 1u);   // one message, naming the folder
     EXPECT_EQ(QUESTIONS[0].title, TTL_RAMAN_LIBRARY);
     EXPECT_NE(QUESTIONS[0].text.find(TRIM_RIGHT(RAMAN_LIB_FOLDER)), std::string::npos) << QUESTIONS[0].text;
-    EXPECT_EQ(std::distance(fs::directory_iterator(RAMAN_LIB_FOLDER), fs::directory_iterator()), 0);   // no files
+    EXPECT_EQ(LIBRARY_FOLDER_NAMES(), std::vector<std::string>{LOCK_FILE_NAME});   // no library file
     EXPECT_EQ(TEXT_OF(GetDlgItem(PAGE(), IDC_SEARCH_BUTTON)), "Compile");
     EXPECT_EQ(ROWS(), 0);
     // the example references added: Compile compiles, searches and lists calcite first
@@ -390,7 +391,10 @@ TEST_F(RamanPage, ConsistencyExamSaysWhereItsReportsAreOrWhichOneCouldNotBeWritt
     COMMAND(IDM_CONSISTENCY_EXAM);
     ASSERT_EQ(QUESTIONS.size(), 2u);
     EXPECT_EQ(QUESTIONS[1].title, TTL_CONSISTENCY_EXAM);
-    EXPECT_EQ(QUESTIONS[1].text, EXAM_REPORT_NOT_WRITTEN_TEXT(blocked));
+    EXAM_OUTCOME blocked_outcome;
+    blocked_outcome.NOT_WRITTEN = blocked;
+    blocked_outcome.NEW_REPORTS = {REPORT_ALL_FILES};
+    EXPECT_EQ(QUESTIONS[1].text, EXAM_OUTCOME_TEXT(blocked_outcome, SEARCH_RECORDS_FOLDER));
     EXPECT_EQ(READ_FILE_BYTES(SEARCH_RECORDS_FOLDER + REPORT_HI_MATCH).value_or(""), "from an earlier run\r\n");
     EXPECT_TRUE(fs::is_directory(blocked));
     fs::remove_all(blocked);

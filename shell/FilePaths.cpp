@@ -4,9 +4,10 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -64,20 +65,57 @@ bool FLUSH_TO_DISK(std::FILE* file) {
     return file && std::fflush(file) == 0 && std::ferror(file) == 0 && SYNC_TO_DISK(file);
 }
 
-std::FILE* OPEN_FILE(const std::string& path, const char* mode) {
-#ifdef _WIN32
-    const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));   // ASCII
-    return _wfopen(NATIVE_PATH(path).c_str(), wide_mode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
+#ifndef _WIN32
+// Natively an open file can always be renamed over and removed.
+std::FILE* OPEN_FILE(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode) {
-#ifdef _WIN32
-    return _wopen(NATIVE_PATH(path).c_str(), flags | _O_BINARY, mode);
-#else
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+}
+
+FILE_LOCK::RESULT FILE_LOCK::TAKE(const std::string& path, bool exclusive, bool wait) {
+    RELEASE();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);   // a folder we may only read
+    if (fd < 0) return RESULT::UNAVAILABLE;
+    struct stat kind {};
+    if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {   // a folder of that name is no lock
+        ::close(fd);
+        return RESULT::UNAVAILABLE;
+    }
+    // flock, not fcntl: its locks belong to the open file, so that two of them in one
+    // process exclude each other as two copies do
+    int got;
+    while ((got = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
+    }
+    if (got != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? RESULT::BUSY : RESULT::UNAVAILABLE;
+    }
+    handle_ = fd;
+    return RESULT::TAKEN;
+}
+
+void FILE_LOCK::RELEASE() {
+    if (handle_ == -1) return;
+    ::close(static_cast<int>(handle_));   // the lock goes with the file
+    handle_ = -1;
+}
+
+
+std::optional<unsigned long long> ROOM_ON_DISK(const std::string& folder) {
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+}
+#endif
+
+bool SEEK_FILE(std::FILE* file, unsigned long long at) {
+#ifdef _WIN32
+    return file && _fseeki64(file, static_cast<long long>(at), SEEK_SET) == 0;
+#else
+    return file && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0;
 #endif
 }
 

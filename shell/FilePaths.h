@@ -24,15 +24,51 @@ std::optional<std::string> SHORT_PROGRAM_NAME(const std::filesystem::path& path)
 // A name for messages whatever it holds: what the code page lacks becomes '?'.
 std::string NAME_FOR_MESSAGE(const std::filesystem::path& path);
 
-// fopen with a program name; nullptr when it cannot be opened.
+// The files these three open may be renamed and removed while they are open (on Windows
+// they share deletion, which the C runtime's fopen and open do not), so that a new file
+// can take the name: another copy of the program may put a new library file in the place
+// of one that this copy reads, and this copy reads on from the file it opened. (Windows
+// renames no file over one that is open: the open one is moved aside first.)
+// fopen with a program name; nullptr (errno set) when it cannot be opened.
 std::FILE* OPEN_FILE(const std::string& path, const char* mode);
-// open() with a program name (the C runtime's flags); -1 when it cannot be opened.
+// open() with a program name (the C runtime's flags O_RDONLY, O_WRONLY, O_RDWR, O_CREAT,
+// O_EXCL, O_TRUNC, O_APPEND); -1 (errno set) when it cannot be opened.
 int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode = 0666);
 // Reads the whole file at path into the front of buffer, which grows as needed and never
 // shrinks (a caller reading thousands of files keeps one); the bytes read, or nullopt
 // when the file cannot be opened or read. Straight through the system, not the C
 // runtime's streams: under Wine those let one thread at a time open a file.
 std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer);
+// Moves an open file's position to byte `at` from its start, beyond 2 GB too; false on failure.
+bool SEEK_FILE(std::FILE* file, unsigned long long at);
+// The bytes this user may still write on the disk that holds folder; nullopt when the
+// system does not say.
+std::optional<unsigned long long> ROOM_ON_DISK(const std::string& folder);
+
+// A lock that the program's copies take on a file before they work on what it guards:
+// shared locks go together, an exclusive one stands alone. The system lets it go when
+// the copy ends, a killed one too, so no copy waits for one that is gone. The file (left
+// empty) is made when missing and stays.
+class FILE_LOCK {
+  public:
+    enum class RESULT {
+        TAKEN,
+        BUSY,          // another holder keeps it (asked without waiting)
+        UNAVAILABLE,   // the file can neither be opened nor made, or the system keeps no lock on it
+    };
+    FILE_LOCK() = default;
+    ~FILE_LOCK() { RELEASE(); }
+    FILE_LOCK(const FILE_LOCK&) = delete;
+    FILE_LOCK& operator=(const FILE_LOCK&) = delete;
+    // Takes the lock on the file at path, letting go of one held before; with wait, for as
+    // long as other holders keep it.
+    RESULT TAKE(const std::string& path, bool exclusive, bool wait);
+    void RELEASE();
+    bool HELD() const { return handle_ != -1; }
+
+  private:
+    long long handle_ = -1;   // the open file: a descriptor, or on Windows its handle
+};
 
 bool PATH_EXISTS(const std::string& path);
 bool IS_FILE(const std::string& path);            // an existing regular file

@@ -7,9 +7,12 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -99,8 +102,125 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
     return MoveFileExW(NATIVE_PATH(from).c_str(), NATIVE_PATH(to).c_str(), flags) != 0;
 }
 
+// Every file the program opens shares reading, writing and deletion: another copy may
+// rename, replace or remove it meanwhile.
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The C runtime's errno for the system's last error of an open.
+static int ERRNO_OF_OPEN(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    default: return EINVAL;
+    }
+}
+
+// The system's file opened and handed to the C runtime as a descriptor with crt_flags;
+// -1 with errno set when either fails.
+static int OPEN_SHARED(const std::string& path, DWORD access, DWORD creation, DWORD attributes, int crt_flags) {
+    const HANDLE file = CreateFileW(NATIVE_PATH(path).c_str(), access, SHARE_ALL, nullptr, creation, attributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ERRNO_OF_OPEN(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), crt_flags);
+    if (fd == -1) {
+        CloseHandle(file);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+std::FILE* OPEN_FILE(const std::string& path, const char* mode) {
+    const std::string_view m(mode);
+    if (m.empty()) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool update = m.find('+') != std::string_view::npos;
+    int flags = m.find('b') != std::string_view::npos ? _O_BINARY : _O_TEXT;
+    DWORD access = 0, creation = 0;
+    switch (m[0]) {
+    case 'r':
+        access = update ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+        creation = OPEN_EXISTING;
+        break;
+    case 'w':
+        access = update ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+        creation = CREATE_ALWAYS;
+        break;
+    case 'a':
+        access = update ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+        creation = OPEN_ALWAYS;
+        flags |= _O_APPEND;
+        break;
+    default: errno = EINVAL; return nullptr;
+    }
+    const int fd = OPEN_SHARED(path, access, creation, FILE_ATTRIBUTE_NORMAL, flags);
+    if (fd == -1) return nullptr;
+    std::FILE* file = _fdopen(fd, mode);
+    if (!file) _close(fd);   // the system's file with it
+    return file;
+}
+
+int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode) {
+    const int how = flags & (_O_RDONLY | _O_WRONLY | _O_RDWR);
+    const DWORD access = how == _O_WRONLY ? GENERIC_WRITE : how == _O_RDWR ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    DWORD creation = OPEN_EXISTING;
+    if (flags & _O_CREAT) creation = (flags & _O_EXCL) ? CREATE_NEW : (flags & _O_TRUNC) ? CREATE_ALWAYS : OPEN_ALWAYS;
+    else if (flags & _O_TRUNC) creation = TRUNCATE_EXISTING;
+    // as the C runtime's open: a file made without the right to write is read-only
+    const DWORD attributes = (flags & _O_CREAT) && !(mode & _S_IWRITE) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    return OPEN_SHARED(path, access, creation, attributes, _O_BINARY | (flags & _O_APPEND));
+}
+
+FILE_LOCK::RESULT FILE_LOCK::TAKE(const std::string& path, bool exclusive, bool wait) {
+    RELEASE();
+    const std::wstring wide = NATIVE_PATH(path).native();
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)   // a folder we may only read
+        file = CreateFileW(wide.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return RESULT::UNAVAILABLE;
+    // the first byte stands for the whole (a lock may lie beyond a file's end): locks of
+    // other handles exclude it, in this process too, as another copy's do
+    OVERLAPPED at{};
+    const DWORD how = (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (!LockFileEx(file, how, 0, 1, 0, &at)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? RESULT::BUSY : RESULT::UNAVAILABLE;
+    }
+    handle_ = reinterpret_cast<intptr_t>(file);
+    return RESULT::TAKEN;
+}
+
+void FILE_LOCK::RELEASE() {
+    if (handle_ == -1) return;
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_)));   // the lock goes with the handle
+    handle_ = -1;
+}
+
+// Asked of the system itself: mingw's std::filesystem::space gives no room on a full disk
+// as unknown (all bits set) under Wine.
+std::optional<unsigned long long> ROOM_ON_DISK(const std::string& folder) {
+    ULARGE_INTEGER room{};
+    if (!GetDiskFreeSpaceExW(NATIVE_PATH(folder).c_str(), &room, nullptr, nullptr)) return std::nullopt;
+    return room.QuadPart;
+}
+
 std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer) {
-    const HANDLE file = CreateFileW(NATIVE_PATH(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE file = CreateFileW(NATIVE_PATH(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::size_t size = 0;

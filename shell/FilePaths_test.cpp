@@ -7,14 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "shell/TextFiles.h"
@@ -167,6 +174,83 @@ TEST_F(FilePaths, FoldersAndFilesNamedInTheCodePage) {
     EXPECT_EQ(FULL_PATH(names_.SPECTRUM), program + names_.SPECTRUM);
     fs::current_path(before);
     EXPECT_EQ(FULL_PATH(program + names_.SPECTRUM), program + names_.SPECTRUM);
+}
+
+// A file the path layer opened may be renamed and removed while it is open, so that a
+// new file takes its name (another copy of the program puts a new library file in its
+// place), and reads on from the file it opened; the C runtime's own fopen would forbid
+// that on Windows.
+TEST_F(FilePaths, OpenFilesMayBeRenamedAndRemovedMeanwhile) {
+    const std::string path = root_ + names_.REFERENCE, moved = root_ + names_.SPECTRUM;
+    ASSERT_TRUE(WRITE_SMALL(path, "former bytes"));
+    std::FILE* stream = OPEN_FILE(path, "rb");
+    ASSERT_TRUE(stream);
+    const int descriptor = OPEN_DESCRIPTOR(path, O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_TRUE(RENAME_OVER(path, moved));
+    ASSERT_TRUE(WRITE_TEXT_LINES(path, {"new"}));
+    EXPECT_EQ(READ_FILE_BYTES(path), "new\r\n");
+    REMOVE_PATH(moved);   // on Windows the file goes once its last holder lets go of it
+    ASSERT_TRUE(REMOVE_PATH(path));
+    char read[32] = {};
+    EXPECT_EQ(std::fread(read, 1, sizeof read, stream), 12u);
+    EXPECT_STREQ(read, "former bytes");
+    EXPECT_EQ(std::fclose(stream), 0);
+#ifdef _WIN32
+    EXPECT_EQ(_close(descriptor), 0);
+#else
+    EXPECT_EQ(::close(descriptor), 0);
+#endif
+    EXPECT_FALSE(PATH_EXISTS(path) || PATH_EXISTS(moved));
+    // a descriptor made only when no file is there, as the writers make their temporaries
+    const int made = OPEN_DESCRIPTOR(path, O_CREAT | O_EXCL | O_WRONLY);
+    ASSERT_GE(made, 0);
+#ifdef _WIN32
+    _close(made);
+#else
+    ::close(made);
+#endif
+    EXPECT_EQ(OPEN_DESCRIPTOR(path, O_CREAT | O_EXCL | O_WRONLY), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(ROOM_ON_DISK(root_).value_or(0) > 0);
+}
+
+// The copies' lock on a file: shared holders go together, an exclusive one stands alone,
+// a holder that lets go (or ends) frees it for a waiter, and a folder in the file's place
+// gives no lock. Two locks of one process exclude each other as two copies' do.
+TEST_F(FilePaths, LockedFilesShareOrStandAlone) {
+    const std::string path = root_ + "lock";
+    FILE_LOCK a, b, c;
+    EXPECT_EQ(a.TAKE(path, false, false), FILE_LOCK::RESULT::TAKEN);
+    EXPECT_EQ(b.TAKE(path, false, false), FILE_LOCK::RESULT::TAKEN);
+    EXPECT_EQ(c.TAKE(path, true, false), FILE_LOCK::RESULT::BUSY);
+    EXPECT_FALSE(c.HELD());
+    a.RELEASE();
+    EXPECT_EQ(c.TAKE(path, true, false), FILE_LOCK::RESULT::BUSY);
+    b.RELEASE();
+    EXPECT_EQ(c.TAKE(path, true, false), FILE_LOCK::RESULT::TAKEN);
+    EXPECT_EQ(a.TAKE(path, false, false), FILE_LOCK::RESULT::BUSY);
+    EXPECT_EQ(b.TAKE(path, true, false), FILE_LOCK::RESULT::BUSY);
+    // a waiter has the lock once its holder lets go
+    std::atomic<bool> waiting{false};
+    std::thread holder([&] {
+        while (!waiting) std::this_thread::yield();
+        c.RELEASE();
+    });
+    waiting = true;
+    EXPECT_EQ(a.TAKE(path, true, true), FILE_LOCK::RESULT::TAKEN);
+    holder.join();
+    {
+        FILE_LOCK ends;   // a holder that goes lets go
+        a.RELEASE();
+        EXPECT_EQ(ends.TAKE(path, true, false), FILE_LOCK::RESULT::TAKEN);
+    }
+    EXPECT_EQ(a.TAKE(path, true, false), FILE_LOCK::RESULT::TAKEN);
+    a.RELEASE();
+    EXPECT_EQ(FILE_SIZE(path), 0u);   // the lock file stays, empty
+    ASSERT_TRUE(MAKE_FOLDER(root_ + "folder"));
+    EXPECT_EQ(a.TAKE(root_ + "folder", false, false), FILE_LOCK::RESULT::UNAVAILABLE);
+    EXPECT_EQ(a.TAKE(root_ + "none" + SEP + "lock", false, false), FILE_LOCK::RESULT::UNAVAILABLE);
 }
 
 #ifdef _WIN32

@@ -200,8 +200,8 @@ TEST_F(FullDisk, SaveAndExitTellOnceAndKeepEveryFile) {
     EXPECT_EQ(FILES_UNDER(folder_), before);
 }
 
-// Compiling the Raman library again on a full disk: one message naming the folder, and
-// the library compiled before stays whole, so it still searches.
+// Compiling the Raman library again on a full disk: one message naming the folder and the
+// full disk, and the library compiled before stays whole, so it still searches.
 TEST_F(FullDisk, CompileTellsOnceAndKeepsTheFormerLibrary) {
     COMMAND(IDM_MODE_RAMAN_LIBRARY);
     PUMP();
@@ -220,7 +220,7 @@ TEST_F(FullDisk, CompileTellsOnceAndKeepsTheFormerLibrary) {
     const auto told = FAILURES();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].title, TTL_RAMAN_LIBRARY);
-    EXPECT_NE(told[0].text.find(TRIM_RIGHT(RAMAN_LIB_FOLDER)), std::string::npos) << told[0].text;
+    EXPECT_EQ(told[0].text, LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, COMPILE_FAULT::DISK_FULL, "", LIBRARY_STATE::IN_STEP));
     EXPECT_EQ(FILES_UNDER(folder_), before);
 }
 

@@ -11,6 +11,7 @@
 
 #include "shell/FilePaths.h"
 #include "shell/Parallel.h"
+#include "shell/TestHooks.h"
 
 // Reads the file at path in blocks of about `block` bytes and hands its bytes out in
 // pieces of whole lines, so that memory stays with the block, not the file:
@@ -37,9 +38,13 @@ bool READ_LINE_BLOCKS(const std::string& path, std::size_t block, TAKE take) {
         bool FAILED = false;
     } buffers[2];
     for (BUFFER& b : buffers) b.BYTES.reset(new char[2 * block]);   // not cleared: only bytes read or moved are used
+    std::uint64_t read_so_far = 0;
     auto read_into = [&](BUFFER& b) {
         b.GOT = std::fread(b.BYTES.get() + block, 1, block, f);
         b.FAILED = b.GOT < block && std::ferror(f) != 0;
+        read_so_far += b.GOT;
+        if (FAIL_BLOCK_READS_AFTER_HOOK >= 0 && read_so_far > static_cast<std::uint64_t>(FAIL_BLOCK_READS_AFTER_HOOK))
+            b.FAILED = true;
     };
     std::unique_ptr<BACKGROUND_JOB> reader;   // waited for on every path out, an exception of take's too
     read_into(buffers[0]);

@@ -5,9 +5,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct HWND__;   // the platform's window handle (HWND), named without the platform headers
 struct tagPDA;   // the Print dialog's record (PRINTDLGA)
+struct FOLDER_ENTRY;   // an entry of a folder's listing (shell/FilePaths.h)
 
 // CALLMESSAGEBOX and CALLMESSAGEBOX_WHOLE hand the box's text, title (as the box would
 // show them) and style here in place of showing a box, and return its answer.
@@ -53,9 +55,23 @@ inline int FAIL_TEXT_WRITES_HOOK = 0;
 // The next this many cuts of a file back to a length fail.
 inline int FAIL_FILE_CUTS_HOOK = 0;
 
-// The commit of the k-th of the four new library files (1 name list, 2 name info, 3 fast,
-// 4 slow) fails as on a full disk; back to 0 once the files are put.
+// The commit of the k-th of the new library files (1 name list, 2 name info, 3 fast,
+// 4 slow, 5 the stamp) fails as on a full disk; back to 0 once the files are put.
 inline int FAIL_LIBRARY_COMMIT_HOOK = 0;
+
+// The Raman library's compile lists its folder through this in place of LIST_FOLDER (same
+// arguments and result): a stand-in for a folder that cannot be listed, or whose listing
+// fails part-way (a network folder).
+inline bool (*LIST_LIBRARY_FOLDER_HOOK)(const std::string& folder, std::vector<FOLDER_ENTRY>& entries,
+                                        std::vector<std::string>* unusable) = nullptr;
+
+// Called when the Raman library work of this copy finds another copy's lock on the
+// library and has said so on the page, just before it waits for that lock.
+inline void (*LIBRARY_WAIT_HOOK)() = nullptr;
+
+// A file read in blocks of whole lines (READ_LINE_BLOCKS) fails once this many of its
+// bytes were read, as a disk or a network folder that fails part-way; -1: never.
+inline long long FAIL_BLOCK_READS_AFTER_HOOK = -1;
 
 // True: the consistency exam scores with its four-lane kernel also where the eight-lane
 // one could run.

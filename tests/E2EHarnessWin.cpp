@@ -1,5 +1,7 @@
 #include "tests/E2EHarnessWin.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -196,3 +198,161 @@ std::vector<std::string> FILE_LINES(const std::string& path, bool* all_crlf) {
     if (all_crlf) *all_crlf = crlf;
     return lines;
 }
+
+namespace E2E {
+
+std::vector<HWND> PROCESS_TOP_WINDOWS(DWORD pid) {
+    struct STATE { DWORD pid; std::vector<HWND> windows; } st{pid, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<STATE*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == s->pid) s->windows.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&st));
+    return st.windows;
+}
+
+std::vector<HWND> PROCESS_MESSAGE_BOXES(DWORD pid) {
+    std::vector<HWND> boxes;
+    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
+        char cls[64] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (std::string(cls) == "#32770" && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF)) boxes.push_back(w);
+    }
+    return boxes;
+}
+
+bool WAIT_UNTIL(const std::function<bool()>& done) {
+    for (int i = 0; i < 1200; ++i, Sleep(50))
+        if (done()) return true;
+    return done();
+}
+
+HWND PROCESS_CONTROL(DWORD pid, int id, bool hidden_too) {
+    struct STATE { int id; bool hidden_too; HWND found; } st{id, hidden_too, nullptr};
+    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
+        EnumChildWindows(
+            w,
+            [](HWND c, LPARAM q) -> BOOL {
+                auto* t = reinterpret_cast<STATE*>(q);
+                if (GetDlgCtrlID(c) != t->id || (!t->hidden_too && !IsWindowVisible(c))) return TRUE;
+                t->found = c;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&st));
+        if (st.found) return st.found;
+    }
+    return nullptr;
+}
+
+std::string LIST_CELL(HANDLE process, HWND list, int row, int column) {
+    struct REMOTE { LVITEMA item; char text[300]; };
+    auto* at = static_cast<REMOTE*>(VirtualAllocEx(process, nullptr, sizeof(REMOTE), MEM_COMMIT, PAGE_READWRITE));
+    if (!at) return "[no memory in the program]";
+    REMOTE local{};
+    local.item.iSubItem = column;
+    local.item.pszText = at->text;
+    local.item.cchTextMax = sizeof local.text;
+    std::string cell = "[the cell could not be read]";
+    DWORD_PTR result = 0;
+    if (WriteProcessMemory(process, at, &local, sizeof local, nullptr) &&
+        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&at->item),
+                            SMTO_NORMAL, 60000, &result) &&
+        ReadProcessMemory(process, at, &local, sizeof local, nullptr)) {
+        local.text[sizeof local.text - 1] = 0;
+        cell = local.text;
+    }
+    VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    return cell;
+}
+
+std::string CONTROL_TEXT(HWND control) {
+    char text[300] = "";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 60000, &result);
+    return text;
+}
+
+struct SENT_AT_ONCE::SENT {
+    HWND TO;
+    UINT MESSAGE;
+    WPARAM WPARAM_;
+    LPARAM LPARAM_;
+    DWORD PID;
+    HANDLE THREAD = nullptr;
+    bool ENDED = false;
+    std::string BOXES;
+};
+
+SENT_AT_ONCE::SENT_AT_ONCE() = default;
+
+SENT_AT_ONCE::~SENT_AT_ONCE() {
+    for (const auto& s : sent_) {
+        if (!s->THREAD) continue;
+        WaitForSingleObject(s->THREAD, 120000);
+        CloseHandle(s->THREAD);
+    }
+}
+
+void SENT_AT_ONCE::SEND(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid) {
+    auto s = std::make_unique<SENT>(SENT{to, message, wparam, lparam, pid});
+    s->THREAD = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            const auto* m = static_cast<const SENT*>(p);
+            DWORD_PTR result = 0;
+            return SendMessageTimeoutA(m->TO, m->MESSAGE, m->WPARAM_, m->LPARAM_, SMTO_NORMAL, 120000, &result) ? 0 : 1;
+        },
+        s.get(), 0, nullptr);
+    if (!s->THREAD) {
+        s->ENDED = true;
+        s->BOXES = "[the command could not be sent]";
+    }
+    sent_.push_back(std::move(s));
+}
+
+std::vector<std::string> SENT_AT_ONCE::WAIT(WPARAM answer) {
+    std::vector<HWND> answered;
+    const auto open = [&] {
+        return std::any_of(sent_.begin(), sent_.end(), [](const auto& s) { return !s->ENDED; });
+    };
+    for (int i = 0; i < 2400 && open(); ++i) {   // 120 s at 50 ms
+        for (const auto& s : sent_) {
+            if (s->ENDED) continue;
+            s->ENDED = WaitForSingleObject(s->THREAD, i == 0 ? 0 : 50 / static_cast<DWORD>(sent_.size())) == WAIT_OBJECT_0;
+            // a box waits for the user within the handler: it is this send's while that runs
+            for (HWND box : PROCESS_MESSAGE_BOXES(s->PID)) {
+                if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
+                char title[256] = "", text[1024] = "";
+                GetWindowTextA(box, title, sizeof title);
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                s->BOXES += std::string("[") + title + ": " + text + "]";
+                answered.push_back(box);
+                PostMessageA(box, WM_COMMAND, answer, 0);
+            }
+        }
+    }
+    std::vector<std::string> boxes;
+    for (const auto& s : sent_) {
+        DWORD code = 1;
+        if (!s->ENDED) s->BOXES += "[the command did not end within 120 s]";
+        else if (s->THREAD && (!GetExitCodeThread(s->THREAD, &code) || code != 0)) s->BOXES += "[the command was not answered]";
+        boxes.push_back(s->BOXES);
+    }
+    return boxes;
+}
+
+std::string BOXES_OF_MESSAGE(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid, WPARAM answer) {
+    SENT_AT_ONCE sent;
+    sent.SEND(to, message, wparam, lparam, pid);
+    return sent.WAIT(answer)[0];
+}
+
+std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer) {
+    return BOXES_OF_MESSAGE(main, WM_COMMAND, MAKEWPARAM(id, 0), 0, pid, answer);
+}
+
+}  // namespace E2E

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,3 +50,47 @@ void CLEAN_PROGRAM_FOLDER(const std::string& folder);
 // The lines of a text file (empty when it cannot be read), and whether every line of it
 // ends with CR LF.
 std::vector<std::string> FILE_LINES(const std::string& path, bool* all_crlf = nullptr);
+
+// Watching and answering a running copy from this process: its windows, its message boxes,
+// its controls' texts. In a namespace of their own, apart from the cases' own helpers.
+namespace E2E {
+// The top-level windows of the process, in the system's order.
+std::vector<HWND> PROCESS_TOP_WINDOWS(DWORD pid);
+// The visible message boxes of the process (a dialog with the box's text control; the
+// panel's pages are dialogs too).
+std::vector<HWND> PROCESS_MESSAGE_BOXES(DWORD pid);
+// Waits up to 60 s for the condition, checking every 50 ms.
+bool WAIT_UNTIL(const std::function<bool()>& done);
+// The control of the process with the id (a child of any of its windows), a visible one
+// unless `hidden_too`.
+HWND PROCESS_CONTROL(DWORD pid, int id, bool hidden_too = false);
+// A cell of a list control of another process: the item and its text buffer live in that
+// process, where the control reads and writes them.
+std::string LIST_CELL(HANDLE process, HWND list, int row, int column);
+// The text of a control of another process.
+std::string CONTROL_TEXT(HWND control);
+
+// Messages sent to running copies at once, each from a thread of its own, as commands a
+// user gives them: WAIT answers the message boxes they put up meanwhile (with `answer`)
+// and gives, once every handler has returned, each send's boxes as "[title: text]" (a
+// send that did not end within 120 s, or was not answered, says so). Sent, not posted: a
+// posted command could still wait in the queue when a later message was answered, and its
+// boxes would then go unseen.
+class SENT_AT_ONCE {
+  public:
+    SENT_AT_ONCE();
+    ~SENT_AT_ONCE();
+    SENT_AT_ONCE(const SENT_AT_ONCE&) = delete;
+    SENT_AT_ONCE& operator=(const SENT_AT_ONCE&) = delete;
+    void SEND(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid);
+    void COMMAND(HWND main, int id, DWORD pid) { SEND(main, WM_COMMAND, MAKEWPARAM(id, 0), 0, pid); }
+    std::vector<std::string> WAIT(WPARAM answer = IDOK);
+
+  private:
+    struct SENT;
+    std::vector<std::unique_ptr<SENT>> sent_;
+};
+// One such message, or a command as the menu gives it.
+std::string BOXES_OF_MESSAGE(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid, WPARAM answer = IDOK);
+std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer = IDOK);
+}  // namespace E2E

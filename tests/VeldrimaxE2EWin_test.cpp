@@ -34,6 +34,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+using namespace E2E;
+
 const char* const WORKING_FOLDERS[] = {"UndoRecords", "SearchRecords", "SearchRecords\\RamanLib",
                                        "SearchRecords\\XrayLib", "RecentFiles", "TempFold"};
 
@@ -148,21 +150,6 @@ TEST_F(Veldrimax, ChoosingARecentFileOpensItAndMakesItTheNewest) {
     EXPECT_EQ(READ_RECENT_LIST(list), (RECENT_ENTRIES{{"calcite_raman", calcite}, {"quartz_raman", quartz}}));
 }
 
-// The top-level windows of the process, in the system's order.
-std::vector<HWND> PROCESS_TOP_WINDOWS(DWORD pid) {
-    struct STATE { DWORD pid; std::vector<HWND> windows; } st{pid, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<STATE*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == s->pid) s->windows.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&st));
-    return st.windows;
-}
-
 // A window of the process: a visible top-level one of the class with the title, or (no
 // title) one that holds a child with the id.
 HWND PROCESS_WINDOW(DWORD pid, const char* window_class, const char* title, int child_id = 0) {
@@ -175,25 +162,6 @@ HWND PROCESS_WINDOW(DWORD pid, const char* window_class, const char* title, int 
             return w;
     }
     return nullptr;
-}
-
-// The visible message boxes of the process (a dialog with the box's text control; the
-// panel's pages are dialogs too).
-std::vector<HWND> PROCESS_MESSAGE_BOXES(DWORD pid) {
-    std::vector<HWND> boxes;
-    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
-        char cls[64] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        if (std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF)) boxes.push_back(w);
-    }
-    return boxes;
-}
-
-// Waits up to 60 s for the condition, checking every 50 ms.
-bool WAIT_UNTIL(const std::function<bool()>& done) {
-    for (int i = 0; i < 1200; ++i, Sleep(50))
-        if (done()) return true;
-    return done();
 }
 
 // A command that asks through a dialog or a message box: posted, then the window of that
@@ -402,89 +370,6 @@ std::vector<std::string> BOXES_UP(DWORD pid) {
     return titles;
 }
 
-// Runs a command as the menu would and waits until its handler has returned; the boxes it
-// put up meanwhile come back as "[title: text]" and are answered with `answer`, so that the
-// program goes on. The command is sent, not posted, from a thread of its own: a posted
-// command could still wait in the queue when a later message was answered, and its boxes
-// would then go unseen.
-std::string BOXES_OF_MESSAGE(HWND to, UINT message, WPARAM wparam, LPARAM lparam, DWORD pid, WPARAM answer = IDOK) {
-    struct SENT { HWND to; UINT message; WPARAM wparam; LPARAM lparam; } sent{to, message, wparam, lparam};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            const auto* s = static_cast<const SENT*>(p);
-            DWORD_PTR result = 0;
-            return SendMessageTimeoutA(s->to, s->message, s->wparam, s->lparam, SMTO_NORMAL, 120000, &result) ? 0 : 1;
-        },
-        &sent, 0, nullptr);
-    if (!thread) return "[the command could not be sent]";
-    std::string titles;
-    std::vector<HWND> answered;
-    bool ended = false;
-    for (int i = 0; i < 2400 && !ended; ++i) {   // 120 s at 50 ms
-        ended = WaitForSingleObject(thread, 50) == WAIT_OBJECT_0;
-        for (HWND box : PROCESS_MESSAGE_BOXES(pid)) {
-            if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
-            char title[256] = "", text[1024] = "";
-            GetWindowTextA(box, title, sizeof title);
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-            titles += std::string("[") + title + ": " + text + "]";
-            answered.push_back(box);
-            PostMessageA(box, WM_COMMAND, answer, 0);
-        }
-    }
-    DWORD code = 1;
-    if (!ended || !GetExitCodeThread(thread, &code)) titles += "[the command did not end within 120 s]";
-    else if (code != 0) titles += "[the command was not answered]";
-    CloseHandle(thread);
-    return titles;
-}
-std::string BOXES_OF_COMMAND(HWND main, DWORD pid, int id, WPARAM answer = IDOK) {
-    return BOXES_OF_MESSAGE(main, WM_COMMAND, MAKEWPARAM(id, 0), 0, pid, answer);
-}
-
-// The control of the process with the id (a child of any of its windows), a visible one
-// unless `hidden_too`.
-HWND PROCESS_CONTROL(DWORD pid, int id, bool hidden_too = false) {
-    struct STATE { int id; bool hidden_too; HWND found; } st{id, hidden_too, nullptr};
-    for (HWND w : PROCESS_TOP_WINDOWS(pid)) {
-        EnumChildWindows(
-            w,
-            [](HWND c, LPARAM q) -> BOOL {
-                auto* t = reinterpret_cast<STATE*>(q);
-                if (GetDlgCtrlID(c) != t->id || (!t->hidden_too && !IsWindowVisible(c))) return TRUE;
-                t->found = c;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&st));
-        if (st.found) return st.found;
-    }
-    return nullptr;
-}
-
-// A cell of a list control of another process: the item and its text buffer live in that
-// process, where the control reads and writes them.
-std::string LIST_CELL(HANDLE process, HWND list, int row, int column) {
-    struct REMOTE { LVITEMA item; char text[300]; };
-    auto* at = static_cast<REMOTE*>(VirtualAllocEx(process, nullptr, sizeof(REMOTE), MEM_COMMIT, PAGE_READWRITE));
-    if (!at) return "[no memory in the program]";
-    REMOTE local{};
-    local.item.iSubItem = column;
-    local.item.pszText = at->text;
-    local.item.cchTextMax = sizeof local.text;
-    std::string cell = "[the cell could not be read]";
-    DWORD_PTR result = 0;
-    if (WriteProcessMemory(process, at, &local, sizeof local, nullptr) &&
-        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&at->item),
-                            SMTO_NORMAL, 60000, &result) &&
-        ReadProcessMemory(process, at, &local, sizeof local, nullptr)) {
-        local.text[sizeof local.text - 1] = 0;
-        cell = local.text;
-    }
-    VirtualFreeEx(process, at, 0, MEM_RELEASE);
-    return cell;
-}
-
 // A rectangle a control of another process gives for a message (client coordinates): a
 // row of a list (LVM_GETITEMRECT) or a tab (TCM_GETITEMRECT). Empty when it gave none.
 RECT ITEM_RECT(HANDLE process, HWND control, UINT message, int item) {
@@ -502,14 +387,6 @@ RECT ITEM_RECT(HANDLE process, HWND control, UINT message, int item) {
 }
 
 LPARAM MIDDLE_OF(const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-// The text of a control of another process.
-std::string CONTROL_TEXT(HWND control) {
-    char text[300] = "";
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 60000, &result);
-    return text;
-}
 
 // Drops a file on a window of another process as the shell does: WM_DROPFILES with a
 // DROPFILES block of wide names in that process, which the receiver ends with DragFinish.
