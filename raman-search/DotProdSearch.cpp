@@ -5,6 +5,7 @@
 #include "shell/FilePaths.h"
 #include "shell/LineBlocks.h"
 #include "shell/Parallel.h"
+#include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecSorting.h"
 #include "shell/Veldrimaxglobals.h"
@@ -650,6 +651,9 @@ class LINE_RANGE {
         return NEXT(line) && LINE_PAIR(line, x, y);
     }
     bool PAST_END = false;
+    // The range could not be read whole (a read error, or a file shorter than its index
+    // says): what was read is no record to score.
+    bool FAILED = false;
 
   private:
     bool NEXT(std::string_view& line) {
@@ -679,6 +683,7 @@ class LINE_RANGE {
             const std::size_t got = in_ && SEEK_FILE(in_, next_) ? std::fread(buf_.data() + end_, 1, want, in_) : 0;
             end_ += got;
             buf_.resize(end_);
+            if (got != want || FAIL_RECORD_READS_HOOK) FAILED = true;
             next_ = got == want ? next_ + want : to_;   // a file cut short ends here
         }
     }
@@ -738,8 +743,8 @@ void FAST_STAGE(const PREPARED_LIBRARY& P, const std::string& path, const INT_TA
 // each paired by its whole name with one of them not yet scored, its points read from
 // the file (kept for the next searches, up to a bound). As in a reading line by line, a record that runs into the next header line
 // without a line that is no pair reads that header too, so that the record after it is
-// passed over.
-void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string& path, const INT_TABLE& grid, int ng) {
+// passed over. False when a record could not be read whole.
+bool SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string& path, const INT_TABLE& grid, int ng) {
     auto& records = kept.BY_HEADER;
     const int K = std::min(NUM_LIB_ENTRIES, SLOW_STAGE_ENTRIES);
     std::vector<char> done(static_cast<std::size_t>(K), 0);
@@ -775,6 +780,7 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
                     rec.X.push_back(x);
                     rec.Y.push_back(y);
                 }
+                if (lines.FAILED) return false;
                 rec.PAST_END = lines.PAST_END;
                 rec.X.shrink_to_fit();
                 rec.Y.shrink_to_fit();
@@ -803,6 +809,7 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
             } else {   // a long run of lines (a file of another shape): read as scored
                 LINE_RANGE lines(in.get(), pos, std::max(to, pos), to_end);
                 LIB_ENTRIES.PERC_MATCH[SLOT(e)] = score([&](float& x, float& y) { return lines.NEXT_PAIR(x, y); });
+                if (lines.FAILED) return false;
                 if (lines.PAST_END) pos = to + 1;
             }
             done[SLOT(j)] = 1;
@@ -810,6 +817,7 @@ void SLOW_STAGE(const SLOW_FILE_INDEX& I, SLOW_RECORDS& kept, const std::string&
             break;
         }
     }
+    return true;
 }
 
 // A library file that could not be read to its end: scores from a part of it would be
@@ -855,7 +863,10 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     const auto slow = SLOW_INDEX_OF(slow_path);   // the slow stage reads only the records it scores
     if (slow->READ_FAILED) return NOT_READ(slow_path);
     MAKE_QUERY_GRID(qx, qy, 1.0f, grid, ng);
-    SLOW_STAGE(*slow, SLOW_CACHE.records, slow_path, grid, ng);
+    if (!SLOW_STAGE(*slow, SLOW_CACHE.records, slow_path, grid, ng)) {
+        FORGET_LIBRARY_CACHE();   // the next search reads the file afresh
+        return NOT_READ(slow_path);
+    }
     COPY_PERCENTS_AND_SORT(0);
     RAMAN_LIBRARY_LIST(NUM_LIB_ENTRIES);
     return true;

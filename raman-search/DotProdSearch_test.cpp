@@ -9,6 +9,7 @@
 #include <random>
 
 #include "shell/StatFncts.h"
+#include "shell/TestHooks.h"
 
 namespace {
 
@@ -191,6 +192,24 @@ TEST(DotProdSearch, RepeatSearchOfAChangedLibraryReadsTheFilesAgain) {
     WRITE_TEXT_LINES(f.LIB(SLOW_FILE_NAME), {"##", "Quartz__Z000020_532.txt", "200 1", "201 0", "202 0", "203 0", "=="});
     ASSERT_TRUE(SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, QX, QY, 5, 1, 5));
     EXPECT_FLOAT_EQ(SEARCH_RESULTS.MI_PERCENTS[2], 60.0f);
+}
+
+// A slow record that cannot be read whole (a disk failing after the file was indexed)
+// stops the search with one message: no list from scores of part of a record, and
+// nothing of the failed read is kept for the next search.
+TEST(DotProdSearch, ASlowRecordThatCannotBeReadStopsTheSearchWithAWord) {
+    RAMAN_FIXTURE f("unread-record");
+    CREATE_SEARCH_LIB(LIB_COMPILE);
+    f.PAGE.MESSAGES.clear();
+    FAIL_RECORD_READS_HOOK = true;
+    EXPECT_FALSE(SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, QX, QY, 5, 1, 5));
+    FAIL_RECORD_READS_HOOK = false;
+    ASSERT_EQ(f.PAGE.MESSAGES.size(), 1u);
+    EXPECT_NE(f.PAGE.MESSAGES[0].find(RAMAN_LIB_FOLDER + SLOW_FILE_NAME + " could not be read to its end"), std::string::npos)
+        << f.PAGE.MESSAGES[0];
+    ASSERT_TRUE(SEARCH_LIBRARY_ON(RAMAN_LIB_FOLDER, QX, QY, 5, 1, 5));
+    EXPECT_FLOAT_EQ(SEARCH_RESULTS.MI_PERCENTS[2], 100.0f);   // as a search that never failed
+    EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
 }
 
 TEST(DotProdSearch, NameLoadingReadsTheNameInfoItems) {

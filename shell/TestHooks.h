@@ -73,6 +73,10 @@ inline void (*LIBRARY_WAIT_HOOK)() = nullptr;
 // bytes were read, as a disk or a network folder that fails part-way; -1: never.
 inline long long FAIL_BLOCK_READS_AFTER_HOOK = -1;
 
+// The search's reads of single records of the slow library file fail, as on a disk that
+// fails after the file was indexed.
+inline bool FAIL_RECORD_READS_HOOK = false;
+
 // True: the consistency exam scores with its four-lane kernel also where the eight-lane
 // one could run.
 inline bool NO_EXAM_AVX2_HOOK = false;
