@@ -32,10 +32,6 @@ namespace fs = std::filesystem;
 
 std::string STRIP_BLANKS(std::string_view text) { return TRIM_RIGHT(LEFT_BLANKS_OFF(text)); }
 
-bool FILE_EXISTS(const std::string& path) { return IS_FILE(path); }
-
-bool FOLDER_EXISTS(const std::string& path) { return IS_FOLDER(path); }
-
 LINE_STREAM::LINE_STREAM(const std::string& path) : buf_(std::size_t{1} << 20) {
     file_ = OPEN_FILE(path, "rb");
 }
@@ -995,7 +991,7 @@ void LIST_LIBRARY_ON_DISK() {
 // Its failure is told (its cause, and what the folder holds now) and the list shows
 // the library that is there.
 bool COMPILE_LIBRARY_FILES(bool alone) {
-    if (!FOLDER_EXISTS(RAMAN_LIB_FOLDER)) return false;
+    if (!IS_FOLDER(RAMAN_LIB_FOLDER)) return false;
     RAMAN_PAGE& page = CURRENT_RAMAN_PAGE();
     const auto failed = [](const COMPILE_FAILURE& f) {
         TELL(LIBRARY_NOT_COMPILED_TEXT(RAMAN_LIB_FOLDER, f.FAULT, f.FILE, LIBRARY_STATE_OF(RAMAN_LIB_FOLDER)),
@@ -1044,7 +1040,7 @@ bool COMPILE_RAMAN_LIBRARY() {
 // ---- CREATE_SEARCH_LIB -------------------------------------------------------------------
 
 static bool MAKE_SURE_FOLDER(const std::string& folder) {
-    return FOLDER_EXISTS(folder) || MAKE_FOLDERS(folder);
+    return IS_FOLDER(folder) || MAKE_FOLDERS(folder);
 }
 
 static bool SET_LIBRARY_PATHS() {

@@ -187,7 +187,6 @@ inline std::string_view LEFT_BLANKS_OFF(std::string_view text) {
     return text.substr(a);
 }
 inline std::string_view CUT_TO(std::string_view text, std::size_t width) { return text.substr(0, std::min(text.size(), width)); }
-bool FILE_EXISTS(const std::string& path);
 
 // A text file read line by line through a fixed buffer, so that memory does not grow
 // with the file. Lines split as NEXT_LINE splits bytes: at "\n", one trailing "\r"
@@ -206,7 +205,6 @@ class LINE_STREAM {
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
 };
-bool FOLDER_EXISTS(const std::string& path);
 
 // Where a library file's bytes may be cut so that each part, read on its own from a state
 // between records, reads as the whole does: before a "##" line that follows a closing

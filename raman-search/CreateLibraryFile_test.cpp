@@ -108,11 +108,11 @@ TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {
     // a missing folder writes nothing and says nothing; mode 1 makes the folders again
     std::filesystem::remove_all(RAMAN_LIB_FOLDER);
     CREATE_SEARCH_LIB(LIB_COMPILE);
-    EXPECT_FALSE(FOLDER_EXISTS(RAMAN_LIB_FOLDER));
+    EXPECT_FALSE(IS_FOLDER(RAMAN_LIB_FOLDER));
     EXPECT_EQ(f.PAGE.MESSAGES.size(), 1u);
     EXPECT_TRUE(CREATE_SEARCH_LIB(LIB_SET_PATHS));
-    EXPECT_TRUE(FOLDER_EXISTS(RAMAN_LIB_FOLDER));
-    EXPECT_TRUE(FOLDER_EXISTS(XRAY_LIB_FOLDER));
+    EXPECT_TRUE(IS_FOLDER(RAMAN_LIB_FOLDER));
+    EXPECT_TRUE(IS_FOLDER(XRAY_LIB_FOLDER));
 }
 
 TEST(CreateLibraryFile, RecompiledLibraryIsListedWithItsOwnNames) {
@@ -588,7 +588,7 @@ TEST(CreateLibraryFile, FilesLeftOutAreToldByCountAndFirstNames) {
               "Raman Library: 6 files in the library folder were left out of the library, as they hold no usable "
               "spectrum (two numbers a line, x rising): A_falling.txt, B_no_numbers.txt, C_empty.txt, "
               "D_one_column.txt, E_absurd_span.txt and 1 more.");
-    EXPECT_FALSE(FILE_EXISTS(f.LIB(SLOW_FILE_NAME)));
+    EXPECT_FALSE(IS_FILE(f.LIB(SLOW_FILE_NAME)));
     // with good references beside them: they are compiled, and the six told once
     ASSERT_TRUE(WRITE_TEXT_LINES(f.LIB("Quartz__Z000020_532.txt"), {"200 3", "201 0", "202 4"}));
     f.PAGE.MESSAGES.clear();

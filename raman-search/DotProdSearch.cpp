@@ -573,7 +573,7 @@ void MAKE_SEARCH_RESULTS() {
     RESULTS_MADE = true;
 
     std::vector<std::string> info;
-    if (!FILE_EXISTS(NAME_INFO_PATH) || !READ_TEXT_LINES(NAME_INFO_PATH, info)) return;
+    if (!IS_FILE(NAME_INFO_PATH) || !READ_TEXT_LINES(NAME_INFO_PATH, info)) return;
     for (std::size_t k = 0; k < N && 5 * k + 4 < info.size(); ++k) {
         R.MIZIRVO_ID[k] = PAD_FIELD(FREE_FORM_ITEM(info[5 * k]), 7);
         R.MINAMES[k] = std::string(CUT_TO(FREE_FORM_ITEM(info[5 * k + 1]), 150));
@@ -588,7 +588,7 @@ void MAKE_SEARCH_RESULTS() {
 
 void LOAD_LIBRARY_NAMES(const std::string& name_list_path) {
     if (!LIB_ENTRIES.MADE) {
-        if (!FILE_EXISTS(name_list_path)) {
+        if (!IS_FILE(name_list_path)) {
             RAMAN_LIBRARY_LIST(0);
             return;
         }
@@ -842,7 +842,7 @@ bool SEARCH_LIBRARY_ON(const std::string& folder_in, const float* x, const float
     const std::string folder = TRIM_RIGHT(folder_in);
     if (!LIB_ENTRIES.MADE) LOAD_LIBRARY_NAMES(folder + NAME_LIST_FILE_NAME);
     if (!LIB_ENTRIES.MADE) return false;
-    if (!FOLDER_EXISTS(folder)) return false;   // the library files cannot be opened at all
+    if (!IS_FOLDER(folder)) return false;   // the library files cannot be opened at all
     const std::string fast_path = folder + FAST_FILE_NAME, slow_path = folder + SLOW_FILE_NAME;
     const auto fast = FAST_LIBRARY_OF(fast_path);
     if (fast->READ_FAILED) return NOT_READ(fast_path);
@@ -908,7 +908,7 @@ std::optional<std::string> OPEN_LIBRARY_HIT(int row, const std::string& folder_i
     const std::string folder = TRIM_RIGHT(folder_in);
     const std::string name = STRIP_BLANKS(file_name);
     bool added = false;
-    if (IS_PLAIN_FILE_NAME(name) && FILE_EXISTS(folder + name)) {
+    if (IS_PLAIN_FILE_NAME(name) && IS_FILE(folder + name)) {
         WORK_FILE = folder + name;
         added = page.ADD_SPECTRUM_FILE(WORK_FILE);
     } else if (IS_PLAIN_FILE_NAME(name)) {

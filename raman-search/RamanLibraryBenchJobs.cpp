@@ -328,7 +328,7 @@ int RUN_BENCH_JOB(const std::string& job, const std::string& program) {
         const auto t0 = std::chrono::steady_clock::now();
         CREATE_SEARCH_LIB(LIB_COMPILE);
         const double seconds = SECONDS_SINCE(t0);
-        std::printf("seconds=%.6f ok=%d\n", seconds, FILE_EXISTS(RAMAN_LIB_FOLDER + SLOW_FILE_NAME) ? 1 : 0);
+        std::printf("seconds=%.6f ok=%d\n", seconds, IS_FILE(RAMAN_LIB_FOLDER + SLOW_FILE_NAME) ? 1 : 0);
     } else if (job == "search") {   // the first search and repeat ones: its peak memory is theirs alone
         std::vector<float> qx, qy;
         QUERY(qx, qy);

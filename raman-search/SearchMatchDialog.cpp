@@ -2,6 +2,7 @@
 
 #include "raman-search/CreateLibraryFile.h"
 #include "raman-search/DotProdSearch.h"
+#include "shell/FilePaths.h"
 #include "shell/StatFncts.h"
 #include "shell/Veldrimax.h"
 #include "spectra/SpecDataManager.h"
@@ -373,7 +374,7 @@ bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder_in, std::string_view na
     const std::string name = TRIM_RIGHT(LEFT_BLANKS_OFF(cut));
     if (!IS_PLAIN_FILE_NAME(name)) return false;   // the name must not lead out of the folder
     const std::string combined = folder + COMBINED_LIBRARY_NAME;
-    if (!FILE_EXISTS(combined)) return false;
+    if (!IS_FILE(combined)) return false;
     std::vector<std::string> lines;
     if (!READ_TEXT_LINES(combined, lines) || lines.empty()) return false;
     std::size_t i = 0;
@@ -384,7 +385,7 @@ bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder_in, std::string_view na
     }
     if (i >= lines.size()) return false;
     const std::string out_path = folder + name;
-    if (!FILE_EXISTS(out_path)) {   // an existing file is loaded as it is, never replaced
+    if (!IS_FILE(out_path)) {   // an existing file is loaded as it is, never replaced
         std::vector<std::string> out;
         for (++i; i < lines.size(); ++i) {
             float xy[2];

@@ -18,8 +18,6 @@ bool PRIMARY_LOADED() { return SPECDATA_MADE() && PRIMARY_SPEC >= 1 && PRIMARY_S
 // The file the primary spectrum came from: what Save writes.
 std::string PRIMARY_FILE() { return PRIMARY_LOADED() ? CLEAN_PATH(SPECDATA.PATH[SLOT(PRIMARY_SPEC)]) : std::string(); }
 
-bool FILE_EXISTS(const std::string& path) { return PATH_EXISTS(path); }
-
 // The overwrite question with the file it is about on a second line; a long path keeps
 // its end, which names the file.
 std::string OVERWRITE_QUESTION(const std::string& path) {
@@ -31,7 +29,7 @@ void SAVE_AS() {
         std::string chosen;
         if (!GET_SAVEAS_FILENAME(chosen)) return;
         OUTPUTFILENAME = STRIP_DEFAULT_EXTENSION(chosen);
-        if (FILE_EXISTS(OUTPUTFILENAME) && CALLMESSAGEBOX(TXT_SAVE_EXISTS, TTL_SAVE_EXISTS, MB_YESNO) == IDNO)
+        if (PATH_EXISTS(OUTPUTFILENAME) && CALLMESSAGEBOX(TXT_SAVE_EXISTS, TTL_SAVE_EXISTS, MB_YESNO) == IDNO)
             continue;
         SAVEOUTPUTFILE(OUTPUTFILENAME);
         return;
@@ -56,7 +54,7 @@ void ORGANIZE_SAVEFILE(int mode) {
         SAVE_AS();
         return;
     }
-    if (FILE_EXISTS(target) && CALLMESSAGEBOX(OVERWRITE_QUESTION(target), TTL_SAVE_OVERWRITE, MB_YESNO) == IDNO) {
+    if (PATH_EXISTS(target) && CALLMESSAGEBOX(OVERWRITE_QUESTION(target), TTL_SAVE_OVERWRITE, MB_YESNO) == IDNO) {
         SAVE_AS();
         return;
     }
