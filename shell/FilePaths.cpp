@@ -12,8 +12,19 @@
 
 namespace fs = std::filesystem;
 
+NAME_PARTS SPLIT_PROGRAM_NAME(std::string_view name, LEAD_BYTE_RULE lead_byte) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '\\' || c == '/' || c == ':') start = i + 1;
+        else if (lead_byte(static_cast<unsigned char>(c)) && i + 1 < name.size()) ++i;   // its second byte too
+    }
+    return {std::string(name.substr(0, start)), std::string(name.substr(start))};
+}
+
 #ifndef _WIN32
 // Natively a name is its bytes.
+bool CODE_PAGE_LEAD_BYTE(unsigned char) { return false; }
 fs::path NATIVE_PATH(std::string_view name) { return fs::path(std::string(name)); }
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return path.string(); }
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path&) { return std::nullopt; }

@@ -6,12 +6,28 @@
 // reads the bytes as Latin-1, so a name outside Latin-1 would be another file.
 // Portable core (the Windows conversion lives in FilePathsWin.cpp).
 #pragma once
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Whether a byte starts a letter of two bytes in the system's code page (code pages 932,
+// 936, 949 and 950, where the second byte may be the byte of "\" or of a Latin letter).
+// Never natively: there names are UTF-8, where no byte of a longer letter is an ASCII one.
+bool CODE_PAGE_LEAD_BYTE(unsigned char byte);
+using LEAD_BYTE_RULE = bool (*)(unsigned char);
+
+// A program name split into its folder, with the separator that ends it ("C:\a\" of
+// "C:\a\b.txt", "" for a bare name), and its file name. The folder ends at the last "\",
+// "/" or drive ":" that is a letter of its own: the name is read letter by letter, so that
+// a letter whose second byte is that of "\" (code page 932: "表", "ソ") ends no folder.
+struct NAME_PARTS {
+    std::string FOLDER, FILE;
+};
+NAME_PARTS SPLIT_PROGRAM_NAME(std::string_view name, LEAD_BYTE_RULE lead_byte = CODE_PAGE_LEAD_BYTE);
 
 // The file-system path of a program name, and back. PROGRAM_NAME gives nullopt when the
 // code page cannot hold the name.

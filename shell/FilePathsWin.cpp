@@ -10,8 +10,19 @@
 #include <io.h>
 
 #include <algorithm>
+#include <array>
 
 namespace fs = std::filesystem;
+
+bool CODE_PAGE_LEAD_BYTE(unsigned char byte) {
+    static const std::array<bool, 256> lead = [] {   // the code page is the process's, fixed at its start
+        std::array<bool, 256> table{};
+        const UINT code_page = GetACP();
+        for (std::size_t b = 0; b < table.size(); ++b) table[b] = IsDBCSLeadByteEx(code_page, static_cast<BYTE>(b)) != 0;
+        return table;
+    }();
+    return lead[byte];
+}
 
 fs::path NATIVE_PATH(std::string_view name) {
     if (name.empty()) return fs::path();
@@ -78,7 +89,7 @@ std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) {
     if (!shorter) return std::nullopt;
     auto folder_name = CODE_PAGE_TEXT(*shorter);
     if (!folder_name) return std::nullopt;
-    if (!folder_name->empty() && folder_name->back() != '\\' && folder_name->back() != '/') *folder_name += '\\';
+    if (!SPLIT_PROGRAM_NAME(*folder_name).FILE.empty()) *folder_name += '\\';
     return *folder_name + *name;
 }
 

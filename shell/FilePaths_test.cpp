@@ -1,7 +1,7 @@
 // The path layer with names in the system's code page: every byte through the conversions
-// and the file system, folders and files named in the code page, names it cannot hold, and
-// the writers' temporaries. Under Wine the test script runs this program in three code
-// pages (1252, 1251, 1250).
+// and the file system, names split into folder and file, folders and files named in the
+// code page, names it cannot hold, and the writers' temporaries. Under Wine the test script
+// runs this program in four code pages (1252, 1251, 1250, 932).
 #include "shell/FilePaths.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +73,66 @@ const wchar_t CP1252_HIGH[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026,
                                  0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The second byte of a letter that starts with lead: that of "\\" where the code page has
+// such a letter, else its first second byte that makes one; 0 when none does. Only a letter
+// that the code page writes back so: 932 also reads some letters from a second set of bytes.
+char TRAIL_BYTE_FOR(unsigned char lead) {
+#ifdef _WIN32
+    for (int trail = 0x5C; trail != 0x5B; trail = trail == 0xFF ? 0x40 : trail + 1) {
+        const char letter[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        wchar_t wide[2];
+        char back[4];
+        if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, letter, 2, wide, 2) == 1 &&
+            WideCharToMultiByte(CP_ACP, 0, wide, 1, back, 4, nullptr, nullptr) == 2 && back[0] == letter[0] &&
+            back[1] == letter[1])
+            return letter[1];
+    }
+#else
+    (void)lead;
+#endif
+    return 0;
+}
+
 }  // namespace
 
+// The folder of a name ends at its last "\\", "/" or drive ":" of its own, never inside a
+// letter of two bytes whose second byte is that of "\\" (code page 932: "ソ" 83 5C, "表"
+// 95 5C, "能" 94 5C; 950: "功" A5 5C). Natively names are UTF-8, where that byte is "\\".
+TEST(FilePathsSplit, ANameSplitsAtItsLastSeparatorNeverInsideALetter) {
+    const LEAD_BYTE_RULE shift_jis = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    const LEAD_BYTE_RULE big5 = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const std::string soft = "\x83\x5C\x83\x74\x83\x67\x95\x5C\x8E\xA6",   // ソフト表示
+        data = "\x94\x5C\x97\xCD\x83\x66\x81\x5B\x83\x5E",                   // 能力データ
+        surface = "\x95\x5C\x96\xCA.zirvo";                                          // 表面.zirvo
+    const struct {
+        LEAD_BYTE_RULE rule;
+        std::string name, folder;
+    } cases[] = {
+        {shift_jis, "C:\\" + soft + "\\" + data + "\\" + surface, "C:\\" + soft + "\\" + data + "\\"},
+        {shift_jis, soft + "\\" + surface, soft + "\\"},
+        {shift_jis, soft, ""},
+        {shift_jis, soft + "\\", soft + "\\"},
+        {shift_jis, "D:" + surface, "D:"},
+        {shift_jis, "a/" + surface, "a/"},
+        {shift_jis, "x\\\x95", "x\\"},   // a first byte without its second: the name's end
+        {big5, "\xA5\x5C\xBB\x5C\\\xA5\x5C.txt", "\xA5\x5C\xBB\x5C\\"},
+        {CODE_PAGE_LEAD_BYTE, "C:\\a b\\c.d\\e.txt", "C:\\a b\\c.d\\"},
+        {CODE_PAGE_LEAD_BYTE, "", ""},
+    };
+    for (const auto& c : cases) {
+        const NAME_PARTS parts = SPLIT_PROGRAM_NAME(c.name, c.rule);
+        EXPECT_EQ(parts.FOLDER, c.folder) << c.name;
+        EXPECT_EQ(parts.FOLDER + parts.FILE, c.name);
+    }
+#ifndef _WIN32
+    const std::string utf8 = reinterpret_cast<const char*>(u8"ソフト表示\\能力データ/表面.zirvo");
+    EXPECT_EQ(SPLIT_PROGRAM_NAME(utf8).FILE, reinterpret_cast<const char*>(u8"表面.zirvo"));
+#endif
+}
+
 // Every byte 0x20-0xFF that a file name may hold goes to the system's name and back
-// unchanged, and a file so named is made, seen, listed, measured, renamed and removed.
+// unchanged, and a file so named is made, seen, listed, measured, renamed and removed. In
+// a code page of two-byte letters a first byte goes with a second one, "\\" where it can.
 TEST_F(FilePaths, EveryByteOfTheCodePageGoesToTheSystemAndBack) {
 #ifdef _WIN32
     const bool cp1252 = GetACP() == 1252;
@@ -85,10 +141,17 @@ TEST_F(FilePaths, EveryByteOfTheCodePageGoesToTheSystemAndBack) {
     for (int b = 0x20; b <= 0xFF; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         if (FORBIDDEN_IN_NAMES(byte)) continue;
-        const std::string name = std::string("b") + static_cast<char>(byte) + "b.txt";
+        std::string letter(1, static_cast<char>(byte));
+        if (CODE_PAGE_LEAD_BYTE(byte)) {
+            const char trail = TRAIL_BYTE_FOR(byte);
+            if (trail == 0) continue;   // a first byte the code page gives no letter
+            letter += trail;
+        }
+        const std::string name = "b" + letter + "b.txt";
         SCOPED_TRACE(b);
         const fs::path native = NATIVE_PATH(name);
         ASSERT_EQ(PROGRAM_NAME(native), name);
+        EXPECT_EQ(SPLIT_PROGRAM_NAME(root_ + name).FOLDER, root_);
 #ifdef _WIN32
         const std::wstring& wide = native.native();
         ASSERT_EQ(wide.size(), 7u);
@@ -123,6 +186,10 @@ TEST_F(FilePaths, EveryByteOfTheCodePageGoesToTheSystemAndBack) {
 // over (the old file replaced whole), measured, removed; a relative name made whole.
 TEST_F(FilePaths, FoldersAndFilesNamedInTheCodePage) {
     const std::string program = root_ + names_.PROGRAM + SEP, data = program + names_.DATA + SEP;
+    const NAME_PARTS parts = SPLIT_PROGRAM_NAME(data + names_.SPECTRUM);
+    EXPECT_EQ(parts.FOLDER, data);
+    EXPECT_EQ(parts.FILE, names_.SPECTRUM);
+    EXPECT_EQ(SPLIT_PROGRAM_NAME(program + names_.DATA).FOLDER, program);
     ASSERT_TRUE(MAKE_FOLDERS(data));
     EXPECT_TRUE(IS_FOLDER(program));
     EXPECT_TRUE(MAKE_FOLDER(data));   // there already
@@ -175,11 +242,11 @@ TEST_F(FilePaths, FoldersAndFilesNamedInTheCodePage) {
 // short name; a new file whose own name cannot be held has no program name.
 TEST_F(FilePaths, NamesOutsideTheCodePage) {
     const fs::path root = NATIVE_PATH(root_);
-    const fs::path outside = root / L"\u77f3\u82f1 \u0e01";   // Chinese and Thai: in none of the three pages
+    const fs::path outside = root / L"\u0e01\u0e02 \u0e03";   // Thai: in none of the four pages
     ASSERT_FALSE(PROGRAM_NAME(outside.filename()));
     ASSERT_TRUE(fs::create_directory(outside));
     {
-        std::FILE* f = _wfopen((outside / L"\u77f3.txt").c_str(), L"wb");
+        std::FILE* f = _wfopen((outside / L"\u0e01.txt").c_str(), L"wb");
         ASSERT_TRUE(f);
         std::fputs("12", f);
         std::fclose(f);
@@ -207,7 +274,7 @@ TEST_F(FilePaths, NamesOutsideTheCodePage) {
         ASSERT_TRUE(WRITE_TEXT_LINES(*fresh, {"x"}));
         EXPECT_TRUE(fs::is_regular_file(outside / L"new.txt"));
     }
-    EXPECT_FALSE(PROGRAM_NAME_FOR_NEW_FILE(outside / L"\u77f3\u82f1.txt"));
+    EXPECT_FALSE(PROGRAM_NAME_FOR_NEW_FILE(outside / L"\u0e01\u0e02.txt"));
     EXPECT_EQ(PROGRAM_NAME_FOR_NEW_FILE(root / L"plain.txt"), root_ + "plain.txt");
 }
 #endif

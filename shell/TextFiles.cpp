@@ -89,12 +89,6 @@ namespace {
 
 constexpr std::string_view TEMPORARY_MARK = ".~vx";
 
-// The folder part of path with its separator ("" for a bare name).
-std::string FOLDER_OF(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 // Notes that folder is swept now; false when it was swept within the hour.
 bool SWEEP_DUE(const std::string& folder) {
     static std::mutex lock;
@@ -173,7 +167,7 @@ int REMOVE_STALE_TEMPORARIES(const std::string& folder, const std::vector<FOLDER
 }
 
 FILE_WRITER::FILE_WRITER(const std::string& path, bool to_disk) : path_(path), to_disk_(to_disk) {
-    SWEEP_FOLDER_NOW_AND_THEN(FOLDER_OF(path));
+    SWEEP_FOLDER_NOW_AND_THEN(SPLIT_PROGRAM_NAME(path).FOLDER);
     const int fd = CREATE_TEMP_BESIDE(path, tmp_);
     if (fd < 0) return;
 #ifdef _WIN32
@@ -330,9 +324,7 @@ std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::
 }
 
 std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, std::string_view tail) {
-    std::string name = TRIM(path.substr(0, path.find('\0')));
-    const std::size_t sep = name.find_last_of("\\/:");
-    if (sep != std::string::npos) name.erase(0, sep + 1);
+    std::string name = SPLIT_PROGRAM_NAME(TRIM(path.substr(0, path.find('\0')))).FILE;
     constexpr std::size_t BOX_TEXT = 100;
     const std::size_t fixed = head.size() + tail.size();
     const std::size_t room = fixed + 4 < BOX_TEXT ? BOX_TEXT - fixed : 4;

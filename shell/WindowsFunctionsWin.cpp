@@ -48,7 +48,7 @@ static std::string SYSTEM_FOLDER() {
 std::string SYSTEM_PROGRAM_PATH(const char* name) {
     const std::string folder = SYSTEM_FOLDER();
     if (folder.empty()) return {};
-    return folder + (folder.back() == '\\' ? "" : "\\") + name;
+    return folder + (SPLIT_PROGRAM_NAME(folder).FILE.empty() ? "" : "\\") + name;
 }
 
 DWORD START_SYSTEM_PROGRAM(const char* name, const std::string& command_line, int show) {
