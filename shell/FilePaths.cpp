@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -50,6 +51,15 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
 }
 
 bool SYNC_TO_DISK(std::FILE* file) { return file && ::fsync(fileno(file)) == 0; }
+
+bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age) {
+    struct stat own;   // the entry itself: lstat never follows a link
+    if (path.empty() || ::lstat(path.c_str(), &own) != 0 || !S_ISREG(own.st_mode)) return false;
+    const auto written = std::chrono::system_clock::from_time_t(own.st_mtim.tv_sec) +
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(own.st_mtim.tv_nsec));
+    if (std::chrono::system_clock::now() - written <= age) return false;
+    return ::unlink(path.c_str()) == 0;   // removes the name, never what a link leads to
+}
 
 std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -151,14 +161,14 @@ bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, 
     for (; it != end; it.increment(ec)) {
         if (ec) return false;
         std::error_code kind;
-        const bool is_folder = it->is_directory(kind);
+        const bool is_folder = it->is_directory(kind), is_link = it->is_symlink(kind);
         if (auto name = PROGRAM_NAME(it->path().filename())) {
-            entries.push_back({std::move(*name), is_folder});
+            entries.push_back({std::move(*name), is_folder, is_link});
             continue;
         }
         // No code-page name: its short name, which every code page can hold, serves.
         if (auto name = SHORT_PROGRAM_NAME(it->path())) {
-            entries.push_back({std::move(*name), is_folder});
+            entries.push_back({std::move(*name), is_folder, is_link});
             continue;
         }
         if (unusable) unusable->push_back(NAME_FOR_MESSAGE(it->path().filename()));

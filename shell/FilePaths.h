@@ -69,6 +69,10 @@ bool FLUSH_TO_DISK(std::FILE* file);
 bool SYNC_TO_DISK(std::FILE* file);
 // Removes one file (or an empty folder); true when nothing is left there.
 bool REMOVE_PATH(const std::string& path);
+// Removes the file at path when it is a regular file of its own written more than age ago,
+// judged by its own time: never a folder, and never a link (a symbolic link or another
+// reparse point) nor what a link leads to. True when it was removed.
+bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age);
 // Makes a folder and its missing parents; true when the folder is there afterwards.
 bool MAKE_FOLDERS(const std::string& path);
 // Makes one folder whose parent exists; true when the folder is there afterwards.
@@ -85,10 +89,12 @@ std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const std::filesystem::path
 // The entries of a folder, as program names. A name the code page cannot hold is given by
 // its short name; when there is none it goes to unusable (as the file system writes it,
 // converted with '?' for what the code page lacks) instead. False when the folder cannot
-// be listed.
+// be listed. An entry that is a link has the kind of what it leads to, and link set where
+// the listing tells (under Wine only a link to a folder shows as one).
 struct FOLDER_ENTRY {
     std::string name;
     bool folder = false;
+    bool link = false;
 };
 bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries,
                  std::vector<std::string>* unusable = nullptr);

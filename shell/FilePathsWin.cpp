@@ -131,6 +131,80 @@ std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<
     return ok ? std::optional<std::size_t>(size) : std::nullopt;
 }
 
+// The system's own name of an open file or folder ("\\\\?\\C:\\a\\b.txt"): where a link led,
+// the name of what it led to.
+static std::optional<std::wstring> FINAL_PATH(HANDLE handle) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD n = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+        if (n == 0) return std::nullopt;
+        if (n < name.size()) {
+            name.resize(n);
+            return name;
+        }
+        name.assign(n, L'\0');   // n is the room needed
+    }
+    return std::nullopt;
+}
+
+// Whether the open file is the entry that path names, not what a link there leads to.
+// Under Wine a symbolic link to a file shows as that file, kind and times alike, even
+// opened as itself; but the system names the open file by its target's name.
+static bool OPENED_AS_ITSELF(HANDLE file, const fs::path& path) {
+    const auto own = FINAL_PATH(file);
+    if (!own) return false;
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    if (ec) return false;
+    const HANDLE folder = CreateFileW(whole.parent_path().c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    const auto folder_name = FINAL_PATH(folder);
+    CloseHandle(folder);
+    if (!folder_name) return false;
+    std::wstring expected = *folder_name;
+    if (expected.back() != L'\\') expected += L'\\';
+    // The entry's own long name: path may give a short one.
+    std::wstring name = whole.filename().native();
+    if (const DWORD n = GetLongPathNameW(whole.c_str(), nullptr, 0); n > 0) {
+        std::wstring long_path(n, L'\0');
+        const DWORD got = GetLongPathNameW(whole.c_str(), long_path.data(), n);
+        if (got > 0 && got < n) name = fs::path(long_path.substr(0, got)).filename().native();
+    }
+    expected += name;
+    return CompareStringOrdinal(own->c_str(), static_cast<int>(own->size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age) {
+    if (path.empty()) return false;
+    const fs::path wide = NATIVE_PATH(path);
+    // Opened as itself, not as what it may lead to, and removed through this one handle:
+    // what was judged is what goes.
+    const HANDLE file = CreateFileW(wide.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool removed = false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info) &&
+        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+        FILETIME now_time;
+        GetSystemTimeAsFileTime(&now_time);
+        const auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        const unsigned long long now = ticks(now_time), written = ticks(info.ftLastWriteTime);
+        const unsigned long long limit = static_cast<unsigned long long>(age.count()) * 10000000ull;   // 100 ns ticks
+        if (now > written && now - written > limit && OPENED_AS_ITSELF(file, wide)) {
+            FILE_DISPOSITION_INFO dispose{};
+            dispose.DeleteFile = TRUE;
+            removed = SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+        }
+    }
+    if (!CloseHandle(file)) removed = false;
+    return removed;
+}
+
 bool SYNC_TO_DISK(std::FILE* file) {
     if (!file) return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
@@ -156,19 +230,20 @@ bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, 
         const std::wstring name(found.cFileName);
         if (name == L"." || name == L"..") continue;
         bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {   // a link: the kind of what it leads to
+        const bool is_link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (is_link) {   // the kind of what it leads to
             const std::wstring path = pattern.substr(0, folder_length) + name;
             const DWORD target = GetFileAttributesW(path.c_str());
             is_folder = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY) != 0;
         }
         if (auto program_name = CODE_PAGE_TEXT(name)) {
-            entries.push_back({std::move(*program_name), is_folder});
+            entries.push_back({std::move(*program_name), is_folder, is_link});
             continue;
         }
         // No code-page name: its short name, which every code page can hold, serves.
         if (found.cAlternateFileName[0] != L'\0') {
             if (auto short_name = CODE_PAGE_TEXT(found.cAlternateFileName)) {
-                entries.push_back({std::move(*short_name), is_folder});
+                entries.push_back({std::move(*short_name), is_folder, is_link});
                 continue;
             }
         }

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -91,6 +94,96 @@ char TRAIL_BYTE_FOR(unsigned char lead) {
     (void)lead;
 #endif
     return 0;
+}
+
+// Sets the time of the file at path to `by` before now.
+bool AGE(const std::string& path, std::chrono::minutes by) {
+    std::error_code ec;
+    fs::last_write_time(NATIVE_PATH(path), fs::file_time_type::clock::now() - by, ec);
+    return !ec;
+}
+
+#ifdef _WIN32
+// Starts a Unix program under Wine with options and then the Unix names of paths (program
+// names); false when not under Wine or it did not start. Wine gives no process to wait for.
+bool START_UNIX_PROGRAM(const char* program, const std::wstring& options, const std::vector<std::string>& paths) {
+    using UNIX_NAME = char*(CDECL*)(const wchar_t*);
+    using DOS_NAME = wchar_t*(CDECL*)(const char*);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const auto unix_name = reinterpret_cast<UNIX_NAME>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    const auto dos_name = reinterpret_cast<DOS_NAME>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    if (!unix_name || !dos_name) return false;
+    std::vector<void*> names;
+    std::wstring line = std::wstring(program, program + std::strlen(program)) + L" " + options;
+    bool named = true;
+    for (const std::string& path : paths) {
+        char* name = unix_name(NATIVE_PATH(path).c_str());
+        names.push_back(name);
+        if (!name) {
+            named = false;
+            break;
+        }
+        std::wstring wide(std::strlen(name) + 1, L'\0');   // Unix names are UTF-8
+        const int n = MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), static_cast<int>(wide.size()));
+        wide.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
+        line += L" \"" + wide + L"\"";
+    }
+    wchar_t* binary = dos_name(program);
+    names.push_back(binary);
+    bool started = false;
+    if (named && binary) {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        started = CreateProcessW(binary, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+        if (started && pi.hProcess) CloseHandle(pi.hProcess);
+        if (started && pi.hThread) CloseHandle(pi.hThread);
+    }
+    for (void* name : names)
+        if (name) HeapFree(GetProcessHeap(), 0, name);
+    return started;
+}
+
+// Polls until done holds, at most 20 s; true when it held.
+bool BY_AND_BY(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+#endif
+
+// Makes a symbolic link at link that leads to target (program names); false when the system
+// cannot make one. A Windows program cannot make one under Wine (CreateSymbolicLinkW does
+// nothing there): the Unix "ln" makes it.
+bool MAKE_LINK(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    if (!START_UNIX_PROGRAM("/bin/ln", L"-s", {target, link}))
+        return CreateSymbolicLinkW(NATIVE_PATH(link).c_str(), NATIVE_PATH(target).c_str(),
+                                   IS_FOLDER(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) != 0;
+    return BY_AND_BY([&] { return PATH_EXISTS(link); });
+#else
+    std::error_code ec;
+    fs::create_symlink(target, link, ec);
+    return !ec;
+#endif
+}
+
+// Removes links themselves, the last one leading to something that exists. Under Wine the
+// system would remove what a link leads to and walk into a link to a folder.
+void REMOVE_LINKS(const std::vector<std::string>& links) {
+#ifdef _WIN32
+    if (START_UNIX_PROGRAM("/bin/rm", L"-f", links)) {
+        BY_AND_BY([&] { return !PATH_EXISTS(links.back()); });
+        return;
+    }
+#endif
+    for (const std::string& link : links) {
+        std::error_code ec;
+        fs::remove(NATIVE_PATH(link), ec);
+    }
 }
 
 }  // namespace
@@ -284,11 +377,7 @@ TEST_F(FilePaths, NamesOutsideTheCodePage) {
 // file whose name is not exactly a temporary's.
 TEST_F(FilePaths, AWriteRemovesStaleTemporariesOfItsFolderOnly) {
     const std::string target = root_ + names_.SPECTRUM;
-    const auto age = [](const std::string& path, std::chrono::minutes by) {
-        std::error_code ec;
-        fs::last_write_time(NATIVE_PATH(path), fs::file_time_type::clock::now() - by, ec);
-        return !ec;
-    };
+    const auto age = [](const std::string& path, std::chrono::minutes by) { return AGE(path, by); };
     const std::vector<std::string> stale{names_.SPECTRUM + ".~vx0123abcd", "VX.ini.~vx9f00e1d2"};
     const std::vector<std::string> kept{names_.SPECTRUM + ".~vx89abcdef",   // fresh: another copy is writing
                                         "notes.~vx0123abcg", "notes.~vx0123ABCD", "notes.~vx0123abc", "notes.~0123abcd",
@@ -321,4 +410,35 @@ TEST_F(FilePaths, AWriteRemovesStaleTemporariesOfItsFolderOnly) {
     EXPECT_EQ(NAMES(root_), expect);
     EXPECT_TRUE(IS_FILE(elsewhere + "VX.ini.~vx00000000"));   // another folder: not swept by this write
     EXPECT_EQ(REMOVE_STALE_TEMPORARIES(elsewhere), 1);
+}
+
+// Links named like stale temporaries, to an old file and to a folder elsewhere: the sweep
+// removes neither a link nor what it leads to (removing a link under Wine removes its
+// target, and a link's time and kind there are its target's), and still the real one.
+TEST_F(FilePaths, TheSweepLeavesLinksAndWhatTheyLead) {
+    const std::string elsewhere = root_ + names_.PROGRAM + SEP, kept = elsewhere + names_.REFERENCE;
+    ASSERT_TRUE(MAKE_FOLDER(elsewhere));
+    ASSERT_TRUE(WRITE_SMALL(kept, "a user's file"));
+    ASSERT_TRUE(AGE(kept, std::chrono::minutes(600)));
+    const std::string to_file = root_ + names_.SPECTRUM + ".~vx0123abcd", to_folder = root_ + "old.~vx89abcdef",
+                      stale = root_ + "VX.ini.~vx9f00e1d2";
+    struct LINKS_GO {   // before the fixture's removal of its folder, also when a check fails
+        std::vector<std::string> links;
+        ~LINKS_GO() { REMOVE_LINKS(links); }
+    } links{{to_file, to_folder}};
+    ASSERT_TRUE(MAKE_LINK(kept, to_file));
+    ASSERT_TRUE(MAKE_LINK(elsewhere, to_folder));
+    ASSERT_TRUE(WRITE_SMALL(stale, "half"));
+    ASSERT_TRUE(AGE(stale, std::chrono::minutes(600)));
+
+    EXPECT_EQ(REMOVE_STALE_TEMPORARIES(root_), 1);
+    EXPECT_EQ(READ_FILE_BYTES(kept), "a user's file");
+    EXPECT_TRUE(PATH_EXISTS(to_file));
+    EXPECT_TRUE(IS_FOLDER(to_folder));
+    EXPECT_FALSE(PATH_EXISTS(stale));
+    EXPECT_FALSE(REMOVE_OLD_FILE(to_file, std::chrono::seconds(0)));
+    EXPECT_FALSE(REMOVE_OLD_FILE(elsewhere, std::chrono::seconds(0)));
+    EXPECT_FALSE(REMOVE_OLD_FILE(kept, std::chrono::minutes(601)));   // younger than that
+    EXPECT_TRUE(REMOVE_OLD_FILE(kept, std::chrono::minutes(599)));
+    EXPECT_FALSE(PATH_EXISTS(kept));
 }

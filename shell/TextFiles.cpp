@@ -155,13 +155,11 @@ int REMOVE_STALE_TEMPORARIES(const std::string& folder) {
 
 int REMOVE_STALE_TEMPORARIES(const std::string& folder, const std::vector<FOLDER_ENTRY>& entries) {
     SWEEP_DUE(folder);
-    const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     int removed = 0;
     for (const FOLDER_ENTRY& entry : entries) {
-        if (entry.folder || !IS_WRITER_TEMPORARY(entry.name)) continue;
-        const std::string path = folder + entry.name;
-        const auto time = FILE_TIME(path);
-        if (time && *time < stale_before && IS_FILE(path) && REMOVE_PATH(path)) ++removed;
+        if (entry.folder || entry.link || !IS_WRITER_TEMPORARY(entry.name)) continue;
+        // A link of that name is no temporary of ours, and neither is what it leads to.
+        if (REMOVE_OLD_FILE(folder + entry.name, std::chrono::hours(1))) ++removed;
     }
     return removed;
 }
