@@ -29,6 +29,13 @@ bool CODE_PAGE_LEAD_BYTE(unsigned char) { return false; }
 fs::path NATIVE_PATH(std::string_view name) { return fs::path(std::string(name)); }
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return path.string(); }
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path&) { return std::nullopt; }
+std::optional<std::string> SHORT_PROGRAM_PATH(const fs::path&) { return std::nullopt; }
+
+fs::path OWN_PROGRAM_PATH() {
+    std::error_code ec;
+    const fs::path own = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : own;
+}
 std::string NAME_FOR_MESSAGE(const fs::path& path) { return path.string(); }
 std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) { return path.string(); }
 
@@ -80,6 +87,15 @@ std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<
     return ok ? std::optional<std::size_t>(size) : std::nullopt;
 }
 #endif
+
+std::optional<std::string> OWN_PROGRAM_FILE(std::string* shown) {
+    const fs::path own = OWN_PROGRAM_PATH();
+    if (own.empty()) return std::nullopt;
+    if (auto whole = PROGRAM_NAME(own)) return whole;
+    if (auto shorter = SHORT_PROGRAM_PATH(own)) return shorter;
+    if (shown) *shown = NAME_FOR_MESSAGE(own);
+    return std::nullopt;
+}
 
 bool FLUSH_TO_DISK(std::FILE* file) {
     return file && std::fflush(file) == 0 && std::ferror(file) == 0 && SYNC_TO_DISK(file);

@@ -37,8 +37,20 @@ std::optional<std::string> PROGRAM_NAME(const std::filesystem::path& path);
 // name, for a name the code page cannot hold; nullopt where the file system gives none
 // (natively always).
 std::optional<std::string> SHORT_PROGRAM_NAME(const std::filesystem::path& path);
+// The short (8.3) form of a whole existing path as a program name, for a path the code
+// page cannot hold; nullopt where the file system gives none or the code page cannot hold
+// that either (natively always).
+std::optional<std::string> SHORT_PROGRAM_PATH(const std::filesystem::path& path);
 // A name for messages whatever it holds: what the code page lacks becomes '?'.
 std::string NAME_FOR_MESSAGE(const std::filesystem::path& path);
+
+// The running program's own file as the system names it (empty when it cannot be had).
+std::filesystem::path OWN_PROGRAM_PATH();
+// The running program's own file as a program name: its whole name where the code page
+// holds it, else its short name. nullopt when neither serves (a folder named outside the
+// code page on a file system without short names); shown then gets the name as the code
+// page writes it, '?' for what it lacks, for telling the user.
+std::optional<std::string> OWN_PROGRAM_FILE(std::string* shown = nullptr);
 
 // fopen with a program name; nullptr when it cannot be opened.
 std::FILE* OPEN_FILE(const std::string& path, const char* mode);

@@ -63,6 +63,28 @@ static std::optional<std::wstring> SHORT_PATH(const std::wstring& full) {
     return shorter;
 }
 
+std::optional<std::string> SHORT_PROGRAM_PATH(const fs::path& path) {
+    const auto shorter = SHORT_PATH(path.native());
+    if (!shorter) return std::nullopt;
+    return CODE_PAGE_TEXT(*shorter);
+}
+
+fs::path OWN_PROGRAM_PATH() {
+    // The wide name: the ANSI one is a best fit where the code page lacks a letter ("Łódź"
+    // under 1252 becomes "Lódz"), a name of no file.
+    std::wstring own(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+        if (n == 0) return fs::path();
+        if (n < own.size()) {
+            own.resize(n);
+            return fs::path(own);
+        }
+        if (own.size() >= 32768) return fs::path();
+        own.resize(own.size() * 2);   // cut off: more room
+    }
+}
+
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path& path) {
     const auto shorter = SHORT_PATH(path.native());
     if (!shorter) return std::nullopt;

@@ -156,16 +156,9 @@ bool FILE_DIALOG_UP() { return DIALOGS_UP > 0; }
 
 ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi) {
     if (TO_ANSI(wide, ansi)) return ANSI_PATH::WHOLE;
-    const DWORD need = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    if (need > 0) {
-        std::wstring short_path(need, L'\0');
-        const DWORD got = GetShortPathNameW(wide.c_str(), short_path.data(), need);
-        short_path.resize(got < need ? got : 0);
-        std::string short_ansi;
-        if (!short_path.empty() && TO_ANSI(short_path, short_ansi)) {
-            ansi = short_ansi;
-            return ANSI_PATH::SHORT_NAME;
-        }
+    if (auto shorter = SHORT_PROGRAM_PATH(std::filesystem::path(wide))) {
+        ansi = *shorter;
+        return ANSI_PATH::SHORT_NAME;
     }
     // A new file (Save As) has no short name yet, but its folder may: the folder's short
     // name with the file's own name, when the code page holds that.
