@@ -18,6 +18,6 @@ done
 rc=0
 for locale in en_US pl_PL ru_RU ja_JP; do
   echo "== code page of $locale.UTF-8"
-  LC_ALL="$locale.UTF-8" "$VX_ROOT/scripts/wine-ctest.sh" -R '^FilePaths\.|^CreateLibraryFile\.ACompileTakesNames|^VeldrimaxE2E\.CodePage$' "$@" || rc=1
+  LC_ALL="$locale.UTF-8" "$VX_ROOT/scripts/wine-ctest.sh" -R '^FilePaths\.|^CopyFileName\.|^CreateLibraryFile\.ACompileTakesNames|^VeldrimaxE2E\.CodePage$' "$@" || rc=1
 done
 exit $rc

@@ -23,9 +23,24 @@ NAME_PARTS SPLIT_PROGRAM_NAME(std::string_view name, LEAD_BYTE_RULE lead_byte) {
     return {std::string(name.substr(0, start)), std::string(name.substr(start))};
 }
 
+std::size_t LETTER_START(std::string_view name, std::size_t at, LEAD_BYTE_RULE lead_byte) {
+    std::size_t i = 0;
+    while (i < at && i < name.size()) {
+        const std::size_t next = i + (lead_byte(static_cast<unsigned char>(name[i])) && i + 1 < name.size() ? 2 : 1);
+        if (next > at) return i;
+        i = next;
+    }
+    return at;
+}
+
 #ifndef _WIN32
 // Natively a name is its bytes.
 bool CODE_PAGE_LEAD_BYTE(unsigned char) { return false; }
+
+bool SAME_FILE_NAME(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 fs::path NATIVE_PATH(std::string_view name) { return fs::path(std::string(name)); }
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return path.string(); }
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path&) { return std::nullopt; }

@@ -28,6 +28,13 @@ struct NAME_PARTS {
     std::string FOLDER, FILE;
 };
 NAME_PARTS SPLIT_PROGRAM_NAME(std::string_view name, LEAD_BYTE_RULE lead_byte = CODE_PAGE_LEAD_BYTE);
+// Where the letter that holds byte `at` of a name starts: at itself, or the byte before it
+// when at is the second byte of a letter of two. A name cut there keeps whole letters.
+std::size_t LETTER_START(std::string_view name, std::size_t at, LEAD_BYTE_RULE lead_byte = CODE_PAGE_LEAD_BYTE);
+// Whether two file names (without folders) name one file for the file system, which takes
+// no account of case: on Windows the system's comparison of their letters ("Кварц" and
+// "кварц" are one file), natively of their ASCII letters.
+bool SAME_FILE_NAME(std::string_view a, std::string_view b);
 
 // The file-system path of a program name, and back. PROGRAM_NAME gives nullopt when the
 // code page cannot hold the name.

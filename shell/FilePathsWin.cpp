@@ -52,6 +52,12 @@ static std::optional<std::string> CODE_PAGE_TEXT(const std::wstring& wide) {
 
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return CODE_PAGE_TEXT(path.native()); }
 
+bool SAME_FILE_NAME(std::string_view a, std::string_view b) {
+    const fs::path first = NATIVE_PATH(a), second = NATIVE_PATH(b);
+    const std::wstring &x = first.native(), &y = second.native();
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The short (8.3) form of an existing path; nullopt where the file system gives none.
 static std::optional<std::wstring> SHORT_PATH(const std::wstring& full) {
     const DWORD n = GetShortPathNameW(full.c_str(), nullptr, 0);

@@ -217,6 +217,10 @@ TEST(FilePathsSplit, ANameSplitsAtItsLastSeparatorNeverInsideALetter) {
         EXPECT_EQ(parts.FOLDER, c.folder) << c.name;
         EXPECT_EQ(parts.FOLDER + parts.FILE, c.name);
     }
+    // a cut keeps whole letters: byte 3 of ソフト is the second of フ
+    const std::size_t starts[] = {0, 0, 2, 2, 4, 4, 6};
+    for (std::size_t at = 0; at < 7; ++at) EXPECT_EQ(LETTER_START(soft, at, shift_jis), starts[at]) << at;
+    EXPECT_EQ(LETTER_START("abc", 2, shift_jis), 2u);
 #ifndef _WIN32
     const std::string utf8 = reinterpret_cast<const char*>(u8"ソフト表示\\能力データ/表面.zirvo");
     EXPECT_EQ(SPLIT_PROGRAM_NAME(utf8).FILE, reinterpret_cast<const char*>(u8"表面.zirvo"));
@@ -327,6 +331,21 @@ TEST_F(FilePaths, FoldersAndFilesNamedInTheCodePage) {
     EXPECT_EQ(FULL_PATH(names_.SPECTRUM), program + names_.SPECTRUM);
     fs::current_path(before);
     EXPECT_EQ(FULL_PATH(program + names_.SPECTRUM), program + names_.SPECTRUM);
+}
+
+// A name cut to fit a message keeps whole letters, so that the code page still reads it:
+// in code page 932 a cut between the two bytes of "表" would leave a byte that reads as
+// another letter, or as "\\".
+TEST_F(FilePaths, NamesCutForAMessageKeepWholeLetters) {
+    std::string name;
+    while (name.size() < 300) name += names_.SPECTRUM;
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+        const std::string path = root_ + std::string(shift, 'x') + name;
+        for (const std::string& text : {SENTENCE_NAMING_FILE("The name ", path, " is long."), TEXT_NAMING_FILE("Not written", path)}) {
+            EXPECT_LT(text.size(), path.size());
+            EXPECT_EQ(PROGRAM_NAME(NATIVE_PATH(text)), text) << shift;
+        }
+    }
 }
 
 #ifdef _WIN32

@@ -313,12 +313,19 @@ bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& l
     return WRITE_FILE_BYTES(path, bytes, to_disk);
 }
 
+// The first letter of text that starts at or after byte at: a text's end kept from there
+// holds whole letters.
+static std::size_t LETTER_AFTER(std::string_view text, std::size_t at) {
+    const std::size_t start = LETTER_START(text, at);
+    return start == at ? at : at + 1;   // at was the second byte of a letter
+}
+
 std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::size_t limit) {
     const std::string head = std::string(text) + "\n";
     if (head.size() + path.size() <= limit) return head + std::string(path);
     if (head.size() + 3 >= limit) return std::string(text);
     const std::size_t room = limit - head.size() - 3;
-    return head + "..." + std::string(path.substr(path.size() - room));
+    return head + "..." + std::string(path.substr(LETTER_AFTER(path, path.size() - room)));
 }
 
 std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, std::string_view tail) {
@@ -328,7 +335,7 @@ std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, s
     const std::size_t room = fixed + 4 < BOX_TEXT ? BOX_TEXT - fixed : 4;
     if (name.size() > room) {   // keep both ends: the start and the extension tell the file
         const std::size_t keep = room - 3, front = keep - keep / 3;
-        name = name.substr(0, front) + "..." + name.substr(name.size() - (keep - front));
+        name = name.substr(0, LETTER_START(name, front)) + "..." + name.substr(LETTER_AFTER(name, name.size() - (keep - front)));
     }
     return std::string(head) + name + std::string(tail);
 }

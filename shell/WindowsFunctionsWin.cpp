@@ -14,7 +14,7 @@
 #include "shell/TextFiles.h"
 
 std::string MESSAGE_BOX_FIELD(std::string_view text, std::size_t width) {
-    return TRIM(text.substr(0, std::min(text.size(), width)));
+    return TRIM(text.substr(0, text.size() > width ? LETTER_START(text, width) : text.size()));   // whole letters
 }
 
 int CALLMESSAGEBOX(std::string_view text, std::string_view title, unsigned style) {
