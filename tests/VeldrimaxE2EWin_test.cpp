@@ -537,9 +537,10 @@ std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
 }
 
 // The program folder, a data folder, a spectrum and a library reference named with letters
-// of the code page outside Latin-1 (the test script runs this in 1252, 1251 and 1250): the
-// spectrum opens from a relative name on the command line and from the Open dialog, is
-// edited, undone, redone, saved and saved as; its background is removed; the library with
+// of the code page outside Latin-1 (the test script runs this in 1252, 1251, 1250 and 932,
+// where "ソ", "表" and "能" end in the byte of "\"): the spectrum opens from a relative name
+// on the command line and from the Open dialog, is edited, undone, redone, saved and saved
+// as; its background is removed; the library with
 // the renamed reference compiles; the preferences and the recent files are written at exit
 // and read at the next start, where the search finds the renamed reference, its hit opens
 // it, the consistency exam runs over the library and a dropped file opens; a pattern of
