@@ -365,7 +365,7 @@ std::string MINERAL_DETAILS_TEXT(int row) {
 
 bool IS_PLAIN_FILE_NAME(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\:") == std::string_view::npos;
+    return SPLIT_PROGRAM_NAME(name).FOLDER.empty();
 }
 
 bool FILL_SPECDATA_FROM_SEARCH(const std::string& folder_in, std::string_view name_in) {

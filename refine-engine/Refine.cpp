@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
 
@@ -222,13 +223,10 @@ bool REFINE_TEXT(std::string_view text, REFINE_RESULT& result, std::vector<std::
 }
 
 std::string REFINE_LISTING_PATH(std::string_view input_path) {
-    const std::string path = TRIM_RIGHT(input_path);
-    const std::size_t sep = path.find_last_of("/\\:");
-    const std::size_t name_start = sep == std::string::npos ? 0 : sep + 1;
-    std::string name = path.substr(name_start);
+    auto [folder, name] = SPLIT_PROGRAM_NAME(TRIM_RIGHT(input_path));
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot);
-    return path.substr(0, name_start) + TRIM_RIGHT(name) + "Refine.out";
+    return folder + TRIM_RIGHT(name) + "Refine.out";
 }
 
 bool REFINEMAIN(std::string_view input_path, REFINE_RESULT& result) {

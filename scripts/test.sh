@@ -87,9 +87,9 @@ if [ $rc -eq 0 ]; then
     echo "the tests changed dist/:"; diff <(echo "$dist_before") <(echo "$dist_after") | grep '^[<>]'; rc=1
   fi
   record "dist/ left as it was" $rc
-  echo "== Windows tests of file names in three code pages (1252, 1250, 1251)"
+  echo "== Windows tests of file names in four code pages (1252, 1250, 1251, 932)"
   scripts/wine-codepages.sh
-  record "windows tests in three code pages" $?
+  record "windows tests in four code pages" $?
   # The Windows build's benchmarks run briefly among the Wine tests (Benchmark.*); the
   # Raman library's runs each job natively and then under Wine, and prints both.
   echo "== Raman library benchmark, native and Windows builds side by side (briefly)"

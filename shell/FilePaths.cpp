@@ -13,11 +13,44 @@
 
 namespace fs = std::filesystem;
 
+NAME_PARTS SPLIT_PROGRAM_NAME(std::string_view name, LEAD_BYTE_RULE lead_byte) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '\\' || c == '/' || c == ':') start = i + 1;
+        else if (lead_byte(static_cast<unsigned char>(c)) && i + 1 < name.size()) ++i;   // its second byte too
+    }
+    return {std::string(name.substr(0, start)), std::string(name.substr(start))};
+}
+
+std::size_t LETTER_START(std::string_view name, std::size_t at, LEAD_BYTE_RULE lead_byte) {
+    std::size_t i = 0;
+    while (i < at && i < name.size()) {
+        const std::size_t next = i + (lead_byte(static_cast<unsigned char>(name[i])) && i + 1 < name.size() ? 2 : 1);
+        if (next > at) return i;
+        i = next;
+    }
+    return at;
+}
+
 #ifndef _WIN32
 // Natively a name is its bytes.
+bool CODE_PAGE_LEAD_BYTE(unsigned char) { return false; }
+
+bool SAME_FILE_NAME(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 fs::path NATIVE_PATH(std::string_view name) { return fs::path(std::string(name)); }
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return path.string(); }
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path&) { return std::nullopt; }
+std::optional<std::string> SHORT_PROGRAM_PATH(const fs::path&) { return std::nullopt; }
+
+fs::path OWN_PROGRAM_PATH() {
+    std::error_code ec;
+    const fs::path own = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : own;
+}
 std::string NAME_FOR_MESSAGE(const fs::path& path) { return path.string(); }
 std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) { return path.string(); }
 
@@ -41,6 +74,15 @@ bool RENAME_OVER(const std::string& from, const std::string& to, bool write_thro
 
 bool SYNC_TO_DISK(std::FILE* file) { return file && ::fsync(fileno(file)) == 0; }
 
+bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age) {
+    struct stat own;   // the entry itself: lstat never follows a link
+    if (path.empty() || ::lstat(path.c_str(), &own) != 0 || !S_ISREG(own.st_mode)) return false;
+    const auto written = std::chrono::system_clock::from_time_t(own.st_mtim.tv_sec) +
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(own.st_mtim.tv_nsec));
+    if (std::chrono::system_clock::now() - written <= age) return false;
+    return ::unlink(path.c_str()) == 0;   // removes the name, never what a link leads to
+}
+
 std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<char>& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -60,6 +102,15 @@ std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<
     return ok ? std::optional<std::size_t>(size) : std::nullopt;
 }
 #endif
+
+std::optional<std::string> OWN_PROGRAM_FILE(std::string* shown) {
+    const fs::path own = OWN_PROGRAM_PATH();
+    if (own.empty()) return std::nullopt;
+    if (auto whole = PROGRAM_NAME(own)) return whole;
+    if (auto shorter = SHORT_PROGRAM_PATH(own)) return shorter;
+    if (shown) *shown = NAME_FOR_MESSAGE(own);
+    return std::nullopt;
+}
 
 bool FLUSH_TO_DISK(std::FILE* file) {
     return file && std::fflush(file) == 0 && std::ferror(file) == 0 && SYNC_TO_DISK(file);
@@ -178,14 +229,14 @@ bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, 
     for (; it != end; it.increment(ec)) {
         if (ec) return false;
         std::error_code kind;
-        const bool is_folder = it->is_directory(kind);
+        const bool is_folder = it->is_directory(kind), is_link = it->is_symlink(kind);
         if (auto name = PROGRAM_NAME(it->path().filename())) {
-            entries.push_back({std::move(*name), is_folder});
+            entries.push_back({std::move(*name), is_folder, is_link});
             continue;
         }
         // No code-page name: its short name, which every code page can hold, serves.
         if (auto name = SHORT_PROGRAM_NAME(it->path())) {
-            entries.push_back({std::move(*name), is_folder});
+            entries.push_back({std::move(*name), is_folder, is_link});
             continue;
         }
         if (unusable) unusable->push_back(NAME_FOR_MESSAGE(it->path().filename()));

@@ -6,12 +6,35 @@
 // reads the bytes as Latin-1, so a name outside Latin-1 would be another file.
 // Portable core (the Windows conversion lives in FilePathsWin.cpp).
 #pragma once
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Whether a byte starts a letter of two bytes in the system's code page (code pages 932,
+// 936, 949 and 950, where the second byte may be the byte of "\" or of a Latin letter).
+// Never natively: there names are UTF-8, where no byte of a longer letter is an ASCII one.
+bool CODE_PAGE_LEAD_BYTE(unsigned char byte);
+using LEAD_BYTE_RULE = bool (*)(unsigned char);
+
+// A program name split into its folder, with the separator that ends it ("C:\a\" of
+// "C:\a\b.txt", "" for a bare name), and its file name. The folder ends at the last "\",
+// "/" or drive ":" that is a letter of its own: the name is read letter by letter, so that
+// a letter whose second byte is that of "\" (code page 932: "表", "ソ") ends no folder.
+struct NAME_PARTS {
+    std::string FOLDER, FILE;
+};
+NAME_PARTS SPLIT_PROGRAM_NAME(std::string_view name, LEAD_BYTE_RULE lead_byte = CODE_PAGE_LEAD_BYTE);
+// Where the letter that holds byte `at` of a name starts: at itself, or the byte before it
+// when at is the second byte of a letter of two. A name cut there keeps whole letters.
+std::size_t LETTER_START(std::string_view name, std::size_t at, LEAD_BYTE_RULE lead_byte = CODE_PAGE_LEAD_BYTE);
+// Whether two file names (without folders) name one file for the file system, which takes
+// no account of case: on Windows the system's comparison of their letters ("Кварц" and
+// "кварц" are one file), natively of their ASCII letters.
+bool SAME_FILE_NAME(std::string_view a, std::string_view b);
 
 // The file-system path of a program name, and back. PROGRAM_NAME gives nullopt when the
 // code page cannot hold the name.
@@ -21,8 +44,20 @@ std::optional<std::string> PROGRAM_NAME(const std::filesystem::path& path);
 // name, for a name the code page cannot hold; nullopt where the file system gives none
 // (natively always).
 std::optional<std::string> SHORT_PROGRAM_NAME(const std::filesystem::path& path);
+// The short (8.3) form of a whole existing path as a program name, for a path the code
+// page cannot hold; nullopt where the file system gives none or the code page cannot hold
+// that either (natively always).
+std::optional<std::string> SHORT_PROGRAM_PATH(const std::filesystem::path& path);
 // A name for messages whatever it holds: what the code page lacks becomes '?'.
 std::string NAME_FOR_MESSAGE(const std::filesystem::path& path);
+
+// The running program's own file as the system names it (empty when it cannot be had).
+std::filesystem::path OWN_PROGRAM_PATH();
+// The running program's own file as a program name: its whole name where the code page
+// holds it, else its short name. nullopt when neither serves (a folder named outside the
+// code page on a file system without short names); shown then gets the name as the code
+// page writes it, '?' for what it lacks, for telling the user.
+std::optional<std::string> OWN_PROGRAM_FILE(std::string* shown = nullptr);
 
 // The files these three open may be renamed and removed while they are open (on Windows
 // they share deletion, which the C runtime's fopen and open do not), so that a new file
@@ -89,6 +124,10 @@ bool FLUSH_TO_DISK(std::FILE* file);
 bool SYNC_TO_DISK(std::FILE* file);
 // Removes one file (or an empty folder); true when nothing is left there.
 bool REMOVE_PATH(const std::string& path);
+// Removes the file at path when it is a regular file of its own written more than age ago,
+// judged by its own time: never a folder, and never a link (a symbolic link or another
+// reparse point) nor what a link leads to. True when it was removed.
+bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age);
 // Makes a folder and its missing parents; true when the folder is there afterwards.
 bool MAKE_FOLDERS(const std::string& path);
 // Makes one folder whose parent exists; true when the folder is there afterwards.
@@ -105,10 +144,12 @@ std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const std::filesystem::path
 // The entries of a folder, as program names. A name the code page cannot hold is given by
 // its short name; when there is none it goes to unusable (as the file system writes it,
 // converted with '?' for what the code page lacks) instead. False when the folder cannot
-// be listed.
+// be listed. An entry that is a link has the kind of what it leads to, and link set where
+// the listing tells (under Wine only a link to a folder shows as one).
 struct FOLDER_ENTRY {
     std::string name;
     bool folder = false;
+    bool link = false;
 };
 bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries,
                  std::vector<std::string>* unusable = nullptr);

@@ -12,9 +12,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace fs = std::filesystem;
+
+bool CODE_PAGE_LEAD_BYTE(unsigned char byte) {
+    static const std::array<bool, 256> lead = [] {   // the code page is the process's, fixed at its start
+        std::array<bool, 256> table{};
+        const UINT code_page = GetACP();
+        for (std::size_t b = 0; b < table.size(); ++b) table[b] = IsDBCSLeadByteEx(code_page, static_cast<BYTE>(b)) != 0;
+        return table;
+    }();
+    return lead[byte];
+}
 
 fs::path NATIVE_PATH(std::string_view name) {
     if (name.empty()) return fs::path();
@@ -44,6 +55,12 @@ static std::optional<std::string> CODE_PAGE_TEXT(const std::wstring& wide) {
 
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return CODE_PAGE_TEXT(path.native()); }
 
+bool SAME_FILE_NAME(std::string_view a, std::string_view b) {
+    const fs::path first = NATIVE_PATH(a), second = NATIVE_PATH(b);
+    const std::wstring &x = first.native(), &y = second.native();
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The short (8.3) form of an existing path; nullopt where the file system gives none.
 static std::optional<std::wstring> SHORT_PATH(const std::wstring& full) {
     const DWORD n = GetShortPathNameW(full.c_str(), nullptr, 0);
@@ -53,6 +70,28 @@ static std::optional<std::wstring> SHORT_PATH(const std::wstring& full) {
     if (got == 0 || got >= n) return std::nullopt;
     shorter.resize(got);
     return shorter;
+}
+
+std::optional<std::string> SHORT_PROGRAM_PATH(const fs::path& path) {
+    const auto shorter = SHORT_PATH(path.native());
+    if (!shorter) return std::nullopt;
+    return CODE_PAGE_TEXT(*shorter);
+}
+
+fs::path OWN_PROGRAM_PATH() {
+    // The wide name: the ANSI one is a best fit where the code page lacks a letter ("Łódź"
+    // under 1252 becomes "Lódz"), a name of no file.
+    std::wstring own(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+        if (n == 0) return fs::path();
+        if (n < own.size()) {
+            own.resize(n);
+            return fs::path(own);
+        }
+        if (own.size() >= 32768) return fs::path();
+        own.resize(own.size() * 2);   // cut off: more room
+    }
 }
 
 std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path& path) {
@@ -81,7 +120,7 @@ std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) {
     if (!shorter) return std::nullopt;
     auto folder_name = CODE_PAGE_TEXT(*shorter);
     if (!folder_name) return std::nullopt;
-    if (!folder_name->empty() && folder_name->back() != '\\' && folder_name->back() != '/') *folder_name += '\\';
+    if (!SPLIT_PROGRAM_NAME(*folder_name).FILE.empty()) *folder_name += '\\';
     return *folder_name + *name;
 }
 
@@ -240,6 +279,80 @@ std::optional<std::size_t> READ_WHOLE_FILE(const std::string& path, std::vector<
     return ok ? std::optional<std::size_t>(size) : std::nullopt;
 }
 
+// The system's own name of an open file or folder ("\\\\?\\C:\\a\\b.txt"): where a link led,
+// the name of what it led to.
+static std::optional<std::wstring> FINAL_PATH(HANDLE handle) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD n = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+        if (n == 0) return std::nullopt;
+        if (n < name.size()) {
+            name.resize(n);
+            return name;
+        }
+        name.assign(n, L'\0');   // n is the room needed
+    }
+    return std::nullopt;
+}
+
+// Whether the open file is the entry that path names, not what a link there leads to.
+// Under Wine a symbolic link to a file shows as that file, kind and times alike, even
+// opened as itself; but the system names the open file by its target's name.
+static bool OPENED_AS_ITSELF(HANDLE file, const fs::path& path) {
+    const auto own = FINAL_PATH(file);
+    if (!own) return false;
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    if (ec) return false;
+    const HANDLE folder = CreateFileW(whole.parent_path().c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    const auto folder_name = FINAL_PATH(folder);
+    CloseHandle(folder);
+    if (!folder_name) return false;
+    std::wstring expected = *folder_name;
+    if (expected.back() != L'\\') expected += L'\\';
+    // The entry's own long name: path may give a short one.
+    std::wstring name = whole.filename().native();
+    if (const DWORD n = GetLongPathNameW(whole.c_str(), nullptr, 0); n > 0) {
+        std::wstring long_path(n, L'\0');
+        const DWORD got = GetLongPathNameW(whole.c_str(), long_path.data(), n);
+        if (got > 0 && got < n) name = fs::path(long_path.substr(0, got)).filename().native();
+    }
+    expected += name;
+    return CompareStringOrdinal(own->c_str(), static_cast<int>(own->size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age) {
+    if (path.empty()) return false;
+    const fs::path wide = NATIVE_PATH(path);
+    // Opened as itself, not as what it may lead to, and removed through this one handle:
+    // what was judged is what goes.
+    const HANDLE file = CreateFileW(wide.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool removed = false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info) &&
+        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+        FILETIME now_time;
+        GetSystemTimeAsFileTime(&now_time);
+        const auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        const unsigned long long now = ticks(now_time), written = ticks(info.ftLastWriteTime);
+        const unsigned long long limit = static_cast<unsigned long long>(age.count()) * 10000000ull;   // 100 ns ticks
+        if (now > written && now - written > limit && OPENED_AS_ITSELF(file, wide)) {
+            FILE_DISPOSITION_INFO dispose{};
+            dispose.DeleteFile = TRUE;
+            removed = SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+        }
+    }
+    if (!CloseHandle(file)) removed = false;
+    return removed;
+}
+
 bool SYNC_TO_DISK(std::FILE* file) {
     if (!file) return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
@@ -265,19 +378,20 @@ bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, 
         const std::wstring name(found.cFileName);
         if (name == L"." || name == L"..") continue;
         bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {   // a link: the kind of what it leads to
+        const bool is_link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (is_link) {   // the kind of what it leads to
             const std::wstring path = pattern.substr(0, folder_length) + name;
             const DWORD target = GetFileAttributesW(path.c_str());
             is_folder = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY) != 0;
         }
         if (auto program_name = CODE_PAGE_TEXT(name)) {
-            entries.push_back({std::move(*program_name), is_folder});
+            entries.push_back({std::move(*program_name), is_folder, is_link});
             continue;
         }
         // No code-page name: its short name, which every code page can hold, serves.
         if (found.cAlternateFileName[0] != L'\0') {
             if (auto short_name = CODE_PAGE_TEXT(found.cAlternateFileName)) {
-                entries.push_back({std::move(*short_name), is_folder});
+                entries.push_back({std::move(*short_name), is_folder, is_link});
                 continue;
             }
         }

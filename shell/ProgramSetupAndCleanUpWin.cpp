@@ -7,16 +7,18 @@
 #include "shell/WindowsFunctionsWin.h"
 #include "spectra/SpecDataManagerWin.h"
 
-std::string GET_PROGRAM_FOLDER() {
-    // The wide name, taken as the other paths are: a folder name the code page cannot hold
-    // comes by its short name instead of '?'s.
-    std::wstring wide(32768, L'\0');
-    const DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
-    wide.resize(n < wide.size() ? n : 0);
-    std::string path;
-    ANSI_PATH_OF(wide, path);
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : TRIM_RIGHT(path.substr(0, cut + 1));
+std::string GET_PROGRAM_FOLDER(std::string* unusable) {
+    std::string shown;
+    const auto own = OWN_PROGRAM_FILE(&shown);
+    // Without a name the '?'s stand: no file beside the program is then found or written,
+    // rather than one in another folder.
+    const std::string folder = TRIM_RIGHT(SPLIT_PROGRAM_NAME(own.value_or(shown)).FOLDER);
+    if (!own && unusable) *unusable = folder;
+    return folder;
+}
+
+void SAY_PROGRAM_FOLDER_NOT_ANSI(const std::string& folder) {
+    CALLMESSAGEBOX_WHOLE(TEXT_NAMING_FILE(TXT_PROGRAM_FOLDER_NOT_ANSI, folder, 300), TTL_NAME_NOT_ANSI);
 }
 
 // A path beside the program; the folder is found once when nothing (a test) set it.

@@ -5,8 +5,17 @@
 
 #include "shell/VeldrimaxglobalsWin.h"
 
-// The folder of the running program's own file, with a trailing backslash.
-std::string GET_PROGRAM_FOLDER();
+// The folder of the running program's own file, with a trailing backslash: its whole name,
+// or its short name where the code page cannot hold the whole. When it has neither, the
+// name as the code page writes it ('?' for what it lacks, which names no folder), also in
+// unusable.
+std::string GET_PROGRAM_FOLDER(std::string* unusable = nullptr);
+// Tells once that the program's folder cannot be named, so that nothing beside the program
+// can be read or written.
+void SAY_PROGRAM_FOLDER_NOT_ANSI(const std::string& folder);
+inline constexpr const char* TXT_PROGRAM_FOLDER_NOT_ANSI =
+    "The program's folder has letters outside the code page and no short name: its preferences, library, recent "
+    "files and undo records cannot be read or written there.";
 
 // Makes every missing working folder beside the program, in this order: UndoRecords,
 // SearchRecords, SearchRecords\RamanLib, SearchRecords\XrayLib, RecentFiles, TempFold.

@@ -89,12 +89,6 @@ namespace {
 
 constexpr std::string_view TEMPORARY_MARK = ".~vx";
 
-// The folder part of path with its separator ("" for a bare name).
-std::string FOLDER_OF(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 // Notes that folder is swept now; false when it was swept within the hour.
 bool SWEEP_DUE(const std::string& folder) {
     static std::mutex lock;
@@ -161,19 +155,17 @@ int REMOVE_STALE_TEMPORARIES(const std::string& folder) {
 
 int REMOVE_STALE_TEMPORARIES(const std::string& folder, const std::vector<FOLDER_ENTRY>& entries) {
     SWEEP_DUE(folder);
-    const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     int removed = 0;
     for (const FOLDER_ENTRY& entry : entries) {
-        if (entry.folder || !IS_WRITER_TEMPORARY(entry.name)) continue;
-        const std::string path = folder + entry.name;
-        const auto time = FILE_TIME(path);
-        if (time && *time < stale_before && IS_FILE(path) && REMOVE_PATH(path)) ++removed;
+        if (entry.folder || entry.link || !IS_WRITER_TEMPORARY(entry.name)) continue;
+        // A link of that name is no temporary of ours, and neither is what it leads to.
+        if (REMOVE_OLD_FILE(folder + entry.name, std::chrono::hours(1))) ++removed;
     }
     return removed;
 }
 
 FILE_WRITER::FILE_WRITER(const std::string& path, bool to_disk) : path_(path), to_disk_(to_disk) {
-    SWEEP_FOLDER_NOW_AND_THEN(FOLDER_OF(path));
+    SWEEP_FOLDER_NOW_AND_THEN(SPLIT_PROGRAM_NAME(path).FOLDER);
     const int fd = CREATE_TEMP_BESIDE(path, tmp_);
     if (fd < 0) return;
 #ifdef _WIN32
@@ -321,24 +313,29 @@ bool WRITE_TEXT_LINES(const std::string& path, const std::vector<std::string>& l
     return WRITE_FILE_BYTES(path, bytes, to_disk);
 }
 
+// The first letter of text that starts at or after byte at: a text's end kept from there
+// holds whole letters.
+static std::size_t LETTER_AFTER(std::string_view text, std::size_t at) {
+    const std::size_t start = LETTER_START(text, at);
+    return start == at ? at : at + 1;   // at was the second byte of a letter
+}
+
 std::string TEXT_NAMING_FILE(std::string_view text, std::string_view path, std::size_t limit) {
     const std::string head = std::string(text) + "\n";
     if (head.size() + path.size() <= limit) return head + std::string(path);
     if (head.size() + 3 >= limit) return std::string(text);
     const std::size_t room = limit - head.size() - 3;
-    return head + "..." + std::string(path.substr(path.size() - room));
+    return head + "..." + std::string(path.substr(LETTER_AFTER(path, path.size() - room)));
 }
 
 std::string SENTENCE_NAMING_FILE(std::string_view head, std::string_view path, std::string_view tail) {
-    std::string name = TRIM(path.substr(0, path.find('\0')));
-    const std::size_t sep = name.find_last_of("\\/:");
-    if (sep != std::string::npos) name.erase(0, sep + 1);
+    std::string name = SPLIT_PROGRAM_NAME(TRIM(path.substr(0, path.find('\0')))).FILE;
     constexpr std::size_t BOX_TEXT = 100;
     const std::size_t fixed = head.size() + tail.size();
     const std::size_t room = fixed + 4 < BOX_TEXT ? BOX_TEXT - fixed : 4;
     if (name.size() > room) {   // keep both ends: the start and the extension tell the file
         const std::size_t keep = room - 3, front = keep - keep / 3;
-        name = name.substr(0, front) + "..." + name.substr(name.size() - (keep - front));
+        name = name.substr(0, LETTER_START(name, front)) + "..." + name.substr(LETTER_AFTER(name, name.size() - (keep - front)));
     }
     return std::string(head) + name + std::string(tail);
 }

@@ -51,8 +51,10 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes, bool to_d
 
 // The writers' temporary files are named "<file>.~vx" and eight hex digits. One left by
 // a write that never finished (the program was ended) is removed by a later write into
-// the same folder once it is older than an hour (a younger one may be another running
-// copy's). IS_WRITER_TEMPORARY tells such a name (a file name without folder).
+// the same folder once it is older than an hour by its own time (a younger one may be
+// another running copy's); an entry of such a name that is a folder or a link is left, and
+// so is what a link leads to. IS_WRITER_TEMPORARY tells such a name (a file name without
+// folder).
 bool IS_WRITER_TEMPORARY(std::string_view file_name);
 // Removes the stale temporaries of folder (with its trailing separator, or empty for the
 // current folder) now; returns how many went. With entries, the folder's listing just

@@ -22,6 +22,7 @@
 #include "raman-search/CreateLibraryFileWin.h"
 #include "refine-tab/XrayRefineDialogRoutines.h"
 #include "resources/resource.h"
+#include "shell/FilePaths.h"
 #include "shell/GuardedProcWin.h"
 #include "shell/MainDialogWin.h"
 #include "shell/MainWindowArrangementWin.h"
@@ -419,15 +420,15 @@ HFONT ABOUT_FONT = nullptr;   // from the About box's initialisation to its end
 // Statics 1001 to 1004 name keys of the program's version block; a key found there puts
 // its value in the static, in the About box's own font.
 void FILL_ABOUT_FROM_VERSION(HWND dialog) {
-    char path[257] = "";
-    GetModuleFileNameA(nullptr, path, 256);
+    // By the system's own name of the program's file, which any folder can have.
+    const std::filesystem::path own = OWN_PROGRAM_PATH();
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    const DWORD size = own.empty() ? 0 : GetFileVersionInfoSizeW(own.c_str(), &ignored);
     if (size == 0) return;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return;
     void* info = GlobalLock(block);
-    if (info && GetFileVersionInfoA(path, 0, size, info)) {
+    if (info && GetFileVersionInfoW(own.c_str(), 0, size, info)) {
         for (int id = IDC_ABOUT_TITLE; id <= IDC_ABOUT_NOTICE; ++id) {
             char key[257] = "";
             GetDlgItemTextA(dialog, id, key, 256);
@@ -591,9 +592,11 @@ int RUN_MESSAGE_LOOP() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     bool started = false;
+    std::string unnamed_folder;   // the program's folder when it has no usable name
     try {   // start-up runs outside the window procedures' guards
-        PROGRAM_FOLDER = GET_PROGRAM_FOLDER();
+        PROGRAM_FOLDER = GET_PROGRAM_FOLDER(&unnamed_folder);
         started = START_APPLICATION(instance, show);
+        if (started && !unnamed_folder.empty()) SAY_PROGRAM_FOLDER_NOT_ANSI(unnamed_folder);
     } catch (...) {
         started = false;
     }

@@ -35,7 +35,8 @@ void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns);
 // and the chosen path back in file, whole, as an ANSI path (its short name when its name
 // has letters outside the code page). The current folder stays as it was. False when the
 // user cancels, and after one message when the chosen name cannot be used or the dialog
-// fails.
+// fails. A typed name whose whole path would pass what the dialog can take is refused
+// with one message over the dialog, which stays up for another name.
 struct FILE_DIALOG_REQUEST {
     bool SAVE = false;
     std::string FILTER, TITLE, FOLDER;
@@ -46,6 +47,10 @@ bool FILE_DIALOG(const FILE_DIALOG_REQUEST& request, std::string& file);
 // True while a file dialog is up.
 bool FILE_DIALOG_UP();
 inline constexpr const char* TTL_FILE_DIALOG_FAILED = "FILE DIALOG";
+inline constexpr const char* TTL_NAME_TOO_LONG = "NAME TOO LONG";
+// The refusal of a typed name whose whole path, with the extension the dialog adds, would
+// be `length` characters.
+std::string NAME_TOO_LONG_TEXT(std::size_t length);
 
 // How a path the platform gives in UTF-16 reaches the ANSI API: WHOLE as it is; SHORT_NAME
 // through the file system's short name, since the long one has letters outside the code
@@ -63,8 +68,9 @@ bool TAKE_WIDE_PATH(const std::wstring& wide, std::string& ansi);
 void SAY_NAME_NOT_ANSI(const std::string& path);
 inline constexpr const char* TTL_NAME_NOT_ANSI = "UNUSABLE FILE NAME";
 // A message box with the text and title whole (no cut to 100 and 50 characters), owned by
-// the main window.
-int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style = MB_OK);
+// the main window, or by owner where one is given (a dialog over the main window).
+int CALLMESSAGEBOX_WHOLE(const std::string& text, const std::string& title, unsigned style = MB_OK,
+                         HWND owner = nullptr);
 
 // The full path of a program in the system folder ("cmd.exe", "notepad.exe"); empty when
 // the folder cannot be had.

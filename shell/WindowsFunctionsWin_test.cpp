@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "spectra/SpecDataFileExport.h"
 #include "spectra/SpecDataManagerWin.h"
@@ -206,9 +207,7 @@ TEST_F(FileDialogs, DialogsLeaveTheCurrentFolderAsItWas) {
 }
 
 // A path longer than the 255 characters the program once kept comes whole from a drop and
-// from the command line. (Wine's own open dialog ends the program when a path longer than
-// 260 characters is typed into it, so that road is not driven here; the program gives the
-// dialog room for 32768.)
+// from the command line. (A typed one is refused by the dialogs: see below.)
 TEST_F(FileDialogs, LongPathsComeWholeOnEveryRoad) {
     const std::string deep = folder_ + std::string(90, 'a') + "\\" + std::string(90, 'b') + "\\";
     fs::create_directories(deep);
@@ -238,6 +237,76 @@ TEST_F(FileDialogs, LongPathsComeWholeOnEveryRoad) {
         EXPECT_EQ(SPECDATA.PATH[0], path);
         CALLMESSAGEBOX_HOOK = nullptr;
     }
+}
+
+// The file name field of a file dialog: a combo box with an edit in newer dialogs, an
+// edit in older ones.
+HWND NAME_FIELD(HWND dialog) {
+    HWND field = GetDlgItem(dialog, 0x47C);
+    return field ? field : GetDlgItem(dialog, 0x480);
+}
+
+// A name of 300 characters typed into Save As with the keys, then Enter: one message over
+// the dialog says the path is too long for it, the dialog answering meanwhile and staying
+// up with the name, and a shorter name then writes the file. (Wine's dialog builds the
+// whole path in room for 260 letters: a longer one ended the program or left it hanging.)
+TEST_F(FileDialogs, ALongTypedNameIsRefusedAndTheDialogStaysForAnother) {
+    const std::string example = EXAMPLE("quartz_raman.zirvo");
+    OPEN_NAMED(example, 3);
+    const std::wstring typed = std::wstring(296, L'n') + L".txt", fine = WIDE(folder_) + L"fine.txt";
+    struct {
+        std::size_t field_length = 0, kept_length = 0;
+        bool keys_taken = false, answering = false, stayed = false;
+        std::vector<std::string> boxes;
+    } seen;
+    WindowWatcher user("#32770", "Spectrum Data File", [&](HWND dialog) {
+        HWND field = NAME_FIELD(dialog);
+        SetForegroundWindow(dialog);
+        std::vector<INPUT> keys;
+        for (const wchar_t c : typed) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = c;
+            in.ki.dwFlags = KEYEVENTF_UNICODE;
+            keys.push_back(in);
+            in.ki.dwFlags |= KEYEVENTF_KEYUP;
+            keys.push_back(in);
+        }
+        seen.keys_taken = SEND_INPUT_TAKEN(keys, 60000) &&
+                          PUMP_UNTIL([&] { return GetWindowTextLengthW(field) == static_cast<int>(typed.size()); });
+        seen.field_length = static_cast<std::size_t>(GetWindowTextLengthW(field));
+        SEND_INPUT_TAKEN(KEY_EVENTS(VK_RETURN));
+        HWND box = nullptr;
+        PUMP_UNTIL([&] { return (box = FIND_OWN_WINDOW("#32770", TTL_NAME_TOO_LONG, dialog)) != nullptr; }, 60000);
+        if (!box) return;
+        DWORD_PTR result = 0;
+        seen.answering = SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+        char text[512] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        seen.boxes.push_back(text);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        seen.stayed = PUMP_UNTIL([&] { return !IsWindow(box); }) && IsWindowVisible(dialog);
+        seen.kept_length = static_cast<std::size_t>(GetWindowTextLengthW(field));
+        SetWindowTextW(field, fine.c_str());
+        SetForegroundWindow(dialog);
+        SetFocus(field);
+        SEND_INPUT_TAKEN(KEY_EVENTS(VK_RETURN));
+    });
+    COMMAND(IDM_SAVE_AS);   // returns once the dialog has closed and the file is written
+    user.WAIT();
+    PUMP();
+    ASSERT_TRUE(user.seen());
+    EXPECT_TRUE(seen.keys_taken);
+    EXPECT_EQ(seen.field_length, typed.size());
+    std::wstring shown = WIDE(SPLIT_PROGRAM_NAME(example).FOLDER);   // the dialog shows the file's folder
+    shown.pop_back();
+    ASSERT_EQ(seen.boxes.size(), 1u);
+    EXPECT_EQ(seen.boxes[0], NAME_TOO_LONG_TEXT(shown.size() + 1 + typed.size()));
+    EXPECT_TRUE(seen.answering);
+    EXPECT_TRUE(seen.stayed);
+    EXPECT_EQ(seen.kept_length, typed.size());   // the name stays to be shortened
+    EXPECT_GT(fs::file_size(fs::path(fine)), 1000u);
+    EXPECT_FALSE(FILE_DIALOG_UP());
 }
 
 // Save As into a folder whose name the code page cannot hold: a new file has no short name

@@ -22,8 +22,7 @@ SAVE_STATUS WRITE_SPECTRUM_FILE(const std::string& given) {
     if (!SPECDATA_MADE() || PRIMARY_SPEC < 1 || PRIMARY_SPEC > NUM_SPECTRA) return SAVE_STATUS::NO_DATA;
     const std::string path = CLEAN_PATH(given);
     if (path.empty()) return SAVE_STATUS::BAD_NAME;
-    const std::size_t cut = path.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const std::string folder = SPLIT_PROGRAM_NAME(path).FOLDER;
     if (IS_FOLDER(path) || (!folder.empty() && !IS_FOLDER(folder))) return SAVE_STATUS::BAD_NAME;
     return WRITE_TEXT_LINES(path, SPECTRUM_FILE_LINES(PRIMARY_SPEC)) ? SAVE_STATUS::WRITTEN : SAVE_STATUS::WRITE_FAILED;
 }
@@ -44,11 +43,7 @@ std::string STRIP_DEFAULT_EXTENSION(std::string_view name) {
     return s;
 }
 
-std::string FOLDER_OF(std::string_view path) {
-    const auto sep = path.find_last_of("\\/:");
-    if (sep == std::string_view::npos) return {};
-    return std::string(path.substr(0, sep + 1));
-}
+std::string FOLDER_OF(std::string_view path) { return SPLIT_PROGRAM_NAME(path).FOLDER; }
 
 std::string NOTEPAD_COMMAND_LINE(std::string_view path) {
     const std::string p = TRIM(path);

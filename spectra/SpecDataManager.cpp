@@ -83,9 +83,7 @@ std::string CLEAN_PATH(std::string_view path) {
 }
 
 std::string FILE_NAME_PART(std::string_view path) {
-    std::string p = CLEAN_PATH(path);
-    const std::size_t sep = p.find_last_of("\\/:");
-    if (sep != std::string::npos) p.erase(0, sep + 1);
+    std::string p = SPLIT_PROGRAM_NAME(CLEAN_PATH(path)).FILE;
     const std::size_t dot = p.rfind('.');
     if (dot != std::string::npos && dot > 0) p.erase(dot);   // ".name" has no extension to drop
     return p;

@@ -22,7 +22,6 @@
 #include "shell/MainWindowStatusBarWin.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/SpecRecentFilesWin.h"
-#include "shell/FilePaths.h"
 #include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
@@ -178,17 +177,10 @@ bool GET_FILENAME() {
     std::string file = CLEAN_PATH(WORK_FILE);
     FILE_DIALOG_REQUEST request;
     if (!TRIM(file).empty()) {
-        const DWORD need = GetFullPathNameA(file.c_str(), 0, nullptr, nullptr);
-        std::string full(need, '\0');
-        const DWORD got = need > 0 ? GetFullPathNameA(file.c_str(), need, full.data(), nullptr) : 0;
-        if (got > 0 && got < need) {
-            const std::string absolute = full.substr(0, got);
-            const std::size_t cut = absolute.find_last_of("\\/");
-            const std::string name = cut == std::string::npos ? absolute : absolute.substr(cut + 1);
-            const std::size_t dot = name.find_last_of('.');
-            REMEMBERED_EXTENSION = dot == std::string::npos ? std::string() : name.substr(dot, 10);
-            if (cut != std::string::npos) request.FOLDER = absolute.substr(0, cut + 1);
-        }
+        const auto [folder, name] = SPLIT_PROGRAM_NAME(FULL_PATH(file));
+        const std::size_t dot = name.find_last_of('.');
+        REMEMBERED_EXTENSION = dot == std::string::npos ? std::string() : name.substr(dot, 10);
+        request.FOLDER = folder;
     }
     request.FILTER = OPEN_DIALOG_FILTER(REMEMBERED_EXTENSION);
     request.TITLE = OPEN_DIALOG_TITLE;

@@ -135,15 +135,14 @@ HWND FIND_MAIN_WINDOW(DWORD process_id) {
     return state.found;
 }
 
-bool START_VELDRIMAX(RUNNING_PROGRAM& program, const std::string& arguments, const std::string& current_folder,
-                     int timeout_ms) {
-    const std::string folder = DIST_FOLDER();
-    std::string command = "\"" + folder + "Veldrimax.exe\"";
-    if (!arguments.empty()) command += " " + arguments;
-    const std::string cwd = current_folder.empty() ? folder : current_folder;
-    STARTUPINFOA si{};
+namespace {
+bool START_IN(RUNNING_PROGRAM& program, const std::filesystem::path& exe, const std::string& arguments,
+              const std::filesystem::path& cwd, int timeout_ms) {
+    std::wstring command = L"\"" + exe.native() + L"\"";
+    if (!arguments.empty()) command += L" " + NATIVE_PATH(arguments).native();   // the code page's letters
+    STARTUPINFOW si{};
     si.cb = sizeof si;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si,
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si,
                         &program.process))
         return false;
     for (int waited = 0; waited < timeout_ms; waited += 100) {
@@ -151,6 +150,19 @@ bool START_VELDRIMAX(RUNNING_PROGRAM& program, const std::string& arguments, con
         if (WaitForSingleObject(program.process.hProcess, 100) == WAIT_OBJECT_0) return false;
     }
     return false;
+}
+}  // namespace
+
+bool START_VELDRIMAX(RUNNING_PROGRAM& program, const std::string& arguments, const std::string& current_folder,
+                     int timeout_ms) {
+    const std::string folder = DIST_FOLDER();
+    return START_IN(program, NATIVE_PATH(folder + "Veldrimax.exe"), arguments,
+                    NATIVE_PATH(current_folder.empty() ? folder : current_folder), timeout_ms);
+}
+
+bool START_PROGRAM_FILE(RUNNING_PROGRAM& program, const std::filesystem::path& exe, const std::string& arguments,
+                        int timeout_ms) {
+    return START_IN(program, exe, arguments, exe.parent_path(), timeout_ms);
 }
 
 void SEND_COMMAND(HWND main, int command) { PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0); }

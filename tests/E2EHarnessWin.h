@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ struct RUNNING_PROGRAM {
 // timeout_ms for its main window to be visible. False when it did not start or show.
 bool START_VELDRIMAX(RUNNING_PROGRAM& program, const std::string& arguments = {},
                      const std::string& current_folder = {}, int timeout_ms = 30000);
+// The same for the program file exe, a system path that any folder may hold, in its own
+// folder.
+bool START_PROGRAM_FILE(RUNNING_PROGRAM& program, const std::filesystem::path& exe, const std::string& arguments = {},
+                        int timeout_ms = 30000);
 // The visible top-level window of class "Veldrimax" that belongs to the process.
 HWND FIND_MAIN_WINDOW(DWORD process_id);
 // Posts a command as the menu would.

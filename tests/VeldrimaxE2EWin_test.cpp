@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "plot/SpecRgnFunctsWin.h"
 #include "raman-search/RamanSelfSearch.h"
 #include "refine-engine/Refine.h"
 #include "resources/SearchPage.h"
@@ -413,9 +414,10 @@ std::vector<std::string> TEMPORARIES_UNDER(const std::string& folder) {
 }
 
 // The program folder, a data folder, a spectrum and a library reference named with letters
-// of the code page outside Latin-1 (the test script runs this in 1252, 1251 and 1250): the
-// spectrum opens from a relative name on the command line and from the Open dialog, is
-// edited, undone, redone, saved and saved as; its background is removed; the library with
+// of the code page outside Latin-1 (the test script runs this in 1252, 1251, 1250 and 932,
+// where "ソ", "表" and "能" end in the byte of "\"): the spectrum opens from a relative name
+// on the command line and from the Open dialog, is edited, undone, redone, saved and saved
+// as; its background is removed; the library with
 // the renamed reference compiles; the preferences and the recent files are written at exit
 // and read at the next start, where the search finds the renamed reference, its hit opens
 // it, the consistency exam runs over the library and a dropped file opens; a pattern of
@@ -584,6 +586,106 @@ TEST_F(Veldrimax, EveryRoadWorksWithNamesOfTheCodePage) {
     EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
     EXPECT_EQ(TEMPORARIES_UNDER(scratch), std::vector<std::string>{});
     fs::remove_all(NATIVE_PATH(data), ec);
+}
+
+// The visible main window of another process of the program, started from the program
+// file exe; its process id in pid.
+HWND OTHER_COPY(DWORD except, const fs::path& exe, DWORD& pid) {
+    struct STATE { DWORD except; std::vector<std::pair<HWND, DWORD>> found; } st{except, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<STATE*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            char cls[64] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (owner != s->except && std::strcmp(cls, "Veldrimax") == 0 && IsWindowVisible(w)) s->found.emplace_back(w, owner);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&st));
+    for (const auto& [window, owner] : st.found) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner);
+        if (!process) continue;
+        std::wstring image(32768, L'\0');
+        DWORD n = static_cast<DWORD>(image.size());
+        const bool named = QueryFullProcessImageNameW(process, 0, image.data(), &n) != 0;
+        CloseHandle(process);
+        std::error_code ec;
+        if (named && fs::equivalent(fs::path(image.substr(0, n)), exe, ec)) {
+            pid = owner;
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// A copy of the program in a folder whose name no code page of the tests holds (Thai), one
+// file opened twice: a double click on a stacked band starts a new copy with that band's
+// file, from that folder
+// (its ANSI name, a best fit, names no file); with the program file gone, the double
+// click says so once.
+TEST_F(Veldrimax, ABandsNewCopyStartsFromAFolderNamedOutsideTheCodePage) {
+    const fs::path scratch = NATIVE_PATH(FULL_PATH(folder_ + "..\\"));
+    const fs::path outside = scratch / L"Veldrimax \u0e17\u0e14\u0e2a\u0e2d\u0e1a", exe = outside / L"Veldrimax.exe";
+    ASSERT_FALSE(PROGRAM_NAME(outside));
+    std::error_code ec;
+    fs::remove_all(outside, ec);
+    ASSERT_TRUE(fs::create_directory(outside, ec)) << ec.message();
+    for (const auto& entry : fs::directory_iterator(NATIVE_PATH(folder_)))
+        fs::copy(entry.path(), outside / entry.path().filename(), fs::copy_options::recursive);
+    const std::string spectrum = FULL_PATH(folder_ + "..\\examples\\quartz_raman.zirvo");
+    ASSERT_TRUE(START_PROGRAM_FILE(program_, exe, "\"" + spectrum + "\""));
+    const DWORD pid = program_.process.dwProcessId;
+    const HWND main = program_.main;
+    ASSERT_TRUE(WAIT_UNTIL([&] {
+        char text[300] = "";
+        GetWindowTextA(main, text, sizeof text);
+        return std::string(text) == "Veldrimax: quartz_raman";
+    })) << BOXES_OF_COMMAND(main, pid, 0);
+    EXPECT_EQ(BOXES_OF_COMMAND(main, pid, IDM_MODE_FILE_MANAGER), "");
+    HWND stack = nullptr, list = nullptr;
+    ASSERT_TRUE(WAIT_UNTIL([&] { return (stack = PROCESS_CONTROL(pid, IDC_FM_STACK)) && (list = PROCESS_CONTROL(pid, IDC_FM_LIST)); }));
+    ASSERT_TRUE(ANSWERED_COMMAND(program_, IDM_OPEN_ANOTHER, "Spectrum Data File", [&](HWND dialog) {   // two bands
+        if (!SetDlgItemTextA(dialog, 0x47C, spectrum.c_str())) SetDlgItemTextA(dialog, 0x480, spectrum.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    ASSERT_TRUE(WAIT_UNTIL([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    EXPECT_EQ(BOXES_OF_MESSAGE(stack, BM_CLICK, 0, 0, pid), "");
+    UpdateWindow(main);   // painted: the bands are laid out
+    RECT client{};
+    GetClientRect(main, &client);
+    const LPARAM in_band = MAKELPARAM(client.right * 3 / 10, client.bottom * 2 / 5);
+    const auto double_click = [&] {   // the move first: it marks the band
+        const std::string moved = BOXES_OF_MESSAGE(main, WM_MOUSEMOVE, 0, in_band, pid);
+        return moved + BOXES_OF_MESSAGE(main, WM_LBUTTONDBLCLK, MK_LBUTTON, in_band, pid);
+    };
+
+    EXPECT_EQ(double_click(), "");
+    DWORD copy_pid = 0;
+    HWND copy = nullptr;
+    EXPECT_TRUE(WAIT_UNTIL([&] { return (copy = OTHER_COPY(pid, exe, copy_pid)) != nullptr; }));
+    if (copy) {
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, copy_pid);
+        EXPECT_TRUE(WAIT_UNTIL([&] {
+            char text[300] = "";
+            GetWindowTextA(copy, text, sizeof text);
+            return std::string(text) == "Veldrimax: quartz_raman";   // the band's file, opened
+        }));
+        SEND_COMMAND(copy, IDM_EXIT);
+        if (process && WaitForSingleObject(process, 30000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+        if (process) CloseHandle(process);
+    }
+
+    // The program file renamed while it runs: no copy can start, and the double click says so.
+    const fs::path moved = outside / L"Veldrimax moved.exe";
+    ASSERT_TRUE(MoveFileW(exe.c_str(), moved.c_str())) << GetLastError();
+    const std::string told = double_click();
+    EXPECT_EQ(told.rfind(std::string("[") + TTL_NEW_COPY_FAILED + ": " + TXT_NEW_COPY_FAILED + "quartz_raman.zirvo (system error ", 0), 0u)
+        << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '['), 1) << told;
+    SEND_COMMAND(main, IDM_EXIT);
+    EXPECT_EQ(WAIT_FOR_EXIT(program_), 0);
+    fs::remove_all(outside, ec);
 }
 
 }  // namespace

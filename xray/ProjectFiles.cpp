@@ -5,8 +5,7 @@
 
 std::string PROJECT_FOLDER_OF(const std::string& chosen) {
     const std::string path = TRIM_RIGHT(chosen);
-    const std::size_t name = path.find_last_of("\\/:");
-    const std::size_t start = name == std::string::npos ? 0 : name + 1;
+    const std::size_t start = SPLIT_PROGRAM_NAME(path).FOLDER.size();
     const std::size_t dot = path.find('.', start);
     if (dot == std::string::npos) return start < path.size() ? path : std::string();
     if (dot == start) return std::string();

@@ -241,13 +241,19 @@ std::string COPY_FILE_NAME(const std::string& title, const std::string& folder,
                            const std::vector<std::string>& used) {
     std::string base = title;
     bool leading = true;
-    for (char& c : base) {
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        char& c = base[i];
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos ||
-            (leading && c == '.'))
-            c = '_';
-        else
+        // A letter of two bytes stays whole, "表" (95 5C) too: the system reads its second byte
+        // as part of it. A byte below 0x40 is never a second byte, and is judged on its own.
+        if (CODE_PAGE_LEAD_BYTE(u) && i + 1 < base.size() && static_cast<unsigned char>(base[i + 1]) >= 0x40) {
+            ++i;
             leading = false;
+        } else if (u < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos || (leading && c == '.')) {
+            c = '_';
+        } else {
+            leading = false;
+        }
     }
     if (base.empty()) base.assign(1, '_');
     const std::size_t dot = base.find('.');
@@ -260,13 +266,13 @@ std::string COPY_FILE_NAME(const std::string& title, const std::string& folder,
         const std::size_t room = MAX_PATH_LENGTH > folder.size() + suffix.size()
                                      ? MAX_PATH_LENGTH - folder.size() - suffix.size()
                                      : 1;
-        if (stem.size() > room) stem.resize(room);
+        if (stem.size() > room) stem.resize(LETTER_START(stem, room));   // whole letters
+        if (stem.empty()) stem.assign(1, '_');
         while (stem.size() > 1 && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
         std::string name = stem;
         name.append(suffix);
-        const bool taken = std::any_of(used.begin(), used.end(), [&](const std::string& u) {
-            return EQUALS_NOCASE(u, name);
-        });
+        // as the file system compares names: "Кварц" and "кварц" would share one copy
+        const bool taken = std::any_of(used.begin(), used.end(), [&](const std::string& u) { return SAME_FILE_NAME(u, name); });
         if (!taken) return name;
     }
 }

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/FilePaths.h"
 #include "shell/TextFiles.h"
 #include "shell/Veldrimaxglobals.h"
+#include "tests/CodePageNames.h"
 #include "xray-peaks/XrayPeakDataManager.h"
 #include "xray/XrayDialogBox.h"
 
@@ -202,6 +204,27 @@ TEST(CopyFileName, TitlesNeverLeaveTheFolderAndNeverShareACopy) {
     const std::string longest = COPY_FILE_NAME(std::string(100, 'x'), folder, {});
     EXPECT_EQ(folder.size() + longest.size(), 255u);
     EXPECT_EQ(longest.substr(longest.size() - 4), ".imp");
+}
+
+// Titles in the system's code page keep their letters, those of two bytes ending in the
+// byte of "\\" too (code page 932: 表面); a title differing from a copy's only in the case
+// of letters beyond ASCII ("Кварц", "кварц") gets a copy of its own, since the file system
+// takes the two for one file.
+TEST(CopyFileName, TitlesKeepTheirLettersAndCaseNeverSharesACopy) {
+    const auto names = NAMES_IN_CODE_PAGE();
+    ASSERT_TRUE(names);
+    const std::string title = names->SPECTRUM.substr(0, names->SPECTRUM.rfind('.'));
+    EXPECT_EQ(COPY_FILE_NAME(title, "F/", {}), title + ".imp");
+    const std::string cut = COPY_FILE_NAME(title + title + title, std::string(250 - title.size(), 'f'), {});
+    EXPECT_EQ(PROGRAM_NAME(NATIVE_PATH(cut)), cut);   // whole letters, also where the room ends
+#ifdef _WIN32
+    const struct { const char8_t *upper, *lower; } pairs[] = {{u8"Кварц", u8"кварц"}, {u8"Épidote", u8"épidote"}, {u8"Łupek", u8"łupek"}};
+    for (const auto& p : pairs) {
+        const auto upper = PROGRAM_NAME(std::filesystem::path(p.upper)), lower = PROGRAM_NAME(std::filesystem::path(p.lower));
+        if (!upper || !lower) continue;   // letters of another code page
+        EXPECT_EQ(COPY_FILE_NAME(*upper, "F/", {*lower + ".imp"}), *upper + "_2.imp");
+    }
+#endif
 }
 
 TEST_F(XrayStores, TwoPatternsWithOneTitleGetTheirOwnCopies) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "shell/FilePaths.h"
 #include "shell/GuardedProcWin.h"
 #include "shell/TextFiles.h"
 #include "shell/WindowsFunctionsWin.h"
@@ -292,7 +293,7 @@ bool GET_DIFFRACTION_FILE_NAME(std::string& path) {
     FILE_DIALOG_REQUEST request;
     request.FILTER = DIFF_DIALOG_FILTER;
     request.TITLE = DIFF_DIALOG_TITLE;
-    if (const std::size_t cut = file.find_last_of("\\/"); cut != std::string::npos) request.FOLDER = file.substr(0, cut + 1);
+    request.FOLDER = SPLIT_PROGRAM_NAME(file).FOLDER;
     if (!FILE_DIALOG(request, file)) return false;
     path = file;
     return true;
