@@ -783,13 +783,15 @@ bool IS_LIBRARY_TEMPORARY(std::string_view name) {
 
 // The temporaries in the listing: those of the library's own files are a compile's that
 // ended without putting them in place (its copy was killed): with the lock held alone no
-// other compile can own them, and they go whatever their age. Another writer's (a
+// other compile can own them, and they go whatever their age (never a link of such a
+// name, nor what it leads to). Another writer's (a
 // reference file being rebuilt) goes only once it is stale, as every writer's sweep
 // does. One listing serves both (each is dear under Wine).
 void SWEEP_TEMPORARIES(const std::vector<FOLDER_ENTRY>& listed, bool alone) {
     if (alone)
         for (const FOLDER_ENTRY& entry : listed)
-            if (!entry.folder && IS_LIBRARY_TEMPORARY(entry.name)) REMOVE_PATH(RAMAN_LIB_FOLDER + entry.name);
+            if (!entry.folder && !entry.link && IS_LIBRARY_TEMPORARY(entry.name))
+                REMOVE_OLD_FILE(RAMAN_LIB_FOLDER + entry.name, std::chrono::seconds(0));
     REMOVE_STALE_TEMPORARIES(RAMAN_LIB_FOLDER, listed);
 }
 

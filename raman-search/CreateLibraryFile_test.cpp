@@ -66,6 +66,12 @@ TEST(CreateLibraryFile, ACompileTakesNamesOfTheCodePageAndRemovesItsStaleTempora
     std::error_code ec;
     std::filesystem::last_write_time(NATIVE_PATH(stale), std::filesystem::file_time_type::clock::now() - std::chrono::hours(2), ec);
     ASSERT_FALSE(ec);
+#ifndef _WIN32
+    // a link of such a name is no temporary of a compile: it stays, and so does the user's file it leads to
+    const std::string kept = SEARCH_RECORDS_FOLDER + "kept.txt", link = f.LIB(std::string(SLOW_FILE_NAME) + ".~vx0d15ea5e");
+    ASSERT_TRUE(WRITE_FILE_BYTES(kept, "the user's own\r\n"));
+    std::filesystem::create_symlink(kept, link);
+#endif
     ASSERT_TRUE(CREATE_SEARCH_LIB(LIB_COMPILE) == false);
     std::vector<std::string> listed{"Apatite__Z000030.txt", "Calcite__Z000010_785.txt", names->REFERENCE};
     std::sort(listed.begin(), listed.end());
@@ -75,6 +81,10 @@ TEST(CreateLibraryFile, ACompileTakesNamesOfTheCodePageAndRemovesItsStaleTempora
     EXPECT_FALSE(PATH_EXISTS(stale));
     EXPECT_FALSE(PATH_EXISTS(ended));
     EXPECT_TRUE(IS_FILE(fresh));
+#ifndef _WIN32
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(f.BYTES(kept), "the user's own\r\n");
+#endif
 }
 
 TEST(CreateLibraryFile, EmptyFolderWritesNothingAndSaysWhereReferencesGo) {

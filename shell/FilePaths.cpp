@@ -79,7 +79,7 @@ bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age) {
     if (path.empty() || ::lstat(path.c_str(), &own) != 0 || !S_ISREG(own.st_mode)) return false;
     const auto written = std::chrono::system_clock::from_time_t(own.st_mtim.tv_sec) +
                          std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(own.st_mtim.tv_nsec));
-    if (std::chrono::system_clock::now() - written <= age) return false;
+    if (age.count() > 0 && std::chrono::system_clock::now() - written <= age) return false;
     return ::unlink(path.c_str()) == 0;   // removes the name, never what a link leads to
 }
 

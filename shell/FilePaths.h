@@ -125,8 +125,9 @@ bool SYNC_TO_DISK(std::FILE* file);
 // Removes one file (or an empty folder); true when nothing is left there.
 bool REMOVE_PATH(const std::string& path);
 // Removes the file at path when it is a regular file of its own written more than age ago,
-// judged by its own time: never a folder, and never a link (a symbolic link or another
-// reparse point) nor what a link leads to. True when it was removed.
+// judged by its own time (whatever its time when age is 0): never a folder, and never a
+// link (a symbolic link or another reparse point) nor what a link leads to. True when it
+// was removed.
 bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age);
 // Makes a folder and its missing parents; true when the folder is there afterwards.
 bool MAKE_FOLDERS(const std::string& path);

@@ -343,7 +343,7 @@ bool REMOVE_OLD_FILE(const std::string& path, std::chrono::seconds age) {
         const auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
         const unsigned long long now = ticks(now_time), written = ticks(info.ftLastWriteTime);
         const unsigned long long limit = static_cast<unsigned long long>(age.count()) * 10000000ull;   // 100 ns ticks
-        if (now > written && now - written > limit && OPENED_AS_ITSELF(file, wide)) {
+        if ((age.count() == 0 || (now > written && now - written > limit)) && OPENED_AS_ITSELF(file, wide)) {
             FILE_DISPOSITION_INFO dispose{};
             dispose.DeleteFile = TRUE;
             removed = SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose) != 0;
