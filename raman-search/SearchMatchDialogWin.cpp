@@ -14,6 +14,7 @@
 #include "raman-search/DotProdSearch.h"
 #include "resources/resource.h"
 #include "shell/MainDialogWin.h"
+#include "shell/FilePaths.h"
 #include "shell/MainWindowToolBarWin.h"
 #include "shell/TestHooks.h"
 #include "shell/TextFiles.h"
@@ -181,9 +182,8 @@ void GIVE_CELL_TEXT(NMLVDISPINFOA* info) {
 void GIVE_CELL_TEXT(NMLVDISPINFOW* info) {
     if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax < 1) return;
     const std::string text = CELL_OF_ROW(info->item.iItem, info->item.iSubItem);
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), info->item.pszText,
-                                      info->item.cchTextMax - 1);
-    info->item.pszText[std::max(n, 0)] = L'\0';
+    // converted whole, then cut to the room: a conversion into too small a room gives nothing
+    lstrcpynW(info->item.pszText, WIDE_TEXT(text).c_str(), info->item.cchTextMax);
 }
 
 BOOL ON_NOTIFY(HWND page, NMHDR* note) {

@@ -154,6 +154,16 @@ TEST_F(RamanPage, RamanSearchCommandListsTheHitsByFallingMatch) {
     EXPECT_EQ(CELL(0, 1), "Quartz  (532nm)");
     EXPECT_EQ(CELL(0, 2), "R000020");
     EXPECT_EQ(CELL(0, 0).size(), 15u);   // right-justified in 12, three blanks after
+    // a list that speaks UTF-16 asks with a room of its own: the cell comes cut to it, never empty
+    wchar_t wide[8] = L"x";
+    NMLVDISPINFOW ask{};
+    ask.hdr = {LIST(), IDC_SEARCH_LIST, static_cast<UINT>(LVN_GETDISPINFOW)};
+    ask.item.mask = LVIF_TEXT;
+    ask.item.iSubItem = 1;
+    ask.item.pszText = wide;
+    ask.item.cchTextMax = 8;
+    SendMessageA(PAGE(), WM_NOTIFY, IDC_SEARCH_LIST, reinterpret_cast<LPARAM>(&ask));
+    EXPECT_STREQ(wide, L"Quartz ");
     int previous = 1000;
     for (const auto& cell : COLUMN(0)) {
         EXPECT_LE(MATCH_OF(cell), previous) << cell;

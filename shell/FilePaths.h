@@ -39,6 +39,13 @@ bool SAME_FILE_NAME(std::string_view a, std::string_view b);
 // The file-system path of a program name, and back. PROGRAM_NAME gives nullopt when the
 // code page cannot hold the name.
 std::filesystem::path NATIVE_PATH(std::string_view name);
+#ifdef _WIN32
+// The one conversion of the code page's text to UTF-16 and back, for names and for every
+// other text handed to the wide API (titles, filters). CODE_PAGE_TEXT gives nullopt when
+// some letter has no form in the code page (never a best fit).
+std::wstring WIDE_TEXT(std::string_view text);
+std::optional<std::string> CODE_PAGE_TEXT(std::wstring_view wide);
+#endif
 std::optional<std::string> PROGRAM_NAME(const std::filesystem::path& path);
 // The short (8.3) name of the last part of path, an existing file or folder, as a program
 // name, for a name the code page cannot hold; nullopt where the file system gives none

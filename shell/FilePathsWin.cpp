@@ -27,28 +27,45 @@ bool CODE_PAGE_LEAD_BYTE(unsigned char byte) {
     return lead[byte];
 }
 
-fs::path NATIVE_PATH(std::string_view name) {
-    if (name.empty()) return fs::path();
-    const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+std::wstring WIDE_TEXT(std::string_view text) {
+    if (text.empty()) return std::wstring();
+    const int count = static_cast<int>(text.size());
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
-    return fs::path(wide);
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), count, wide.data(), n);
+    return wide;
 }
 
-// The code-page form of a wide text; nullopt when some letter has none (never a best fit:
-// "ł" must not become "l", another file).
-static std::optional<std::string> CODE_PAGE_TEXT(const std::wstring& wide) {
+fs::path NATIVE_PATH(std::string_view name) { return fs::path(WIDE_TEXT(name)); }
+
+namespace {
+// The code-page form of a wide text, never a best fit ("ł" must not become "l", another
+// file): what the code page lacks becomes '?', and lossy tells whether any letter did.
+std::string IN_CODE_PAGE(std::wstring_view wide, bool& lossy) {
+    lossy = false;
     if (wide.empty()) return std::string();
     // UTF-8 as the code page holds every letter, and takes neither flag nor default letter.
     const bool utf8 = GetACP() == CP_UTF8;
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL lossy = FALSE;
-    BOOL* lossy_out = utf8 ? nullptr : &lossy;
+    const char* unknown = utf8 ? nullptr : "?";
+    BOOL replaced = FALSE;
+    BOOL* replaced_out = utf8 ? nullptr : &replaced;
     const int w = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), w, nullptr, 0, nullptr, lossy_out);
-    if (n <= 0 || lossy) return std::nullopt;
+    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), w, nullptr, 0, unknown, replaced_out);
+    if (n <= 0) {
+        lossy = true;
+        return std::string();
+    }
     std::string text(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, flags, wide.data(), w, text.data(), n, nullptr, lossy_out);
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), w, text.data(), n, unknown, replaced_out);
+    lossy = replaced != FALSE;
+    return text;
+}
+}  // namespace
+
+std::optional<std::string> CODE_PAGE_TEXT(std::wstring_view wide) {
+    bool lossy = false;
+    std::string text = IN_CODE_PAGE(wide, lossy);
     if (lossy) return std::nullopt;
     return text;
 }
@@ -101,14 +118,8 @@ std::optional<std::string> SHORT_PROGRAM_NAME(const fs::path& path) {
 }
 
 std::string NAME_FOR_MESSAGE(const fs::path& path) {
-    const std::wstring& wide = path.native();
-    if (wide.empty()) return std::string();
-    const int w = static_cast<int>(wide.size());
-    const char* unknown = GetACP() == CP_UTF8 ? nullptr : "?";
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), w, nullptr, 0, unknown, nullptr);
-    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), w, text.data(), n, unknown, nullptr);
-    return text;
+    bool lossy = false;
+    return IN_CODE_PAGE(path.native(), lossy);
 }
 
 std::optional<std::string> PROGRAM_NAME_FOR_NEW_FILE(const fs::path& path) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,8 @@ LRESULT ON_NOTIFY(LPARAM lparam) {
         info->lpszText = TOOL_TIP_TEXT;
     } else if (header->code == TTN_GETDISPINFOW) {   // a tool tip that speaks UTF-16 asks this way
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
-        MultiByteToWideChar(CP_ACP, 0, TOOLBAR_TIP_TEXT(static_cast<int>(header->idFrom)), -1, TOOL_TIP_WIDE, 50);
+        lstrcpynW(TOOL_TIP_WIDE, WIDE_TEXT(TOOLBAR_TIP_TEXT(static_cast<int>(header->idFrom))).c_str(),
+                  static_cast<int>(std::size(TOOL_TIP_WIDE)));
         info->lpszText = TOOL_TIP_WIDE;
     }
     return 0;

@@ -86,31 +86,6 @@ void ADD_LIST_COLUMNS(HWND list, std::initializer_list<LIST_COLUMN> columns) {
 namespace {
 int DIALOGS_UP = 0;   // file dialogs on the stack of the main thread
 
-// The bytes of text in the code page; false when a letter had to be replaced ('?').
-bool TO_ANSI(const std::wstring& wide, std::string& ansi) {
-    ansi.clear();
-    if (wide.empty()) return true;
-    const int count = static_cast<int>(wide.size());
-    const bool utf8 = GetACP() == CP_UTF8;   // every letter can be written: no default letter
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL replaced = FALSE;
-    BOOL* replaced_out = utf8 ? nullptr : &replaced;
-    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), count, nullptr, 0, nullptr, replaced_out);
-    if (n <= 0) return false;
-    ansi.resize(static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_ACP, flags, wide.data(), count, ansi.data(), n, nullptr, replaced_out);
-    return !replaced;
-}
-
-std::wstring TO_WIDE(const std::string& ansi) {
-    if (ansi.empty()) return {};
-    const int count = static_cast<int>(ansi.size());
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), count, wide.data(), n);
-    return wide;
-}
-
 // Disables the program's other top-level windows (panel, pages, modeless dialogs) while a
 // file dialog is up, and enables them again afterwards: with the main window as the
 // dialog's owner this makes the dialog modal for the whole program.
@@ -156,7 +131,10 @@ class OtherWindowsDisabled {
 bool FILE_DIALOG_UP() { return DIALOGS_UP > 0; }
 
 ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi) {
-    if (TO_ANSI(wide, ansi)) return ANSI_PATH::WHOLE;
+    if (auto whole = CODE_PAGE_TEXT(wide)) {
+        ansi = std::move(*whole);
+        return ANSI_PATH::WHOLE;
+    }
     if (auto shorter = SHORT_PROGRAM_PATH(std::filesystem::path(wide))) {
         ansi = *shorter;
         return ANSI_PATH::SHORT_NAME;
@@ -167,6 +145,7 @@ ANSI_PATH ANSI_PATH_OF(const std::wstring& wide, std::string& ansi) {
         ansi = *for_new;
         return ANSI_PATH::SHORT_NAME;
     }
+    ansi = NAME_FOR_MESSAGE(std::filesystem::path(wide));
     return ANSI_PATH::NOT_ANSI;
 }
 
@@ -296,13 +275,13 @@ std::string NAME_TOO_LONG_TEXT(std::size_t length) {
 bool FILE_DIALOG(const FILE_DIALOG_REQUEST& request, std::string& file) {
     // Room for the longest path the platform has, so that a chosen path is never cut.
     constexpr std::size_t ROOM = 32768;
-    std::wstring name = TO_WIDE(file);
+    std::wstring name = WIDE_TEXT(file);
     name.resize(std::max(ROOM, name.size() + 1), L'\0');
     std::string filter = request.FILTER;
     std::replace(filter.begin(), filter.end(), '|', '\0');
-    const std::wstring wide_filter = TO_WIDE(filter + '\0');   // the list ends in two NULs
-    const std::wstring folder = TO_WIDE(request.FOLDER), title = TO_WIDE(request.TITLE);
-    const std::wstring extension = request.DEFAULT_EXTENSION ? TO_WIDE(request.DEFAULT_EXTENSION) : std::wstring();
+    const std::wstring wide_filter = WIDE_TEXT(filter + '\0');   // the list ends in two NULs
+    const std::wstring folder = WIDE_TEXT(request.FOLDER), title = WIDE_TEXT(request.TITLE);
+    const std::wstring extension = request.DEFAULT_EXTENSION ? WIDE_TEXT(request.DEFAULT_EXTENSION) : std::wstring();
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = WINDOW_HANDLES.HWND_MAIN;
