@@ -10,9 +10,12 @@
 
 #include "xray-peaks/XrayPeakDataManager.h"
 
-// The x range a stored peak was fitted over.
+// The x range a stored peak was fitted over, and its group: peaks the search proved to be
+// distinct lines (the parts of a run cut at a clear valley, the two lines of one fit)
+// share a group other than 0.
 struct XRAY_FIT_WINDOW {
     float XMIN = 0.0f, XMAX = 0.0f;
+    int GROUP = 0;
 };
 
 struct XRAY_PEAK_STATS {
@@ -39,6 +42,11 @@ void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows);
 // each side, twice the left and 4/3 of the right distance, the smaller one; w keeps its
 // value where a side finds no such point.
 void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t);
+
+// The smooth background under the lines of n points (x ascending): a local parabola over
+// the points within half of each point, clipped again and again to no more than 1.5 times
+// the points' noise above itself, so that lines narrower than the window go from under it.
+void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background);
 
 // Reads the tolerance slider into PEAK_SEARCH_TOL (position / 100).
 void GET_XRAY_TOL();

@@ -313,15 +313,18 @@ NEIGHBOURHOOD NEIGHBOURHOOD_OF(const std::vector<labpatterns::LINE>& lines, std:
 }
 
 // Whether a line is there for the search to see: alone on its background, without noise,
-// its top 1.5 times above the threshold and five points (a tenth of a degree) above it,
-// and where the background carries it above the threshold, 1.5 times the threshold's
-// margin above the mean high itself.
+// its top 1.5 times above the threshold, itself 1.5 times the threshold's margin above the
+// mean high (where the background carries it above the threshold, that is what it stands
+// on), and five points (a tenth of a degree) above the threshold and half that margin
+// above the background.
 bool VISIBLE(const labpatterns::LINE& l, const labpatterns::CURVE& bg, double threshold, double mean) {
-    if (bg.at(l.two_theta) + l.height < 1.5 * threshold || l.height < 1.5 * (threshold - mean)) return false;
+    const double margin = threshold - mean;
+    if (bg.at(l.two_theta) + l.height < 1.5 * threshold || l.height < 1.5 * margin) return false;
     int above = 0;
     for (int i = -50; i <= 50; ++i) {
         const double x = 0.02 * std::round(l.two_theta / 0.02) + 0.02 * i;
-        if (bg.at(x) + l.height * labpatterns::PSEUDO_VOIGT(x, l.two_theta, l.fwhm) > threshold) ++above;
+        const double own = l.height * labpatterns::PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
+        if (bg.at(x) + own > threshold && own > 0.5 * margin) ++above;
     }
     return above >= 5;
 }
@@ -375,38 +378,51 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
         } else if (c.doublet && off2 < 0.5) {
             ++kalpha2_of[best2];
             if (c.cell != nullptr && INDEXED(i)) indexed = true;
+            if (SHOW && c.cell != nullptr && INDEXED(i))
+                std::printf("%s: K-alpha-2 peak indexed at %.3f, intensity %.0f, width %.3f, background %.0f (line %.3f, %.0f)\n",
+                            SHOWN.c_str(), x, double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]),
+                            double(s.PEAK_BG[SLOT(i)]), c.lines[best2].two_theta, c.lines[best2].height);
         } else {
             ++t.spurious;
             if (c.cell != nullptr && INDEXED(i)) ++t.spurious_indexed, indexed = true;
-            if (SHOW && c.cell != nullptr && INDEXED(i))
+            if (SHOW)
                 std::printf("%s: spurious peak indexed at %.3f, intensity %.0f, width %.3f, background %.0f\n",
                             SHOWN.c_str(), x, double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]),
                             double(s.PEAK_BG[SLOT(i)]));
         }
     }
     if (indexed) ++t.draws_indexed;
+    // A line is found when a peak lies within half its width, also when that peak lies
+    // nearer another line: lines closer than that are one line in the pattern.
+    std::vector<char> found(c.lines.size(), 0);
+    for (std::size_t k = 0; k < c.lines.size(); ++k)
+        for (int i = 1; i <= s.NUM_PEAKS; ++i)
+            if (std::fabs(double(s.PEAK_LOCS[SLOT(i)]) - c.lines[k].two_theta) < 0.5 * c.lines[k].fwhm) found[k] = 1;
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
         const labpatterns::LINE& l = c.lines[k];
         const double bg = c.background.at(l.two_theta);
         const bool visible = c.generated ? VISIBLE(l, c.background, threshold, double(mean))
                                          : bg + l.height >= 1.5 * threshold;
         ++t.lines;
-        if (on_line[k] > 0) ++t.found;
+        if (found[k]) ++t.found;
         else if (visible) ++t.lost;
         if (visible) {
             const NEIGHBOURHOOD n = NEIGHBOURHOOD_OF(c.lines, k);
-            if (SHOW && n.strongest && on_line[k] == 0)
+            if (SHOW && n.strongest && !found[k])
                 std::printf("%s: strong line lost at %.3f, height %.0f, width %.3f, background %.0f, threshold %.0f\n",
                             SHOWN.c_str(), l.two_theta, l.height, l.fwhm, bg, threshold);
             ++(n.strongest ? t.strong : t.weak);
-            if (on_line[k] == 0) ++(n.strongest ? t.strong_lost : t.weak_lost);
+            if (!found[k]) ++(n.strongest ? t.strong_lost : t.weak_lost);
             if (n.above_stronger) {
                 ++t.above;
-                if (on_line[k] == 0) ++t.above_lost;
+                if (!found[k]) ++t.above_lost;
+                if (SHOW && !found[k])
+                    std::printf("%s: line above a stronger one lost at %.3f, height %.0f, width %.3f, background %.0f\n",
+                                SHOWN.c_str(), l.two_theta, l.height, l.fwhm, bg);
             }
         }
         if (kalpha2_of[k] > 0) {
-            if (on_line[k] == 0) t.kalpha2_in_place += kalpha2_of[k];
+            if (!found[k]) t.kalpha2_in_place += kalpha2_of[k];
             else t.spurious += kalpha2_of[k];   // beside its line: a false peak all the same
         }
     }
@@ -426,7 +442,25 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
         t.cell_error.push_back(worst);
         if (worst > 0.002 && REFINE_OUTCOME_MESSAGE(outcome).TEXT.empty()) {
             ++t.silent;
-            if (SHOW) std::printf("%s: silent cell, an edge %.5f A off\n", SHOWN.c_str(), worst);
+            if (SHOW) {
+                std::printf("%s: silent cell, an edge %.5f A off; indexed peaks off their line:\n", SHOWN.c_str(), worst);
+                for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+                    if (!INDEXED(i)) continue;
+                    const double x = s.PEAK_LOCS[SLOT(i)];
+                    const auto& hkl = s.HKL[0][SLOT(i)];
+                    const labpatterns::LINE* near = nullptr;
+                    for (const auto& l : c.lines)
+                        if (near == nullptr || std::fabs(l.two_theta - x) < std::fabs(near->two_theta - x)) near = &l;
+                    if (near != nullptr && std::fabs(near->two_theta - x) > 0.01) {
+                        std::printf("   peak %.3f (int %.0f wid %.3f) as %d %d %d; nearest line %.3f (%.0f, width %.3f);", x,
+                                    double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]), hkl[0], hkl[1], hkl[2],
+                                    near->two_theta, near->height, near->fwhm);
+                        for (const auto& l : c.lines)
+                            if (std::fabs(l.two_theta - x) < 2.0 * l.fwhm) std::printf(" %+.3f:%.0f", l.two_theta - x, l.height);
+                        std::printf("\n");
+                    }
+                }
+            }
         }
         break;
     }
@@ -442,8 +476,10 @@ void BM_SearchOverNoiseDraws(benchmark::State& state) {
     for (auto _ : state) {
         t = TALLY{};
         const auto start = std::chrono::steady_clock::now();
-        for (int d = 1; d <= DRAWS; ++d)
+        for (int d = 1; d <= DRAWS; ++d) {
+            if (SHOW || PEAKS) SHOWN = c.name + " draw " + std::to_string(d);
             ONE_DRAW(c, labpatterns::WITH_NOISE(clean, 7000u + 131u * k + static_cast<std::uint64_t>(d)), t);
+        }
         t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["lost"] = static_cast<double>(t.lost);

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct PEAK { float x, width, intensity; };
+struct PEAK { float x, width, intensity, background = 0.0f; };
 
 class AutoPeaks : public ::testing::Test {
   protected:
@@ -42,7 +42,8 @@ class AutoPeaks : public ::testing::Test {
     }
     static void STORE(const std::vector<PEAK>& peaks) {
         MANAGE_PEAK_INFO(PEAKS_CREATE);
-        for (const PEAK& p : peaks) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {p.intensity, p.width, p.x, 0.0f});
+        for (const PEAK& p : peaks)
+            MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {p.intensity, p.width, p.x, p.background});
     }
     static std::vector<float> KEPT() {
         std::vector<float> x;
@@ -158,6 +159,7 @@ TEST_F(AutoPeaks, WeedingKeepsTheFitDeepestInsideItsWindowOfTwoOnOneLine) {
 
 TEST_F(AutoPeaks, WeedingTellsTwoFitsOfOneLineAndAKAlpha2PeakFromTwoLines) {
     const float k60 = static_cast<float>(labpatterns::KALPHA2_OF(60.0));   // 60.1765
+    const float k83 = static_cast<float>(labpatterns::KALPHA2_OF(83.0));   // 83.2748
     const PEAK far[] = {{20.0f, 0.054f, 3000}, {30.0f, 0.054f, 3000}, {40.0f, 0.054f, 3000}};
     const struct {
         const char* what;
@@ -168,9 +170,21 @@ TEST_F(AutoPeaks, WeedingTellsTwoFitsOfOneLineAndAKAlpha2PeakFromTwoLines) {
         // a refit landed on a line stored two places before: not a consecutive pair
         {"two fits of one line apart in the store", DOUBLET_SINGLET,
          {{10.0f, 0.05f, 100}, {10.5f, 0.05f, 100}, {10.004f, 0.05f, 90}}, {10.0f, 10.5f}},
-        // the K-alpha-2 maximum fitted alone, stronger than its line
-        {"a K-alpha-2 peak stronger than its line", DOUBLET_KALPHA,
-         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 2832}}, {20.0f, 30.0f, 40.0f, 60.0f}},
+        // the K-alpha-2 maximum fitted alone: about half its line, or more on a background
+        // the fit sank below the line's (its top stands as high as half the line)
+        {"a K-alpha-2 peak", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 1450}}, {20.0f, 30.0f, 40.0f, 60.0f}},
+        {"a K-alpha-2 peak on a sunk background", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807, 150.0f}, {k60, 0.054f, 2832, -1300.0f}},
+         {20.0f, 30.0f, 40.0f, 60.0f}},
+        // a line at a weaker line's K-alpha-2 position, as strong or stronger, is a line (at
+        // 60 degrees nearer than four widths: the weaker of the close pair goes)
+        {"a line as strong as its K-alpha-2 partner", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 2832}}, {20.0f, 30.0f, 40.0f, k60}},
+        {"a line of 5000 at a 500 line's K-alpha-2 position", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {83.0f, 0.048f, 500}, {k83, 0.048f, 5000}}, {20.0f, 30.0f, 40.0f, 83.0f, k83}},
+        {"a line of 20000 at a 500 line's K-alpha-2 position", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {83.0f, 0.048f, 500}, {k83, 0.048f, 20000}}, {20.0f, 30.0f, 40.0f, 83.0f, k83}},
         // 0.34 above a stronger line and 0.185 above its K-alpha-2 position: a line of its own
         {"a line a few widths above a K-alpha-2 position", DOUBLET_KALPHA,
          {far[0], far[1], far[2], {57.0f, 0.054f, 5000}, {57.34f, 0.054f, 3250}}, {20.0f, 30.0f, 40.0f, 57.0f, 57.34f}},
@@ -514,6 +528,32 @@ TEST_F(AutoPeaks, NoiseOnAnAmorphousHumpGivesNoPeak) {
     }
 }
 
+TEST_F(AutoPeaks, NoiseOnCurvedBackgroundsGivesNoPeak) {
+    // Quartz over an amorphous hump twice as high as its strongest line, or over a rise
+    // toward low angles. The hump's crest above the threshold was one run, fitted as a
+    // broad peak; where the background crossed the threshold a short run of noise got a
+    // broad first fit that slid off it, and the fit again in the pulled-in window found a
+    // narrow bump of noise and stored it (a peak the import then indexed).
+    labpatterns::RNG rng{14u};
+    const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(labpatterns::CELLS()[2], true, rng);
+    labpatterns::CURVE hump, slow_rise, steep_rise;
+    hump.hump = 24000.0, hump.hump_at = 25.0, hump.hump_fwhm = 10.0;
+    slow_rise.rise = 6000.0, slow_rise.rise_length = 6.0;
+    steep_rise.rise = 36000.0, steep_rise.rise_power = 3.0;
+    for (const labpatterns::CURVE& bg : {hump, slow_rise, steep_rise})
+        for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+            PREFERENCES.DOUBLET_MODE = doublet;
+            const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, bg);
+            for (int d = 1; d <= 10; ++d) {
+                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 40u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+                EXPECT_TRUE(f.off_lines.empty()) << bg.hump << " " << bg.rise << " " << doublet << " draw " << d
+                                                 << ": peak at " << f.off_lines.front();
+            }
+        }
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsALineJustAboveAStrongerOnesKAlpha2) {
     // A line at 65 % of its neighbour, 0.34 degrees above it (full widths 0.09): the two
     // share one run above the threshold, and the close-pair rule took a line 0.185 above
@@ -533,6 +573,61 @@ TEST_F(AutoPeaks, DoubletSearchKeepsALineJustAboveAStrongerOnesKAlpha2) {
         const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
         EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
         EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 8) << "draw " << d;
+    }
+}
+
+// Lines of no cell: a few far apart (heights 3000 to 1700 counts, full widths growing
+// with angle) and the ones under study, with their K-alpha-2 partners in doublet mode.
+std::vector<labpatterns::LINE> WITH_CONTEXT(std::vector<labpatterns::LINE> studied) {
+    std::vector<labpatterns::LINE> lines;
+    for (double at : {20.0, 28.0, 44.0, 52.0, 88.0})
+        lines.push_back({at, labpatterns::KALPHA2_OF(at), labpatterns::FWHM_AT(at), 3400.0 - 20.0 * at, {}});
+    for (labpatterns::LINE& l : studied) {
+        l.kalpha2 = labpatterns::KALPHA2_OF(l.two_theta);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsAStrongLineAtAWeakLinesKAlpha2Position) {
+    // A 500-count line and, at its K-alpha-2 position, a line of 2832 to 20000 counts
+    // (full widths 0.08 at 83 degrees): the close-pair rule took the strong line for the
+    // weak one's K-alpha-2 peak by its position alone and removed it.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    const double weak = 83.0, strong = labpatterns::KALPHA2_OF(weak);
+    for (double height : {2832.0, 5000.0, 20000.0}) {
+        const auto lines = WITH_CONTEXT({{weak, 0.0, 0.08, 500.0, {}}, {strong, 0.0, 0.08, height, {}}});
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, labpatterns::BACKGROUND::FLAT);
+        for (int d = 0; d <= 6; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 900u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(strong)), 0.01) << height << " counts, draw " << d;
+        }
+    }
+}
+
+TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
+    // Two lines a little more than their width apart (somewhat broader than the pattern's
+    // others) share one run: the valley between them stays above half the weaker one. The
+    // run's one fit lay between them, as wide as both, and the weeding took it for too
+    // wide a line: both lines were lost.
+    const double width = 1.3 * labpatterns::FWHM_AT(70.0);
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        for (double apart : {0.22, 0.28}) {
+            const double lower = 70.0, upper = 70.0 + apart;
+            const auto lines = WITH_CONTEXT({{lower, 0.0, width, 6000.0, {}}, {upper, 0.0, width, 3600.0, {}}});
+            const labpatterns::PATTERN clean =
+                labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+            for (int d = 0; d <= 6; ++d) {
+                LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 300u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                EXPECT_LE(std::fabs(OFF(lower)), 0.03) << doublet << " " << apart << " draw " << d;
+                EXPECT_LE(std::fabs(OFF(upper)), 0.03) << doublet << " " << apart << " draw " << d;
+                EXPECT_TRUE(FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA).off_lines.empty())
+                    << doublet << " " << apart << " draw " << d;
+            }
+        }
     }
 }
 
