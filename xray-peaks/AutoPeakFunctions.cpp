@@ -55,12 +55,12 @@ void REMOVE_PEAKS_WHERE(TEST picked, std::vector<XRAY_FIT_WINDOW>& windows) {
 }
 
 // The widths the pattern's clear lines have, growing with angle: a straight line through
-// them (over x), fitted again without the widths more than 15 % above it or a third below
-// it, and held within half and twice their median (a line through a few widths can run
-// far off beyond them). A line's width
+// them (over x; their median with fewer than three), fitted again without the widths more
+// than 15 % above it or a third below it, and held within half and twice their median (a
+// line through a few widths can run far off beyond them). A line's width
 // lies within a factor WIDTH_SPREAD of it; a fit more than a quarter wider is too wide
 // for one line.
-constexpr float WIDTH_SPREAD = 1.6f;
+constexpr float WIDTH_SPREAD = 2.0f;
 struct LINE_WIDTHS {
     bool KNOWN = false;
     float AT0 = 0.0f, SLOPE = 0.0f;   // |width| at x = 0 and per unit of x
@@ -75,29 +75,40 @@ struct LINE_WIDTHS {
 LINE_WIDTHS WIDTHS_THROUGH(const std::vector<float>& xs, const std::vector<float>& ws) {
     LINE_WIDTHS lw;
     if (ws.empty()) return lw;
-    std::vector<char> in(ws.size(), 1);
-    for (int pass = 0; pass < 6; ++pass) {
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    lw.MEDIAN = static_cast<float>(median(std::vector<double>(ws.begin(), ws.end())));
+    lw.AT0 = lw.MEDIAN;
+    lw.KNOWN = true;
+    if (ws.size() < 3) return lw;
+    // Started from the median of the slopes between every two (one fit of two lines, far
+    // wider than a line, moves it little), the line through the widths in range; widths
+    // never fall with angle.
+    std::vector<double> slopes, at0;
+    for (std::size_t i = 0; i < ws.size(); ++i)
+        for (std::size_t j = i + 1; j < ws.size(); ++j)
+            if (xs[j] != xs[i]) slopes.push_back((double(ws[j]) - double(ws[i])) / (double(xs[j]) - double(xs[i])));
+    double slope = slopes.empty() ? 0.0 : std::max(0.0, median(slopes));
+    for (std::size_t k = 0; k < ws.size(); ++k) at0.push_back(double(ws[k]) - slope * double(xs[k]));
+    lw.SLOPE = static_cast<float>(slope);
+    lw.AT0 = static_cast<float>(median(at0));
+    for (int pass = 0; pass < 4; ++pass) {
         double n = 0.0, sx = 0.0, sw = 0.0, sxx = 0.0, sxw = 0.0;
         for (std::size_t k = 0; k < ws.size(); ++k) {
-            if (!in[k]) continue;
+            // two lines fitted as one make a wider fit, never a narrower one: the wide go first
+            const float e = lw.EXPECTED(xs[k]);
+            if (!(ws[k] <= 1.15f * e && ws[k] >= e / 1.5f)) continue;
             n += 1.0, sx += double(xs[k]), sw += double(ws[k]), sxx += double(xs[k]) * double(xs[k]);
             sxw += double(xs[k]) * double(ws[k]);
         }
-        if (n < 1.0) break;
+        if (n < 3.0) break;
         const double det = n * sxx - sx * sx;
-        const double slope = n >= 3.0 && det > 1e-12 * n * sxx ? (n * sxw - sx * sw) / det : 0.0;
+        slope = det > 1e-12 * n * sxx ? std::max(0.0, (n * sxw - sx * sw) / det) : 0.0;
         lw.SLOPE = static_cast<float>(slope);
         lw.AT0 = static_cast<float>((sw - slope * sx) / n);
-        lw.KNOWN = true;
-        // two lines fitted as one make a wider fit, never a narrower one: the wide go first
-        for (std::size_t k = 0; k < ws.size(); ++k) {
-            const float e = lw.EXPECTED(xs[k]);
-            in[k] = e > 0.0f && ws[k] <= 1.15f * e && ws[k] >= e / 1.5f;
-        }
     }
-    std::vector<float> sorted = ws;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    lw.MEDIAN = sorted[sorted.size() / 2];
     return lw;
 }
 
@@ -1023,15 +1034,15 @@ void AUTO_FIND_XRAY_PEAKS() {
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
         if (!fit.STORABLE()) continue;
         PEAK_RECORD lower{}, upper{};
-        // the runs a raised background made are the search's own: they give a line only
-        // on its own evidence
-        if (c.PART.RAISED && !REAL_LINE(fit, clear, lv)) {
-            continue;
-        }
         if (TWO_LINES_IN(fit, clear, lv, lower, upper)) {
             ++groups;
             STORE_FIT(lower, fit.NET, lv, fit.WINDOW, groups, windows);
             STORE_FIT(upper, fit.NET, lv, fit.WINDOW, groups, windows);
+            continue;
+        }
+        // the runs a raised background made are the search's own: they give a line only
+        // on its own evidence
+        if (c.PART.RAISED && !REAL_LINE(fit, clear, lv)) {
             continue;
         }
         STORE_FIT(fit.REC, fit.NET, lv, fit.WINDOW, c.GROUP != 0 && REAL_LINE(fit, clear, lv) ? c.GROUP : 0, windows);
