@@ -436,6 +436,22 @@ float DATA_ABOVE_BACKGROUND(const LEVELS& lv, float x) {
     return sum / static_cast<float>(count);
 }
 
+// The position of the K-alpha-1 line whose K-alpha-2 line lies at x.
+float KALPHA1_OF(float x) { return x - (KALPHA2_OF(x) - x); }
+
+// In doublet mode, whether a line fitted at x to the given height and full width is the
+// K-alpha-2 line of a line its fit left out: the points at that line's K-alpha-1 position
+// (within half the width) stand above the background more than 1/KALPHA2_SHARE times as
+// high (a K-alpha-2 line has half its line's height; a line of its own on it stands higher).
+bool KALPHA2_LINE(const LEVELS& lv, float x, float height, float width) {
+    if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
+    const float below = KALPHA1_OF(x);
+    if (!std::isfinite(below)) return false;
+    float there = DATA_ABOVE_BACKGROUND(lv, below);   // the highest within half a width
+    for (float dx : {-0.5f, -0.25f, 0.25f, 0.5f}) there = std::max(there, DATA_ABOVE_BACKGROUND(lv, below + dx * width));
+    return KALPHA2_SHARE * there > height;
+}
+
 // Point k's height above the background under the lines.
 float ABOVE_BACKGROUND(const LEVELS& lv, int k) { return PRIMARY_Y()[SLOT(k)] - lv.BACKGROUND[SLOT(k)]; }
 
@@ -754,6 +770,24 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         if (std::fabs(x2 - at) >= 0.5f * FWHM_OF(narrow))
             starts.push_back({one.REC[0], narrow, at, one.REC[3], ys[SLOT(q1.WORST)] - one.REC[3], x2});
     }
+    {   // the window's two highest maxima (over three points), half a width apart or more
+        int first = 1, last = 0;
+        INT_BOUNDS_IN_WINDOW(one.WINDOW.XMIN, one.WINDOW.XMAX, PRIMARY_SPEC, first, last);
+        const auto& x = PRIMARY_X();
+        const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+        std::vector<int> tops;
+        float floor = std::numeric_limits<float>::infinity();
+        for (int k = first; k <= last; ++k) floor = std::min(floor, ys[SLOT(k)]);
+        for (int k = first + 1; k < last; ++k)
+            if (k - 1 > first && k + 1 < last && around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
+        std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
+        for (std::size_t j = 1; j < tops.size(); ++j)
+            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * FWHM_OF(narrow)) {
+                starts.push_back({around(tops[0]) - floor, narrow, x[SLOT(tops[0])], floor, around(tops[j]) - floor,
+                                  x[SLOT(tops[j])]});
+                break;
+            }
+    }
     float best[6] = {};
     float best_chi = std::numeric_limits<float>::infinity();
     FIT_QUALITY q2;
@@ -785,9 +819,13 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float* p = best;
     const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
     const float middle = 0.5f * (p[2] + p[5]);
+    // (a line's K-alpha-1 partner inside the window is in the fit, with its K-alpha-2 line;
+    // one outside it is not, and its K-alpha-2 line can make up a line of the fit)
     const auto stands = [&](const PEAK_RECORD& r) {
-        const float h = HEIGHT_OF(r);
-        return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE);
+        const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]);
+        const bool outside = below < window.XMIN || below > window.XMAX;
+        return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
+               !(outside && KALPHA2_LINE(lv, r[2], h, FWHM_OF(r[1])));
     };
     const bool lines = stands(a) && stands(b) && widths.HOLDS(p[1], middle) &&
                        p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
