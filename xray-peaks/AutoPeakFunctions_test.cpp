@@ -694,6 +694,40 @@ TEST_F(AutoPeaks, WindowStartsAtTwentyPointSpacings) {
     EXPECT_NEAR(X_RAY_PEAK_STORE.PEAK_LOCS[0], 10.1f, 0.002f);
 }
 
+TEST_F(AutoPeaks, BackgroundUnderTheLinesFollowsHumpsAndRises) {
+    // Rutile's lines over a hump, a steep low-angle rise and a slope: away from the lines
+    // the background found stays within a few counts' noise of the true one, and under the
+    // lines it stays low (each line stands almost whole above it).
+    labpatterns::RNG rng{101u};
+    const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(labpatterns::CELLS()[1], false, rng);
+    labpatterns::CURVE bg;
+    bg.base = 300.0, bg.slope = 8.0, bg.hump = 9000.0, bg.hump_at = 30.0, bg.hump_fwhm = 8.0;
+    bg.rise = 20000.0, bg.rise_length = 2.0;
+    const labpatterns::PATTERN p = labpatterns::WITH_NOISE(labpatterns::PATTERN_OF(lines, false, nullptr, bg), 77u);
+    std::vector<float> found;
+    ESTIMATE_XRAY_BACKGROUND(p.x.data(), p.y.data(), static_cast<int>(p.x.size()), 1.0f, found);
+    ASSERT_EQ(found.size(), p.x.size());
+    for (std::size_t i = 0; i < p.x.size(); ++i) {
+        const double x = p.x[i], truth = bg.at(x);
+        double nearest = 99.0;
+        for (const labpatterns::LINE& l : lines) nearest = std::min(nearest, std::fabs(x - l.two_theta) / l.fwhm);
+        if (nearest > 6.0 && x > 11.0) {
+            EXPECT_NEAR(found[i], truth, 4.0 * std::sqrt(truth)) << x;
+        }
+    }
+    for (const labpatterns::LINE& l : lines) {
+        const std::size_t i = static_cast<std::size_t>(std::lround((l.two_theta - 10.0) / 0.02));
+        EXPECT_LT(double(found[i]) - bg.at(l.two_theta), 0.1 * l.height + 3.0 * std::sqrt(bg.at(l.two_theta)))
+            << l.two_theta;
+    }
+    // too few points, or no window: the points themselves
+    const float x2[] = {1.0f, 2.0f}, y2[] = {5.0f, 7.0f};
+    ESTIMATE_XRAY_BACKGROUND(x2, y2, 2, 1.0f, found);
+    EXPECT_EQ(found, (std::vector<float>{5.0f, 7.0f}));
+    ESTIMATE_XRAY_BACKGROUND(p.x.data(), p.y.data(), static_cast<int>(p.x.size()), 0.0f, found);
+    EXPECT_EQ(found, p.y);
+}
+
 TEST_F(AutoPeaks, WindowHalfWidthFromTheSecondLowPointOnEachSide) {
     SPECDATA.NAME = {"w"};
     SPECDATA.X = {{0, 1, 2, 3, 4, 5, 6, 7, 8}};
