@@ -831,10 +831,11 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
                        p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
     const float inset = 0.75f * FWHM_OF(p[1]);
     const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
-    // Within two widths of a line the model's shape, not quite the lines', leaves
-    // differences of a few hundredths of its height: a second line there must stand higher.
+    // Within two widths of a line the model's shape, not quite the lines', and a curved
+    // background leave differences of up to a tenth of its height or more: a second line
+    // there must stand a fifth of the first's height.
     const float ha = HEIGHT_OF(a), hb = HEIGHT_OF(b), apart = std::fabs(p[2] - p[5]);
-    const bool clear = apart >= 2.0f * FWHM_OF(p[1]) || std::min(ha, hb) >= 0.1f * std::max(ha, hb);
+    const bool clear = apart >= 2.0f * FWHM_OF(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
     if (!(lines && inside && clear && apart >= 0.5f * FWHM_OF(p[1]))) return false;
     lower = p[2] < p[5] ? a : b;
     upper = p[2] < p[5] ? b : a;
