@@ -291,7 +291,7 @@ std::vector<double> NOISE_BY_BLOCKS(const float* x, const float* y, int n, doubl
 // use hold no parabola or lie on one side only (which a parabola would leave far behind).
 bool QUADRATIC_AT(const float* x, const float* y, const std::vector<char>& use, int lo, int hi, int i, double half,
                   double& value) {
-    const double xi = x[i];
+    const double xi = static_cast<double>(x[i]);
     double m[3][4] = {};
     double left = 0.0, right = 0.0;
     for (int k = lo; k <= hi; ++k) {
@@ -905,13 +905,60 @@ const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& wi
 
 // Stores a fit with its window (for the weeding) when the store takes it; a fit to the
 // points' height above the background under the lines stores its background on it.
-void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, XRAY_FIT_WINDOW window, int group,
+void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDOW& window,
                std::vector<XRAY_FIT_WINDOW>& windows) {
     if (net) rec[3] += BACKGROUND_AT(lv, rec[2]);
     const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, rec);
-    window.GROUP = group;
     if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(window);
+}
+
+// A line the search keeps, before it is stored.
+struct KEPT_LINE {
+    PEAK_RECORD REC{};
+    bool NET = false;   // fitted to the points' height above the background under the lines
+    XRAY_FIT_WINDOW WINDOW;
+};
+
+// In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
+// line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
+// is fitted again as one of two lines with the line below, in the window widened to hold
+// that line whole. Where both converge within half a width of where they were, the new
+// fit stands and the two are proven two lines (a group), or, where the line is left no
+// tenth of its height, it was that K-alpha-2 line and goes.
+void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int& groups) {
+    if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
+    const std::vector<KEPT_LINE> first = lines;
+    std::vector<char> gone(lines.size(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const KEPT_LINE& line = first[i];
+        for (std::size_t j = 0; j < first.size(); ++j) {
+            const KEPT_LINE& below = first[j];
+            const float k2 = KALPHA2_OF(below.REC[2]);
+            if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
+                !(k2 < line.WINDOW.XMAX))
+                continue;
+            const float width = FWHM_OF(line.REC[1]);
+            const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * FWHM_OF(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
+                                       line.WINDOW.XMAX, 0};
+            float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
+            if (!FIT_TWO(both, p, line.NET ? lv.NET : PRIMARY_Y()) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
+                break;
+            if (!(p[4] > 0.1f * line.REC[0])) {
+                gone[i] = 1;
+            } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width) {
+                lines[i].REC = {p[4], p[1], p[5], p[3]};
+                int& group = lines[j].WINDOW.GROUP;
+                if (group == 0) group = ++groups;
+                lines[i].WINDOW.GROUP = group;
+            }
+            break;
+        }
+    }
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!gone[i]) lines[k++] = lines[i];
+    lines.resize(k);
 }
 
 // The widths of the first fits that are clear lines: inside their own run, on a
@@ -933,13 +980,13 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background) {
     background.assign(y, y + std::max(n, 0));
     if (n < 3 || !(half > 0.0f)) return;
-    const std::vector<double> noise = NOISE_BY_BLOCKS(x, y, n, half);
+    const std::vector<double> noise = NOISE_BY_BLOCKS(x, y, n, static_cast<double>(half));
     std::vector<double> s(y, y + n);
     std::vector<char> use(static_cast<std::size_t>(n), 1);
     // Each pass leaves out the points more than twice their noise above the last curve:
     // the lines' upper parts first, their flanks as the curve sinks beneath them.
     for (int pass = 0; pass < 8; ++pass) {
-        LOCAL_QUADRATIC(x, y, use, n, half, s);
+        LOCAL_QUADRATIC(x, y, use, n, static_cast<double>(half), s);
         for (std::size_t k = 0; k < s.size(); ++k) use[k] = double(y[k]) - s[k] <= 2.0 * noise[k];
     }
     for (std::size_t k = 0; k < s.size(); ++k) background[k] = static_cast<float>(s[k]);
@@ -1068,15 +1115,15 @@ void AUTO_FIND_XRAY_PEAKS() {
     // Each candidate gives its first fit, or its refit where that is a line on its own
     // evidence; a fit that leaves a second line in its window gives both lines.
     const LINE_WIDTHS clear = CLEAR_LINE_WIDTHS(candidates, lv);
-    std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
+    std::vector<KEPT_LINE> kept;
     for (const CANDIDATE& c : candidates) {
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
         if (!fit.STORABLE()) continue;
         PEAK_RECORD lower{}, upper{};
         if (TWO_LINES_IN(fit, clear, lv, lower, upper)) {
             ++groups;
-            STORE_FIT(lower, fit.NET, lv, fit.WINDOW, groups, windows);
-            STORE_FIT(upper, fit.NET, lv, fit.WINDOW, groups, windows);
+            kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
+            kept.push_back({upper, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
             continue;
         }
         // the runs a raised background made are the search's own: they give a line only
@@ -1084,8 +1131,11 @@ void AUTO_FIND_XRAY_PEAKS() {
         if (c.PART.RAISED && !REAL_LINE(fit, clear, lv)) {
             continue;
         }
-        STORE_FIT(fit.REC, fit.NET, lv, fit.WINDOW, c.GROUP != 0 && REAL_LINE(fit, clear, lv) ? c.GROUP : 0, windows);
+        kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && REAL_LINE(fit, clear, lv) ? c.GROUP : 0}});
     }
+    FIT_WITH_KALPHA2_BELOW(kept, lv, groups);
+    std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
+    for (const KEPT_LINE& line : kept) STORE_FIT(line.REC, line.NET, lv, line.WINDOW, windows);
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "peak-fit/DataModeling.h"
 #include "refine-engine/Refine.h"
 #include "shell/Veldrimaxglobals.h"
+#include "spectra/SpecDataManager.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
 #include "xray-peaks/AutoPeakFunctions_labpatterns.h"
@@ -629,6 +632,32 @@ TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
             }
         }
     }
+}
+
+TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
+    // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
+    // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
+    // came out 0.009 high, which moved the refined a by 0.0005 angstrom (by position alone
+    // it had been taken for that K-alpha-2 line and removed).
+    std::ifstream file(std::string(VX_SOURCE_DIR) + "/examples/quartz_xray.zirvo", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const SPEC_FILE_CONTENT content = PARSE_SPECTRUM_BYTES(bytes);
+    ASSERT_GT(content.x.size(), 1000u);
+    labpatterns::PATTERN p;
+    p.x = content.x;
+    p.y = content.y;
+    const labpatterns::CELL quartz = labpatterns::CELLS()[2];   // the cell the example was made from
+    labpatterns::RNG rng{1u};
+    p.lines = labpatterns::ALL_LINES_OF(quartz, rng);
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    LOAD_PATTERN(p);
+    AUTO_FIND_XRAY_PEAKS();
+    EXPECT_LE(std::fabs(OFF(68.1430)), 0.004);
+    EXPECT_LE(std::fabs(OFF(68.3135)), 0.004);
+    const REFINE_RESULT r = REFINE_STORED_PEAKS(quartz, "HEXAGONAL", p);
+    ASSERT_TRUE(r.CELL_VALID) << r.MESSAGE;
+    EXPECT_NEAR(r.CELL[0], quartz.a, 0.0003);
+    EXPECT_NEAR(r.CELL[2], quartz.c, 0.0003);
 }
 
 TEST_F(AutoPeaks, SearchIgnoresTheCrossHairAndTheAcceptSetting) {
