@@ -82,6 +82,8 @@ void GET_XRAY_TOL();
 // its top standing above the background) and leaves clearly less than the first fit did
 // in its window; otherwise the first fit stands. A fit that two lines explain much better
 // (started either side of it when it is wider than a line, or where it leaves most) gives
-// both lines when each is a line on its own evidence. A fit of negative intensity is
-// never stored.
+// both lines when each is a line on its own evidence. In doublet mode a line whose window
+// holds the K-alpha-2 line of a line below it is fitted again together with that line (or
+// goes, when that leaves it no height: it was that K-alpha-2 line). A fit of negative
+// intensity is never stored.
 void AUTO_FIND_XRAY_PEAKS();
