@@ -132,6 +132,24 @@ void COMMON_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<c
                  y, dyda, x, parms, na);
 }
 
+void TWO_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
+    y = 0.0f;
+    if (na != 6 || dyda.size() < 6 || parms.size() < 6) return;
+    const float first[4] = {parms[0], parms[1], parms[2], parms[3]};
+    const float second[4] = {parms[4], parms[1], parms[5], 0.0f};
+    float y1 = 0.0f, y2 = 0.0f, d1[4] = {}, d2[4] = {};
+    COMMON_PEAK_FIT_FUNCS(y1, d1, x, first, 4);
+    COMMON_PEAK_FIT_FUNCS(y2, d2, x, second, 4);
+    y = y1 + y2;
+    dyda[0] = d1[0];
+    dyda[1] = d1[1] + d2[1];
+    dyda[2] = d1[2];
+    dyda[3] = d1[3];
+    dyda[4] = d2[0];
+    dyda[5] = d2[2];
+}
+
 float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<const float> std_dev,
                std::span<float> alpha, std::span<float> beta, std::span<const float> parms, int npar,
                FIT_MODEL model) {

@@ -149,6 +149,46 @@ TEST_F(DataModelingTest, ValuesAndDerivativesMatchIndependentFormulation) {
         }
 }
 
+TEST_F(DataModelingTest, TwoLinesAreTheSumOfTwoProfilesSharingWidthAndBackground) {
+    // Amplitude 1, width, location 1, background, amplitude 2, location 2: the value is the
+    // two lines' own profiles plus one background; the derivatives are those of the
+    // 64-bit sum by central differences (the shared width moves both lines).
+    const double p[6] = {300.0, 0.07, 40.0, 15.0, 120.0, 40.21};
+    const float pf[6] = {300.0f, 0.07f, 40.0f, 15.0f, 120.0f, 40.21f};
+    const float xs[] = {39.9f, 39.98f, 40.05f, 40.12f, 40.2f, 40.26f, 40.4f};
+    for (int shape : {PEAK_SHAPE_GAUSS, PEAK_SHAPE_LORENTZ})
+        for (int kind : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+            Use(shape, kind);
+            // each doublet's second line keeps its offset, as the model's derivative takes it
+            const double off1 = BRAGG_SECOND_POSITION(p[2]) - p[2], off2 = BRAGG_SECOND_POSITION(p[5]) - p[5];
+            const auto sum = [&](const double q[6], double x) {
+                const double a[4] = {q[0], q[1], q[2], q[3]}, b[4] = {q[4], q[1], q[5], 0.0};
+                return REF_PROFILE(shape, kind, a, x, q[2] + off1) + REF_PROFILE(shape, kind, b, x, q[5] + off2);
+            };
+            for (float xf : xs) {
+                const double x = double(xf);
+                float y = 0.0f, d[6] = {};
+                TWO_PEAK_FIT_FUNCS(y, d, xf, pf, 6);
+                EXPECT_NEAR(double(y), sum(p, x), 2e-5 * sum(p, 40.0)) << shape << " " << kind << " " << x;
+                for (int j = 0; j < 6; ++j) {
+                    double hi[6], lo[6];
+                    std::copy(p, p + 6, hi);
+                    std::copy(p, p + 6, lo);
+                    const double h = 1e-6 * std::max(1.0, std::fabs(p[j]));
+                    hi[j] += h;
+                    lo[j] -= h;
+                    const double fd = (sum(hi, x) - sum(lo, x)) / (2 * h);
+                    EXPECT_NEAR(double(d[j]), fd, 1e-3 * std::max(1.0, std::fabs(fd)))
+                        << "shape " << shape << " kind " << kind << " parameter " << j + 1 << " x " << x;
+                }
+            }
+        }
+    float y = -1.0f, d[6] = {9, 9, 9, 9, 9, 9};
+    TWO_PEAK_FIT_FUNCS(y, d, 40.0f, pf, 4);   // no other count of parameters
+    EXPECT_EQ(y, 0.0f);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(d[j], 0.0f);
+}
+
 TEST_F(DataModelingTest, NoProfileGivesZeroDerivatives) {
     const float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
     const struct { int shape, kind, na; } cases[] = {

@@ -23,10 +23,31 @@ constexpr const char* METRIC_LINE2 = "    because the metric cannot be inverted.
 
 enum class STAGE_FAILURE { NONE, SINGULAR, METRIC };
 
+// The crystal system as the refinement page writes it ("Hexagonal", not the keyword's
+// "HEXAGONAL"), for the messages the user reads.
+const char* SYSTEM_NAME(XTL_SYSTEM xtl) {
+    switch (xtl) {
+    case XTL_SYSTEM::TRICLINIC: return "Triclinic";
+    case XTL_SYSTEM::MONOCLINIC1: return "Monoclinic1";
+    case XTL_SYSTEM::MONOCLINIC2: return "Monoclinic2";
+    case XTL_SYSTEM::MONOCLINIC3: return "Monoclinic3";
+    case XTL_SYSTEM::ORTHORHOMBIC: return "Orthorhombic";
+    case XTL_SYSTEM::TETRAGONAL: return "Tetragonal";
+    case XTL_SYSTEM::HEXAGONAL: return "Hexagonal";
+    case XTL_SYSTEM::RHOMBOHEDRAL: return "Rhombohedral";
+    case XTL_SYSTEM::CUBIC: return "Cubic";
+    case XTL_SYSTEM::NONE: break;
+    }
+    return "unknown";
+}
+
+// "1 distinct reflection", "2 distinct reflections".
+std::string COUNTED(int n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+
 std::string FAILURE_TEXT(STAGE_FAILURE f, const REFINE_INPUT& in) {
     if (f == STAGE_FAILURE::METRIC)
         return "There must be an error in the cell parameters because the metric cannot be inverted.";
-    return "The indexed reflections do not determine every cell parameter of " + TRIM_RIGHT(in.XTLSYS) +
+    return std::string("The indexed reflections do not determine every cell parameter of ") + SYSTEM_NAME(in.XTL) +
            ": the normal equations are singular.";
 }
 
@@ -173,9 +194,8 @@ bool REFINE_TEXT(std::string_view text, REFINE_RESULT& result, std::vector<std::
     const int free = npar + (in.REFL_KIND == 2 ? 1 : 0);
     const int distinct = DISTINCT_REFLECTIONS(in.XTL, in.HKL, in.NREF);
     if (distinct <= free) {
-        result.MESSAGE = std::to_string(distinct) + (distinct == 1 ? " distinct reflection" : " distinct reflections") +
-                         " cannot refine " + std::to_string(free) + " free parameters (the " + TRIM_RIGHT(in.XTLSYS) +
-                         " cell" + (in.REFL_KIND == 2 ? " and the zero shift)" : ")");
+        result.MESSAGE = COUNTED(distinct, "distinct reflection") + " cannot refine " + COUNTED(free, "free parameter") +
+                         " (the " + SYSTEM_NAME(in.XTL) + " cell" + (in.REFL_KIND == 2 ? " and the zero shift)" : ")");
         LIST_FAILURE(result.MESSAGE, listing);
         return false;
     }

@@ -251,13 +251,17 @@ TEST(RefineRefusal, NoMoreDistinctReflectionsThanFreeParametersOrAWildZeroShiftG
         const char* message;
     } cases[] = {
         {"quartz\r\nHexagonal\r\n1.540562\r\n20.8590 1 0 0\r\n26.6400 1 0 1\r\n26.6520 1 0 1\r\n",
-         "2 distinct reflections cannot refine 3 free parameters (the HEXAGONAL cell and the zero shift)"},
+         "2 distinct reflections cannot refine 3 free parameters (the Hexagonal cell and the zero shift)"},
         {"quartz\r\nHexagonal\r\n1.540562\r\n20.8590 1 0 0\r\n26.6400 1 0 1\r\n26.6460 0 1 1\r\n",   // 101 = 011
-         "2 distinct reflections cannot refine 3 free parameters (the HEXAGONAL cell and the zero shift)"},
+         "2 distinct reflections cannot refine 3 free parameters (the Hexagonal cell and the zero shift)"},
         {"t\nCubic\n1.540562\n28.4430 1 1 1\n",
-         "1 distinct reflection cannot refine 2 free parameters (the CUBIC cell and the zero shift)"},
+         "1 distinct reflection cannot refine 2 free parameters (the Cubic cell and the zero shift)"},
+        {"t\nCubic\n3.1355 1 1 1\n3.1360 1 1 1\n",   // d-spacings of one reflection: the edge alone
+         "1 distinct reflection cannot refine 1 free parameter (the Cubic cell)"},
+        {"t\nmonoclinic\n1.540562\n20.0 1 0 0\n21.0 0 1 0\n22.0 0 0 1\n23.0 1 1 0\n24.0 1 0 1\n",
+         "5 distinct reflections cannot refine 5 free parameters (the Monoclinic2 cell and the zero shift)"},
         {"t\nTetragonal\n3.2470 1 1 0\n2.2960 2 0 0\n2.2960 0 2 0\n",   // d-spacings: no zero shift
-         "2 distinct reflections cannot refine 2 free parameters (the TETRAGONAL cell)"},
+         "2 distinct reflections cannot refine 2 free parameters (the Tetragonal cell)"},
         {"si\r\nCubic\r\n1.540562\r\n28.443 1 1 1\r\n47.303 2 2 0\r\n56.123 3 1 1\r\n69.131 3 3 1\r\n"
          "76.377 4 0 0\r\n",   // 400 and 331 swapped
          "The zero shift came out at -565.89 degrees, beyond 1 degree: the indexed peaks do not fit the cell"},

@@ -267,7 +267,7 @@ TEST_F(RefinePageWin, RefusedRefinementSaysWhyAndLeavesThePageAsItWas) {
     PRESS(IDC_XRR_REFINE);
     ASSERT_EQ(QUESTIONS.size(), 1u);
     EXPECT_EQ(QUESTIONS[0].title, "Refine Failed - Cell Unchanged");
-    EXPECT_EQ(QUESTIONS[0].text, "2 distinct reflections cannot refine 2 free parameters (the CUBIC cell and the zero shift).");
+    EXPECT_EQ(QUESTIONS[0].text, "2 distinct reflections cannot refine 2 free parameters (the Cubic cell and the zero shift).");
     EXPECT_EQ(CELL_TEXTS(), texts);
     EXPECT_EQ(X_RAY_PEAK_STORE.CELL_PARMS[SLOT(halite)], cell);
     EXPECT_FALSE(ENABLED(page_, IDC_XRR_RETUNE));

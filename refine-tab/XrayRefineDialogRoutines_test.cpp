@@ -434,7 +434,7 @@ TEST_F(RefinePage, NoMoreDistinctReflectionsThanFreeParametersIsRefusedWithOneMe
     EXPECT_FALSE(enabled_[IDC_XRR_RETUNE]);
     const REFINE_MESSAGE m = REFINE_OUTCOME_MESSAGE(outcome);
     EXPECT_EQ(m.TITLE, "Refine Failed - Cell Unchanged");
-    EXPECT_EQ(m.TEXT, "2 distinct reflections cannot refine 2 free parameters (the CUBIC cell and the zero shift).");
+    EXPECT_EQ(m.TEXT, "2 distinct reflections cannot refine 2 free parameters (the Cubic cell and the zero shift).");
 }
 
 TEST(RefineOutcomeMessage, OneMessagePerFailureFittedToTheBoxNoneForANewCell) {
@@ -450,8 +450,8 @@ TEST(RefineOutcomeMessage, OneMessagePerFailureFittedToTheBoxNoneForANewCell) {
         {ENGINE_FAILED, "There must be an error in the cell parameters because the metric cannot be inverted.", failed,
          "There must be an error in the cell parameters because the metric cannot be inverted."},
         {ENGINE_FAILED,
-         "The indexed reflections do not determine every cell parameter of ORTHORHOMBIC: the normal equations are singular.",
-         failed, "The indexed reflections do not determine every cell parameter of ORTHORHOMBIC: the normal..."},
+         "The indexed reflections do not determine every cell parameter of Orthorhombic: the normal equations are singular.",
+         failed, "The indexed reflections do not determine every cell parameter of Orthorhombic: the normal..."},
         {REFINED_WITHOUT_ZERO_SHIFT, "Zero-shift search failed: the residual gives no finite zero shift",
          "Refined Without Zero-Shift Correction", "Zero-shift search failed: the residual gives no finite zero shift."},
         {INPUT_NOT_WRITTEN, "C:\\Veldrimax\\1_refine.DAT", failed,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "peak-fit/DataModeling.h"
 #include "refine-tab/XrayRefineRoutines.h"
 #include "shell/StatFncts.h"
 #include "shell/Veldrimaxglobals.h"
@@ -14,6 +16,9 @@ namespace {
 
 constexpr float RAD_PER_DEG = 0.017453292f;
 constexpr int MAX_SPREAD_HALVINGS = 1000;   // an infinite spread would never shrink
+// A peak at a line's K-alpha-2 position is that K-alpha-2 line only below this share of
+// the line's intensity (the K-alpha-2 line has half of it); at more it is a line itself.
+constexpr float KALPHA2_SHARE = 0.75f;
 
 float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
 
@@ -37,16 +42,92 @@ float MEDIAN_WIDTH() {
     return w.size() % 2 != 0 ? w[h] : 0.5f * (w[h - 1] + w[h]);
 }
 
-// Removes every peak whose width the test picks; the others keep their order.
+// Removes every peak the test picks (by its number); the others keep their order.
 template <class TEST>
 void REMOVE_PEAKS_WHERE(TEST picked, std::vector<XRAY_FIT_WINDOW>& windows) {
     int i = 1;
     while (i <= X_RAY_PEAK_STORE.NUM_PEAKS) {
-        if (picked(WIDTH(i)))
+        if (picked(i))
             REMOVE_PEAK(i, windows);
         else
             ++i;
     }
+}
+
+// The widths the pattern's clear lines have, growing with angle: a straight line through
+// them (over x; their median with fewer than three), fitted again without the widths more
+// than 15 % above it or a third below it, and held within half and twice their median (a
+// line through a few widths can run far off beyond them). A line's width
+// lies within a factor WIDTH_SPREAD of it; a fit more than a quarter wider is too wide
+// for one line.
+constexpr float WIDTH_SPREAD = 2.0f;
+struct LINE_WIDTHS {
+    bool KNOWN = false;
+    float AT0 = 0.0f, SLOPE = 0.0f;   // |width| at x = 0 and per unit of x
+    float MEDIAN = 0.0f;              // of the clear lines' widths
+    float EXPECTED(float x) const { return std::clamp(AT0 + SLOPE * x, 0.5f * MEDIAN, 2.0f * MEDIAN); }
+    bool HOLDS(float width, float x) const {
+        return !KNOWN || (std::fabs(width) >= EXPECTED(x) / WIDTH_SPREAD && std::fabs(width) <= EXPECTED(x) * WIDTH_SPREAD);
+    }
+    bool TOO_WIDE(float width, float x) const { return KNOWN && std::fabs(width) > 1.25f * EXPECTED(x); }
+};
+
+LINE_WIDTHS WIDTHS_THROUGH(const std::vector<float>& xs, const std::vector<float>& ws) {
+    LINE_WIDTHS lw;
+    if (ws.empty()) return lw;
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    lw.MEDIAN = static_cast<float>(median(std::vector<double>(ws.begin(), ws.end())));
+    lw.AT0 = lw.MEDIAN;
+    lw.KNOWN = true;
+    if (ws.size() < 3) return lw;
+    // Started from the median of the slopes between every two (one fit of two lines, far
+    // wider than a line, moves it little), the line through the widths in range; widths
+    // never fall with angle.
+    std::vector<double> slopes, at0;
+    for (std::size_t i = 0; i < ws.size(); ++i)
+        for (std::size_t j = i + 1; j < ws.size(); ++j)
+            if (xs[j] != xs[i]) slopes.push_back((double(ws[j]) - double(ws[i])) / (double(xs[j]) - double(xs[i])));
+    double slope = slopes.empty() ? 0.0 : std::max(0.0, median(slopes));
+    for (std::size_t k = 0; k < ws.size(); ++k) at0.push_back(double(ws[k]) - slope * double(xs[k]));
+    lw.SLOPE = static_cast<float>(slope);
+    lw.AT0 = static_cast<float>(median(at0));
+    for (int pass = 0; pass < 4; ++pass) {
+        double n = 0.0, sx = 0.0, sw = 0.0, sxx = 0.0, sxw = 0.0;
+        for (std::size_t k = 0; k < ws.size(); ++k) {
+            // two lines fitted as one make a wider fit, never a narrower one: the wide go first
+            const float e = lw.EXPECTED(xs[k]);
+            if (!(ws[k] <= 1.15f * e && ws[k] >= e / 1.5f)) continue;
+            n += 1.0, sx += double(xs[k]), sw += double(ws[k]), sxx += double(xs[k]) * double(xs[k]);
+            sxw += double(xs[k]) * double(ws[k]);
+        }
+        if (n < 3.0) break;
+        const double det = n * sxx - sx * sx;
+        slope = det > 1e-12 * n * sxx ? std::max(0.0, (n * sxw - sx * sw) / det) : 0.0;
+        lw.SLOPE = static_cast<float>(slope);
+        lw.AT0 = static_cast<float>((sw - slope * sx) / n);
+    }
+    return lw;
+}
+
+// The width a stored peak is measured against as an outlier: the median of the stored
+// widths; for the search's own peaks (with their windows) the width the stored peaks
+// have at its angle, for lines grow wider with angle, more than double from the first to
+// the last in some patterns.
+auto USUAL_WIDTH(const std::vector<XRAY_FIT_WINDOW>& windows) {
+    const float median = MEDIAN_WIDTH();
+    LINE_WIDTHS trend;
+    if (!windows.empty()) {
+        std::vector<float> xs, ws;
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+            xs.push_back(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)]);
+            ws.push_back(WIDTH(i));
+        }
+        trend = WIDTHS_THROUGH(xs, ws);
+    }
+    return [median, trend](int i) { return trend.KNOWN ? trend.EXPECTED(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)]) : median; };
 }
 
 // 2-theta of the K-alpha-2 line whose K-alpha-1 lies at x; NaN when there is none.
@@ -72,6 +153,14 @@ bool ON_ONE_LINE(int i, int j) {
     return std::fabs(s.PEAK_LOCS[SLOT(i)] - s.PEAK_LOCS[SLOT(j)]) < 0.5f * std::min(WIDTH(i), WIDTH(j));
 }
 
+// Two peaks the search found as two lines: the two parts of a run cut at a clear valley,
+// or the two lines of one fit.
+bool PROVEN_PAIR(int i, int j, const std::vector<XRAY_FIT_WINDOW>& windows) {
+    if (i < 1 || j < 1 || static_cast<std::size_t>(std::max(i, j)) > windows.size()) return false;
+    const int g = windows[SLOT(i)].GROUP;
+    return g != 0 && g == windows[SLOT(j)].GROUP;
+}
+
 // Of two fits of one line, the one to remove: the intensities differ only by how each
 // window cut the line, so the shallower one in its window goes; at equal depth, or
 // without windows, the weaker.
@@ -95,7 +184,16 @@ bool REMOVE_ONE_DUPLICATE(std::vector<XRAY_FIT_WINDOW>& windows) {
     for (std::size_t k = 1; k < by_position.size(); ++k) {
         const int i = std::min(by_position[k - 1], by_position[k]), j = std::max(by_position[k - 1], by_position[k]);
         if (ON_ONE_LINE(i, j)) {
-            REMOVE_PEAK(LOSER_ON_ONE_LINE(i, j, windows), windows);
+            const int loser = LOSER_ON_ONE_LINE(i, j, windows), kept = loser == i ? j : i;
+            // the fit that stays is the same line: what the other proved of it holds for it
+            if (!windows.empty()) {
+                const int from = windows[SLOT(loser)].GROUP, to = windows[SLOT(kept)].GROUP;
+                if (to == 0) windows[SLOT(kept)].GROUP = from;
+                else if (from != 0)
+                    for (XRAY_FIT_WINDOW& w : windows)
+                        if (w.GROUP == from) w.GROUP = to;
+            }
+            REMOVE_PEAK(loser, windows);
             return true;
         }
     }
@@ -109,30 +207,51 @@ bool KALPHA2_PARTNER(float lower, float higher) {
     return std::fabs(higher - k) < 0.5f * std::fabs(k - lower);
 }
 
-// Of the close pair (i - 1, i), the peak to remove. Of a K-alpha-1 line and a peak at
-// its K-alpha-2 position the K-alpha-2 peak goes, whatever its fitted intensity (fitted
-// alone it can exceed its line's); otherwise the weaker.
+// A stored peak's height above its background (its intensity, for the Lorentzian the
+// area over the half width times pi).
+float STORED_HEIGHT(int i) {
+    const auto& s = X_RAY_PEAK_STORE;
+    const float a = s.PEAK_INTS[SLOT(i)];
+    return PREFERENCES.PEAK_SHAPE == PEAK_SHAPE_LORENTZ ? a * (2.0f / 3.1415927f) / WIDTH(i) : a;
+}
+
+// Whether stored peak upper is the K-alpha-2 line of stored peak lower: at its position
+// and with the height a K-alpha-2 line has, less than KALPHA2_SHARE of the lower's. Its
+// top is measured from the lower's background: a fit of the K-alpha-2 maximum alone
+// often sinks its own background and makes up a greater intensity. A peak as strong as
+// its partner, or stronger, is a line of its own.
+bool KALPHA2_PEAK(int lower, int upper) {
+    const auto& s = X_RAY_PEAK_STORE;
+    const float top = STORED_HEIGHT(upper) + s.PEAK_BG[SLOT(upper)] - s.PEAK_BG[SLOT(lower)];
+    return KALPHA2_PARTNER(s.PEAK_LOCS[SLOT(lower)], s.PEAK_LOCS[SLOT(upper)]) &&
+           top < KALPHA2_SHARE * STORED_HEIGHT(lower);
+}
+
+// Of the close pair (i - 1, i), the peak to remove. Of a K-alpha-1 line and its
+// K-alpha-2 peak the K-alpha-2 peak goes; otherwise the weaker.
 int LOSER_OF_CLOSE_PAIR(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     const float x0 = s.PEAK_LOCS[SLOT(i - 1)], x1 = s.PEAK_LOCS[SLOT(i)];
     if (ON_ONE_LINE(i - 1, i)) return LOSER_ON_ONE_LINE(i - 1, i, windows);
     if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA) {
-        if (x0 < x1 && KALPHA2_PARTNER(x0, x1)) return i;
-        if (x1 < x0 && KALPHA2_PARTNER(x1, x0)) return i - 1;
+        if (x0 < x1 && KALPHA2_PEAK(i - 1, i)) return i;
+        if (x1 < x0 && KALPHA2_PEAK(i, i - 1)) return i - 1;
     }
     return s.PEAK_INTS[SLOT(i - 1)] > s.PEAK_INTS[SLOT(i)] ? i : i - 1;
 }
 
 // One scan of the close-pair pass; true when it removed a peak. In doublet mode a peak
-// is close to its predecessor's K-alpha-2 position only when it lies at that position
-// (KALPHA2_PARTNER): a line of its own a few widths beyond it stays.
+// is close to its predecessor's K-alpha-2 position only when it is that K-alpha-2 line
+// (KALPHA2_PEAK): a line of its own a few widths beyond it stays. Two lines the search
+// proved to be two (a valley between them, or one fit of both) stay.
 bool REMOVE_ONE_CLOSE_PEAK(std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     if (s.NUM_PEAKS < 2) return false;
     const float bound = 4.0f * std::fabs(s.PEAK_WID[1]);   // the second stored peak's width
     for (int i = 2; i <= s.NUM_PEAKS; ++i) {
         const float x0 = s.PEAK_LOCS[SLOT(i - 1)], x1 = s.PEAK_LOCS[SLOT(i)];
-        const bool kalpha2 = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(x0, x1) &&
+        if (PROVEN_PAIR(i - 1, i, windows) && !ON_ONE_LINE(i - 1, i)) continue;
+        const bool kalpha2 = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PEAK(i - 1, i) &&
                              std::fabs(x1 - KALPHA2_OF(x0)) < bound;
         if (std::fabs(x1 - x0) < bound || kalpha2) {
             REMOVE_PEAK(LOSER_OF_CLOSE_PAIR(i, windows), windows);
@@ -142,15 +261,241 @@ bool REMOVE_ONE_CLOSE_PEAK(std::vector<XRAY_FIT_WINDOW>& windows) {
     return false;
 }
 
+// ---- The background under the lines ------------------------------------------------------
+
+// Noise of the points from their successive differences: the median |y(k+1) - y(k)| over
+// blocks of about two half-windows, divided by 0.954 (its value for normal noise of unit
+// spread); the lines' flanks are a minority in a block and leave the median alone.
+std::vector<double> NOISE_BY_BLOCKS(const float* x, const float* y, int n, double half) {
+    std::vector<double> noise(static_cast<std::size_t>(n), 0.0);
+    int first = 0;
+    while (first < n) {
+        int last = first;
+        while (last + 1 < n && double(x[last + 1]) - double(x[first]) <= 2.0 * half) ++last;
+        last = std::max(last, std::min(n - 1, first + 8));
+        std::vector<double> d;
+        for (int k = first; k < last; ++k) d.push_back(std::fabs(double(y[k + 1]) - double(y[k])));
+        double sigma = 0.0;
+        if (!d.empty()) {
+            std::nth_element(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2), d.end());
+            sigma = d[d.size() / 2] / 0.954;
+        }
+        for (int k = first; k <= last; ++k) noise[static_cast<std::size_t>(k)] = sigma;
+        first = last + 1;
+    }
+    return noise;
+}
+
+// The weighted least-squares parabola through the points lo..hi in use (tricube weights
+// over half on either side of point i), its value at point i; false where the points in
+// use hold no parabola or lie on one side only (which a parabola would leave far behind).
+bool QUADRATIC_AT(const float* x, const float* y, const std::vector<char>& use, int lo, int hi, int i, double half,
+                  double& value) {
+    const double xi = static_cast<double>(x[i]);
+    double m[3][4] = {};
+    double left = 0.0, right = 0.0;
+    for (int k = lo; k <= hi; ++k) {
+        if (!use[static_cast<std::size_t>(k)]) continue;
+        const double d = (double(x[k]) - xi) / half;
+        const double a = 1.0 - std::fabs(d * d * d);
+        const double w = a * a * a;
+        (d < 0.0 ? left : right) += w;
+        const double p[3] = {1.0, d, d * d};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) m[r][c] += w * p[r] * p[c];
+            m[r][3] += w * p[r] * double(y[k]);
+        }
+    }
+    if (left + right < 3.0 || std::min(left, right) < 0.5) return false;
+    for (int c = 0; c < 3; ++c) {   // elimination with partial pivoting
+        int piv = c;
+        for (int r = c + 1; r < 3; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[piv][c])) piv = r;
+        if (!(std::fabs(m[piv][c]) > 1e-9)) return false;
+        for (int q = 0; q < 4; ++q) std::swap(m[c][q], m[piv][q]);
+        for (int r = c + 1; r < 3; ++r) {
+            const double f = m[r][c] / m[c][c];
+            for (int q = c; q < 4; ++q) m[r][q] -= f * m[c][q];
+        }
+    }
+    double v[3];
+    for (int r = 2; r >= 0; --r) {
+        double t = m[r][3];
+        for (int q = r + 1; q < 3; ++q) t -= m[r][q] * v[q];
+        v[r] = t / m[r][r];
+    }
+    value = v[0];
+    return true;
+}
+
+// The local parabolas of QUADRATIC_AT as one curve s: the curve is smooth over a
+// half-window, so they are fitted at about sixteen points of each half-window (and at
+// the last point), straight lines between. Where no parabola holds, s keeps its value.
+void LOCAL_QUADRATIC(const float* x, const float* y, const std::vector<char>& use, int n, double half,
+                     std::vector<double>& s) {
+    int stride = 1;
+    while (stride < n && 16.0 * (double(x[stride]) - double(x[0])) < half) ++stride;
+    int lo = 0, hi = 0, before = -1;
+    for (int i = 0;; i = std::min(i + stride, n - 1)) {
+        while (double(x[lo]) < double(x[i]) - half) ++lo;
+        while (hi + 1 < n && double(x[hi + 1]) <= double(x[i]) + half) ++hi;
+        double v = 0.0;
+        if (QUADRATIC_AT(x, y, use, lo, hi, i, half, v)) s[static_cast<std::size_t>(i)] = v;
+        if (before >= 0) {
+            const double s0 = s[static_cast<std::size_t>(before)], s1 = s[static_cast<std::size_t>(i)];
+            for (int k = before + 1; k < i; ++k)
+                s[static_cast<std::size_t>(k)] = s0 + (s1 - s0) * (double(x[k]) - double(x[before])) /
+                                                          (double(x[i]) - double(x[before]));
+        }
+        before = i;
+        if (i == n - 1) break;
+    }
+}
+
+// The full width at half maximum of the pattern's lines, measured above a background
+// b: the median over the ten highest maxima above it (at least twenty points apart) of
+// the width where they fall to half their height. 0 when there is no maximum.
+float TYPICAL_LINE_WIDTH(const float* x, const float* y, const std::vector<float>& b, int n) {
+    const auto Z = [&](int k) { return y[k] - b[static_cast<std::size_t>(k)]; };
+    std::vector<int> tops;
+    for (int k = 1; k + 1 < n; ++k)
+        if (Z(k) > Z(k - 1) && Z(k) >= Z(k + 1) && Z(k) > 0.0f) tops.push_back(k);
+    std::sort(tops.begin(), tops.end(), [&](int a, int c) { return Z(a) > Z(c); });
+    std::vector<float> widths;
+    std::vector<int> chosen;
+    for (int k : tops) {
+        if (chosen.size() == 10) break;
+        if (std::any_of(chosen.begin(), chosen.end(), [&](int c) { return std::abs(c - k) < 20; })) continue;
+        chosen.push_back(k);
+        int left = k, right = k;
+        while (left > 0 && Z(left) > 0.5f * Z(k)) --left;
+        while (right + 1 < n && Z(right) > 0.5f * Z(k)) ++right;
+        widths.push_back(x[right] - x[left]);
+    }
+    if (widths.empty()) return 0.0f;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+// The background under the lines of the primary spectrum's n points: first over a window
+// of a fortieth of the pattern, which finds the lines' width above it (line_width), then
+// over eight line widths (at least twenty point spacings, at most that fortieth).
+std::vector<float> BACKGROUND_UNDER_LINES(const float* x, const float* y, int n, float& line_width) {
+    std::vector<float> b;
+    line_width = 0.0f;
+    if (n < 2) return std::vector<float>(y, y + std::max(n, 0));
+    const float spacing = (x[n - 1] - x[0]) / static_cast<float>(n - 1);
+    const float widest = std::max(20.0f * spacing, (x[n - 1] - x[0]) / 40.0f);
+    ESTIMATE_XRAY_BACKGROUND(x, y, n, widest, b);
+    line_width = std::clamp(TYPICAL_LINE_WIDTH(x, y, b, n), 2.0f * spacing, widest / 4.0f);
+    ESTIMATE_XRAY_BACKGROUND(x, y, n, std::clamp(8.0f * line_width, 20.0f * spacing, widest), b);
+    return b;
+}
+
+// ---- The search -------------------------------------------------------------------------
+
 // A run of points above the search threshold (indices from 1) and its highest point.
 struct RUN {
     int FIRST, LAST, TOP;
+    bool RAISED = false;   // a stretch of a run on a raised background
 };
+
+// The levels one search measures against: the threshold T, its height above the
+// spectrum's mean, the background under the lines at every point (from 0), the points'
+// height above it, and the lines' typical full width at half maximum.
+struct LEVELS {
+    float T = 0.0f, MARGIN = 0.0f, LINE_WIDTH = 0.0f;
+    std::vector<float> BACKGROUND, NET;
+};
+
+const std::vector<float>& PRIMARY_X() { return SPECDATA.X[SLOT(PRIMARY_SPEC)]; }
+const std::vector<float>& PRIMARY_Y() { return SPECDATA.Y[SLOT(PRIMARY_SPEC)]; }
+
+// The background under the lines at x (the nearest point's).
+float BACKGROUND_AT(const LEVELS& lv, float x) {
+    const auto& xs = PRIMARY_X();
+    const std::size_t n = std::min(lv.BACKGROUND.size(), xs.size());
+    if (n == 0) return 0.0f;
+    const std::size_t k = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n), x) - xs.begin());
+    return lv.BACKGROUND[std::min(k, n - 1)];
+}
+
+// How far the points at x (the mean of the nearest three) stand above the background
+// under the lines: a line's fit that does not stand there made up its line from the
+// background's own curve, or from a neighbour's flank.
+float DATA_ABOVE_BACKGROUND(const LEVELS& lv, float x) {
+    const auto& xs = PRIMARY_X();
+    const auto& ys = PRIMARY_Y();
+    const int n = static_cast<int>(std::min({xs.size(), ys.size(), lv.BACKGROUND.size()}));
+    if (n == 0) return 0.0f;
+    const int k = std::clamp(static_cast<int>(std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin()), 1, std::max(n - 2, 1));
+    float sum = 0.0f;
+    int count = 0;
+    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, n - 1); ++j, ++count)
+        sum += ys[static_cast<std::size_t>(j)] - lv.BACKGROUND[static_cast<std::size_t>(j)];
+    return sum / static_cast<float>(count);
+}
+
+// The position of the K-alpha-1 line whose K-alpha-2 line lies at x.
+float KALPHA1_OF(float x) { return x - (KALPHA2_OF(x) - x); }
+
+// In doublet mode, whether a line fitted at x to the given height and full width is the
+// K-alpha-2 line of a line its fit left out: the points at that line's K-alpha-1 position
+// (within half the width) stand above the background more than 1/KALPHA2_SHARE times as
+// high (a K-alpha-2 line has half its line's height; a line of its own on it stands higher).
+bool KALPHA2_LINE(const LEVELS& lv, float x, float height, float width) {
+    if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
+    const float below = KALPHA1_OF(x);
+    if (!std::isfinite(below)) return false;
+    float there = DATA_ABOVE_BACKGROUND(lv, below);   // the highest within half a width
+    for (float dx : {-0.5f, -0.25f, 0.25f, 0.5f}) there = std::max(there, DATA_ABOVE_BACKGROUND(lv, below + dx * width));
+    return KALPHA2_SHARE * there > height;
+}
+
+// Point k's height above the background under the lines.
+float ABOVE_BACKGROUND(const LEVELS& lv, int k) { return PRIMARY_Y()[SLOT(k)] - lv.BACKGROUND[SLOT(k)]; }
+
+// Half-width of the window fitted around point ipk, from the second point on each side
+// below its level: twice the left and 4/3 of the right distance, the smaller one; w keeps
+// its value where a side finds no such point.
+template <class LEVEL>
+void WINDOW_HALF_WIDTH(int ipk, float& w, LEVEL level) {
+    const std::size_t p = SLOT(PRIMARY_SPEC);
+    if (PRIMARY_SPEC < 1 || p >= SPECDATA.X.size() || p >= SPECDATA.Y.size() || p >= SPECDATA.NUMDATA.size())
+        return;
+    const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(SPECDATA.X[p].size()),
+                            static_cast<int>(SPECDATA.Y[p].size())});
+    if (ipk < 1 || ipk > n) return;
+    const auto& x = SPECDATA.X[p];
+    const auto& y = SPECDATA.Y[p];
+    for (int k = ipk, seen = 0; k >= 1; --k) {
+        if (y[SLOT(k)] < level(k) && ++seen == 2) {
+            w = std::fabs(2.0f * (x[SLOT(ipk)] - x[SLOT(k)]));
+            break;
+        }
+    }
+    for (int k = ipk, seen = 0; k <= n; ++k) {
+        if (y[SLOT(k)] < level(k) && ++seen == 2) {
+            w = std::min(w, std::fabs(1.3333334f * (x[SLOT(ipk)] - x[SLOT(k)])));
+            break;
+        }
+    }
+}
+
+// The level a window's edge lies below at point k: 0.4 T, or where the background under
+// the lines stands that high (a slope, a hump, a rise), a quarter of the threshold's
+// height above the background (at least a quarter of its margin): measured from the
+// spectrum's zero, such an edge lies wherever the background happens to fall off.
+float EDGE_LEVEL(const LEVELS& lv, int k) {
+    const float b = lv.BACKGROUND[SLOT(k)];
+    return std::max(0.4f * lv.T, b + 0.25f * std::max(lv.T - b, lv.MARGIN));
+}
 
 struct CANDIDATE_FIT {
     PEAK_RECORD REC{0.0f, 0.0f, 0.0f, 0.0f};
     bool OK = false;
     bool CONVERGED = false;   // also when its position ended outside the window
+    bool NET = false;         // fitted to the points' height above the background under the lines
     XRAY_FIT_WINDOW WINDOW;
     // A fit is stored when it succeeded with an intensity and a width (NaN counts as one).
     // A negative intensity is the fit of a dip between lines, never a line.
@@ -170,12 +515,47 @@ CANDIDATE_FIT FIT_IN(const XRAY_FIT_WINDOW& window) {
     return fit;
 }
 
+// The values a fit was made to: the primary spectrum's, or their height above the
+// background under the lines.
+const std::vector<float>& VALUES(const CANDIDATE_FIT& fit, const LEVELS& lv) { return fit.NET ? lv.NET : PRIMARY_Y(); }
+
+// The single-peak fit of the points' height above the background under the lines inside
+// the window, for a line on a raised background, whose curve the fit's constant
+// background cannot follow. Started as the spectrum's own fit: at the highest point, with
+// the lowest as background and the width where the left flank falls below 0.55 of the
+// height; ok when it converged inside the window.
+CANDIDATE_FIT FIT_NET_IN(const XRAY_FIT_WINDOW& window, const LEVELS& lv) {
+    CANDIDATE_FIT fit;
+    fit.WINDOW = window;
+    fit.NET = true;
+    int first = 1, last = 0;
+    INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
+    if (last - first + 1 <= 10) return fit;
+    const std::span<const float> xs(PRIMARY_X().data() + SLOT(first), static_cast<std::size_t>(last - first + 1));
+    const std::span<const float> ys(lv.NET.data() + SLOT(first), xs.size());
+    const std::size_t top = static_cast<std::size_t>(std::max_element(ys.begin(), ys.end()) - ys.begin());
+    const float bottom = *std::min_element(ys.begin(), ys.end());
+    PEAK_RECORD& p = fit.REC;
+    p = {ys[top] - bottom, (xs.back() - xs.front()) / 5.0f, xs[top], bottom};
+    for (std::size_t j = top + 1; j-- > 0;)
+        if (ys[j] - bottom < 0.55f * p[0]) {
+            p[1] = 2.0f * ((ys[j] - bottom) / (0.55f * p[0])) * (xs[top] - xs[j]);
+            break;
+        }
+    if (!(p[1] > 0.000001f)) p[1] = 0.000001f;
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, 4, COMMON_PEAK_FIT_FUNCS, false);
+    fit.CONVERGED = LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, 4, COMMON_PEAK_FIT_FUNCS, false);
+    fit.OK = fit.CONVERGED && xs.front() <= p[2] && p[2] <= xs.back();
+    return fit;
+}
+
 // Whether a fitted position lies off the run it was started from (by more than one point
 // spacing) and on another line than this run's own. In doublet mode a run that is a
 // K-alpha-2 maximum rightly gives the position of its K-alpha-1 line, below the run:
 // that is not sliding off.
 bool SLID_OFF(const RUN& run, float pos, int n) {
-    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
+    const auto& x = PRIMARY_X();
     const float lo = x[SLOT(std::max(run.FIRST - 1, 1))], hi = x[SLOT(std::min(run.LAST + 1, n))];
     if (!std::isfinite(pos) || (lo <= pos && pos <= hi)) return false;
     if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && pos < lo) {
@@ -188,9 +568,8 @@ bool SLID_OFF(const RUN& run, float pos, int n) {
 // The window with its edge on the side of pos moved in to the lowest point between the
 // run's top and pos (or the window's edge, when pos lies beyond it): the neighbour's
 // maximum is left outside.
-XRAY_FIT_WINDOW PULLED_IN(XRAY_FIT_WINDOW window, const RUN& run, float pos, int n) {
-    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
-    const auto& y = SPECDATA.Y[SLOT(PRIMARY_SPEC)];
+XRAY_FIT_WINDOW PULLED_IN(XRAY_FIT_WINDOW window, const RUN& run, float pos, int n, const std::vector<float>& y) {
+    const auto& x = PRIMARY_X();
     const int step = pos > x[SLOT(run.TOP)] ? 1 : -1;
     const float stop = step > 0 ? std::min(pos, window.XMAX) : std::max(pos, window.XMIN);
     int low = run.TOP;
@@ -204,41 +583,69 @@ XRAY_FIT_WINDOW PULLED_IN(XRAY_FIT_WINDOW window, const RUN& run, float pos, int
     return window;
 }
 
-// The run cut where it falls into a clear valley between two lines: below half the
-// lower of the maxima on either side. Two lines a few widths apart otherwise share one
-// run, and the weaker one never gets a fit of its own. In doublet mode a maximum at the
-// K-alpha-2 position of the line before it is that line's, however deep the valley.
-std::vector<RUN> SPLIT_AT_VALLEYS(const RUN& run) {
-    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
-    const auto& y = SPECDATA.Y[SLOT(PRIMARY_SPEC)];
-    const auto Y = [&](int k) { return y[SLOT(k)]; };
+// Where the background under the lines rises above the threshold inside a run (an
+// amorphous hump, a steep low-angle rise) the run holds every line on it and the points
+// between them: the runs of those lines are its stretches that stand half the
+// threshold's margin above the background and somewhere the whole margin. Elsewhere the
+// run stays whole.
+std::vector<RUN> STRETCHES_ABOVE_BACKGROUND(const RUN& run, const LEVELS& lv) {
+    bool raised = false;
+    for (int k = run.FIRST; k <= run.LAST && !raised; ++k) raised = lv.BACKGROUND[SLOT(k)] >= lv.T;
+    if (!raised) return {run};
+    std::vector<RUN> stretches;
+    for (int k = run.FIRST; k <= run.LAST;) {
+        if (!(ABOVE_BACKGROUND(lv, k) > 0.5f * lv.MARGIN)) {
+            ++k;
+            continue;
+        }
+        RUN r{k, k, k, true};
+        while (k <= run.LAST && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.MARGIN) {
+            if (PRIMARY_Y()[SLOT(k)] > PRIMARY_Y()[SLOT(r.TOP)]) r.TOP = k;
+            r.LAST = k++;
+        }
+        bool high = false;
+        for (int j = r.FIRST; j <= r.LAST && !high; ++j) high = ABOVE_BACKGROUND(lv, j) > lv.MARGIN;
+        if (high) stretches.push_back(r);
+    }
+    return stretches;
+}
+
+// The run cut where it falls into a clear valley between two lines: measured from the
+// background under the lines, below half the lower of the maxima on either side. Two
+// lines a few widths apart otherwise share one run, and the weaker one never gets a fit
+// of its own. In doublet mode a maximum at the K-alpha-2 position of the line before it,
+// and of the height a K-alpha-2 line has there, is that line's, however deep the valley.
+std::vector<RUN> SPLIT_AT_VALLEYS(const RUN& run, const LEVELS& lv) {
+    const auto& x = PRIMARY_X();
+    const auto Z = [&](int k) { return ABOVE_BACKGROUND(lv, k); };
     std::vector<RUN> parts;
     int first = run.FIRST, top = run.FIRST, low = run.FIRST;
     for (int k = run.FIRST + 1; k <= run.LAST; ++k) {
-        if (Y(k) > Y(top)) {
+        if (Z(k) > Z(top)) {
             top = low = k;
             continue;
         }
-        if (Y(k) < Y(low)) low = k;
-        if (!(Y(low) < 0.5f * Y(top) && Y(low) < 0.5f * Y(k))) continue;
+        if (Z(k) < Z(low)) low = k;
+        if (!(Z(low) < 0.5f * Z(top) && Z(low) < 0.5f * Z(k))) continue;
         int next = k;   // the maximum the rise leads to
-        while (next < run.LAST && Y(next + 1) >= Y(next)) ++next;
-        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(x[SLOT(top)], x[SLOT(next)])) {
+        while (next < run.LAST && Z(next + 1) >= Z(next)) ++next;
+        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(x[SLOT(top)], x[SLOT(next)]) &&
+            Z(next) < KALPHA2_SHARE * Z(top)) {
             low = next;   // the line's K-alpha-2 maximum: the line goes on
             k = next;
             continue;
         }
-        parts.push_back({first, low, top});
+        parts.push_back({first, low, top, run.RAISED});
         first = low + 1;
         top = next;
         low = next;
         k = next;
     }
-    parts.push_back({first, run.LAST, top});
+    parts.push_back({first, run.LAST, top, run.RAISED});
     for (RUN& r : parts) {   // each part's highest point
         r.TOP = r.FIRST;
         for (int k = r.FIRST + 1; k <= r.LAST; ++k)
-            if (Y(k) > Y(r.TOP)) r.TOP = k;
+            if (PRIMARY_Y()[SLOT(k)] > PRIMARY_Y()[SLOT(r.TOP)]) r.TOP = k;
     }
     return parts;
 }
@@ -262,30 +669,328 @@ bool REFIT_STANDS(const PEAK_RECORD& rec) {
     return true;
 }
 
-// Fits one candidate around its run's highest point and stores the fit (with its window
-// for the weeding) when it is storable. Only a first fit that converged but slid off the
-// run onto a neighbour (inside its window or beyond it) is fitted again, in the window
-// pulled in to the valley between them; the refit replaces it only when it stays inside
-// the run and REFIT_STANDS. A failed fit is no reason to look again: on a curved
-// background a second look found noise bumps.
-void FIT_CANDIDATE(const RUN& run, int n, float t, float& w, std::vector<XRAY_FIT_WINDOW>& windows) {
-    const auto& x = SPECDATA.X[SLOT(PRIMARY_SPEC)];
-    GET_XRAY_PEAK_SCR_WID(run.TOP, w, t);
+// ---- Evidence of a fitted line ----------------------------------------------------------
+
+// A fitted line is a line on its own evidence when it stands this many times the noise
+// of its window above its background.
+constexpr float EVIDENCE = 5.0f;
+// Two lines explain a window better than one when the sum of squares they leave falls
+// by at least this many times the noise's share per parameter (an F ratio).
+constexpr float TWO_LINES_BETTER = 30.0f;
+
+// How a fit explains the points of a window: the sum of squared differences, the noise
+// of the points about it (from successive differences of what it leaves, which the
+// lines' shape mostly cancels), and the point of the largest difference left (more than
+// inset inside the window).
+struct FIT_QUALITY {
+    float CHI = std::numeric_limits<float>::quiet_NaN();
+    float NOISE = std::numeric_limits<float>::quiet_NaN();
+    int POINTS = 0;
+    int WORST = 0;   // index of the largest positive difference (from 1); 0 for none
+};
+
+FIT_QUALITY QUALITY_OF(std::span<const float> parms, FIT_MODEL model, const XRAY_FIT_WINDOW& window,
+                       const std::vector<float>& y, float inset = 0.0f) {
+    FIT_QUALITY q;
+    int first = 1, last = 0;
+    INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
+    if (last - first < 4) return q;
+    const auto& x = PRIMARY_X();
+    std::vector<float> left, steps;
+    float dyda[8] = {};
+    const int na = static_cast<int>(parms.size());
+    for (int k = first; k <= last; ++k) {
+        float m = 0.0f;
+        model(m, std::span<float>(dyda, parms.size()), x[SLOT(k)], parms, na);
+        left.push_back(y[SLOT(k)] - m);
+    }
+    float chi = 0.0f, worst = 0.0f;
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        chi += left[k] * left[k];
+        // the largest difference over three points, so that one noisy point is no line
+        const float around = (left[k] + left[k > 0 ? k - 1 : k] + left[k + 1 < left.size() ? k + 1 : k]) / 3.0f;
+        const float xk = x[SLOT(first) + k];
+        if (around > worst && xk > window.XMIN + inset && xk < window.XMAX - inset)
+            worst = around, q.WORST = first + static_cast<int>(k);
+        if (k > 0) steps.push_back(std::fabs(left[k] - left[k - 1]));
+    }
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    q.NOISE = steps[steps.size() / 2] / 0.954f;
+    q.CHI = chi;
+    q.POINTS = last - first + 1;
+    return q;
+}
+
+// The height of a one-line fit above its background at its centre.
+float HEIGHT_OF(const PEAK_RECORD& rec) {
+    float y = 0.0f, dyda[4] = {};
+    COMMON_PEAK_FIT_FUNCS(y, dyda, rec[2], rec, 4);
+    return y - rec[3];
+}
+
+// The full width at half maximum of a fitted width (the Gaussian's is its 1/e half-width).
+float FWHM_OF(float width) {
+    return PREFERENCES.PEAK_SHAPE == PEAK_SHAPE_GAUSS ? 1.6651092f * std::fabs(width) : std::fabs(width);
+}
+
+// One fit of two lines in the window from the start values p (amplitude 1, width,
+// location 1, background, amplitude 2, location 2); false when it fails.
+bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<float>& y) {
+    int first = 1, last = 0;
+    INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
+    if (last - first < 11) return false;
+    const std::span<const float> xs(PRIMARY_X().data() + SLOT(first), static_cast<std::size_t>(last - first + 1));
+    const std::span<const float> ys(y.data() + SLOT(first), xs.size());
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, 6, TWO_PEAK_FIT_FUNCS, false);
+    return LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, 6, TWO_PEAK_FIT_FUNCS, false);
+}
+
+// Two lines in one window, from the fit of one: started either side of its centre when it
+// is too wide for one line, or with the second where it left its largest difference. Both
+// are taken only when each is a line on its own evidence (its height EVIDENCE times the
+// noise, their width one the clear lines have), they lie half a width apart and away from
+// the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
+// markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
+bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv, PEAK_RECORD& lower,
+                  PEAK_RECORD& upper) {
+    const std::vector<float>& ys = VALUES(one, lv);
+    const float at = one.REC[2], wide = std::fabs(one.REC[1]);
+    const float narrow = widths.KNOWN ? std::min(wide, widths.EXPECTED(at)) : wide;
+    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, FWHM_OF(narrow));
+    if (q1.POINTS < 12) return false;
+    std::vector<std::array<float, 6>> starts;
+    if (widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
+        const float apart = std::sqrt(0.5f * (wide * wide - narrow * narrow));
+        const float amp = 0.5f * one.REC[0] * wide / narrow;
+        starts.push_back({amp, narrow, at - apart, one.REC[3], amp, at + apart});
+    }
+    if (q1.WORST != 0) {
+        const float x2 = PRIMARY_X()[SLOT(q1.WORST)];
+        if (std::fabs(x2 - at) >= 0.5f * FWHM_OF(narrow))
+            starts.push_back({one.REC[0], narrow, at, one.REC[3], ys[SLOT(q1.WORST)] - one.REC[3], x2});
+    }
+    {   // the window's two highest maxima (over three points), half a width apart or more
+        int first = 1, last = 0;
+        INT_BOUNDS_IN_WINDOW(one.WINDOW.XMIN, one.WINDOW.XMAX, PRIMARY_SPEC, first, last);
+        const auto& x = PRIMARY_X();
+        const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+        std::vector<int> tops;
+        float floor = std::numeric_limits<float>::infinity();
+        for (int k = first; k <= last; ++k) floor = std::min(floor, ys[SLOT(k)]);
+        for (int k = first + 1; k < last; ++k)
+            if (k - 1 > first && k + 1 < last && around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
+        std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
+        for (std::size_t j = 1; j < tops.size(); ++j)
+            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * FWHM_OF(narrow)) {
+                starts.push_back({around(tops[0]) - floor, narrow, x[SLOT(tops[0])], floor, around(tops[j]) - floor,
+                                  x[SLOT(tops[j])]});
+                break;
+            }
+    }
+    float best[6] = {};
+    float best_chi = std::numeric_limits<float>::infinity();
+    FIT_QUALITY q2;
+    for (const auto& start : starts) {
+        float p[6];
+        std::copy(start.begin(), start.end(), p);
+        if (!FIT_TWO(one.WINDOW, p, ys)) continue;
+        const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 6), TWO_PEAK_FIT_FUNCS, one.WINDOW, ys);
+        if (q.CHI < best_chi) {
+            best_chi = q.CHI;
+            std::copy(p, p + 6, best);
+            q2 = q;
+        }
+    }
+    if (!std::isfinite(best_chi)) return false;
+    const float noise2 = q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1));
+    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= TWO_LINES_BETTER)) return false;
+    // A line near the window's edge was cut by it: fitted again in a window that holds
+    // both lines whole, it is a line there or a neighbour's flank that the edge cut.
+    XRAY_FIT_WINDOW window = one.WINDOW;
+    const float edge = 0.75f * FWHM_OF(best[1]);
+    const float lo = std::min(best[2], best[5]), hi = std::max(best[2], best[5]);
+    if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
+        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * FWHM_OF(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
+        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * FWHM_OF(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
+        if (!FIT_TWO(window, best, ys)) return false;
+        q2 = QUALITY_OF(std::span<const float>(best, 6), TWO_PEAK_FIT_FUNCS, window, ys);
+    }
+    const float* p = best;
+    const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
+    const float middle = 0.5f * (p[2] + p[5]);
+    // (a line's K-alpha-1 partner inside the window is in the fit, with its K-alpha-2 line;
+    // one outside it is not, and its K-alpha-2 line can make up a line of the fit)
+    const auto stands = [&](const PEAK_RECORD& r) {
+        const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]);
+        const bool outside = below < window.XMIN || below > window.XMAX;
+        return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
+               !(outside && KALPHA2_LINE(lv, r[2], h, FWHM_OF(r[1])));
+    };
+    const bool lines = stands(a) && stands(b) && widths.HOLDS(p[1], middle) &&
+                       p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
+    const float inset = 0.75f * FWHM_OF(p[1]);
+    const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
+    // Within two widths of a line the model's shape, not quite the lines', and a curved
+    // background leave differences of up to a tenth of its height or more: a second line
+    // there must stand a fifth of the first's height.
+    const float ha = HEIGHT_OF(a), hb = HEIGHT_OF(b), apart = std::fabs(p[2] - p[5]);
+    const bool clear = apart >= 2.0f * FWHM_OF(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
+    if (!(lines && inside && clear && apart >= 0.5f * FWHM_OF(p[1]))) return false;
+    lower = p[2] < p[5] ? a : b;
+    upper = p[2] < p[5] ? b : a;
+    return true;
+}
+
+// One candidate of the scan: its part of a run, its first fit and, when that slid
+// off onto a neighbour, the fit again in the window pulled in to the valley between them.
+struct CANDIDATE {
+    RUN PART{};
+    CANDIDATE_FIT FIRST, REFIT;
+    bool SLID = false;
+    int GROUP = 0;   // the parts of one run cut at its valleys share a group
+};
+
+// Fits one candidate around its run's highest point; a first fit that converged but slid
+// off the run onto a neighbour (inside its window or beyond it) is fitted again in the
+// window pulled in to the valley between them. A failed fit is no reason to look again:
+// on a curved background a second look found noise bumps.
+CANDIDATE FIT_CANDIDATE(const RUN& run, int n, const LEVELS& lv, float& w) {
+    const auto& x = PRIMARY_X();
+    CANDIDATE c;
+    c.PART = run;
+    if (run.RAISED) {   // three line widths either side, the points' height above the background
+        const float half = 3.0f * lv.LINE_WIDTH;
+        const XRAY_FIT_WINDOW window{std::max(x[SLOT(run.TOP)] - half, MAIN_VIEW_STATE.DATA_XMIN),
+                                     std::min(x[SLOT(run.TOP)] + half, MAIN_VIEW_STATE.DATA_XMAX)};
+        c.FIRST = FIT_NET_IN(window, lv);
+        c.SLID = c.FIRST.CONVERGED && SLID_OFF(run, c.FIRST.REC[2], n);
+        if (c.SLID) c.REFIT = FIT_NET_IN(PULLED_IN(window, run, c.FIRST.REC[2], n, lv.NET), lv);
+        return c;
+    }
+    WINDOW_HALF_WIDTH(run.TOP, w, [&](int k) { return EDGE_LEVEL(lv, k); });
     const XRAY_FIT_WINDOW window{std::max(x[SLOT(run.TOP)] - w, MAIN_VIEW_STATE.DATA_XMIN),
                                  std::min(x[SLOT(run.TOP)] + w, MAIN_VIEW_STATE.DATA_XMAX)};
-    CANDIDATE_FIT fit = FIT_IN(window);
-    if (fit.CONVERGED && SLID_OFF(run, fit.REC[2], n)) {
-        const CANDIDATE_FIT again = FIT_IN(PULLED_IN(window, run, fit.REC[2], n));
-        if (again.STORABLE() && !SLID_OFF(run, again.REC[2], n) && REFIT_STANDS(again.REC)) fit = again;
+    c.FIRST = FIT_IN(window);
+    c.SLID = c.FIRST.CONVERGED && SLID_OFF(run, c.FIRST.REC[2], n);
+    if (c.SLID) c.REFIT = FIT_IN(PULLED_IN(window, run, c.FIRST.REC[2], n, PRIMARY_Y()));
+    return c;
+}
+
+// Whether a fit is a line on its own evidence: its height EVIDENCE times its window's
+// noise, its width one the pattern's clear lines have, and its background no lower than
+// the background under the lines less a quarter of its height (a fit that sinks its
+// background below the pattern's makes up for a neighbour's flank cut by its window).
+bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS& lv) {
+    const FIT_QUALITY q = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, VALUES(fit, lv));
+    const float height = HEIGHT_OF(fit.REC);
+    const float under = fit.NET ? 0.0f : BACKGROUND_AT(lv, fit.REC[2]);
+    return height >= EVIDENCE * q.NOISE && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
+           fit.REC[3] >= under - 0.25f * height - EVIDENCE * q.NOISE &&
+           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, EVIDENCE * q.NOISE);
+}
+
+// The refit replaces the first fit only when it is a line on its own evidence and explains
+// its window's points clearly better than the first fit does there; otherwise the first
+// fit's outcome stands, as without a refit.
+const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& widths, const LEVELS& lv) {
+    const CANDIDATE_FIT& again = c.REFIT;
+    if (!c.SLID || !again.STORABLE() || SLID_OFF(c.PART, again.REC[2], n) || !REFIT_STANDS(again.REC) ||
+        !REAL_LINE(again, widths, lv))
+        return c.FIRST;
+    const float before = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(c.FIRST, lv)).CHI;
+    const float after = QUALITY_OF(again.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(again, lv)).CHI;
+    return after < 0.7f * before ? again : c.FIRST;
+}
+
+// Stores a fit with its window (for the weeding) when the store takes it; a fit to the
+// points' height above the background under the lines stores its background on it.
+void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDOW& window,
+               std::vector<XRAY_FIT_WINDOW>& windows) {
+    if (net) rec[3] += BACKGROUND_AT(lv, rec[2]);
+    const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
+    MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, rec);
+    if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(window);
+}
+
+// A line the search keeps, before it is stored.
+struct KEPT_LINE {
+    PEAK_RECORD REC{};
+    bool NET = false;   // fitted to the points' height above the background under the lines
+    XRAY_FIT_WINDOW WINDOW;
+};
+
+// In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
+// line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
+// is fitted again as one of two lines with the line below, in the window widened to hold
+// that line whole. Where both converge within half a width of where they were, the new
+// fit stands and the two are proven two lines (a group), or, where the line is left no
+// tenth of its height, it was that K-alpha-2 line and goes.
+void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int& groups) {
+    if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
+    const std::vector<KEPT_LINE> first = lines;
+    std::vector<char> gone(lines.size(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const KEPT_LINE& line = first[i];
+        for (std::size_t j = 0; j < first.size(); ++j) {
+            const KEPT_LINE& below = first[j];
+            const float k2 = KALPHA2_OF(below.REC[2]);
+            if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
+                !(k2 < line.WINDOW.XMAX))
+                continue;
+            const float width = FWHM_OF(line.REC[1]);
+            const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * FWHM_OF(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
+                                       line.WINDOW.XMAX, 0};
+            float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
+            if (!FIT_TWO(both, p, line.NET ? lv.NET : PRIMARY_Y()) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
+                break;
+            if (!(p[4] > 0.1f * line.REC[0])) {
+                gone[i] = 1;
+            } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width) {
+                lines[i].REC = {p[4], p[1], p[5], p[3]};
+                int& group = lines[j].WINDOW.GROUP;
+                if (group == 0) group = ++groups;
+                lines[i].WINDOW.GROUP = group;
+            }
+            break;
+        }
     }
-    if (fit.STORABLE()) {
-        const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
-        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, fit.REC);
-        if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(fit.WINDOW);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!gone[i]) lines[k++] = lines[i];
+    lines.resize(k);
+}
+
+// The widths of the first fits that are clear lines: inside their own run, on a
+// non-negative background, twice EVIDENCE times their noise high.
+LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
+    std::vector<float> xs, ws;
+    for (const CANDIDATE& c : candidates) {
+        if (c.SLID || !c.FIRST.STORABLE() || !(c.FIRST.REC[3] >= 0.0f)) continue;
+        const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
+        if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * q.NOISE)) continue;
+        xs.push_back(c.FIRST.REC[2]);
+        ws.push_back(std::fabs(c.FIRST.REC[1]));
     }
+    return WIDTHS_THROUGH(xs, ws);
 }
 
 }  // namespace
+
+void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background) {
+    background.assign(y, y + std::max(n, 0));
+    if (n < 3 || !(half > 0.0f)) return;
+    const std::vector<double> noise = NOISE_BY_BLOCKS(x, y, n, static_cast<double>(half));
+    std::vector<double> s(y, y + n);
+    std::vector<char> use(static_cast<std::size_t>(n), 1);
+    // Each pass leaves out the points more than twice their noise above the last curve:
+    // the lines' upper parts first, their flanks as the curve sinks beneath them.
+    for (int pass = 0; pass < 8; ++pass) {
+        LOCAL_QUADRATIC(x, y, use, n, static_cast<double>(half), s);
+        for (std::size_t k = 0; k < s.size(); ++k) use[k] = double(y[k]) - s[k] <= 2.0 * noise[k];
+    }
+    for (std::size_t k = 0; k < s.size(); ++k) background[k] = static_cast<float>(s[k]);
+}
 
 XRAY_PEAK_STATS FIND_XRAY_PEAK_STATS() {
     XRAY_PEAK_STATS st;
@@ -327,8 +1032,8 @@ void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows) {
     const float outlier = 1.0f + 1.0f / f;
     if (s.NUM_PEAKS > 4) {
         const float wide = m + sd * (1.0f / (3.0f * f));
-        const float median = MEDIAN_WIDTH();
-        REMOVE_PEAKS_WHERE([&](float w) { return w > wide && w > outlier * median; }, windows);
+        const auto usual = USUAL_WIDTH(windows);
+        REMOVE_PEAKS_WHERE([&](int i) { return WIDTH(i) > wide && WIDTH(i) > outlier * usual(i); }, windows);
     }
     while (REMOVE_ONE_DUPLICATE(windows)) {
     }
@@ -340,32 +1045,13 @@ void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows) {
     if (sd > m) return;
     if (sd < 0.5f * m) sd *= 2.0f;
     const float narrow = m - sd;
-    const float median = MEDIAN_WIDTH();
-    REMOVE_PEAKS_WHERE([&](float w) { return w < narrow && w < median / outlier; }, windows);
+    const auto usual = USUAL_WIDTH(windows);
+    REMOVE_PEAKS_WHERE([&](int i) { return WIDTH(i) < narrow && WIDTH(i) < usual(i) / outlier; }, windows);
 }
 
 void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t) {
-    const std::size_t p = SLOT(PRIMARY_SPEC);
-    if (PRIMARY_SPEC < 1 || p >= SPECDATA.X.size() || p >= SPECDATA.Y.size() || p >= SPECDATA.NUMDATA.size())
-        return;
-    const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(SPECDATA.X[p].size()),
-                            static_cast<int>(SPECDATA.Y[p].size())});
-    if (ipk < 1 || ipk > n) return;
-    const auto& x = SPECDATA.X[p];
-    const auto& y = SPECDATA.Y[p];
     const float low = 0.4f * t;
-    for (int k = ipk, seen = 0; k >= 1; --k) {
-        if (y[SLOT(k)] < low && ++seen == 2) {
-            w = std::fabs(2.0f * (x[SLOT(ipk)] - x[SLOT(k)]));
-            break;
-        }
-    }
-    for (int k = ipk, seen = 0; k <= n; ++k) {
-        if (y[SLOT(k)] < low && ++seen == 2) {
-            w = std::min(w, std::fabs(1.3333334f * (x[SLOT(ipk)] - x[SLOT(k)])));
-            break;
-        }
-    }
+    WINDOW_HALF_WIDTH(ipk, w, [low](int) { return low; });
 }
 
 void GET_XRAY_TOL() {
@@ -387,31 +1073,69 @@ void AUTO_FIND_XRAY_PEAKS() {
     if (XRAY_PAGE.SHOW_WAIT_CURSOR) XRAY_PAGE.SHOW_WAIT_CURSOR(true);
     for (int i = 1, n = X_RAY_PEAK_STORE.NUM_PEAKS; i <= n; ++i) REMOVE_PEAK(i);
 
-    const float t = mean + 2.5f * SCRUTINY() * sd;
+    LEVELS lv;
+    lv.MARGIN = 2.5f * SCRUTINY() * sd;
+    lv.T = mean + lv.MARGIN;
     const auto& x = SPECDATA.X[p];
     const auto& y = SPECDATA.Y[p];
     const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(x.size()), static_cast<int>(y.size())});
+    lv.BACKGROUND = BACKGROUND_UNDER_LINES(x.data(), y.data(), n, lv.LINE_WIDTH);
+    lv.NET.resize(lv.BACKGROUND.size());
+    for (std::size_t k = 0; k < lv.NET.size(); ++k) lv.NET[k] = y[k] - lv.BACKGROUND[k];
     // The window half-width carries over from candidate to candidate. It starts at 20 mean
     // point spacings, a few peak widths: a first candidate without a left edge (a peak at
     // the start of the data) would otherwise be fitted over the whole pattern.
     float w = n > 1 ? 20.0f * (x[SLOT(n)] - x[SLOT(1)]) / static_cast<float>(n - 1) : 0.0f;
-    std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
+    std::vector<CANDIDATE> candidates;
+    int groups = 0;
     int i = 1;
     while (i <= n) {
-        if (!(y[SLOT(i)] > t)) {
+        if (!(y[SLOT(i)] > lv.T)) {
             ++i;
             continue;
         }
         const int run_first = i;
         int top = i, end = i;
-        while (end <= n && y[SLOT(end)] > t) {
+        while (end <= n && y[SLOT(end)] > lv.T) {
             if (y[SLOT(end)] > y[SLOT(top)]) top = end;
             ++end;
         }
         i = end + 1;   // scanning resumes after the point that ended the run
-        for (const RUN& run : SPLIT_AT_VALLEYS(RUN{run_first, end - 1, top}))
-            if (run.LAST - run.FIRST + 1 >= 4) FIT_CANDIDATE(run, n, t, w, windows);
+        for (const RUN& stretch : STRETCHES_ABOVE_BACKGROUND(RUN{run_first, end - 1, top}, lv)) {
+            const std::vector<RUN> parts = SPLIT_AT_VALLEYS(stretch, lv);
+            const int group = parts.size() > 1 ? ++groups : 0;
+            for (const RUN& run : parts) {
+                if (run.LAST - run.FIRST + 1 < 4) continue;
+                candidates.push_back(FIT_CANDIDATE(run, n, lv, w));
+                candidates.back().GROUP = group;
+            }
+        }
     }
+
+    // Each candidate gives its first fit, or its refit where that is a line on its own
+    // evidence; a fit that leaves a second line in its window gives both lines.
+    const LINE_WIDTHS clear = CLEAR_LINE_WIDTHS(candidates, lv);
+    std::vector<KEPT_LINE> kept;
+    for (const CANDIDATE& c : candidates) {
+        const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
+        if (!fit.STORABLE()) continue;
+        PEAK_RECORD lower{}, upper{};
+        if (TWO_LINES_IN(fit, clear, lv, lower, upper)) {
+            ++groups;
+            kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
+            kept.push_back({upper, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
+            continue;
+        }
+        // the runs a raised background made are the search's own: they give a line only
+        // on its own evidence
+        if (c.PART.RAISED && !REAL_LINE(fit, clear, lv)) {
+            continue;
+        }
+        kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && REAL_LINE(fit, clear, lv) ? c.GROUP : 0}});
+    }
+    FIT_WITH_KALPHA2_BELOW(kept, lv, groups);
+    std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
+    for (const KEPT_LINE& line : kept) STORE_FIT(line.REC, line.NET, lv, line.WINDOW, windows);
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);

@@ -1,16 +1,32 @@
 // The automatic peak search over many noise draws, the whole road a user takes: the
 // search, the import of the phase's pattern file (which gives the peaks their hkl) and
-// Refine. Every pattern is one set of lines under counting noise drawn afresh each time:
-// singlet and K-alpha doublet, flat, sloping and curved backgrounds (an amorphous hump, a
-// steep rise at low angle), a weak line on a strong one's shoulder, and a line at 65 % of
-// a stronger neighbour 0.34 degrees below it. Per pattern it prints the true lines found
-// and lost (lost: lines whose top stands 1.5 times above the search's threshold and
-// have no peak), the spurious peaks
-// stored and indexed, K-alpha-2 peaks kept in place of their line, duplicates, the
-// refinements refused, and the refined cell's error against the truth (the largest of
-// |a|, |b|, |c| off; median, 99th percentile, worst).
+// Refine.
 //
-//   xray_peaks_draws_bench [--draws=100] [Google Benchmark options]
+// The fixed patterns are one set of lines each under counting noise drawn afresh each
+// time: singlet and K-alpha doublet, flat, sloping and curved backgrounds (an amorphous
+// hump, a steep rise at low angle), a weak line on a strong one's shoulder, and a line at
+// 65 % of a stronger neighbour 0.34 degrees below it. Per pattern it prints the true lines
+// found and lost (lost: lines whose top stands 1.5 times above the search's threshold and
+// have no peak), the spurious peaks stored and indexed, K-alpha-2 peaks kept in place of
+// their line, duplicates, the refinements refused, and the refined cell's error against
+// the truth (the largest of |a|, |b|, |c| off; median, 99th percentile, worst).
+//
+// The generated sets make a new pattern for every draw from the draw's seed, every
+// parameter drawn at random and no line left out however close it lies to another: a
+// phase of one of six cells (singlet or doublet, line widths and heights scaled) on an
+// amorphous hump, a low-angle rise, a slope or a sum of them; and lines of no cell with
+// neighbours 0.1 to 0.5 degrees away at 0.2 to 5 times their height, some at a line's
+// K-alpha-2 position. Per set it prints the visible lines found and lost (those as strong
+// as every neighbour within 0.5 degrees apart from the others, and of those 0.25 to 0.45
+// degrees above a stronger line), the spurious peaks stored and the draws with one indexed,
+// and the silent cells: refined with no message and an edge more than 0.002 angstrom off.
+// Tune on one range of seeds and judge on another.
+//
+//   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--sets-only] [--show] [--peaks] [Google Benchmark options]
+//
+// --sets-only leaves out the fixed patterns; --show lists, draw by draw, the strong lines
+// lost, the spurious peaks indexed and the silent cells of the generated sets, --peaks
+// every line and stored peak.
 #include "xray-peaks/AutoPeakFunctions.h"
 
 #include "refine-tab/XrayRefineDialogRoutines.h"
@@ -38,18 +54,28 @@ namespace fs = std::filesystem;
 namespace {
 
 int DRAWS = 100;
+std::uint64_t FIRST_SEED = 1, LAST_SEED = 200;
+bool SHOW = false;   // each generated draw's lost strong lines, indexed spurious peaks, silent cell
+bool PEAKS = false;  // and every line and stored peak of the draw
+std::string SHOWN;   // what the current draw is, for SHOW
 
 struct CASE {
     std::string name;
     bool doublet = true;
-    labpatterns::BACKGROUND background = labpatterns::BACKGROUND::SLOPING;
+    labpatterns::CURVE background = labpatterns::CURVE_OF(labpatterns::BACKGROUND::SLOPING);
     std::vector<labpatterns::LINE> lines;
     const labpatterns::CELL* cell = nullptr;   // none: the search alone
+    bool generated = false;                    // a draw of a generated set
 };
 
 struct TALLY {
     long found = 0, lines = 0, lost = 0, spurious = 0, spurious_indexed = 0, kalpha2_in_place = 0, duplicates = 0;
     long refused = 0, refined = 0;
+    // the generated sets' figures: visible lines as strong as every neighbour (or alone)
+    // and the others; lines 0.25-0.45 degrees above a stronger one; draws with a spurious
+    // peak indexed; refined cells with no message and an edge more than 0.002 angstrom off
+    long strong = 0, strong_lost = 0, weak = 0, weak_lost = 0, above = 0, above_lost = 0;
+    long draws = 0, draws_indexed = 0, silent = 0;
     std::vector<double> cell_error;
     double seconds = 0.0;
 };
@@ -57,13 +83,17 @@ struct TALLY {
 std::vector<CASE>* CASES = nullptr;   // owned by main
 std::vector<TALLY>* TALLIES = nullptr;
 
-const labpatterns::CELL& CELL_NAMED(const std::string& name) {
+const std::vector<labpatterns::CELL>& ALL_CELLS() {
     static const std::vector<labpatterns::CELL> all = [] {
         std::vector<labpatterns::CELL> c = labpatterns::CELLS();
         for (const auto& m : labpatterns::MORE_CELLS()) c.push_back(m);
         return c;
     }();
-    for (const auto& c : all)
+    return all;
+}
+
+const labpatterns::CELL& CELL_NAMED(const std::string& name) {
+    for (const auto& c : ALL_CELLS())
         if (c.name == name) return c;
     std::fprintf(stderr, "no cell %s\n", name.c_str());
     std::abort();
@@ -76,7 +106,7 @@ CASE PHASE(const std::string& cell_name, bool doublet, labpatterns::BACKGROUND b
     CASE c;
     c.name = cell_name + (doublet ? ", doublet, " : ", singlet, ") + bg_name;
     c.doublet = doublet;
-    c.background = bg;
+    c.background = labpatterns::CURVE_OF(bg);
     c.lines = labpatterns::LINES_OF(cell, doublet, rng);
     c.cell = &cell;
     return c;
@@ -116,6 +146,130 @@ std::vector<CASE> MAKE_CASES() {
     return c;
 }
 
+// ---- The generated sets ------------------------------------------------------------------
+
+enum class SET { HUMP, RISE, SLOPE, SUM, NEIGHBOURS_SINGLET, NEIGHBOURS_DOUBLET };
+struct GENERATED_SET {
+    const char* name;
+    SET kind;
+};
+constexpr GENERATED_SET GENERATED_SETS[] = {
+    {"phase on an amorphous hump", SET::HUMP},
+    {"phase on a low-angle rise", SET::RISE},
+    {"phase on a slope", SET::SLOPE},
+    {"phase on a sum of backgrounds", SET::SUM},
+    {"neighbours, singlet", SET::NEIGHBOURS_SINGLET},
+    {"neighbours, doublet", SET::NEIGHBOURS_DOUBLET},
+};
+
+double UNIFORM(labpatterns::RNG& rng, double lo, double hi) { return lo + (hi - lo) * rng.unit(); }
+double LOG_UNIFORM(labpatterns::RNG& rng, double lo, double hi) {
+    return std::exp(UNIFORM(rng, std::log(lo), std::log(hi)));
+}
+
+void ADD_HUMP(labpatterns::CURVE& c, labpatterns::RNG& rng, double top) {
+    c.hump_at = UNIFORM(rng, 15.0, 35.0);
+    c.hump_fwhm = UNIFORM(rng, 5.0, 15.0);
+    c.hump = UNIFORM(rng, 0.5, 3.0) * top;
+}
+void ADD_RISE(labpatterns::CURVE& c, labpatterns::RNG& rng, double top) {
+    c.rise = LOG_UNIFORM(rng, 0.2, 3.0) * top;
+    if (rng.unit() < 0.5) c.rise_length = UNIFORM(rng, 1.0, 8.0);
+    else c.rise_power = UNIFORM(rng, 2.0, 8.0);
+}
+void ADD_SLOPE(labpatterns::CURVE& c, labpatterns::RNG& rng, double top) {
+    const double at90 = LOG_UNIFORM(rng, 20.0, 0.25 * top);
+    const double at10 = LOG_UNIFORM(rng, 20.0, 0.25 * top);
+    c.base += at10;
+    c.slope = (at90 - at10) / 80.0;
+}
+
+// A background of the set's kind (any kind for the neighbour sets) under lines whose
+// strongest stands top counts high.
+labpatterns::CURVE DRAWN_BACKGROUND(SET kind, labpatterns::RNG& rng, double top) {
+    labpatterns::CURVE c;
+    c.base = LOG_UNIFORM(rng, 20.0, 600.0);
+    int parts = 0;   // hump 1, rise 2, slope 4
+    switch (kind) {
+    case SET::HUMP: parts = 1; break;
+    case SET::RISE: parts = 2; break;
+    case SET::SLOPE: parts = 4; break;
+    case SET::SUM: {
+        const int sums[] = {3, 5, 6, 7};
+        parts = sums[static_cast<int>(rng.unit() * 4.0) % 4];
+        break;
+    }
+    default: parts = static_cast<int>(rng.unit() * 8.0) % 8;   // flat included
+    }
+    if (parts & 1) ADD_HUMP(c, rng, top);
+    if (parts & 2) ADD_RISE(c, rng, top);
+    if (parts & 4) ADD_SLOPE(c, rng, top);
+    return c;
+}
+
+// Lines of no cell for a neighbour set: eight far apart, and four pairs, each a line with
+// a neighbour 0.1 to 0.5 degrees above it at 0.2 to 5 times its height; in doublet mode a
+// third of the neighbours sit at the line's K-alpha-2 position instead.
+std::vector<labpatterns::LINE> NEIGHBOUR_LINES(bool doublet, labpatterns::RNG& rng, double top, double widths) {
+    std::vector<labpatterns::LINE> lines;
+    std::vector<double> taken;
+    const auto free_spot = [&](double lo, double hi) {
+        for (;;) {
+            const double at = UNIFORM(rng, lo, hi);
+            if (std::none_of(taken.begin(), taken.end(), [&](double t) { return std::fabs(t - at) < 2.0; })) {
+                taken.push_back(at);
+                return at;
+            }
+        }
+    };
+    const auto line = [&](double at, double height) {
+        return labpatterns::LINE{at, labpatterns::KALPHA2_OF(at), widths * labpatterns::FWHM_AT(at), height, {}};
+    };
+    for (int k = 0; k < 8; ++k) lines.push_back(line(free_spot(12.0, 88.0), LOG_UNIFORM(rng, 0.05, 1.0) * top));
+    for (int k = 0; k < 4; ++k) {
+        const double at = free_spot(15.0, 85.0);
+        const double height = LOG_UNIFORM(rng, 0.1, 1.0) * top;
+        const double ratio = LOG_UNIFORM(rng, 0.2, 5.0);
+        const labpatterns::LINE first = line(at, height);
+        const double above = doublet && rng.unit() < 1.0 / 3.0
+                                 ? first.kalpha2 + UNIFORM(rng, -0.25, 0.25) * first.fwhm
+                                 : at + UNIFORM(rng, 0.1, 0.5);
+        lines.push_back(first);
+        lines.push_back(line(above, ratio * height));
+    }
+    return lines;
+}
+
+// The draw's case, every parameter from its seed: the set's background under a phase of
+// one of six cells, or under the lines of a neighbour set.
+CASE DRAWN_CASE(const GENERATED_SET& set, std::uint64_t seed, labpatterns::RNG& rng) {
+    rng = labpatterns::RNG{(0x9E3779B97F4A7C15ull * (seed + 1) ^ (0xD1B54A32D192ED03ull * (static_cast<std::uint64_t>(set.kind) + 7))) | 1u};
+    for (int k = 0; k < 4; ++k) rng.unit();
+    CASE c;
+    c.name = set.name;
+    c.generated = true;
+    const double top = LOG_UNIFORM(rng, 2000.0, 40000.0);   // the strongest line
+    const double widths = UNIFORM(rng, 0.7, 1.5);
+    if (set.kind == SET::NEIGHBOURS_SINGLET || set.kind == SET::NEIGHBOURS_DOUBLET) {
+        c.doublet = set.kind == SET::NEIGHBOURS_DOUBLET;
+        c.lines = NEIGHBOUR_LINES(c.doublet, rng, top, widths);
+    } else {
+        const auto& cells = ALL_CELLS();
+        c.cell = &cells[static_cast<std::size_t>(rng.unit() * static_cast<double>(cells.size())) % cells.size()];
+        c.doublet = rng.unit() < 0.5;
+        c.lines = labpatterns::ALL_LINES_OF(*c.cell, rng);
+        const double scale = top / c.lines.front().height;
+        for (labpatterns::LINE& l : c.lines) {
+            l.height *= scale;
+            l.fwhm *= widths;
+        }
+    }
+    c.background = DRAWN_BACKGROUND(set.kind, rng, top);
+    return c;
+}
+
+// ---- One draw ----------------------------------------------------------------------------
+
 void RESET(const CASE& c) {
     PREFERENCES = PREFERENCES_RECORD{};
     PREFERENCES.WAVELENGTH1 = static_cast<float>(labpatterns::CU1);
@@ -142,6 +296,39 @@ bool INDEXED(int i) {
     return (hkl[0] != 0 || hkl[1] != 0 || hkl[2] != 0) && std::find(ex.begin(), ex.end(), 1) == ex.end();
 }
 
+// The lines within 0.5 degrees of line k: whether k is as strong as all of them, and
+// whether one stronger lies 0.25 to 0.45 degrees below it.
+struct NEIGHBOURHOOD {
+    bool strongest = true, above_stronger = false;
+};
+NEIGHBOURHOOD NEIGHBOURHOOD_OF(const std::vector<labpatterns::LINE>& lines, std::size_t k) {
+    NEIGHBOURHOOD n;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        const double gap = lines[k].two_theta - lines[j].two_theta;
+        if (j == k || std::fabs(gap) > 0.5 || lines[j].height <= lines[k].height) continue;
+        n.strongest = false;
+        if (gap >= 0.25 && gap <= 0.45) n.above_stronger = true;
+    }
+    return n;
+}
+
+// Whether a line is there for the search to see: alone on its background, without noise,
+// its top 1.5 times above the threshold, itself 1.5 times the threshold's margin above the
+// mean high (where the background carries it above the threshold, that is what it stands
+// on), and five points (a tenth of a degree) above the threshold and half that margin
+// above the background.
+bool VISIBLE(const labpatterns::LINE& l, const labpatterns::CURVE& bg, double threshold, double mean) {
+    const double margin = threshold - mean;
+    if (bg.at(l.two_theta) + l.height < 1.5 * threshold || l.height < 1.5 * margin) return false;
+    int above = 0;
+    for (int i = -50; i <= 50; ++i) {
+        const double x = 0.02 * std::round(l.two_theta / 0.02) + 0.02 * i;
+        const double own = l.height * labpatterns::PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
+        if (bg.at(x) + own > threshold && own > 0.5 * margin) ++above;
+    }
+    return above >= 5;
+}
+
 // One draw: the search (with the pattern imported first, so that every peak gets its
 // hkl as it is stored), the tally of its peaks, then Refine.
 void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
@@ -161,7 +348,21 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
     AUTO_FIND_XRAY_PEAKS();
 
     const auto& s = X_RAY_PEAK_STORE;
+    ++t.draws;
+    if (PEAKS) {
+        std::printf("%s: threshold %.0f\n", SHOWN.c_str(), threshold);
+        std::vector<labpatterns::LINE> sorted = c.lines;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.two_theta < b.two_theta; });
+        for (const labpatterns::LINE& l : sorted)
+            std::printf("  line %8.3f height %7.0f width %.3f background %7.0f\n", l.two_theta, l.height, l.fwhm,
+                        c.background.at(l.two_theta));
+        for (int i = 1; i <= s.NUM_PEAKS; ++i)
+            std::printf("  peak %8.3f intensity %7.0f width %.3f background %7.0f%s\n", double(s.PEAK_LOCS[SLOT(i)]),
+                        double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]), double(s.PEAK_BG[SLOT(i)]),
+                        c.cell != nullptr && INDEXED(i) ? " indexed" : "");
+    }
     std::vector<int> on_line(c.lines.size(), 0), kalpha2_of(c.lines.size(), 0);
+    bool indexed = false;
     for (int i = 1; i <= s.NUM_PEAKS; ++i) {
         const double x = s.PEAK_LOCS[SLOT(i)];
         std::size_t best = 0, best2 = 0;
@@ -176,20 +377,52 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
             if (++on_line[best] > 1) ++t.duplicates;
         } else if (c.doublet && off2 < 0.5) {
             ++kalpha2_of[best2];
+            if (c.cell != nullptr && INDEXED(i)) indexed = true;
+            if (SHOW && c.cell != nullptr && INDEXED(i))
+                std::printf("%s: K-alpha-2 peak indexed at %.3f, intensity %.0f, width %.3f, background %.0f (line %.3f, %.0f)\n",
+                            SHOWN.c_str(), x, double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]),
+                            double(s.PEAK_BG[SLOT(i)]), c.lines[best2].two_theta, c.lines[best2].height);
         } else {
             ++t.spurious;
-            if (c.cell != nullptr && INDEXED(i)) ++t.spurious_indexed;
+            if (c.cell != nullptr && INDEXED(i)) ++t.spurious_indexed, indexed = true;
+            if (SHOW)
+                std::printf("%s: spurious peak indexed at %.3f, intensity %.0f, width %.3f, background %.0f\n",
+                            SHOWN.c_str(), x, double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]),
+                            double(s.PEAK_BG[SLOT(i)]));
         }
     }
+    if (indexed) ++t.draws_indexed;
+    // A line is found when a peak lies within half its width, also when that peak lies
+    // nearer another line: lines closer than that are one line in the pattern.
+    std::vector<char> found(c.lines.size(), 0);
+    for (std::size_t k = 0; k < c.lines.size(); ++k)
+        for (int i = 1; i <= s.NUM_PEAKS; ++i)
+            if (std::fabs(double(s.PEAK_LOCS[SLOT(i)]) - c.lines[k].two_theta) < 0.5 * c.lines[k].fwhm) found[k] = 1;
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
+        const labpatterns::LINE& l = c.lines[k];
+        const double bg = c.background.at(l.two_theta);
+        const bool visible = c.generated ? VISIBLE(l, c.background, threshold, double(mean))
+                                         : bg + l.height >= 1.5 * threshold;
         ++t.lines;
-        if (on_line[k] > 0) ++t.found;
-        else if (labpatterns::BACKGROUND_AT(c.background, c.lines[k].two_theta) + c.lines[k].height >= 1.5 * threshold) {
-            ++t.lost;
-
+        if (found[k]) ++t.found;
+        else if (visible) ++t.lost;
+        if (visible) {
+            const NEIGHBOURHOOD n = NEIGHBOURHOOD_OF(c.lines, k);
+            if (SHOW && n.strongest && !found[k])
+                std::printf("%s: strong line lost at %.3f, height %.0f, width %.3f, background %.0f, threshold %.0f\n",
+                            SHOWN.c_str(), l.two_theta, l.height, l.fwhm, bg, threshold);
+            ++(n.strongest ? t.strong : t.weak);
+            if (!found[k]) ++(n.strongest ? t.strong_lost : t.weak_lost);
+            if (n.above_stronger) {
+                ++t.above;
+                if (!found[k]) ++t.above_lost;
+                if (SHOW && !found[k])
+                    std::printf("%s: line above a stronger one lost at %.3f, height %.0f, width %.3f, background %.0f\n",
+                                SHOWN.c_str(), l.two_theta, l.height, l.fwhm, bg);
+            }
         }
         if (kalpha2_of[k] > 0) {
-            if (on_line[k] == 0) t.kalpha2_in_place += kalpha2_of[k];
+            if (!found[k]) t.kalpha2_in_place += kalpha2_of[k];
             else t.spurious += kalpha2_of[k];   // beside its line: a false peak all the same
         }
     }
@@ -205,7 +438,30 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
         const double truth[3] = {c.cell->a, c.cell->b, c.cell->c};
         double worst = 0.0;
         for (std::size_t e = 0; e < 3; ++e) worst = std::max(worst, std::fabs(double(cell[e]) - truth[e]));
-        t.cell_error.push_back(std::isfinite(worst) ? worst : 1e9);
+        if (!std::isfinite(worst)) worst = 1e9;
+        t.cell_error.push_back(worst);
+        if (worst > 0.002 && REFINE_OUTCOME_MESSAGE(outcome).TEXT.empty()) {
+            ++t.silent;
+            if (SHOW) {
+                std::printf("%s: silent cell, an edge %.5f A off; indexed peaks off their line:\n", SHOWN.c_str(), worst);
+                for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+                    if (!INDEXED(i)) continue;
+                    const double x = s.PEAK_LOCS[SLOT(i)];
+                    const auto& hkl = s.HKL[0][SLOT(i)];
+                    const labpatterns::LINE* near = nullptr;
+                    for (const auto& l : c.lines)
+                        if (near == nullptr || std::fabs(l.two_theta - x) < std::fabs(near->two_theta - x)) near = &l;
+                    if (near != nullptr && std::fabs(near->two_theta - x) > 0.01) {
+                        std::printf("   peak %.3f (int %.0f wid %.3f) as %d %d %d; nearest line %.3f (%.0f, width %.3f);", x,
+                                    double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]), hkl[0], hkl[1], hkl[2],
+                                    near->two_theta, near->height, near->fwhm);
+                        for (const auto& l : c.lines)
+                            if (std::fabs(l.two_theta - x) < 2.0 * l.fwhm) std::printf(" %+.3f:%.0f", l.two_theta - x, l.height);
+                        std::printf("\n");
+                    }
+                }
+            }
+        }
         break;
     }
     default: ++t.refused; break;
@@ -220,8 +476,10 @@ void BM_SearchOverNoiseDraws(benchmark::State& state) {
     for (auto _ : state) {
         t = TALLY{};
         const auto start = std::chrono::steady_clock::now();
-        for (int d = 1; d <= DRAWS; ++d)
+        for (int d = 1; d <= DRAWS; ++d) {
+            if (SHOW || PEAKS) SHOWN = c.name + " draw " + std::to_string(d);
             ONE_DRAW(c, labpatterns::WITH_NOISE(clean, 7000u + 131u * k + static_cast<std::uint64_t>(d)), t);
+        }
         t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["lost"] = static_cast<double>(t.lost);
@@ -229,11 +487,42 @@ void BM_SearchOverNoiseDraws(benchmark::State& state) {
     state.SetLabel(c.name);
 }
 
+std::vector<TALLY>* SET_TALLIES = nullptr;
+
+void BM_GeneratedSet(benchmark::State& state) {
+    const std::size_t k = static_cast<std::size_t>(state.range(0));
+    const GENERATED_SET& set = GENERATED_SETS[k];
+    TALLY& t = (*SET_TALLIES)[k];
+    for (auto _ : state) {
+        t = TALLY{};
+        const auto start = std::chrono::steady_clock::now();
+        for (std::uint64_t seed = FIRST_SEED; seed <= LAST_SEED; ++seed) {
+            labpatterns::RNG rng{1};
+            const CASE c = DRAWN_CASE(set, seed, rng);
+            if (SHOW || PEAKS) SHOWN = std::string(set.name) + " seed " + std::to_string(seed) + " (" + (c.cell ? c.cell->name : "") +
+                              (c.doublet ? " doublet)" : " singlet)");
+            ONE_DRAW(c, labpatterns::PATTERN_OF(c.lines, c.doublet, &rng, c.background), t);
+        }
+        t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["strong_lost"] = static_cast<double>(t.strong_lost);
+    state.counters["silent"] = static_cast<double>(t.silent);
+    state.SetLabel(set.name);
+}
+
 double PERCENTILE(std::vector<double> v, double q) {
     if (v.empty()) return std::nan("");
     std::sort(v.begin(), v.end());
     const std::size_t i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1;
     return v[std::min(i, v.size() - 1)];
+}
+
+void PRINT_ERRORS(const TALLY& t, bool refines) {
+    if (!refines || t.cell_error.empty())
+        std::printf(" %8s %8s %8s\n", "-", "-", "-");
+    else
+        std::printf(" %8.5f %8.5f %8.5f\n", PERCENTILE(t.cell_error, 0.5), PERCENTILE(t.cell_error, 0.99),
+                    PERCENTILE(t.cell_error, 1.0));
 }
 
 void PRINT_TABLE() {
@@ -246,11 +535,38 @@ void PRINT_TABLE() {
         std::snprintf(found, sizeof found, "%ld/%ld", t.found, t.lines);
         std::printf("%-44s %11s %5ld %5ld %6ld %5ld %5ld %6ld %7ld", (*CASES)[k].name.c_str(), found, t.lost, t.spurious,
                     t.spurious_indexed, t.kalpha2_in_place, t.duplicates, t.refused, t.refined);
-        if ((*CASES)[k].cell == nullptr || t.cell_error.empty())
-            std::printf(" %8s %8s %8s\n", "-", "-", "-");
-        else
-            std::printf(" %8.5f %8.5f %8.5f\n", PERCENTILE(t.cell_error, 0.5), PERCENTILE(t.cell_error, 0.99),
-                        PERCENTILE(t.cell_error, 1.0));
+        PRINT_ERRORS(t, (*CASES)[k].cell != nullptr);
+    }
+    std::printf("\n");
+}
+
+std::string RATIO(long part, long whole) {
+    char text[48];
+    if (whole == 0) std::snprintf(text, sizeof text, "%ld/%ld", part, whole);
+    else std::snprintf(text, sizeof text, "%ld/%ld %.1f%%", part, whole, 100.0 * double(part) / double(whole));
+    return text;
+}
+
+void PRINT_SETS() {
+    std::printf("\nGenerated sets, seeds %llu-%llu (%llu draws each); visible lines: strong = as strong as every line\n"
+                "within 0.5 degrees, weak = the others, above = 0.25-0.45 degrees above a stronger line; sp.draws =\n"
+                "draws with a spurious peak indexed; silent = refined, no message, an edge more than 0.002 A off\n",
+                static_cast<unsigned long long>(FIRST_SEED), static_cast<unsigned long long>(LAST_SEED),
+                static_cast<unsigned long long>(LAST_SEED - FIRST_SEED + 1));
+    std::printf("%-30s %13s %16s %16s %16s %6s %6s %15s %6s %6s %7s %8s %8s %8s\n", "set", "found/lines", "strong lost",
+                "weak lost", "above lost", "spur.", "sp.idx", "sp.draws", "silent", "refus.", "refined", "median",
+                "99 %", "worst");
+    for (std::size_t k = 0; k < std::size(GENERATED_SETS); ++k) {
+        const TALLY& t = (*SET_TALLIES)[k];
+        char found[32];
+        std::snprintf(found, sizeof found, "%ld/%ld", t.found, t.lines);
+        const bool refines = GENERATED_SETS[k].kind != SET::NEIGHBOURS_SINGLET &&
+                             GENERATED_SETS[k].kind != SET::NEIGHBOURS_DOUBLET;
+        std::printf("%-30s %13s %16s %16s %16s %6ld %6ld %15s %6ld %6ld %7ld", GENERATED_SETS[k].name, found,
+                    RATIO(t.strong_lost, t.strong).c_str(), RATIO(t.weak_lost, t.weak).c_str(),
+                    RATIO(t.above_lost, t.above).c_str(), t.spurious, t.spurious_indexed,
+                    refines ? RATIO(t.draws_indexed, t.draws).c_str() : "-", t.silent, t.refused, t.refined);
+        PRINT_ERRORS(t, refines);
     }
     std::printf("\n");
 }
@@ -259,25 +575,49 @@ void PRINT_TABLE() {
 
 int main(int argc, char** argv) {
     std::vector<char*> rest;
+    bool sets_only = false;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--draws=", 8) == 0) DRAWS = std::max(1, std::atoi(argv[i] + 8));
-        else rest.push_back(argv[i]);
+        unsigned long long first = 0, last = 0;
+        if (std::strncmp(argv[i], "--draws=", 8) == 0) {
+            DRAWS = std::max(1, std::atoi(argv[i] + 8));
+        } else if (std::sscanf(argv[i], "--seeds=%llu-%llu", &first, &last) == 2 && first <= last) {
+            FIRST_SEED = first;
+            LAST_SEED = last;
+        } else if (std::strcmp(argv[i], "--sets-only") == 0) {
+            sets_only = true;
+        } else if (std::strcmp(argv[i], "--show") == 0) {
+            SHOW = true;
+        } else if (std::strcmp(argv[i], "--peaks") == 0) {
+            PEAKS = true;
+        } else if (std::strncmp(argv[i], "--seeds=", 8) == 0) {
+            std::fprintf(stderr, "--seeds takes a range of seeds, first-last\n");
+            return 2;
+        } else {
+            rest.push_back(argv[i]);
+        }
     }
     const fs::path scratch = fs::temp_directory_path() / ("vx_xray_draws_bench_" + std::to_string(getpid()));
     fs::create_directories(scratch);
     PROGRAM_FOLDER = scratch.string() + "/";
-    std::vector<CASE> cases = MAKE_CASES();
-    std::vector<TALLY> tallies(cases.size());
+    std::vector<CASE> cases = sets_only ? std::vector<CASE>{} : MAKE_CASES();
+    std::vector<TALLY> tallies(cases.size()), set_tallies(std::size(GENERATED_SETS));
     CASES = &cases;
     TALLIES = &tallies;
-    auto* bm = benchmark::RegisterBenchmark("SearchOverNoiseDraws", BM_SearchOverNoiseDraws);
-    for (std::size_t k = 0; k < cases.size(); ++k) bm->Arg(static_cast<int>(k));
-    bm->Iterations(1)->Unit(benchmark::kSecond);
+    SET_TALLIES = &set_tallies;
+    if (!cases.empty()) {
+        auto* bm = benchmark::RegisterBenchmark("SearchOverNoiseDraws", BM_SearchOverNoiseDraws);
+        for (std::size_t k = 0; k < cases.size(); ++k) bm->Arg(static_cast<int>(k));
+        bm->Iterations(1)->Unit(benchmark::kSecond);
+    }
+    auto* sets = benchmark::RegisterBenchmark("GeneratedSet", BM_GeneratedSet);
+    for (std::size_t k = 0; k < std::size(GENERATED_SETS); ++k) sets->Arg(static_cast<int>(k));
+    sets->Iterations(1)->Unit(benchmark::kSecond);
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PRINT_TABLE();
+    if (!cases.empty()) PRINT_TABLE();
+    PRINT_SETS();
     ON_XRAY_RETUNE(RETUNE_FREE);
     std::error_code ec;
     fs::remove_all(scratch, ec);

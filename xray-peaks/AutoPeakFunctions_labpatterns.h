@@ -131,10 +131,11 @@ inline double FWHM_AT(double tt) {
     return std::sqrt(0.025 * t * t - 0.005 * t + 0.0075);
 }
 
-// The distinct lines of a cell between 10 and 90 degrees (reflections of equal d merged),
-// with heights from the generator; lines closer than two widths to a stronger one, or
-// to its K-alpha-2 partner, are left out so that every line can be told apart.
-inline std::vector<LINE> LINES_OF(const CELL& cell, bool doublet, RNG& rng) {
+// Every distinct line of a cell between 10.5 and 89 degrees (reflections of equal d
+// merged), strongest first, with heights from the generator: log-uniform from 3 to 100
+// percent of 12000 counts, falling gently with angle. No line is left out, however close
+// it lies to another.
+inline std::vector<LINE> ALL_LINES_OF(const CELL& cell, RNG& rng) {
     std::vector<std::pair<double, std::array<int, 3>>> tts;
     for (int h = -8; h <= 8; ++h)
         for (int k = -8; k <= 8; ++k)
@@ -159,11 +160,16 @@ inline std::vector<LINE> LINES_OF(const CELL& cell, bool doublet, RNG& rng) {
             all.back().hkl = hkl;
         }
     }
-    // heights: log-uniform from 3 to 100 percent, falling gently with angle
     for (LINE& l : all) l.height = 12000.0 * std::pow(10.0, -1.5 * rng.unit()) * (1.0 - 0.004 * (l.two_theta - 10.0));
     std::sort(all.begin(), all.end(), [](const LINE& p, const LINE& q) { return p.height > q.height; });
+    return all;
+}
+
+// The lines of ALL_LINES_OF that can each be told apart: lines closer than two widths to a
+// stronger one, or to its K-alpha-2 partner, are left out.
+inline std::vector<LINE> LINES_OF(const CELL& cell, bool doublet, RNG& rng) {
     std::vector<LINE> kept;
-    for (const LINE& l : all) {
+    for (const LINE& l : ALL_LINES_OF(cell, rng)) {
         bool clear = true;
         for (const LINE& o : kept) {
             const double sep = 2.0 * std::max(l.fwhm, o.fwhm);
@@ -182,6 +188,21 @@ inline double PSEUDO_VOIGT(double x, double centre, double fwhm) {
     return eta / (1.0 + 4.0 * u * u) + (1.0 - eta) * std::exp(-4.0 * std::log(2.0) * u * u);
 }
 
+// A background in counts: a level at 10 degrees with a slope, an amorphous hump and a rise
+// towards low angles (exponential over rise_length degrees, or as (10 / x)^rise_power when
+// that is set).
+struct CURVE {
+    double base = 150.0, slope = 0.0;                     // counts at 10 degrees; per degree
+    double hump = 0.0, hump_at = 25.0, hump_fwhm = 10.0;  // height, centre, full width
+    double rise = 0.0, rise_length = 3.0, rise_power = 0.0;
+    double at(double x) const {
+        double y = base + slope * (x - 10.0);
+        if (hump != 0.0) y += hump * std::exp(-4.0 * std::log(2.0) * std::pow((x - hump_at) / hump_fwhm, 2));
+        if (rise != 0.0) y += rise * (rise_power > 0.0 ? std::pow(10.0 / x, rise_power) : std::exp(-(x - 10.0) / rise_length));
+        return y;
+    }
+};
+
 enum class BACKGROUND {
     SLOPING,          // 180 down to 92 counts
     FLAT,             // 150 counts
@@ -189,24 +210,27 @@ enum class BACKGROUND {
     LOW_ANGLE_RISE,   // 120 counts, rising steeply to 4120 at 10 degrees
 };
 
-inline double BACKGROUND_AT(BACKGROUND bg, double x) {
+inline CURVE CURVE_OF(BACKGROUND bg) {
+    CURVE c;
     switch (bg) {
-    case BACKGROUND::FLAT: return 150.0;
-    case BACKGROUND::AMORPHOUS_HUMP: return 120.0 + 900.0 * std::exp(-4.0 * std::log(2.0) * std::pow((x - 24.0) / 10.0, 2));
-    case BACKGROUND::LOW_ANGLE_RISE: return 120.0 + 4000.0 * std::exp(-(x - 10.0) / 3.0);
-    case BACKGROUND::SLOPING: break;
+    case BACKGROUND::FLAT: break;
+    case BACKGROUND::AMORPHOUS_HUMP: c.base = 120.0, c.hump = 900.0, c.hump_at = 24.0, c.hump_fwhm = 10.0; break;
+    case BACKGROUND::LOW_ANGLE_RISE: c.base = 120.0, c.rise = 4000.0, c.rise_length = 3.0; break;
+    case BACKGROUND::SLOPING: c.base = 180.0, c.slope = -1.1; break;
     }
-    return 180.0 - 1.1 * (x - 10.0);
+    return c;
 }
+
+inline double BACKGROUND_AT(BACKGROUND bg, double x) { return CURVE_OF(bg).at(x); }
 
 // The pattern of the given lines (each with its K-alpha-2 partner at half height when
 // doublet) on the background, with counting noise from rng, or noise-free without one.
-inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, BACKGROUND bg = BACKGROUND::SLOPING) {
+inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, const CURVE& bg) {
     PATTERN p;
     p.lines = std::move(lines);
     for (int i = 0; i <= 4000; ++i) {
         const double x = 10.0 + 0.02 * i;
-        double mean = BACKGROUND_AT(bg, x);
+        double mean = bg.at(x);
         for (const LINE& l : p.lines) {
             if (std::fabs(x - l.two_theta) < 40.0 * l.fwhm) mean += l.height * PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
             if (doublet && std::fabs(x - l.kalpha2) < 40.0 * l.fwhm)
@@ -217,6 +241,10 @@ inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, BACKG
         p.y.push_back(static_cast<float>(std::max(0.0, mean + noise)));
     }
     return p;
+}
+
+inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, BACKGROUND bg = BACKGROUND::SLOPING) {
+    return PATTERN_OF(std::move(lines), doublet, rng, CURVE_OF(bg));
 }
 
 // The same seed gives the same lines with and without the counting noise.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,13 +16,14 @@
 #include "peak-fit/DataModeling.h"
 #include "refine-engine/Refine.h"
 #include "shell/Veldrimaxglobals.h"
+#include "spectra/SpecDataManager.h"
 #include "xray/XrayDataAndFileManager.h"
 #include "xray/XrayDialogBox.h"
 #include "xray-peaks/AutoPeakFunctions_labpatterns.h"
 
 namespace {
 
-struct PEAK { float x, width, intensity; };
+struct PEAK { float x, width, intensity, background = 0.0f; };
 
 class AutoPeaks : public ::testing::Test {
   protected:
@@ -42,7 +45,8 @@ class AutoPeaks : public ::testing::Test {
     }
     static void STORE(const std::vector<PEAK>& peaks) {
         MANAGE_PEAK_INFO(PEAKS_CREATE);
-        for (const PEAK& p : peaks) MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {p.intensity, p.width, p.x, 0.0f});
+        for (const PEAK& p : peaks)
+            MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {p.intensity, p.width, p.x, p.background});
     }
     static std::vector<float> KEPT() {
         std::vector<float> x;
@@ -158,6 +162,7 @@ TEST_F(AutoPeaks, WeedingKeepsTheFitDeepestInsideItsWindowOfTwoOnOneLine) {
 
 TEST_F(AutoPeaks, WeedingTellsTwoFitsOfOneLineAndAKAlpha2PeakFromTwoLines) {
     const float k60 = static_cast<float>(labpatterns::KALPHA2_OF(60.0));   // 60.1765
+    const float k83 = static_cast<float>(labpatterns::KALPHA2_OF(83.0));   // 83.2748
     const PEAK far[] = {{20.0f, 0.054f, 3000}, {30.0f, 0.054f, 3000}, {40.0f, 0.054f, 3000}};
     const struct {
         const char* what;
@@ -168,9 +173,21 @@ TEST_F(AutoPeaks, WeedingTellsTwoFitsOfOneLineAndAKAlpha2PeakFromTwoLines) {
         // a refit landed on a line stored two places before: not a consecutive pair
         {"two fits of one line apart in the store", DOUBLET_SINGLET,
          {{10.0f, 0.05f, 100}, {10.5f, 0.05f, 100}, {10.004f, 0.05f, 90}}, {10.0f, 10.5f}},
-        // the K-alpha-2 maximum fitted alone, stronger than its line
-        {"a K-alpha-2 peak stronger than its line", DOUBLET_KALPHA,
-         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 2832}}, {20.0f, 30.0f, 40.0f, 60.0f}},
+        // the K-alpha-2 maximum fitted alone: about half its line, or more on a background
+        // the fit sank below the line's (its top stands as high as half the line)
+        {"a K-alpha-2 peak", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 1450}}, {20.0f, 30.0f, 40.0f, 60.0f}},
+        {"a K-alpha-2 peak on a sunk background", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807, 150.0f}, {k60, 0.054f, 2832, -1300.0f}},
+         {20.0f, 30.0f, 40.0f, 60.0f}},
+        // a line at a weaker line's K-alpha-2 position, as strong or stronger, is a line (at
+        // 60 degrees nearer than four widths: the weaker of the close pair goes)
+        {"a line as strong as its K-alpha-2 partner", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {60.0f, 0.054f, 2807}, {k60, 0.054f, 2832}}, {20.0f, 30.0f, 40.0f, k60}},
+        {"a line of 5000 at a 500 line's K-alpha-2 position", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {83.0f, 0.048f, 500}, {k83, 0.048f, 5000}}, {20.0f, 30.0f, 40.0f, 83.0f, k83}},
+        {"a line of 20000 at a 500 line's K-alpha-2 position", DOUBLET_KALPHA,
+         {far[0], far[1], far[2], {83.0f, 0.048f, 500}, {k83, 0.048f, 20000}}, {20.0f, 30.0f, 40.0f, 83.0f, k83}},
         // 0.34 above a stronger line and 0.185 above its K-alpha-2 position: a line of its own
         {"a line a few widths above a K-alpha-2 position", DOUBLET_KALPHA,
          {far[0], far[1], far[2], {57.0f, 0.054f, 5000}, {57.34f, 0.054f, 3250}}, {20.0f, 30.0f, 40.0f, 57.0f, 57.34f}},
@@ -514,6 +531,32 @@ TEST_F(AutoPeaks, NoiseOnAnAmorphousHumpGivesNoPeak) {
     }
 }
 
+TEST_F(AutoPeaks, NoiseOnCurvedBackgroundsGivesNoPeak) {
+    // Quartz over an amorphous hump twice as high as its strongest line, or over a rise
+    // toward low angles. The hump's crest above the threshold was one run, fitted as a
+    // broad peak; where the background crossed the threshold a short run of noise got a
+    // broad first fit that slid off it, and the fit again in the pulled-in window found a
+    // narrow bump of noise and stored it (a peak the import then indexed).
+    labpatterns::RNG rng{14u};
+    const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(labpatterns::CELLS()[2], true, rng);
+    labpatterns::CURVE hump, slow_rise, steep_rise;
+    hump.hump = 24000.0, hump.hump_at = 25.0, hump.hump_fwhm = 10.0;
+    slow_rise.rise = 6000.0, slow_rise.rise_length = 6.0;
+    steep_rise.rise = 36000.0, steep_rise.rise_power = 3.0;
+    for (const labpatterns::CURVE& bg : {hump, slow_rise, steep_rise})
+        for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+            PREFERENCES.DOUBLET_MODE = doublet;
+            const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, bg);
+            for (int d = 1; d <= 10; ++d) {
+                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 40u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+                EXPECT_TRUE(f.off_lines.empty()) << bg.hump << " " << bg.rise << " " << doublet << " draw " << d
+                                                 << ": peak at " << f.off_lines.front();
+            }
+        }
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsALineJustAboveAStrongerOnesKAlpha2) {
     // A line at 65 % of its neighbour, 0.34 degrees above it (full widths 0.09): the two
     // share one run above the threshold, and the close-pair rule took a line 0.185 above
@@ -534,6 +577,87 @@ TEST_F(AutoPeaks, DoubletSearchKeepsALineJustAboveAStrongerOnesKAlpha2) {
         EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
         EXPECT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 8) << "draw " << d;
     }
+}
+
+// Lines of no cell: a few far apart (heights 3000 to 1700 counts, full widths growing
+// with angle) and the ones under study, with their K-alpha-2 partners in doublet mode.
+std::vector<labpatterns::LINE> WITH_CONTEXT(std::vector<labpatterns::LINE> studied) {
+    std::vector<labpatterns::LINE> lines;
+    for (double at : {20.0, 28.0, 44.0, 52.0, 88.0})
+        lines.push_back({at, labpatterns::KALPHA2_OF(at), labpatterns::FWHM_AT(at), 3400.0 - 20.0 * at, {}});
+    for (labpatterns::LINE& l : studied) {
+        l.kalpha2 = labpatterns::KALPHA2_OF(l.two_theta);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsAStrongLineAtAWeakLinesKAlpha2Position) {
+    // A 500-count line and, at its K-alpha-2 position, a line of 2832 to 20000 counts
+    // (full widths 0.08 at 83 degrees): the close-pair rule took the strong line for the
+    // weak one's K-alpha-2 peak by its position alone and removed it.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    const double weak = 83.0, strong = labpatterns::KALPHA2_OF(weak);
+    for (double height : {2832.0, 5000.0, 20000.0}) {
+        const auto lines = WITH_CONTEXT({{weak, 0.0, 0.08, 500.0, {}}, {strong, 0.0, 0.08, height, {}}});
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, labpatterns::BACKGROUND::FLAT);
+        for (int d = 0; d <= 6; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 900u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(strong)), 0.01) << height << " counts, draw " << d;
+        }
+    }
+}
+
+TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
+    // Two lines a little more than their width apart (somewhat broader than the pattern's
+    // others) share one run: the valley between them stays above half the weaker one. The
+    // run's one fit lay between them, as wide as both, and the weeding took it for too
+    // wide a line: both lines were lost.
+    const double width = 1.3 * labpatterns::FWHM_AT(70.0);
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        for (double apart : {0.22, 0.28}) {
+            const double lower = 70.0, upper = 70.0 + apart;
+            const auto lines = WITH_CONTEXT({{lower, 0.0, width, 6000.0, {}}, {upper, 0.0, width, 3600.0, {}}});
+            const labpatterns::PATTERN clean =
+                labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+            for (int d = 0; d <= 6; ++d) {
+                LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 300u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                EXPECT_LE(std::fabs(OFF(lower)), 0.03) << doublet << " " << apart << " draw " << d;
+                EXPECT_LE(std::fabs(OFF(upper)), 0.03) << doublet << " " << apart << " draw " << d;
+                EXPECT_TRUE(FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA).off_lines.empty())
+                    << doublet << " " << apart << " draw " << d;
+            }
+        }
+    }
+}
+
+TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
+    // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
+    // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
+    // came out 0.009 high, which moved the refined a by 0.0005 angstrom (by position alone
+    // it had been taken for that K-alpha-2 line and removed).
+    std::ifstream file(std::string(VX_SOURCE_DIR) + "/examples/quartz_xray.zirvo", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const SPEC_FILE_CONTENT content = PARSE_SPECTRUM_BYTES(bytes);
+    ASSERT_GT(content.x.size(), 1000u);
+    labpatterns::PATTERN p;
+    p.x = content.x;
+    p.y = content.y;
+    const labpatterns::CELL quartz = labpatterns::CELLS()[2];   // the cell the example was made from
+    labpatterns::RNG rng{1u};
+    p.lines = labpatterns::ALL_LINES_OF(quartz, rng);
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    LOAD_PATTERN(p);
+    AUTO_FIND_XRAY_PEAKS();
+    EXPECT_LE(std::fabs(OFF(68.1430)), 0.004);
+    EXPECT_LE(std::fabs(OFF(68.3135)), 0.004);
+    const REFINE_RESULT r = REFINE_STORED_PEAKS(quartz, "HEXAGONAL", p);
+    ASSERT_TRUE(r.CELL_VALID) << r.MESSAGE;
+    EXPECT_NEAR(r.CELL[0], quartz.a, 0.0003);
+    EXPECT_NEAR(r.CELL[2], quartz.c, 0.0003);
 }
 
 TEST_F(AutoPeaks, SearchIgnoresTheCrossHairAndTheAcceptSetting) {
@@ -597,6 +721,40 @@ TEST_F(AutoPeaks, WindowStartsAtTwentyPointSpacings) {
     AUTO_FIND_XRAY_PEAKS();
     ASSERT_EQ(X_RAY_PEAK_STORE.NUM_PEAKS, 1);
     EXPECT_NEAR(X_RAY_PEAK_STORE.PEAK_LOCS[0], 10.1f, 0.002f);
+}
+
+TEST_F(AutoPeaks, BackgroundUnderTheLinesFollowsHumpsAndRises) {
+    // Rutile's lines over a hump, a steep low-angle rise and a slope: away from the lines
+    // the background found stays within a few counts' noise of the true one, and under the
+    // lines it stays low (each line stands almost whole above it).
+    labpatterns::RNG rng{101u};
+    const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(labpatterns::CELLS()[1], false, rng);
+    labpatterns::CURVE bg;
+    bg.base = 300.0, bg.slope = 8.0, bg.hump = 9000.0, bg.hump_at = 30.0, bg.hump_fwhm = 8.0;
+    bg.rise = 20000.0, bg.rise_length = 2.0;
+    const labpatterns::PATTERN p = labpatterns::WITH_NOISE(labpatterns::PATTERN_OF(lines, false, nullptr, bg), 77u);
+    std::vector<float> found;
+    ESTIMATE_XRAY_BACKGROUND(p.x.data(), p.y.data(), static_cast<int>(p.x.size()), 1.0f, found);
+    ASSERT_EQ(found.size(), p.x.size());
+    for (std::size_t i = 0; i < p.x.size(); ++i) {
+        const double x = p.x[i], truth = bg.at(x);
+        double nearest = 99.0;
+        for (const labpatterns::LINE& l : lines) nearest = std::min(nearest, std::fabs(x - l.two_theta) / l.fwhm);
+        if (nearest > 6.0 && x > 11.0) {
+            EXPECT_NEAR(found[i], truth, 4.0 * std::sqrt(truth)) << x;
+        }
+    }
+    for (const labpatterns::LINE& l : lines) {
+        const std::size_t i = static_cast<std::size_t>(std::lround((l.two_theta - 10.0) / 0.02));
+        EXPECT_LT(double(found[i]) - bg.at(l.two_theta), 0.1 * l.height + 3.0 * std::sqrt(bg.at(l.two_theta)))
+            << l.two_theta;
+    }
+    // too few points, or no window: the points themselves
+    const float x2[] = {1.0f, 2.0f}, y2[] = {5.0f, 7.0f};
+    ESTIMATE_XRAY_BACKGROUND(x2, y2, 2, 1.0f, found);
+    EXPECT_EQ(found, (std::vector<float>{5.0f, 7.0f}));
+    ESTIMATE_XRAY_BACKGROUND(p.x.data(), p.y.data(), static_cast<int>(p.x.size()), 0.0f, found);
+    EXPECT_EQ(found, p.y);
 }
 
 TEST_F(AutoPeaks, WindowHalfWidthFromTheSecondLowPointOnEachSide) {
