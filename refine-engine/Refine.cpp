@@ -23,24 +23,6 @@ constexpr const char* METRIC_LINE2 = "    because the metric cannot be inverted.
 
 enum class STAGE_FAILURE { NONE, SINGULAR, METRIC };
 
-// The crystal system as the refinement page writes it ("Hexagonal", not the keyword's
-// "HEXAGONAL"), for the messages the user reads.
-const char* SYSTEM_NAME(XTL_SYSTEM xtl) {
-    switch (xtl) {
-    case XTL_SYSTEM::TRICLINIC: return "Triclinic";
-    case XTL_SYSTEM::MONOCLINIC1: return "Monoclinic1";
-    case XTL_SYSTEM::MONOCLINIC2: return "Monoclinic2";
-    case XTL_SYSTEM::MONOCLINIC3: return "Monoclinic3";
-    case XTL_SYSTEM::ORTHORHOMBIC: return "Orthorhombic";
-    case XTL_SYSTEM::TETRAGONAL: return "Tetragonal";
-    case XTL_SYSTEM::HEXAGONAL: return "Hexagonal";
-    case XTL_SYSTEM::RHOMBOHEDRAL: return "Rhombohedral";
-    case XTL_SYSTEM::CUBIC: return "Cubic";
-    case XTL_SYSTEM::NONE: break;
-    }
-    return "unknown";
-}
-
 // "1 distinct reflection", "2 distinct reflections".
 std::string COUNTED(int n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
 

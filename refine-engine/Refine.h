@@ -33,6 +33,9 @@ enum class XTL_SYSTEM {
 // The system of a 12-character upper-case keyword (trailing blanks ignored); NONE for any
 // other text.
 XTL_SYSTEM XTL_OF_KEYWORD(std::string_view xtlsys);
+// The system as the refinement page writes it ("Hexagonal", not the keyword's
+// "HEXAGONAL"), for the messages the user reads; "unknown" for NONE.
+const char* SYSTEM_NAME(XTL_SYSTEM xtl);
 // Number of free parameters of the keyword's system; npar is left as it was for an
 // unknown keyword.
 void XTL(std::string_view xtlsys, int& npar);

@@ -333,7 +333,7 @@ bool DATAIN(std::string_view text, REFINE_INPUT& in, std::vector<std::string>& l
         in.QO[static_cast<std::size_t>(i)] = 1.0 / (d * d);
     }
     if (in.NREF < MIN_REFLECTIONS(in.XTL)) {
-        message = "Too few reflections for " + TRIM_RIGHT(in.XTLSYS) + ": at least " +
+        message = std::string("Too few reflections for ") + SYSTEM_NAME(in.XTL) + ": at least " +
                   std::to_string(MIN_REFLECTIONS(in.XTL)) + " are needed";
         return false;
     }

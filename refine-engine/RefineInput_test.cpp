@@ -60,6 +60,8 @@ TEST(RefineInput, Rejections) {
     }
     // only a failed minimum count, which comes last, leaves the head of the listing
     EXPECT_EQ(READ_TEXT("T\nTRICLINIC\n" + LINES("3.1 1 0 0", 5)).listing.size(), 9u);
+    // the system named as the refinement page names it
+    EXPECT_EQ(READ_TEXT("T\nTRICLINIC\n" + LINES("3.1 1 0 0", 5)).message, "Too few reflections for Triclinic: at least 6 are needed");
     EXPECT_TRUE(READ_TEXT("T\nCUBIC\n" + LINES("3.1 1 0 0", 100)).listing.empty());
     EXPECT_EQ(READ_TEXT("T\nCUBIC\n" + LINES("3.1 1 0 0", 100)).message, "Too many reflections, must not exceed   99");
 }

@@ -1,21 +1,36 @@
 // Crystal systems, their constraints on the reciprocal metric, and the 3 x 3 metric.
 #include <cmath>
 
+#include "cell-solution/XraySymRefine.h"
 #include "refine-engine/Refine.h"
 #include "shell/TextFiles.h"
 
+namespace {
+// Each system's keyword in the input file and its name on the refinement page.
+const struct {
+    const char* keyword;
+    const char* name;
+    XTL_SYSTEM xtl;
+} SYSTEMS[] = {
+    {"TRICLINIC", SYM_TRICLINIC, XTL_SYSTEM::TRICLINIC},          {"MONOCLINIC1", SYM_MONOCLINIC1, XTL_SYSTEM::MONOCLINIC1},
+    {"MONOCLINIC2", SYM_MONOCLINIC2, XTL_SYSTEM::MONOCLINIC2},    {"MONOCLINIC3", SYM_MONOCLINIC3, XTL_SYSTEM::MONOCLINIC3},
+    {"ORTHORHOMBIC", SYM_ORTHORHOMBIC, XTL_SYSTEM::ORTHORHOMBIC}, {"TETRAGONAL", SYM_TETRAGONAL, XTL_SYSTEM::TETRAGONAL},
+    {"HEXAGONAL", SYM_HEXAGONAL, XTL_SYSTEM::HEXAGONAL},          {"RHOMBOHEDRAL", SYM_RHOMBOHEDRAL, XTL_SYSTEM::RHOMBOHEDRAL},
+    {"CUBIC", SYM_CUBIC, XTL_SYSTEM::CUBIC},
+};
+}  // namespace
+
 XTL_SYSTEM XTL_OF_KEYWORD(std::string_view xtlsys) {
     const std::string k = TRIM_RIGHT(xtlsys);
-    static const struct { const char* name; XTL_SYSTEM xtl; } table[] = {
-        {"TRICLINIC", XTL_SYSTEM::TRICLINIC},       {"MONOCLINIC1", XTL_SYSTEM::MONOCLINIC1},
-        {"MONOCLINIC2", XTL_SYSTEM::MONOCLINIC2},   {"MONOCLINIC3", XTL_SYSTEM::MONOCLINIC3},
-        {"ORTHORHOMBIC", XTL_SYSTEM::ORTHORHOMBIC}, {"TETRAGONAL", XTL_SYSTEM::TETRAGONAL},
-        {"HEXAGONAL", XTL_SYSTEM::HEXAGONAL},       {"RHOMBOHEDRAL", XTL_SYSTEM::RHOMBOHEDRAL},
-        {"CUBIC", XTL_SYSTEM::CUBIC},
-    };
-    for (const auto& t : table)
-        if (k == t.name) return t.xtl;
+    for (const auto& t : SYSTEMS)
+        if (k == t.keyword) return t.xtl;
     return XTL_SYSTEM::NONE;
+}
+
+const char* SYSTEM_NAME(XTL_SYSTEM xtl) {
+    for (const auto& t : SYSTEMS)
+        if (t.xtl == xtl) return t.name;
+    return "unknown";
 }
 
 int NPAR_OF(XTL_SYSTEM xtl) {
