@@ -728,11 +728,6 @@ float HEIGHT_OF(const PEAK_RECORD& rec) {
     return y - rec[3];
 }
 
-// The full width at half maximum of a fitted width (the Gaussian's is its 1/e half-width).
-float FWHM_OF(float width) {
-    return PREFERENCES.PEAK_SHAPE == PEAK_SHAPE_GAUSS ? 1.6651092f * std::fabs(width) : std::fabs(width);
-}
-
 // One fit of two lines in the window from the start values p (amplitude 1, width,
 // location 1, background, amplitude 2, location 2); false when it fails.
 bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<float>& y) {
@@ -757,7 +752,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const std::vector<float>& ys = VALUES(one, lv);
     const float at = one.REC[2], wide = std::fabs(one.REC[1]);
     const float narrow = widths.KNOWN ? std::min(wide, widths.EXPECTED(at)) : wide;
-    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, FWHM_OF(narrow));
+    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
     if (q1.POINTS < 12) return false;
     std::vector<std::array<float, 6>> starts;
     if (widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
@@ -767,7 +762,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     }
     if (q1.WORST != 0) {
         const float x2 = PRIMARY_X()[SLOT(q1.WORST)];
-        if (std::fabs(x2 - at) >= 0.5f * FWHM_OF(narrow))
+        if (std::fabs(x2 - at) >= 0.5f * PEAK_FULL_WIDTH(narrow))
             starts.push_back({one.REC[0], narrow, at, one.REC[3], ys[SLOT(q1.WORST)] - one.REC[3], x2});
     }
     {   // the window's two highest maxima (over three points), half a width apart or more
@@ -782,7 +777,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
             if (k - 1 > first && k + 1 < last && around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
         std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
         for (std::size_t j = 1; j < tops.size(); ++j)
-            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * FWHM_OF(narrow)) {
+            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * PEAK_FULL_WIDTH(narrow)) {
                 starts.push_back({around(tops[0]) - floor, narrow, x[SLOT(tops[0])], floor, around(tops[j]) - floor,
                                   x[SLOT(tops[j])]});
                 break;
@@ -808,11 +803,11 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
-    const float edge = 0.75f * FWHM_OF(best[1]);
+    const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
     const float lo = std::min(best[2], best[5]), hi = std::max(best[2], best[5]);
     if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
-        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * FWHM_OF(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
-        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * FWHM_OF(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
+        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
+        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
         if (!FIT_TWO(window, best, ys)) return false;
         q2 = QUALITY_OF(std::span<const float>(best, 6), TWO_PEAK_FIT_FUNCS, window, ys);
     }
@@ -825,18 +820,18 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]);
         const bool outside = below < window.XMIN || below > window.XMAX;
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
-               !(outside && KALPHA2_LINE(lv, r[2], h, FWHM_OF(r[1])));
+               !(outside && KALPHA2_LINE(lv, r[2], h, PEAK_FULL_WIDTH(r[1])));
     };
     const bool lines = stands(a) && stands(b) && widths.HOLDS(p[1], middle) &&
                        p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
-    const float inset = 0.75f * FWHM_OF(p[1]);
+    const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
     // Within two widths of a line the model's shape, not quite the lines', and a curved
     // background leave differences of up to a tenth of its height or more: a second line
     // there must stand a fifth of the first's height.
     const float ha = HEIGHT_OF(a), hb = HEIGHT_OF(b), apart = std::fabs(p[2] - p[5]);
-    const bool clear = apart >= 2.0f * FWHM_OF(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
-    if (!(lines && inside && clear && apart >= 0.5f * FWHM_OF(p[1]))) return false;
+    const bool clear = apart >= 2.0f * PEAK_FULL_WIDTH(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
+    if (!(lines && inside && clear && apart >= 0.5f * PEAK_FULL_WIDTH(p[1]))) return false;
     lower = p[2] < p[5] ? a : b;
     upper = p[2] < p[5] ? b : a;
     return true;
@@ -938,8 +933,8 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
             if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
                 !(k2 < line.WINDOW.XMAX))
                 continue;
-            const float width = FWHM_OF(line.REC[1]);
-            const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * FWHM_OF(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
+            const float width = PEAK_FULL_WIDTH(line.REC[1]);
+            const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};
             float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
             if (!FIT_TWO(both, p, line.NET ? lv.NET : PRIMARY_Y()) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
