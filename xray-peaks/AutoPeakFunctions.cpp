@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -970,6 +971,145 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
     return WIDTHS_THROUGH(xs, ws);
 }
 
+// Lines closer than NEIGHBOURS_APART full widths bend each other's fits: a window that
+// holds one holds the other's flank, or cuts it. They are fitted again together over a
+// window reaching NEIGHBOURS_MARGIN full widths beyond them. Lines closer than
+// NEIGHBOURS_CLOSE share one run and were fitted as a pair already; fitted again with one
+// common width, their measured lines' tails (which the profile lacks) pulled them apart.
+constexpr float NEIGHBOURS_APART = 3.0f;
+constexpr float NEIGHBOURS_MARGIN = 2.0f;
+constexpr float NEIGHBOURS_CLOSE = 1.7f;
+
+// One line of the preferences' profile on a straight background: amplitude, width,
+// location, background at the location, and the background's slope.
+void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
+    y = 0.0f;
+    if (na != 5 || dyda.size() < 5 || parms.size() < 5) return;
+    COMMON_PEAK_FIT_FUNCS(y, dyda.first(4), x, parms.first(4), 4);
+    y += parms[4] * (x - parms[2]);
+    dyda[2] -= parms[4];
+    dyda[4] = x - parms[2];
+}
+
+// Where peak k of a joint fit keeps its amplitude and location in the parameters
+// (amplitude 1, width, location 1, offset, then amplitude and location of each other).
+std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
+std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
+
+// Line k of a joint fit p alone again, its neighbours' fits taken off the points, on a
+// straight background over a full width either side of it (its K-alpha-2 line too): their
+// flanks, which the profile follows only near their tops, lean on it there as a slope.
+// NaN when that fit fails or moves the line by a quarter of a width or more.
+float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::size_t lines, std::size_t k) {
+    const float loc = p[LOCATION_AT(k)], f = PEAK_FULL_WIDTH(p[1]);
+    float top = loc;
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(loc))) top = KALPHA2_OF(loc);
+    int a = 1, b = 0;
+    INT_BOUNDS_IN_WINDOW(loc - f, top + f, PRIMARY_SPEC, a, b);
+    if (b - a + 1 < 10) return std::nanf("");
+    std::vector<float> xs, ys;
+    for (int m = a; m <= b; ++m) {
+        const float x = PRIMARY_X()[SLOT(m)];
+        float others = 0.0f, unused[4];
+        for (std::size_t o = 0; o < lines; ++o) {
+            if (o == k) continue;
+            const float q[4] = {p[AMPLITUDE_AT(o)], p[1], p[LOCATION_AT(o)], 0.0f};
+            float y = 0.0f;
+            COMMON_PEAK_FIT_FUNCS(y, unused, x, q, 4);
+            others += y;
+        }
+        xs.push_back(x);
+        ys.push_back(lv.NET[SLOT(m)] - others);
+    }
+    float q[5] = {p[AMPLITUDE_AT(k)], p[1], loc, p[3], 0.0f};
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, q, 5, LINE_ON_A_SLOPE, false);
+    const bool ok = LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, q, 5, LINE_ON_A_SLOPE, false);
+    return ok && q[0] > 0.0f && std::fabs(q[2] - loc) < 0.25f * f ? q[2] : std::nanf("");
+}
+
+// Fits the stored peaks of group (in order of position) together to the points' height
+// above the background under the lines: one common width, one offset. The peaks take the
+// joint fit only when it converges with a width the pattern's clear lines have, every
+// line keeps a positive amplitude and moves by less than half a width; each line's
+// location then comes from its fit on its own where that holds.
+void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WIDTHS& widths,
+                  const std::function<float(int)>& fwhm_at) {
+    auto& s = X_RAY_PEAK_STORE;
+    const int lo = group.front(), hi = group.back();
+    float hi_x = s.PEAK_LOCS[SLOT(hi)];
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(hi_x))) hi_x = KALPHA2_OF(hi_x);
+    const float xmin = std::max(s.PEAK_LOCS[SLOT(lo)] - NEIGHBOURS_MARGIN * fwhm_at(lo), MAIN_VIEW_STATE.DATA_XMIN);
+    const float xmax = std::min(hi_x + NEIGHBOURS_MARGIN * fwhm_at(hi), MAIN_VIEW_STATE.DATA_XMAX);
+    int from = 1, to = 0;
+    INT_BOUNDS_IN_WINDOW(xmin, xmax, PRIMARY_SPEC, from, to);
+    const std::size_t lines = group.size(), na = 2 + 2 * lines;
+    if (to - from + 1 <= static_cast<int>(2 * na)) return;
+    std::vector<float> p(na, 0.0f), ws;
+    for (int i : group) ws.push_back(WIDTH(i));
+    std::nth_element(ws.begin(), ws.begin() + static_cast<std::ptrdiff_t>(ws.size() / 2), ws.end());
+    p[1] = ws[ws.size() / 2];
+    for (std::size_t k = 0; k < lines; ++k) {
+        p[AMPLITUDE_AT(k)] = s.PEAK_INTS[SLOT(group[k])];
+        p[LOCATION_AT(k)] = s.PEAK_LOCS[SLOT(group[k])];
+    }
+    const std::span<const float> xs(PRIMARY_X().data() + SLOT(from), static_cast<std::size_t>(to - from + 1));
+    const std::span<const float> ys(lv.NET.data() + SLOT(from), xs.size());
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, static_cast<int>(na), PEAKS_FIT_FUNCS, false);
+    if (!LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, static_cast<int>(na), PEAKS_FIT_FUNCS, false) ||
+        !widths.HOLDS(p[1], 0.5f * (s.PEAK_LOCS[SLOT(lo)] + s.PEAK_LOCS[SLOT(hi)])))
+        return;
+    for (std::size_t k = 0; k < lines; ++k)
+        if (!(p[AMPLITUDE_AT(k)] > 0.0f) ||
+            !(std::fabs(p[LOCATION_AT(k)] - s.PEAK_LOCS[SLOT(group[k])]) < 0.5f * PEAK_FULL_WIDTH(p[1])))
+            return;
+    std::vector<float> own(lines);
+    for (std::size_t k = 0; k < lines; ++k) own[k] = LOCATION_ON_ITS_OWN(lv, p, lines, k);
+    for (std::size_t k = 0; k < lines; ++k) {
+        const int i = group[k];
+        const float loc = std::isfinite(own[k]) ? own[k] : p[LOCATION_AT(k)];
+        s.PEAK_INTS[SLOT(i)] = p[AMPLITUDE_AT(k)];
+        s.PEAK_WID[SLOT(i)] = p[1];
+        s.PEAK_LOCS[SLOT(i)] = loc;
+        s.PEAK_BG[SLOT(i)] = p[3] + BACKGROUND_AT(lv, loc);
+        GET_D_SPACE(i);
+        if (CURRENT_DIFF >= 1 && CURRENT_DIFF <= NUM_DIFF_FILES) {
+            INI_SORT_ASSOCIATION(i, CURRENT_DIFF);
+            ASSIGN_HKL_TO_PEAK(i, CURRENT_DIFF);
+        }
+    }
+}
+
+// Fits every run of stored peaks that stand closer than NEIGHBOURS_APART full widths to
+// the next one again together (FIT_TOGETHER), unless two of them stand closer than
+// NEIGHBOURS_CLOSE.
+void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
+    const auto& s = X_RAY_PEAK_STORE;
+    std::vector<int> order;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return s.PEAK_LOCS[SLOT(a)] < s.PEAK_LOCS[SLOT(b)]; });
+    const std::function<float(int)> fwhm_at = [&](int i) {
+        return PEAK_FULL_WIDTH(widths.KNOWN ? widths.EXPECTED(s.PEAK_LOCS[SLOT(i)]) : WIDTH(i));
+    };
+    std::size_t first = 0;
+    while (first < order.size()) {
+        std::size_t last = first;
+        while (last + 1 < order.size() &&
+               s.PEAK_LOCS[SLOT(order[last + 1])] - s.PEAK_LOCS[SLOT(order[last])] < NEIGHBOURS_APART * fwhm_at(order[last]))
+            ++last;
+        bool apart = true;
+        for (std::size_t k = first; k < last; ++k)
+            if (s.PEAK_LOCS[SLOT(order[k + 1])] - s.PEAK_LOCS[SLOT(order[k])] < NEIGHBOURS_CLOSE * fwhm_at(order[k])) apart = false;
+        if (last > first && apart)
+            FIT_TOGETHER(std::vector<int>(order.begin() + static_cast<std::ptrdiff_t>(first),
+                                          order.begin() + static_cast<std::ptrdiff_t>(last) + 1),
+                         lv, widths, fwhm_at);
+        first = last + 1;
+    }
+}
+
 }  // namespace
 
 void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background) {
@@ -1133,6 +1273,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     for (const KEPT_LINE& line : kept) STORE_FIT(line.REC, line.NET, lv, line.WINDOW, windows);
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);
+    FIT_NEIGHBOURS_TOGETHER(lv, clear);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     PREPARE_REFINE_BUTTON();
