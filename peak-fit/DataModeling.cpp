@@ -132,22 +132,36 @@ void COMMON_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<c
                  y, dyda, x, parms, na);
 }
 
-void TWO_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
     for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
     y = 0.0f;
-    if (na != 6 || dyda.size() < 6 || parms.size() < 6) return;
+    const auto n = static_cast<std::size_t>(na);
+    if (na < 4 || na % 2 != 0 || dyda.size() < n || parms.size() < n) return;
     const float first[4] = {parms[0], parms[1], parms[2], parms[3]};
-    const float second[4] = {parms[4], parms[1], parms[5], 0.0f};
-    float y1 = 0.0f, y2 = 0.0f, d1[4] = {}, d2[4] = {};
-    COMMON_PEAK_FIT_FUNCS(y1, d1, x, first, 4);
-    COMMON_PEAK_FIT_FUNCS(y2, d2, x, second, 4);
-    y = y1 + y2;
-    dyda[0] = d1[0];
-    dyda[1] = d1[1] + d2[1];
-    dyda[2] = d1[2];
-    dyda[3] = d1[3];
-    dyda[4] = d2[0];
-    dyda[5] = d2[2];
+    float d[4] = {};
+    COMMON_PEAK_FIT_FUNCS(y, d, x, first, 4);
+    dyda[0] = d[0];
+    dyda[1] = d[1];
+    dyda[2] = d[2];
+    dyda[3] = d[3];
+    for (std::size_t k = 4; k + 1 < n; k += 2) {
+        const float more[4] = {parms[k], parms[1], parms[k + 1], 0.0f};
+        float yk = 0.0f;
+        COMMON_PEAK_FIT_FUNCS(yk, d, x, more, 4);
+        y += yk;
+        dyda[1] += d[1];
+        dyda[k] = d[0];
+        dyda[k + 1] = d[2];
+    }
+}
+
+void TWO_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    if (na == 6) {
+        PEAKS_FIT_FUNCS(y, dyda, x, parms, na);
+        return;
+    }
+    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
+    y = 0.0f;
 }
 
 float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<const float> std_dev,

@@ -37,6 +37,10 @@ void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::
 // amplitude 1, width, location 1, background, amplitude 2, location 2 (na 6; any other na
 // gives 0 and zero derivatives). The fit of two lines that share one run.
 void TWO_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na);
+// Any number of peaks so: amplitude 1, width, location 1, background, then amplitude and
+// location of each further peak (na = 2 + 2 per peak, at least 4; any other na gives 0 and
+// zero derivatives). The fit of lines that stand close enough to bend each other's fit.
+void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na);
 
 // 2-theta (degrees) of the K-alpha-2 reflection whose K-alpha-1 lies at two_theta, and
 // its offset from two_theta (formed without cancellation, so narrow doublets keep their

@@ -189,6 +189,36 @@ TEST_F(DataModelingTest, TwoLinesAreTheSumOfTwoProfilesSharingWidthAndBackground
     for (int j = 0; j < 4; ++j) EXPECT_EQ(d[j], 0.0f);
 }
 
+TEST_F(DataModelingTest, AnyNumberOfLinesAreTheSumOfTheirProfiles) {
+    // Three lines: the first with the background, each further one's amplitude and location
+    // after it; each term and its derivatives are those of the line alone, the width's
+    // derivative their sum. An odd count or fewer than four gives 0.
+    const float p[8] = {300.0f, 0.07f, 40.0f, 15.0f, 120.0f, 40.21f, 80.0f, 39.85f};
+    Use(PEAK_SHAPE_GAUSS, DOUBLET_KALPHA);
+    for (float x : {39.8f, 39.9f, 40.02f, 40.2f, 40.3f}) {
+        float y = 0.0f, d[8] = {};
+        PEAKS_FIT_FUNCS(y, d, x, p, 8);
+        float sum = 0.0f, width = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float one[4] = {p[k == 0 ? 0 : 2 + 2 * k], p[1], p[k == 0 ? 2 : 3 + 2 * k], k == 0 ? p[3] : 0.0f};
+            float yk = 0.0f, dk[4] = {};
+            COMMON_PEAK_FIT_FUNCS(yk, dk, x, one, 4);
+            sum += yk;
+            width += dk[1];
+            EXPECT_FLOAT_EQ(d[k == 0 ? 0 : 2 + 2 * k], dk[0]) << x << " line " << k;
+            EXPECT_FLOAT_EQ(d[k == 0 ? 2 : 3 + 2 * k], dk[2]) << x << " line " << k;
+        }
+        EXPECT_NEAR(y, sum, 1e-4f * sum) << x;
+        EXPECT_NEAR(d[1], width, 1e-4f * std::fabs(width) + 1e-3f) << x;
+    }
+    for (int na : {5, 2}) {
+        float y = -1.0f, d[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+        PEAKS_FIT_FUNCS(y, d, 40.0f, p, na);
+        EXPECT_EQ(y, 0.0f) << na;
+        for (int j = 0; j < na; ++j) EXPECT_EQ(d[j], 0.0f) << na;
+    }
+}
+
 TEST_F(DataModelingTest, NoProfileGivesZeroDerivatives) {
     const float p[4] = {100.0f, 0.1f, 40.0f, 5.0f};
     const struct { int shape, kind, na; } cases[] = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -728,11 +729,6 @@ float HEIGHT_OF(const PEAK_RECORD& rec) {
     return y - rec[3];
 }
 
-// The full width at half maximum of a fitted width (the Gaussian's is its 1/e half-width).
-float FWHM_OF(float width) {
-    return PREFERENCES.PEAK_SHAPE == PEAK_SHAPE_GAUSS ? 1.6651092f * std::fabs(width) : std::fabs(width);
-}
-
 // One fit of two lines in the window from the start values p (amplitude 1, width,
 // location 1, background, amplitude 2, location 2); false when it fails.
 bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<float>& y) {
@@ -757,7 +753,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const std::vector<float>& ys = VALUES(one, lv);
     const float at = one.REC[2], wide = std::fabs(one.REC[1]);
     const float narrow = widths.KNOWN ? std::min(wide, widths.EXPECTED(at)) : wide;
-    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, FWHM_OF(narrow));
+    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
     if (q1.POINTS < 12) return false;
     std::vector<std::array<float, 6>> starts;
     if (widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
@@ -767,7 +763,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     }
     if (q1.WORST != 0) {
         const float x2 = PRIMARY_X()[SLOT(q1.WORST)];
-        if (std::fabs(x2 - at) >= 0.5f * FWHM_OF(narrow))
+        if (std::fabs(x2 - at) >= 0.5f * PEAK_FULL_WIDTH(narrow))
             starts.push_back({one.REC[0], narrow, at, one.REC[3], ys[SLOT(q1.WORST)] - one.REC[3], x2});
     }
     {   // the window's two highest maxima (over three points), half a width apart or more
@@ -782,7 +778,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
             if (k - 1 > first && k + 1 < last && around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
         std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
         for (std::size_t j = 1; j < tops.size(); ++j)
-            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * FWHM_OF(narrow)) {
+            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * PEAK_FULL_WIDTH(narrow)) {
                 starts.push_back({around(tops[0]) - floor, narrow, x[SLOT(tops[0])], floor, around(tops[j]) - floor,
                                   x[SLOT(tops[j])]});
                 break;
@@ -808,11 +804,11 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
-    const float edge = 0.75f * FWHM_OF(best[1]);
+    const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
     const float lo = std::min(best[2], best[5]), hi = std::max(best[2], best[5]);
     if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
-        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * FWHM_OF(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
-        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * FWHM_OF(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
+        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
+        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
         if (!FIT_TWO(window, best, ys)) return false;
         q2 = QUALITY_OF(std::span<const float>(best, 6), TWO_PEAK_FIT_FUNCS, window, ys);
     }
@@ -825,18 +821,18 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]);
         const bool outside = below < window.XMIN || below > window.XMAX;
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
-               !(outside && KALPHA2_LINE(lv, r[2], h, FWHM_OF(r[1])));
+               !(outside && KALPHA2_LINE(lv, r[2], h, PEAK_FULL_WIDTH(r[1])));
     };
     const bool lines = stands(a) && stands(b) && widths.HOLDS(p[1], middle) &&
                        p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
-    const float inset = 0.75f * FWHM_OF(p[1]);
+    const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
     // Within two widths of a line the model's shape, not quite the lines', and a curved
     // background leave differences of up to a tenth of its height or more: a second line
     // there must stand a fifth of the first's height.
     const float ha = HEIGHT_OF(a), hb = HEIGHT_OF(b), apart = std::fabs(p[2] - p[5]);
-    const bool clear = apart >= 2.0f * FWHM_OF(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
-    if (!(lines && inside && clear && apart >= 0.5f * FWHM_OF(p[1]))) return false;
+    const bool clear = apart >= 2.0f * PEAK_FULL_WIDTH(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
+    if (!(lines && inside && clear && apart >= 0.5f * PEAK_FULL_WIDTH(p[1]))) return false;
     lower = p[2] < p[5] ? a : b;
     upper = p[2] < p[5] ? b : a;
     return true;
@@ -938,8 +934,8 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
             if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
                 !(k2 < line.WINDOW.XMAX))
                 continue;
-            const float width = FWHM_OF(line.REC[1]);
-            const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * FWHM_OF(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
+            const float width = PEAK_FULL_WIDTH(line.REC[1]);
+            const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};
             float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
             if (!FIT_TWO(both, p, line.NET ? lv.NET : PRIMARY_Y()) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
@@ -973,6 +969,145 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
         ws.push_back(std::fabs(c.FIRST.REC[1]));
     }
     return WIDTHS_THROUGH(xs, ws);
+}
+
+// Lines closer than NEIGHBOURS_APART full widths bend each other's fits: a window that
+// holds one holds the other's flank, or cuts it. They are fitted again together over a
+// window reaching NEIGHBOURS_MARGIN full widths beyond them. Lines closer than
+// NEIGHBOURS_CLOSE share one run and were fitted as a pair already; fitted again with one
+// common width, their measured lines' tails (which the profile lacks) pulled them apart.
+constexpr float NEIGHBOURS_APART = 3.0f;
+constexpr float NEIGHBOURS_MARGIN = 2.0f;
+constexpr float NEIGHBOURS_CLOSE = 1.7f;
+
+// One line of the preferences' profile on a straight background: amplitude, width,
+// location, background at the location, and the background's slope.
+void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
+    y = 0.0f;
+    if (na != 5 || dyda.size() < 5 || parms.size() < 5) return;
+    COMMON_PEAK_FIT_FUNCS(y, dyda.first(4), x, parms.first(4), 4);
+    y += parms[4] * (x - parms[2]);
+    dyda[2] -= parms[4];
+    dyda[4] = x - parms[2];
+}
+
+// Where peak k of a joint fit keeps its amplitude and location in the parameters
+// (amplitude 1, width, location 1, offset, then amplitude and location of each other).
+std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
+std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
+
+// Line k of a joint fit p alone again, its neighbours' fits taken off the points, on a
+// straight background over a full width either side of it (its K-alpha-2 line too): their
+// flanks, which the profile follows only near their tops, lean on it there as a slope.
+// NaN when that fit fails or moves the line by a quarter of a width or more.
+float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::size_t lines, std::size_t k) {
+    const float loc = p[LOCATION_AT(k)], f = PEAK_FULL_WIDTH(p[1]);
+    float top = loc;
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(loc))) top = KALPHA2_OF(loc);
+    int a = 1, b = 0;
+    INT_BOUNDS_IN_WINDOW(loc - f, top + f, PRIMARY_SPEC, a, b);
+    if (b - a + 1 < 10) return std::nanf("");
+    std::vector<float> xs, ys;
+    for (int m = a; m <= b; ++m) {
+        const float x = PRIMARY_X()[SLOT(m)];
+        float others = 0.0f, unused[4];
+        for (std::size_t o = 0; o < lines; ++o) {
+            if (o == k) continue;
+            const float q[4] = {p[AMPLITUDE_AT(o)], p[1], p[LOCATION_AT(o)], 0.0f};
+            float y = 0.0f;
+            COMMON_PEAK_FIT_FUNCS(y, unused, x, q, 4);
+            others += y;
+        }
+        xs.push_back(x);
+        ys.push_back(lv.NET[SLOT(m)] - others);
+    }
+    float q[5] = {p[AMPLITUDE_AT(k)], p[1], loc, p[3], 0.0f};
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, q, 5, LINE_ON_A_SLOPE, false);
+    const bool ok = LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, q, 5, LINE_ON_A_SLOPE, false);
+    return ok && q[0] > 0.0f && std::fabs(q[2] - loc) < 0.25f * f ? q[2] : std::nanf("");
+}
+
+// Fits the stored peaks of group (in order of position) together to the points' height
+// above the background under the lines: one common width, one offset. The peaks take the
+// joint fit only when it converges with a width the pattern's clear lines have, every
+// line keeps a positive amplitude and moves by less than half a width; each line's
+// location then comes from its fit on its own where that holds.
+void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WIDTHS& widths,
+                  const std::function<float(int)>& fwhm_at) {
+    auto& s = X_RAY_PEAK_STORE;
+    const int lo = group.front(), hi = group.back();
+    float hi_x = s.PEAK_LOCS[SLOT(hi)];
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(hi_x))) hi_x = KALPHA2_OF(hi_x);
+    const float xmin = std::max(s.PEAK_LOCS[SLOT(lo)] - NEIGHBOURS_MARGIN * fwhm_at(lo), MAIN_VIEW_STATE.DATA_XMIN);
+    const float xmax = std::min(hi_x + NEIGHBOURS_MARGIN * fwhm_at(hi), MAIN_VIEW_STATE.DATA_XMAX);
+    int from = 1, to = 0;
+    INT_BOUNDS_IN_WINDOW(xmin, xmax, PRIMARY_SPEC, from, to);
+    const std::size_t lines = group.size(), na = 2 + 2 * lines;
+    if (to - from + 1 <= static_cast<int>(2 * na)) return;
+    std::vector<float> p(na, 0.0f), ws;
+    for (int i : group) ws.push_back(WIDTH(i));
+    std::nth_element(ws.begin(), ws.begin() + static_cast<std::ptrdiff_t>(ws.size() / 2), ws.end());
+    p[1] = ws[ws.size() / 2];
+    for (std::size_t k = 0; k < lines; ++k) {
+        p[AMPLITUDE_AT(k)] = s.PEAK_INTS[SLOT(group[k])];
+        p[LOCATION_AT(k)] = s.PEAK_LOCS[SLOT(group[k])];
+    }
+    const std::span<const float> xs(PRIMARY_X().data() + SLOT(from), static_cast<std::size_t>(to - from + 1));
+    const std::span<const float> ys(lv.NET.data() + SLOT(from), xs.size());
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, static_cast<int>(na), PEAKS_FIT_FUNCS, false);
+    if (!LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, static_cast<int>(na), PEAKS_FIT_FUNCS, false) ||
+        !widths.HOLDS(p[1], 0.5f * (s.PEAK_LOCS[SLOT(lo)] + s.PEAK_LOCS[SLOT(hi)])))
+        return;
+    for (std::size_t k = 0; k < lines; ++k)
+        if (!(p[AMPLITUDE_AT(k)] > 0.0f) ||
+            !(std::fabs(p[LOCATION_AT(k)] - s.PEAK_LOCS[SLOT(group[k])]) < 0.5f * PEAK_FULL_WIDTH(p[1])))
+            return;
+    std::vector<float> own(lines);
+    for (std::size_t k = 0; k < lines; ++k) own[k] = LOCATION_ON_ITS_OWN(lv, p, lines, k);
+    for (std::size_t k = 0; k < lines; ++k) {
+        const int i = group[k];
+        const float loc = std::isfinite(own[k]) ? own[k] : p[LOCATION_AT(k)];
+        s.PEAK_INTS[SLOT(i)] = p[AMPLITUDE_AT(k)];
+        s.PEAK_WID[SLOT(i)] = p[1];
+        s.PEAK_LOCS[SLOT(i)] = loc;
+        s.PEAK_BG[SLOT(i)] = p[3] + BACKGROUND_AT(lv, loc);
+        GET_D_SPACE(i);
+        if (CURRENT_DIFF >= 1 && CURRENT_DIFF <= NUM_DIFF_FILES) {
+            INI_SORT_ASSOCIATION(i, CURRENT_DIFF);
+            ASSIGN_HKL_TO_PEAK(i, CURRENT_DIFF);
+        }
+    }
+}
+
+// Fits every run of stored peaks that stand closer than NEIGHBOURS_APART full widths to
+// the next one again together (FIT_TOGETHER), unless two of them stand closer than
+// NEIGHBOURS_CLOSE.
+void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
+    const auto& s = X_RAY_PEAK_STORE;
+    std::vector<int> order;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return s.PEAK_LOCS[SLOT(a)] < s.PEAK_LOCS[SLOT(b)]; });
+    const std::function<float(int)> fwhm_at = [&](int i) {
+        return PEAK_FULL_WIDTH(widths.KNOWN ? widths.EXPECTED(s.PEAK_LOCS[SLOT(i)]) : WIDTH(i));
+    };
+    std::size_t first = 0;
+    while (first < order.size()) {
+        std::size_t last = first;
+        while (last + 1 < order.size() &&
+               s.PEAK_LOCS[SLOT(order[last + 1])] - s.PEAK_LOCS[SLOT(order[last])] < NEIGHBOURS_APART * fwhm_at(order[last]))
+            ++last;
+        bool apart = true;
+        for (std::size_t k = first; k < last; ++k)
+            if (s.PEAK_LOCS[SLOT(order[k + 1])] - s.PEAK_LOCS[SLOT(order[k])] < NEIGHBOURS_CLOSE * fwhm_at(order[k])) apart = false;
+        if (last > first && apart)
+            FIT_TOGETHER(std::vector<int>(order.begin() + static_cast<std::ptrdiff_t>(first),
+                                          order.begin() + static_cast<std::ptrdiff_t>(last) + 1),
+                         lv, widths, fwhm_at);
+        first = last + 1;
+    }
 }
 
 }  // namespace
@@ -1138,6 +1273,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     for (const KEPT_LINE& line : kept) STORE_FIT(line.REC, line.NET, lv, line.WINDOW, windows);
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);
+    FIT_NEIGHBOURS_TOGETHER(lv, clear);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     PREPARE_REFINE_BUTTON();

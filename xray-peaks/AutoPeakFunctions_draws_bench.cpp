@@ -19,7 +19,9 @@
 // K-alpha-2 position. Per set it prints the visible lines found and lost (those as strong
 // as every neighbour within 0.5 degrees apart from the others, and of those 0.25 to 0.45
 // degrees above a stronger line), the spurious peaks stored and the draws with one indexed,
-// and the silent cells: refined with no message and an edge more than 0.002 angstrom off.
+// and the silent cells: refined with no message and an edge more than 0.002 angstrom off
+// (and of those the cells with such an edge off by more than 3 times the error the
+// refinement gives it).
 // Tune on one range of seeds and judge on another.
 //
 //   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--sets-only] [--show] [--peaks] [Google Benchmark options]
@@ -75,7 +77,7 @@ struct TALLY {
     // and the others; lines 0.25-0.45 degrees above a stronger one; draws with a spurious
     // peak indexed; refined cells with no message and an edge more than 0.002 angstrom off
     long strong = 0, strong_lost = 0, weak = 0, weak_lost = 0, above = 0, above_lost = 0;
-    long draws = 0, draws_indexed = 0, silent = 0;
+    long draws = 0, draws_indexed = 0, silent = 0, silent_beyond = 0;   // beyond: and by more than 3 of its errors
     std::vector<double> cell_error;
     double seconds = 0.0;
 };
@@ -442,8 +444,19 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
         t.cell_error.push_back(worst);
         if (worst > 0.002 && REFINE_OUTCOME_MESSAGE(outcome).TEXT.empty()) {
             ++t.silent;
+            // off by more than the refinement's own error of that edge says
+            const auto& esd = s.CELL_PARMS[0][1];
+            bool beyond = !std::isfinite(worst) || worst >= 1e9;
+            for (std::size_t e = 0; e < 3; ++e) {
+                const double off = std::fabs(double(cell[e]) - truth[e]);
+                if (off > 0.002 && !(off <= 3.0 * std::fabs(double(esd[e])))) beyond = true;
+            }
+            if (beyond) ++t.silent_beyond;
             if (SHOW) {
-                std::printf("%s: silent cell, an edge %.5f A off; indexed peaks off their line:\n", SHOWN.c_str(), worst);
+                std::printf("%s: silent cell, an edge %.5f A off (a %+.5f, b %+.5f, c %+.5f; their errors %.5f %.5f %.5f); "
+                            "indexed peaks off their line:\n",
+                            SHOWN.c_str(), worst, double(cell[0]) - truth[0], double(cell[1]) - truth[1],
+                            double(cell[2]) - truth[2], double(esd[0]), double(esd[1]), double(esd[2]));
                 for (int i = 1; i <= s.NUM_PEAKS; ++i) {
                     if (!INDEXED(i)) continue;
                     const double x = s.PEAK_LOCS[SLOT(i)];
@@ -550,11 +563,12 @@ std::string RATIO(long part, long whole) {
 void PRINT_SETS() {
     std::printf("\nGenerated sets, seeds %llu-%llu (%llu draws each); visible lines: strong = as strong as every line\n"
                 "within 0.5 degrees, weak = the others, above = 0.25-0.45 degrees above a stronger line; sp.draws =\n"
-                "draws with a spurious peak indexed; silent = refined, no message, an edge more than 0.002 A off\n",
+                "draws with a spurious peak indexed; silent = refined, no message, an edge more than 0.002 A off;\n"
+                ">3 err = of those, an edge off by more than 3 times the error the refinement gives it\n",
                 static_cast<unsigned long long>(FIRST_SEED), static_cast<unsigned long long>(LAST_SEED),
                 static_cast<unsigned long long>(LAST_SEED - FIRST_SEED + 1));
-    std::printf("%-30s %13s %16s %16s %16s %6s %6s %15s %6s %6s %7s %8s %8s %8s\n", "set", "found/lines", "strong lost",
-                "weak lost", "above lost", "spur.", "sp.idx", "sp.draws", "silent", "refus.", "refined", "median",
+    std::printf("%-30s %13s %16s %16s %16s %6s %6s %15s %6s %6s %6s %7s %8s %8s %8s\n", "set", "found/lines", "strong lost",
+                "weak lost", "above lost", "spur.", "sp.idx", "sp.draws", "silent", ">3 err", "refus.", "refined", "median",
                 "99 %", "worst");
     for (std::size_t k = 0; k < std::size(GENERATED_SETS); ++k) {
         const TALLY& t = (*SET_TALLIES)[k];
@@ -562,10 +576,11 @@ void PRINT_SETS() {
         std::snprintf(found, sizeof found, "%ld/%ld", t.found, t.lines);
         const bool refines = GENERATED_SETS[k].kind != SET::NEIGHBOURS_SINGLET &&
                              GENERATED_SETS[k].kind != SET::NEIGHBOURS_DOUBLET;
-        std::printf("%-30s %13s %16s %16s %16s %6ld %6ld %15s %6ld %6ld %7ld", GENERATED_SETS[k].name, found,
+        std::printf("%-30s %13s %16s %16s %16s %6ld %6ld %15s %6ld %6ld %6ld %7ld", GENERATED_SETS[k].name, found,
                     RATIO(t.strong_lost, t.strong).c_str(), RATIO(t.weak_lost, t.weak).c_str(),
                     RATIO(t.above_lost, t.above).c_str(), t.spurious, t.spurious_indexed,
-                    refines ? RATIO(t.draws_indexed, t.draws).c_str() : "-", t.silent, t.refused, t.refined);
+                    refines ? RATIO(t.draws_indexed, t.draws).c_str() : "-", t.silent, t.silent_beyond, t.refused,
+                    t.refined);
         PRINT_ERRORS(t, refines);
     }
     std::printf("\n");

@@ -634,6 +634,26 @@ TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
     }
 }
 
+TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
+    // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
+    // each fitted in its own window took the other's flank into its fit, or had it cut
+    // off, and the weaker came out up to 0.004 degrees off (indexed, such a position moves
+    // the refined cell). Fitted again together each keeps its own, noise-free within 0.002.
+    const double width = labpatterns::FWHM_AT(60.0);
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        for (double apart : {1.4, 2.0, 2.6})
+            for (double ratio : {0.4, 2.5}) {
+                const double lower = 60.0, upper = 60.0 + apart * width;
+                const auto lines = WITH_CONTEXT({{lower, 0.0, width, 5000.0, {}}, {upper, 0.0, width, 5000.0 * ratio, {}}});
+                LOAD_PATTERN(labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING));
+                AUTO_FIND_XRAY_PEAKS();
+                EXPECT_LE(std::fabs(OFF(lower)), 0.002) << doublet << " " << apart << " " << ratio;
+                EXPECT_LE(std::fabs(OFF(upper)), 0.002) << doublet << " " << apart << " " << ratio;
+            }
+    }
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and

@@ -266,6 +266,45 @@ void INI_SORT_ASSOCIATION(int i, int j) {
     if (free_slot != row.end()) *free_slot = j;
 }
 
+namespace {
+
+// How near another reflection must lie to the peak, in the peak's full widths at half
+// height, and how strong it must be against the reflection chosen, for the peak to count
+// as their blend.
+constexpr float BLEND_REACH = 0.75f;
+constexpr float BLEND_SHARE = 0.25f;
+// Reflections this near the chosen one (in full widths) fall at its own position: the fit
+// finds them where it finds the chosen one.
+constexpr float BLEND_SAME = 0.1f;
+
+// Whether the peak at x (of width width) is an unresolved blend of reflection best of
+// pattern f with another reflection of the pattern, or in the K-alpha doublet mode with
+// another reflection's K-alpha-2 line at half its intensity: the fitted position is then
+// that of neither, and indexing it to one of them would move the cell. A peak without a
+// width is never taken for one.
+bool IS_BLEND(float x, float width, std::size_t f, int best, int n) {
+    const auto& d = DIFF_FILE_ARRAYS;
+    const float w = PEAK_FULL_WIDTH(width);
+    if (!(w > 0.0f)) return false;
+    const float xb = d.TTHETA[f][SLOT(best)][0], strong = BLEND_SHARE * d.INTENS[f][SLOT(best)];
+    const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
+    for (int k = 1; k <= n; ++k) {
+        const auto& at = d.TTHETA[f][SLOT(k)];
+        // the chosen one and those at its place: their K-alpha-2 lines are its own
+        if (k == best || !(std::fabs(at[0] - xb) > BLEND_SAME * w)) continue;
+        const float intensity = d.INTENS[f][SLOT(k)];
+        if (std::fabs(at[0] - x) < BLEND_REACH * w && intensity >= strong) return true;
+        if (doublet && std::fabs(at[1] - x) < BLEND_REACH * w && 0.5f * intensity >= strong) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+float PEAK_FULL_WIDTH(float width) {
+    return PREFERENCES.PEAK_SHAPE == PEAK_SHAPE_GAUSS ? 1.6651092f * std::fabs(width) : std::fabs(width);
+}
+
 void ASSIGN_HKL_TO_PEAK(int i, int j) {
     auto& s = STORE();
     const auto& d = DIFF_FILE_ARRAYS;
@@ -285,7 +324,8 @@ void ASSIGN_HKL_TO_PEAK(int i, int j) {
         }
     }
     std::array<int, 3>& hkl = s.HKL[f][SLOT(i)];
-    hkl = (best > 0 && dist < HKL_TOL) ? d.HKL[f][SLOT(best)] : std::array<int, 3>{0, 0, 0};
+    const bool found = best > 0 && dist < HKL_TOL && !IS_BLEND(x, s.PEAK_WID[SLOT(i)], f, best, n);
+    hkl = found ? d.HKL[f][SLOT(best)] : std::array<int, 3>{0, 0, 0};
     if (hkl == std::array<int, 3>{0, 0, 0}) INI_SORT_ASSOCIATION(i, j);
 }
 

@@ -31,8 +31,13 @@ void GET_D_SPACE(int i);
 void INI_SORT_ASSOCIATION(int i, int j);
 // Gives peak i the h, k, l in pattern j of the nearest reflection within HKL_TOL (a
 // stronger one wins unless a weaker one is nearer by more than HKL_TOL / 100), else 0 0 0
-// and the exclusion.
+// and the exclusion. A peak that is an unresolved blend of that reflection with another of
+// comparable strength (or with its K-alpha-2 line) closer than its width is left at 0 0 0
+// without the exclusion: its position is neither reflection's.
 void ASSIGN_HKL_TO_PEAK(int i, int j);
+// The full width at half height of a fitted peak width under the preferences' peak shape
+// (the Gaussian's width is its 1/e half-width).
+float PEAK_FULL_WIDTH(float width);
 // Re-assigns every peak not held in the current pattern, then re-sorts and refills the
 // peak list. Nothing is assigned while no pattern is current.
 void REASSIGN_CURRENT_HKL();

@@ -226,6 +226,36 @@ TEST_F(PeakStore, AssignmentPrefersStrongerReflectionsWithinTheBand) {
     }
 }
 
+TEST_F(PeakStore, ABlendOfReflectionsWithinThePeaksWidthIsLeftUnindexed) {
+    // a Gaussian peak at 30.0 of width 0.1 (0.167 full width at half height); reflections
+    // as K-alpha-1 position, K-alpha-2 position, intensity
+    struct REFLECTION { float ka1, ka2, intens; };
+    const struct { const char* what; std::vector<REFLECTION> refl; int doublet; float width; std::array<int, 3> hkl; } cases[] = {
+        {"two of comparable strength", {{30.01f, 30.11f, 100}, {29.95f, 30.05f, 80}}, DOUBLET_KALPHA, 0.1f, {0, 0, 0}},
+        {"the nearer one the weaker", {{30.01f, 30.11f, 20}, {29.94f, 30.04f, 100}}, DOUBLET_KALPHA, 0.1f, {0, 0, 0}},
+        {"another's K-alpha-2 line", {{30.01f, 30.11f, 100}, {29.50f, 30.02f, 100}}, DOUBLET_KALPHA, 0.1f, {0, 0, 0}},
+        {"a weak neighbour", {{30.01f, 30.11f, 100}, {29.95f, 30.05f, 10}}, DOUBLET_KALPHA, 0.1f, {1, 0, 0}},
+        {"a neighbour beyond the width", {{30.01f, 30.11f, 100}, {29.75f, 29.85f, 100}}, DOUBLET_KALPHA, 0.1f, {1, 0, 0}},
+        {"a reflection at the same place", {{30.01f, 30.11f, 100}, {30.012f, 30.112f, 100}}, DOUBLET_KALPHA, 0.1f, {1, 0, 0}},
+        {"a weak K-alpha-2 line", {{30.01f, 30.11f, 100}, {29.50f, 30.02f, 30}}, DOUBLET_KALPHA, 0.1f, {1, 0, 0}},
+        {"K-alpha-2 lines in singlet mode", {{30.01f, 30.11f, 100}, {29.50f, 30.02f, 100}}, DOUBLET_SINGLET, 0.1f, {1, 0, 0}},
+        {"a peak without a width", {{30.01f, 30.11f, 100}, {29.95f, 30.05f, 80}}, DOUBLET_KALPHA, 0.0f, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> pos, intens;
+        for (const auto& r : c.refl) pos.push_back(r.ka1), intens.push_back(r.intens);
+        ONE_PATTERN(pos, intens);
+        for (std::size_t j = 0; j < c.refl.size(); ++j) DIFF_FILE_ARRAYS.TTHETA[0][j][1] = c.refl[j].ka2;
+        PREFERENCES.DOUBLET_MODE = c.doublet;
+        MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, {1000.0f, c.width, 30.0f, 50.0f});
+        ASSIGN_HKL_TO_PEAK(1, 1);
+        EXPECT_EQ(S().HKL[0][0], c.hkl) << c.what;
+        // a blend is not an unassignable peak: the user may still give it an hkl by hand
+        const std::vector<int> row = ROW(1);
+        EXPECT_EQ(std::count(row.begin(), row.end(), 1), 0) << c.what;
+    }
+}
+
 TEST_F(PeakStore, ExclusionIsKeptOnceAndOnlyByInitialJudgement) {
     ONE_PATTERN({20.0f}, {10.0f});
     ADD(25.0f);
