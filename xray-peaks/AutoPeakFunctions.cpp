@@ -751,12 +751,21 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv, PEAK_RECORD& lower,
                   PEAK_RECORD& upper) {
     const std::vector<float>& ys = VALUES(one, lv);
-    const float at = one.REC[2], wide = std::fabs(one.REC[1]);
+    // A one-line fit that never converged (two lines close together can drive it to a
+    // width and background far off) explains nothing: the two lines start from the
+    // window's maxima alone, with the width the clear lines have at its middle.
+    const bool failed = !one.CONVERGED;
+    if (failed && !widths.KNOWN) return false;
+    const float at = failed ? 0.5f * (one.WINDOW.XMIN + one.WINDOW.XMAX) : one.REC[2];
+    // nor does a fit far narrower than a line, a spike its background made up the lines for
+    const bool spike = !failed && widths.KNOWN && std::fabs(one.REC[1]) < widths.EXPECTED(at) / WIDTH_SPREAD;
+    const float wide = failed || spike ? widths.EXPECTED(at) : std::fabs(one.REC[1]);
     const float narrow = widths.KNOWN ? std::min(wide, widths.EXPECTED(at)) : wide;
-    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
+    FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
     if (q1.POINTS < 12) return false;
+    if (failed) q1 = {std::numeric_limits<float>::infinity(), q1.NOISE, q1.POINTS, 0};
     std::vector<std::array<float, 6>> starts;
-    if (widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
+    if (!failed && widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
         const float apart = std::sqrt(0.5f * (wide * wide - narrow * narrow));
         const float amp = 0.5f * one.REC[0] * wide / narrow;
         starts.push_back({amp, narrow, at - apart, one.REC[3], amp, at + apart});
@@ -783,6 +792,13 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
                                   x[SLOT(tops[j])]});
                 break;
             }
+        // without a one-line fit to go by, the second line may be a shoulder of the highest
+        // maximum, on either side of it
+        if ((failed || spike) && !tops.empty()) {
+            const float top = x[SLOT(tops[0])], h = around(tops[0]) - floor, apart = PEAK_FULL_WIDTH(narrow);
+            for (const float side : {-1.0f, 1.0f})
+                starts.push_back({h, narrow, top, floor, 0.5f * h, top + side * apart});
+        }
     }
     float best[6] = {};
     float best_chi = std::numeric_limits<float>::infinity();
@@ -1253,9 +1269,13 @@ void AUTO_FIND_XRAY_PEAKS() {
     std::vector<KEPT_LINE> kept;
     for (const CANDIDATE& c : candidates) {
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
-        if (!fit.STORABLE()) continue;
+        // A fit that never converged may have failed on two lines close together: they are
+        // kept when a fit of two explains the window.
+        if (!fit.STORABLE() && fit.CONVERGED) continue;
         PEAK_RECORD lower{}, upper{};
-        if (TWO_LINES_IN(fit, clear, lv, lower, upper)) {
+        const bool two = TWO_LINES_IN(fit, clear, lv, lower, upper);
+        if (!fit.STORABLE() && !two) continue;
+        if (two) {
             ++groups;
             kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
             kept.push_back({upper, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});

@@ -634,6 +634,43 @@ TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
     }
 }
 
+TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
+    // Two strong lines less than a full width apart, the weaker a mere shoulder of the
+    // other: 86.69 and 86.83 in a dense cluster of a monoclinic phase's lines, and 70.34
+    // and 70.49 alone. The run's one-line fit went astray: it never converged (six times as
+    // wide as a line, on a background far below zero), or it converged to a spike a tenth
+    // as wide as a line on a background raised to carry both. The run gave no peak, and
+    // both lines were lost.
+    struct STUDIED { double at, height; };
+    const struct { std::vector<STUDIED> lines; double width; double lower, upper; } cases[] = {
+        {{{83.809, 16899}, {83.811, 9472}, {84.253, 1723}, {84.497, 26943}, {84.500, 3481}, {84.629, 2279},
+          {85.532, 6048}, {85.811, 20973}, {85.891, 3887}, {85.967, 2467}, {85.994, 1738}, {86.311, 20176},
+          {86.693, 14978}, {86.829, 28820}, {86.831, 6001}, {87.541, 14295}, {87.651, 22560}, {87.723, 2153},
+          {87.724, 29258}, {87.940, 1408}, {87.942, 31213}, {88.367, 29277}, {88.981, 29844}},
+         0.151, 86.693, 86.829},
+        {{{66.523, 3751}, {66.828, 1154}, {70.337, 2574}, {70.486, 6707}, {72.605, 5898}}, 0.158, 70.337, 70.486},
+    };
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    for (const auto& c : cases) {
+        std::vector<labpatterns::LINE> studied;
+        for (const STUDIED& l : c.lines) studied.push_back({l.at, 0.0, c.width, l.height, {}});
+        // the phase's other lines, as strong, which set the search's threshold as high
+        for (double at = 21.5; at < 66.0; at += 1.5) studied.push_back({at, 0.0, labpatterns::FWHM_AT(at), 0.5 * c.lines.back().height, {}});
+        const auto lines = WITH_CONTEXT(studied);
+        labpatterns::CURVE low;
+        low.base = 73.0;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, low);
+        for (int d = 0; d <= 40; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 700u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(c.lower)), 0.3 * c.width) << c.lower << " draw " << d;
+            EXPECT_LE(std::fabs(OFF(c.upper)), 0.3 * c.width) << c.upper << " draw " << d;
+            EXPECT_TRUE(FALSE_PEAKS_OF(lines, false).off_lines.empty()) << c.lower << " draw " << d;
+        }
+    }
+}
+
 TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
     // each fitted in its own window took the other's flank into its fit, or had it cut
