@@ -1267,7 +1267,13 @@ void AUTO_FIND_XRAY_PEAKS() {
     // evidence; a fit that leaves a second line in its window gives both lines.
     const LINE_WIDTHS clear = CLEAR_LINE_WIDTHS(candidates, lv);
     std::vector<KEPT_LINE> kept;
+    // The kept line of the candidate before, when it is a line on its own evidence inside
+    // its own part of a run: with such a line of the next part the valley between them
+    // proves them two lines, and the close-pair weeding leaves both.
+    std::size_t own = kept.max_size();
     for (const CANDIDATE& c : candidates) {
+        const std::size_t before = own;
+        own = kept.max_size();
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
         // A fit that never converged may have failed on two lines close together: they are
         // kept when a fit of two explains the window.
@@ -1283,10 +1289,28 @@ void AUTO_FIND_XRAY_PEAKS() {
         }
         // the runs a raised background made are the search's own: they give a line only
         // on its own evidence
-        if (c.PART.RAISED && !REAL_LINE(fit, clear, lv)) {
+        const bool real = REAL_LINE(fit, clear, lv);
+        if (c.PART.RAISED && !real) {
             continue;
         }
-        kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && REAL_LINE(fit, clear, lv) ? c.GROUP : 0}});
+        kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && real ? c.GROUP : 0}});
+        const float at = fit.REC[2];
+        if (!real || !(x[SLOT(std::max(c.PART.FIRST - 1, 1))] <= at && at <= x[SLOT(std::min(c.PART.LAST + 1, n))])) continue;
+        own = kept.size() - 1;
+        // (in doublet mode a line at the K-alpha-2 position of the one before is left to
+        // the K-alpha-2 test)
+        if (before == kept.max_size() ||
+            (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(kept[before].REC[2], at)))
+            continue;
+        const int a = kept[before].WINDOW.GROUP, b = kept[own].WINDOW.GROUP;
+        if (a == 0 && b == 0) {
+            kept[before].WINDOW.GROUP = kept[own].WINDOW.GROUP = ++groups;
+        } else if (a == 0 || b == 0) {
+            kept[before].WINDOW.GROUP = kept[own].WINDOW.GROUP = std::max(a, b);
+        } else if (a != b) {
+            for (KEPT_LINE& line : kept)
+                if (line.WINDOW.GROUP == b) line.WINDOW.GROUP = a;
+        }
     }
     FIT_WITH_KALPHA2_BELOW(kept, lv, groups);
     std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding

@@ -634,6 +634,37 @@ TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
     }
 }
 
+// The studied lines among a phase's other lines of the given height, every 1.5 degrees
+// from 21.5 to 66 and more than a degree from the studied ones: many strong lines set the
+// search's threshold high, as a real phase's do.
+std::vector<labpatterns::LINE> WITH_A_PHASE(std::vector<labpatterns::LINE> studied, double height) {
+    const std::size_t own = studied.size();
+    for (double at = 21.5; at < 66.0; at += 1.5)
+        if (std::none_of(studied.begin(), studied.begin() + static_cast<std::ptrdiff_t>(own),
+                         [&](const labpatterns::LINE& l) { return std::fabs(l.two_theta - at) <= 1.0; }))
+            studied.push_back({at, 0.0, labpatterns::FWHM_AT(at), height, {}});
+    return studied;
+}
+
+TEST_F(AutoPeaks, TwoLinesInRunsOfTheirOwnAreBothKept) {
+    // Two lines two widths apart, each with a run of its own: the points between them fall
+    // below the threshold. The upper one's window began at the lower's top, and its fit
+    // took the lower's flank for background: narrower and weaker than its line, it went as
+    // the weaker of a close pair, though the valley proved the two lines.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double lower = 48.813, upper = 49.022, width = 0.105;
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{lower, 0.0, width, 7188.0, {}}, {upper, 0.0, width, 7857.0, {}}}, 7000.0));
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, labpatterns::BACKGROUND::SLOPING);
+    for (int d = 0; d <= 20; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 800u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(lower)), 0.3 * width) << "draw " << d;
+        EXPECT_LE(std::fabs(OFF(upper)), 0.3 * width) << "draw " << d;
+        EXPECT_TRUE(FALSE_PEAKS_OF(lines, false).off_lines.empty()) << "draw " << d;
+    }
+}
+
 TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     // Two strong lines less than a full width apart, the weaker a mere shoulder of the
     // other: 86.69 and 86.83 in a dense cluster of a monoclinic phase's lines, and 70.34
@@ -655,9 +686,7 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     for (const auto& c : cases) {
         std::vector<labpatterns::LINE> studied;
         for (const STUDIED& l : c.lines) studied.push_back({l.at, 0.0, c.width, l.height, {}});
-        // the phase's other lines, as strong, which set the search's threshold as high
-        for (double at = 21.5; at < 66.0; at += 1.5) studied.push_back({at, 0.0, labpatterns::FWHM_AT(at), 0.5 * c.lines.back().height, {}});
-        const auto lines = WITH_CONTEXT(studied);
+        const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 0.5 * c.lines.back().height));
         labpatterns::CURVE low;
         low.base = 73.0;
         const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, low);
