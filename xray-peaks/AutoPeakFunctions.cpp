@@ -815,7 +815,9 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         }
     }
     if (!std::isfinite(best_chi)) return false;
-    const float noise2 = q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1));
+    // the misfit per point, though no more than four times the points' noise: the flanks of
+    // lines beyond the window's edges, which neither fit holds, must not hide the second line
+    const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= TWO_LINES_BETTER)) return false;
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.

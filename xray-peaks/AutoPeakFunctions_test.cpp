@@ -665,6 +665,27 @@ TEST_F(AutoPeaks, TwoLinesInRunsOfTheirOwnAreBothKept) {
     }
 }
 
+TEST_F(AutoPeaks, TwoLinesBesideAThirdOneAreBothKept) {
+    // A trigonal phase's three lines at 67.74, 68.14 and 68.31, in doublet mode: the run
+    // of the upper two starts on the K-alpha-2 flank of the first. Fitted as two lines they
+    // came out right, but the first's flank, which neither of them holds, stood in for noise
+    // in the comparison with one line, and the one line, far too wide, stood and was
+    // weeded out: both lines were lost.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double width = 0.118;
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{67.743, 0.0, width, 5545.0, {}}, {68.143, 0.0, width, 4985.0, {}},
+                                                   {68.313, 0.0, width, 4762.0, {}}}, 5000.0));
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, labpatterns::BACKGROUND::SLOPING);
+    for (int d = 0; d <= 20; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 900u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (double at : {67.743, 68.143, 68.313}) EXPECT_LE(std::fabs(OFF(at)), 0.3 * width) << at << " draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << "draw " << d;
+    }
+}
+
 TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     // Two strong lines less than a full width apart, the weaker a mere shoulder of the
     // other: 86.69 and 86.83 in a dense cluster of a monoclinic phase's lines, and 70.34
