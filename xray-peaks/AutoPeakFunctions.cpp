@@ -752,15 +752,16 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
                   PEAK_RECORD& upper) {
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
-    // width and background far off) explains nothing: the two lines start from the
-    // window's maxima alone, with the width the clear lines have at its middle.
-    const bool failed = !one.CONVERGED;
+    // width and background far off), or converged to a dip, explains nothing: the two lines
+    // start from the window's maxima alone, with the width the clear lines have at its middle.
+    const bool failed = !one.CONVERGED || !(one.REC[0] > 0.0f);
     if (failed && !widths.KNOWN) return false;
     const float at = failed ? 0.5f * (one.WINDOW.XMIN + one.WINDOW.XMAX) : one.REC[2];
-    // nor does a fit far narrower than a line, a spike its background made up the lines for
-    const bool spike = !failed && widths.KNOWN && std::fabs(one.REC[1]) < widths.EXPECTED(at) / WIDTH_SPREAD;
-    const float wide = failed || spike ? widths.EXPECTED(at) : std::fabs(one.REC[1]);
-    const float narrow = widths.KNOWN ? std::min(wide, widths.EXPECTED(at)) : wide;
+    // nor does a fit far narrower than a line, a spike its background made up the lines for,
+    // or far wider, a hill its background sank under; they too get those starts
+    const bool spike = !failed && !widths.HOLDS(one.REC[1], at);
+    const float wide = failed ? widths.EXPECTED(at) : std::fabs(one.REC[1]);
+    const float narrow = widths.KNOWN ? (spike ? widths.EXPECTED(at) : std::min(wide, widths.EXPECTED(at))) : wide;
     FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
     if (q1.POINTS < 12) return false;
     if (failed) q1 = {std::numeric_limits<float>::infinity(), q1.NOISE, q1.POINTS, 0};
@@ -1277,9 +1278,9 @@ void AUTO_FIND_XRAY_PEAKS() {
         const std::size_t before = own;
         own = kept.max_size();
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
-        // A fit that never converged may have failed on two lines close together: they are
-        // kept when a fit of two explains the window.
-        if (!fit.STORABLE() && fit.CONVERGED) continue;
+        // A fit that never converged, or converged to a dip, may have failed on two lines
+        // close together: they are kept when a fit of two explains the window.
+        if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f) continue;
         PEAK_RECORD lower{}, upper{};
         const bool two = TWO_LINES_IN(fit, clear, lv, lower, upper);
         if (!fit.STORABLE() && !two) continue;

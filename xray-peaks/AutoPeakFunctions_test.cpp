@@ -688,11 +688,11 @@ TEST_F(AutoPeaks, TwoLinesBesideAThirdOneAreBothKept) {
 
 TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     // Two strong lines less than a full width apart, the weaker a mere shoulder of the
-    // other: 86.69 and 86.83 in a dense cluster of a monoclinic phase's lines, and 70.34
-    // and 70.49 alone. The run's one-line fit went astray: it never converged (six times as
-    // wide as a line, on a background far below zero), or it converged to a spike a tenth
-    // as wide as a line on a background raised to carry both. The run gave no peak, and
-    // both lines were lost.
+    // other: 86.69 and 86.83 in a dense cluster of a monoclinic phase's lines, 70.34 and
+    // 70.49 alone, and a trigonal phase's 68.14 and 68.31. The run's one-line fit went
+    // astray: it never converged (six times as wide as a line, on a background far below
+    // zero), it converged to a spike a tenth as wide as a line on a background raised to
+    // carry both, or to a dip. The run gave no peak, and both lines were lost.
     struct STUDIED { double at, height; };
     const struct { std::vector<STUDIED> lines; double width; double lower, upper; } cases[] = {
         {{{83.809, 16899}, {83.811, 9472}, {84.253, 1723}, {84.497, 26943}, {84.500, 3481}, {84.629, 2279},
@@ -701,6 +701,7 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
           {87.724, 29258}, {87.940, 1408}, {87.942, 31213}, {88.367, 29277}, {88.981, 29844}},
          0.151, 86.693, 86.829},
         {{{66.523, 3751}, {66.828, 1154}, {70.337, 2574}, {70.486, 6707}, {72.605, 5898}}, 0.158, 70.337, 70.486},
+        {{{67.743, 858}, {68.143, 6483}, {68.313, 9893}}, 0.176, 68.143, 68.313},
     };
     PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
