@@ -834,16 +834,18 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float* p = best;
     const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
     const float middle = 0.5f * (p[2] + p[5]);
-    // (a line's K-alpha-1 partner well inside the window is in the fit, with its K-alpha-2
-    // line; one outside it is not, nor one within a width of an edge, which cuts it: the
-    // fit holds only part of it, and its K-alpha-2 line can make up a line of the fit)
-    const auto stands = [&](const PEAK_RECORD& r) {
+    // (a line's K-alpha-1 partner well inside the window, or the fit's other line, is in the
+    // fit with its K-alpha-2 line; one outside it is not, nor one within a width of an edge,
+    // which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up a line
+    // of the fit)
+    const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
-        const bool outside = below < window.XMIN + width || below > window.XMAX - width;
+        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) &&
+                             !(std::fabs(other[2] - below) < 0.5f * width);
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
                !(outside && KALPHA2_LINE(lv, r[2], h, width));
     };
-    const bool lines = stands(a) && stands(b) && widths.HOLDS(p[1], middle) &&
+    const bool lines = stands(a, b) && stands(b, a) && widths.HOLDS(p[1], middle) &&
                        p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
