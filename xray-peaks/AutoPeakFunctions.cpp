@@ -751,12 +751,22 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv, PEAK_RECORD& lower,
                   PEAK_RECORD& upper) {
     const std::vector<float>& ys = VALUES(one, lv);
-    const float at = one.REC[2], wide = std::fabs(one.REC[1]);
-    const float narrow = widths.KNOWN ? std::min(wide, widths.EXPECTED(at)) : wide;
-    const FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
+    // A one-line fit that never converged (two lines close together can drive it to a
+    // width and background far off), or converged to a dip, explains nothing: the two lines
+    // start from the window's maxima alone, with the width the clear lines have at its middle.
+    const bool failed = !one.CONVERGED || !(one.REC[0] > 0.0f);
+    if (failed && !widths.KNOWN) return false;
+    const float at = failed ? 0.5f * (one.WINDOW.XMIN + one.WINDOW.XMAX) : one.REC[2];
+    // nor does a fit far narrower than a line, a spike its background made up the lines for,
+    // or far wider, a hill its background sank under; they too get those starts
+    const bool spike = !failed && !widths.HOLDS(one.REC[1], at);
+    const float wide = failed ? widths.EXPECTED(at) : std::fabs(one.REC[1]);
+    const float narrow = widths.KNOWN ? (spike ? widths.EXPECTED(at) : std::min(wide, widths.EXPECTED(at))) : wide;
+    FIT_QUALITY q1 = QUALITY_OF(one.REC, COMMON_PEAK_FIT_FUNCS, one.WINDOW, ys, PEAK_FULL_WIDTH(narrow));
     if (q1.POINTS < 12) return false;
+    if (failed) q1 = {std::numeric_limits<float>::infinity(), q1.NOISE, q1.POINTS, 0};
     std::vector<std::array<float, 6>> starts;
-    if (widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
+    if (!failed && widths.TOO_WIDE(wide, at)) {   // two lines as wide as the clear ones make up the one
         const float apart = std::sqrt(0.5f * (wide * wide - narrow * narrow));
         const float amp = 0.5f * one.REC[0] * wide / narrow;
         starts.push_back({amp, narrow, at - apart, one.REC[3], amp, at + apart});
@@ -783,6 +793,13 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
                                   x[SLOT(tops[j])]});
                 break;
             }
+        // without a one-line fit to go by, the second line may be a shoulder of the highest
+        // maximum, on either side of it
+        if ((failed || spike) && !tops.empty()) {
+            const float top = x[SLOT(tops[0])], h = around(tops[0]) - floor, apart = PEAK_FULL_WIDTH(narrow);
+            for (const float side : {-1.0f, 1.0f})
+                starts.push_back({h, narrow, top, floor, 0.5f * h, top + side * apart});
+        }
     }
     float best[6] = {};
     float best_chi = std::numeric_limits<float>::infinity();
@@ -799,7 +816,9 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         }
     }
     if (!std::isfinite(best_chi)) return false;
-    const float noise2 = q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1));
+    // the misfit per point, though no more than four times the points' noise: the flanks of
+    // lines beyond the window's edges, which neither fit holds, must not hide the second line
+    const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= TWO_LINES_BETTER)) return false;
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
@@ -815,15 +834,18 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float* p = best;
     const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
     const float middle = 0.5f * (p[2] + p[5]);
-    // (a line's K-alpha-1 partner inside the window is in the fit, with its K-alpha-2 line;
-    // one outside it is not, and its K-alpha-2 line can make up a line of the fit)
-    const auto stands = [&](const PEAK_RECORD& r) {
-        const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]);
-        const bool outside = below < window.XMIN || below > window.XMAX;
+    // (a line's K-alpha-1 partner well inside the window, or the fit's other line, is in the
+    // fit with its K-alpha-2 line; one outside it is not, nor one within a width of an edge,
+    // which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up a line
+    // of the fit)
+    const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
+        const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
+        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) &&
+                             !(std::fabs(other[2] - below) < 0.5f * width);
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
-               !(outside && KALPHA2_LINE(lv, r[2], h, PEAK_FULL_WIDTH(r[1])));
+               !(outside && KALPHA2_LINE(lv, r[2], h, width));
     };
-    const bool lines = stands(a) && stands(b) && widths.HOLDS(p[1], middle) &&
+    const bool lines = stands(a, b) && stands(b, a) && widths.HOLDS(p[1], middle) &&
                        p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
@@ -1251,11 +1273,21 @@ void AUTO_FIND_XRAY_PEAKS() {
     // evidence; a fit that leaves a second line in its window gives both lines.
     const LINE_WIDTHS clear = CLEAR_LINE_WIDTHS(candidates, lv);
     std::vector<KEPT_LINE> kept;
+    // The kept line of the candidate before, when it is a line on its own evidence inside
+    // its own part of a run: with such a line of the next part the valley between them
+    // proves them two lines, and the close-pair weeding leaves both.
+    std::size_t own = kept.max_size();
     for (const CANDIDATE& c : candidates) {
+        const std::size_t before = own;
+        own = kept.max_size();
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
-        if (!fit.STORABLE()) continue;
+        // A fit that never converged, or converged to a dip, may have failed on two lines
+        // close together: they are kept when a fit of two explains the window.
+        if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f) continue;
         PEAK_RECORD lower{}, upper{};
-        if (TWO_LINES_IN(fit, clear, lv, lower, upper)) {
+        const bool two = TWO_LINES_IN(fit, clear, lv, lower, upper);
+        if (!fit.STORABLE() && !two) continue;
+        if (two) {
             ++groups;
             kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
             kept.push_back({upper, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
@@ -1263,10 +1295,28 @@ void AUTO_FIND_XRAY_PEAKS() {
         }
         // the runs a raised background made are the search's own: they give a line only
         // on its own evidence
-        if (c.PART.RAISED && !REAL_LINE(fit, clear, lv)) {
+        const bool real = REAL_LINE(fit, clear, lv);
+        if (c.PART.RAISED && !real) {
             continue;
         }
-        kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && REAL_LINE(fit, clear, lv) ? c.GROUP : 0}});
+        kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && real ? c.GROUP : 0}});
+        const float at = fit.REC[2];
+        if (!real || !(x[SLOT(std::max(c.PART.FIRST - 1, 1))] <= at && at <= x[SLOT(std::min(c.PART.LAST + 1, n))])) continue;
+        own = kept.size() - 1;
+        // (in doublet mode a line at the K-alpha-2 position of the one before is left to
+        // the K-alpha-2 test)
+        if (before == kept.max_size() ||
+            (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(kept[before].REC[2], at)))
+            continue;
+        const int a = kept[before].WINDOW.GROUP, b = kept[own].WINDOW.GROUP;
+        if (a == 0 && b == 0) {
+            kept[before].WINDOW.GROUP = kept[own].WINDOW.GROUP = ++groups;
+        } else if (a == 0 || b == 0) {
+            kept[before].WINDOW.GROUP = kept[own].WINDOW.GROUP = std::max(a, b);
+        } else if (a != b) {
+            for (KEPT_LINE& line : kept)
+                if (line.WINDOW.GROUP == b) line.WINDOW.GROUP = a;
+        }
     }
     FIT_WITH_KALPHA2_BELOW(kept, lv, groups);
     std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding

@@ -12,7 +12,8 @@
 #include "xray-peaks/XrayPeakDataManager.h"
 
 // The x range a stored peak was fitted over, and its group: peaks the search proved to be
-// distinct lines (the parts of a run cut at a clear valley, the two lines of one fit)
+// distinct lines (the parts of a run cut at a clear valley, the two lines of one fit, the
+// lines on their own evidence of neighbouring runs or parts, each fitted inside its own)
 // share a group other than 0.
 struct XRAY_FIT_WINDOW {
     float XMIN = 0.0f, XMAX = 0.0f;
@@ -82,7 +83,9 @@ void GET_XRAY_TOL();
 // its top standing above the background) and leaves clearly less than the first fit did
 // in its window; otherwise the first fit stands. A fit that two lines explain much better
 // (started either side of it when it is wider than a line, or where it leaves most) gives
-// both lines when each is a line on its own evidence. In doublet mode a line whose window
+// both lines when each is a line on its own evidence; so does a run whose one fit never
+// converged or came out far narrower than a line (the second line started on either side
+// of the highest maximum). In doublet mode a line whose window
 // holds the K-alpha-2 line of a line below it is fitted again together with that line (or
 // goes, when that leaves it no height: it was that K-alpha-2 line). A fit of negative
 // intensity is never stored. After the weeding, stored lines that stand within three full

@@ -634,6 +634,118 @@ TEST_F(AutoPeaks, TwoLinesInOneRunAreBothKept) {
     }
 }
 
+// The studied lines among a phase's other lines of the given height, every 1.5 degrees
+// from 21.5 to 66 and more than a degree from the studied ones: many strong lines set the
+// search's threshold high, as a real phase's do.
+std::vector<labpatterns::LINE> WITH_A_PHASE(std::vector<labpatterns::LINE> studied, double height) {
+    const std::size_t own = studied.size();
+    for (double at = 21.5; at < 66.0; at += 1.5)
+        if (std::none_of(studied.begin(), studied.begin() + static_cast<std::ptrdiff_t>(own),
+                         [&](const labpatterns::LINE& l) { return std::fabs(l.two_theta - at) <= 1.0; }))
+            studied.push_back({at, 0.0, labpatterns::FWHM_AT(at), height, {}});
+    return studied;
+}
+
+TEST_F(AutoPeaks, TwoLinesInRunsOfTheirOwnAreBothKept) {
+    // Two lines two widths apart, each with a run of its own: the points between them fall
+    // below the threshold. The upper one's window began at the lower's top, and its fit
+    // took the lower's flank for background: narrower and weaker than its line, it went as
+    // the weaker of a close pair, though the valley proved the two lines.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double lower = 48.813, upper = 49.022, width = 0.105;
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{lower, 0.0, width, 7188.0, {}}, {upper, 0.0, width, 7857.0, {}}}, 7000.0));
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, labpatterns::BACKGROUND::SLOPING);
+    for (int d = 0; d <= 20; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 800u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(lower)), 0.3 * width) << "draw " << d;
+        EXPECT_LE(std::fabs(OFF(upper)), 0.3 * width) << "draw " << d;
+        EXPECT_TRUE(FALSE_PEAKS_OF(lines, false).off_lines.empty()) << "draw " << d;
+    }
+}
+
+TEST_F(AutoPeaks, TwoLinesBesideAThirdOneAreBothKept) {
+    // A trigonal phase's three lines at 67.74, 68.14 and 68.31, in doublet mode: the run
+    // of the upper two starts on the K-alpha-2 flank of the first. Fitted as two lines they
+    // came out right, but the first's flank, which neither of them holds, stood in for noise
+    // in the comparison with one line, and the one line, far too wide, stood and was
+    // weeded out: both lines were lost.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double width = 0.118;
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{67.743, 0.0, width, 5545.0, {}}, {68.143, 0.0, width, 4985.0, {}},
+                                                   {68.313, 0.0, width, 4762.0, {}}}, 5000.0));
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, labpatterns::BACKGROUND::SLOPING);
+    for (int d = 0; d <= 20; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 900u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (double at : {67.743, 68.143, 68.313}) EXPECT_LE(std::fabs(OFF(at)), 0.3 * width) << at << " draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << "draw " << d;
+    }
+}
+
+TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
+    // Two strong lines less than a full width apart, the weaker a mere shoulder of the
+    // other: 86.69 and 86.83 in a dense cluster of a monoclinic phase's lines, 70.34 and
+    // 70.49 alone, and a trigonal phase's 68.14 and 68.31. The run's one-line fit went
+    // astray: it never converged (six times as wide as a line, on a background far below
+    // zero), it converged to a spike a tenth as wide as a line on a background raised to
+    // carry both, or to a dip. The run gave no peak, and both lines were lost.
+    struct STUDIED { double at, height; };
+    const struct { std::vector<STUDIED> lines; double width; double lower, upper; } cases[] = {
+        {{{83.809, 16899}, {83.811, 9472}, {84.253, 1723}, {84.497, 26943}, {84.500, 3481}, {84.629, 2279},
+          {85.532, 6048}, {85.811, 20973}, {85.891, 3887}, {85.967, 2467}, {85.994, 1738}, {86.311, 20176},
+          {86.693, 14978}, {86.829, 28820}, {86.831, 6001}, {87.541, 14295}, {87.651, 22560}, {87.723, 2153},
+          {87.724, 29258}, {87.940, 1408}, {87.942, 31213}, {88.367, 29277}, {88.981, 29844}},
+         0.151, 86.693, 86.829},
+        {{{66.523, 3751}, {66.828, 1154}, {70.337, 2574}, {70.486, 6707}, {72.605, 5898}}, 0.158, 70.337, 70.486},
+        {{{67.743, 858}, {68.143, 6483}, {68.313, 9893}}, 0.176, 68.143, 68.313},
+    };
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    for (const auto& c : cases) {
+        std::vector<labpatterns::LINE> studied;
+        for (const STUDIED& l : c.lines) studied.push_back({l.at, 0.0, c.width, l.height, {}});
+        const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 0.5 * c.lines.back().height));
+        labpatterns::CURVE low;
+        low.base = 73.0;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, low);
+        for (int d = 0; d <= 40; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 700u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(c.lower)), 0.3 * c.width) << c.lower << " draw " << d;
+            EXPECT_LE(std::fabs(OFF(c.upper)), 0.3 * c.width) << c.upper << " draw " << d;
+            EXPECT_TRUE(FALSE_PEAKS_OF(lines, false).off_lines.empty()) << c.lower << " draw " << d;
+        }
+    }
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
+    // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
+    // over an amorphous hump. A run's one fit went astray and its window's edge cut the
+    // 60.67 line: the two-line fit put its second line on that line's K-alpha-2 line,
+    // whose K-alpha-1 partner, within a width of the edge, counted as inside the fit.
+    // The K-alpha-2 peak was kept (even without noise) and indexed, and the cell came out off.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double width = 0.121;
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{60.666, 0.0, width, 7863.0, {}}, {60.996, 0.0, width, 7583.0, {}}}, 7800.0));
+    labpatterns::CURVE hump;
+    hump.base = 36.0, hump.hump = 17000.0, hump.hump_at = 19.0, hump.hump_fwhm = 12.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
+    for (int d = 0; d <= 60; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1100u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+            for (const labpatterns::LINE& l : lines)
+                EXPECT_GT(std::fabs(x - l.kalpha2), 0.5 * l.fwhm) << "draw " << d << ": peak at " << x << ", K-alpha-2 of " << l.two_theta;
+        }
+    }
+}
+
 TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
     // each fitted in its own window took the other's flank into its fit, or had it cut
