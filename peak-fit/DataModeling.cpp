@@ -155,15 +155,6 @@ void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const f
     }
 }
 
-void TWO_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
-    if (na == 6) {
-        PEAKS_FIT_FUNCS(y, dyda, x, parms, na);
-        return;
-    }
-    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
-    y = 0.0f;
-}
-
 float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<const float> std_dev,
                std::span<float> alpha, std::span<float> beta, std::span<const float> parms, int npar,
                FIT_MODEL model) {

@@ -33,13 +33,11 @@ void COMMON_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<c
 void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::span<float> dyda, float x,
                   std::span<const float> parms, int na);
 
-// Two peaks of the preferences' profile sharing one width and one background: parameters
-// amplitude 1, width, location 1, background, amplitude 2, location 2 (na 6; any other na
-// gives 0 and zero derivatives). The fit of two lines that share one run.
-void TWO_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na);
-// Any number of peaks so: amplitude 1, width, location 1, background, then amplitude and
-// location of each further peak (na = 2 + 2 per peak, at least 4; any other na gives 0 and
-// zero derivatives). The fit of lines that stand close enough to bend each other's fit.
+// Peaks of the preferences' profile sharing one width and one background: parameters
+// amplitude 1, width, location 1, background, then amplitude and location of each further
+// peak (na = 2 + 2 per peak, at least 4; any other na gives 0 and zero derivatives). The
+// fit of two lines that share one run (na 6), and of lines that stand close enough to bend
+// each other's fits.
 void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na);
 
 // 2-theta (degrees) of the K-alpha-2 reflection whose K-alpha-1 lies at two_theta, and

@@ -168,7 +168,7 @@ TEST_F(DataModelingTest, TwoLinesAreTheSumOfTwoProfilesSharingWidthAndBackground
             for (float xf : xs) {
                 const double x = double(xf);
                 float y = 0.0f, d[6] = {};
-                TWO_PEAK_FIT_FUNCS(y, d, xf, pf, 6);
+                PEAKS_FIT_FUNCS(y, d, xf, pf, 6);
                 EXPECT_NEAR(double(y), sum(p, x), 2e-5 * sum(p, 40.0)) << shape << " " << kind << " " << x;
                 for (int j = 0; j < 6; ++j) {
                     double hi[6], lo[6];
@@ -183,10 +183,6 @@ TEST_F(DataModelingTest, TwoLinesAreTheSumOfTwoProfilesSharingWidthAndBackground
                 }
             }
         }
-    float y = -1.0f, d[6] = {9, 9, 9, 9, 9, 9};
-    TWO_PEAK_FIT_FUNCS(y, d, 40.0f, pf, 4);   // no other count of parameters
-    EXPECT_EQ(y, 0.0f);
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(d[j], 0.0f);
 }
 
 TEST_F(DataModelingTest, AnyNumberOfLinesAreTheSumOfTheirProfiles) {

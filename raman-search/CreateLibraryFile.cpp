@@ -749,8 +749,7 @@ struct COMPILE_FAILURE {
     std::string FILE;   // the library file's name concerned
 };
 COMPILE_FAILURE FAILURE(COMPILE_FAULT fault, const std::string& path = {}) {
-    const std::size_t sep = path.find_last_of("\\/");
-    return {true, fault, sep == std::string::npos ? path : path.substr(sep + 1)};
+    return {true, fault, SPLIT_PROGRAM_NAME(path).FILE};
 }
 // A file that could not be written: the disk is full, or the system refused it.
 COMPILE_FAILURE NOT_WRITTEN(const std::string& path) {
@@ -887,11 +886,9 @@ WRITTEN WRITE_LIBRARY_FILES(std::vector<FOLDER_ENTRY>& listed, std::vector<std::
 
 // A free name for a temporary beside path: the writers' form, so that a sweep knows it.
 std::string FREE_TEMPORARY_NAME(const std::string& path) {
-    static std::mt19937 draw{std::random_device{}()};
     for (;;) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".~vx%08x", static_cast<unsigned>(draw()));
-        if (!PATH_EXISTS(path + suffix)) return path + suffix;
+        std::string name = TEMPORARY_NAME_BESIDE(path);
+        if (!PATH_EXISTS(name)) return name;
     }
 }
 

@@ -73,8 +73,7 @@ std::optional<std::string> CODE_PAGE_TEXT(std::wstring_view wide) {
 std::optional<std::string> PROGRAM_NAME(const fs::path& path) { return CODE_PAGE_TEXT(path.native()); }
 
 bool SAME_FILE_NAME(std::string_view a, std::string_view b) {
-    const fs::path first = NATIVE_PATH(a), second = NATIVE_PATH(b);
-    const std::wstring &x = first.native(), &y = second.native();
+    const std::wstring x = WIDE_TEXT(a), y = WIDE_TEXT(b);
     return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 
@@ -236,7 +235,7 @@ int OPEN_DESCRIPTOR(const std::string& path, int flags, int mode) {
 
 FILE_LOCK::RESULT FILE_LOCK::TAKE(const std::string& path, bool exclusive, bool wait) {
     RELEASE();
-    const std::wstring wide = NATIVE_PATH(path).native();
+    const std::wstring wide = WIDE_TEXT(path);
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)   // a folder we may only read
@@ -376,7 +375,7 @@ bool SYNC_TO_DISK(std::FILE* file) {
 bool LIST_FOLDER(const std::string& folder, std::vector<FOLDER_ENTRY>& entries, std::vector<std::string>* unusable) {
     entries.clear();
     if (folder.empty()) return false;
-    std::wstring pattern = NATIVE_PATH(folder).native();
+    std::wstring pattern = WIDE_TEXT(folder);
     if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     const std::size_t folder_length = pattern.size();
     pattern += L'*';

@@ -89,6 +89,24 @@ namespace {
 
 constexpr std::string_view TEMPORARY_MARK = ".~vx";
 
+}  // namespace
+
+std::string TEMPORARY_NAME_BESIDE(const std::string& path) {
+    static std::mutex lock;
+    static std::mt19937 draw = [] {
+        std::random_device seed;
+        return std::mt19937(seed() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    }();
+    char suffix[16];
+    {
+        std::lock_guard<std::mutex> hold(lock);   // writers run on several threads
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(draw()));
+    }
+    return path + std::string(TEMPORARY_MARK) + suffix;
+}
+
+namespace {
+
 // Notes that folder is swept now; false when it was swept within the hour.
 bool SWEEP_DUE(const std::string& folder) {
     static std::mutex lock;
@@ -107,23 +125,13 @@ void SWEEP_FOLDER_NOW_AND_THEN(const std::string& folder) {
     if (SWEEP_DUE(folder)) REMOVE_STALE_TEMPORARIES(folder);
 }
 
-// Makes a new, empty temporary file beside path, with a name of its own ("<path>.~vx" and
-// eight hex digits) created exclusively: an existing file, a user's own "<path>.new"
-// included, is never opened, overwritten or renamed away. Returns the open descriptor
-// (-1 when no file could be made) and the name in tmp.
+// Makes a new, empty temporary file beside path, with a name of its own
+// (TEMPORARY_NAME_BESIDE) created exclusively: an existing file, a user's own
+// "<path>.new" included, is never opened, overwritten or renamed away. Returns the open
+// descriptor (-1 when no file could be made) and the name in tmp.
 int CREATE_TEMP_BESIDE(const std::string& path, std::string& tmp) {
-    static std::mutex lock;
-    static std::mt19937 draw = [] {
-        std::random_device seed;
-        return std::mt19937(seed() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    }();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        {
-            std::lock_guard<std::mutex> hold(lock);   // writers run on several threads
-            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(draw()));
-        }
-        tmp = path + std::string(TEMPORARY_MARK) + suffix;
+        tmp = TEMPORARY_NAME_BESIDE(path);
         const int fd = OPEN_DESCRIPTOR(tmp, O_CREAT | O_EXCL | O_WRONLY,
 #ifdef _WIN32
                                        _S_IREAD | _S_IWRITE);

@@ -56,6 +56,8 @@ bool WRITE_FILE_BYTES(const std::string& path, std::string_view bytes, bool to_d
 // so is what a link leads to. IS_WRITER_TEMPORARY tells such a name (a file name without
 // folder).
 bool IS_WRITER_TEMPORARY(std::string_view file_name);
+// A new name of that form for a temporary beside path (drawn at random; not made).
+std::string TEMPORARY_NAME_BESIDE(const std::string& path);
 // Removes the stale temporaries of folder (with its trailing separator, or empty for the
 // current folder) now; returns how many went. With entries, the folder's listing just
 // made by the caller, it is not listed again (a listing of thousands of files is dear

@@ -23,6 +23,14 @@ constexpr float KALPHA2_SHARE = 0.75f;
 
 float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
 
+// A fit of the points with unit weights from the start values p, with no box and no
+// question: true when it converged (p then holds the result, else the last accepted set).
+bool FIT_QUIETLY(std::span<const float> xs, std::span<const float> ys, std::span<float> p, int na, FIT_MODEL model) {
+    const std::vector<float> sd(xs.size(), 1.0f);
+    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, na, model, false);
+    return LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, na, model, false);
+}
+
 void REMOVE_PEAK(int i) { MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_DELETE, i); }
 
 // Removes peak i and its fit window, when there is one.
@@ -544,9 +552,7 @@ CANDIDATE_FIT FIT_NET_IN(const XRAY_FIT_WINDOW& window, const LEVELS& lv) {
             break;
         }
     if (!(p[1] > 0.000001f)) p[1] = 0.000001f;
-    const std::vector<float> sd(xs.size(), 1.0f);
-    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, 4, COMMON_PEAK_FIT_FUNCS, false);
-    fit.CONVERGED = LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, 4, COMMON_PEAK_FIT_FUNCS, false);
+    fit.CONVERGED = FIT_QUIETLY(xs, ys, p, 4, COMMON_PEAK_FIT_FUNCS);
     fit.OK = fit.CONVERGED && xs.front() <= p[2] && p[2] <= xs.back();
     return fit;
 }
@@ -737,9 +743,7 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
     if (last - first < 11) return false;
     const std::span<const float> xs(PRIMARY_X().data() + SLOT(first), static_cast<std::size_t>(last - first + 1));
     const std::span<const float> ys(y.data() + SLOT(first), xs.size());
-    const std::vector<float> sd(xs.size(), 1.0f);
-    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, 6, TWO_PEAK_FIT_FUNCS, false);
-    return LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, 6, TWO_PEAK_FIT_FUNCS, false);
+    return FIT_QUIETLY(xs, ys, p, 6, PEAKS_FIT_FUNCS);
 }
 
 // Two lines in one window, from the fit of one: started either side of its centre when it
@@ -808,7 +812,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         float p[6];
         std::copy(start.begin(), start.end(), p);
         if (!FIT_TWO(one.WINDOW, p, ys)) continue;
-        const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 6), TWO_PEAK_FIT_FUNCS, one.WINDOW, ys);
+        const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, one.WINDOW, ys);
         if (q.CHI < best_chi) {
             best_chi = q.CHI;
             std::copy(p, p + 6, best);
@@ -829,7 +833,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
         window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
         if (!FIT_TWO(window, best, ys)) return false;
-        q2 = QUALITY_OF(std::span<const float>(best, 6), TWO_PEAK_FIT_FUNCS, window, ys);
+        q2 = QUALITY_OF(std::span<const float>(best, 6), PEAKS_FIT_FUNCS, window, ys);
     }
     const float* p = best;
     const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
@@ -1045,9 +1049,7 @@ float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::si
         ys.push_back(lv.NET[SLOT(m)] - others);
     }
     float q[5] = {p[AMPLITUDE_AT(k)], p[1], loc, p[3], 0.0f};
-    const std::vector<float> sd(xs.size(), 1.0f);
-    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, q, 5, LINE_ON_A_SLOPE, false);
-    const bool ok = LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, q, 5, LINE_ON_A_SLOPE, false);
+    const bool ok = FIT_QUIETLY(xs, ys, q, 5, LINE_ON_A_SLOPE);
     return ok && q[0] > 0.0f && std::fabs(q[2] - loc) < 0.25f * f ? q[2] : std::nanf("");
 }
 
@@ -1078,9 +1080,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
     }
     const std::span<const float> xs(PRIMARY_X().data() + SLOT(from), static_cast<std::size_t>(to - from + 1));
     const std::span<const float> ys(lv.NET.data() + SLOT(from), xs.size());
-    const std::vector<float> sd(xs.size(), 1.0f);
-    LEVMARQ_FIT(1, xs, ys, sd, 0.000001f, p, static_cast<int>(na), PEAKS_FIT_FUNCS, false);
-    if (!LEVMARQ_FIT(2, xs, ys, sd, 0.000001f, p, static_cast<int>(na), PEAKS_FIT_FUNCS, false) ||
+    if (!FIT_QUIETLY(xs, ys, p, static_cast<int>(na), PEAKS_FIT_FUNCS) ||
         !widths.HOLDS(p[1], 0.5f * (s.PEAK_LOCS[SLOT(lo)] + s.PEAK_LOCS[SLOT(hi)])))
         return;
     for (std::size_t k = 0; k < lines; ++k)
