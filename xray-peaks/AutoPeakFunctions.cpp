@@ -899,17 +899,28 @@ CANDIDATE FIT_CANDIDATE(const RUN& run, int n, const LEVELS& lv, float& w) {
     return c;
 }
 
-// Whether a fit is a line on its own evidence: its height EVIDENCE times its window's
-// noise, its width one the pattern's clear lines have, and its background no lower than
-// the background under the lines less a quarter of its height (a fit that sinks its
-// background below the pattern's makes up for a neighbour's flank cut by its window).
+// The noise of a fitted line's height: the points' noise over the root of the points
+// its top covers (about three quarters of a full width's worth, the sum of the squared
+// profile), for the fit draws its height from all of them. A line on a high background
+// 4 to 5 times the noise of one point is far clearer than that.
+float HEIGHT_NOISE(const FIT_QUALITY& q, const XRAY_FIT_WINDOW& window, float width) {
+    const float per_unit = static_cast<float>(q.POINTS - 1) / std::max(window.XMAX - window.XMIN, 1.0e-6f);
+    return q.NOISE / std::sqrt(std::max(1.0f, 0.75f * PEAK_FULL_WIDTH(width) * per_unit));
+}
+
+// Whether a fit is a line on its own evidence: its height, and the points at its centre,
+// EVIDENCE times the noise of its height, its width one the pattern's clear lines have,
+// and its background no lower than the background under the lines less a quarter of its
+// height (a fit that sinks its background below the pattern's makes up for a neighbour's
+// flank cut by its window).
 bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS& lv) {
     const FIT_QUALITY q = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, VALUES(fit, lv));
     const float height = HEIGHT_OF(fit.REC);
     const float under = fit.NET ? 0.0f : BACKGROUND_AT(lv, fit.REC[2]);
-    return height >= EVIDENCE * q.NOISE && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
+    const float evidence = EVIDENCE * HEIGHT_NOISE(q, fit.WINDOW, fit.REC[1]);
+    return height >= evidence && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
            fit.REC[3] >= under - 0.25f * height - EVIDENCE * q.NOISE &&
-           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, EVIDENCE * q.NOISE);
+           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, evidence);
 }
 
 // The refit replaces the first fit only when it is a line on its own evidence and explains

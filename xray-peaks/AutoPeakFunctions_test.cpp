@@ -722,6 +722,33 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     }
 }
 
+TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
+    // Lines of 400 to 520 counts on an amorphous hump of 6500, five to six times the
+    // counting noise of one point there, beside lines of about 3000 counts: the hump's
+    // runs give a line only on its own evidence, which was measured against the noise of
+    // one point, and 50 of these 120 lines were lost though their fits came out right. A
+    // few still go otherwise (a stretch above the hump too short to fit, a fit astray).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<labpatterns::LINE> studied = {{23.6, 0.0, 0.10, 420.0, {}}, {25.8, 0.0, 0.11, 400.0, {}},
+                                                    {27.1, 0.0, 0.09, 520.0, {}}};
+    labpatterns::CURVE hump;
+    hump.base = 40.0, hump.hump = 6500.0, hump.hump_at = 25.0, hump.hump_fwhm = 9.0;
+    int lost = 0, cases = 0;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const auto lines = WITH_CONTEXT(studied);
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1300u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (const labpatterns::LINE& l : studied) lost += std::fabs(OFF(l.two_theta)) > 0.3 * l.fwhm, ++cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
     // over an amorphous hump. A run's one fit went astray and its window's edge cut the
