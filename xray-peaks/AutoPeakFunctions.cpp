@@ -995,13 +995,16 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
 }
 
 // The widths of the first fits that are clear lines: inside their own run, on a
-// non-negative background, twice EVIDENCE times their noise high.
+// background no lower than zero (a fit to the points' height above the background under
+// the lines, whose background lies about zero either way, no lower than EVIDENCE times
+// its noise below), twice EVIDENCE times the noise of their height high.
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
     for (const CANDIDATE& c : candidates) {
-        if (c.SLID || !c.FIRST.STORABLE() || !(c.FIRST.REC[3] >= 0.0f)) continue;
+        if (c.SLID || !c.FIRST.STORABLE()) continue;
         const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
-        if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * q.NOISE)) continue;
+        if (!(c.FIRST.REC[3] >= (c.FIRST.NET ? -EVIDENCE * q.NOISE : 0.0f))) continue;
+        if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]))) continue;
         xs.push_back(c.FIRST.REC[2]);
         ws.push_back(std::fabs(c.FIRST.REC[1]));
     }

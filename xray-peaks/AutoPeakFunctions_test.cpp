@@ -749,6 +749,35 @@ TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
 }
 
+TEST_F(AutoPeaks, LinesOnAHumpSetTheWidthsOfClearLines) {
+    // Lines of 600 to 900 counts on an amorphous hump of 6000, and beyond it only a pair
+    // of lines closer than their width. The width a clear line has came from first fits
+    // on a background no lower than zero: a fit on the hump, made to the points' height
+    // above the hump, has its background about zero, and half of them were left out, or
+    // all, with their height measured against one point's noise. The pair's one fit, twice
+    // a line's width, set the width alone, and the lines on the hump, too narrow for it,
+    // were dropped.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& [at, height] : {std::pair{15.5, 700.0}, {18.0, 900.0}, {20.5, 600.0}, {23.0, 800.0}})
+        lines.push_back({at, 0.0, labpatterns::FWHM_AT(at), height, {}});
+    lines.push_back({80.28, 0.0, 0.17, 2200.0, {}});
+    lines.push_back({80.476, 0.0, 0.17, 2500.0, {}});
+    labpatterns::CURVE hump;
+    hump.base = 400.0, hump.hump = 6000.0, hump.hump_at = 19.0, hump.hump_fwhm = 8.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
+    int lost = 0, cases = 0;
+    for (int d = 1; d <= 20; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1400u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (std::size_t k = 0; k < 4; ++k) lost += std::fabs(OFF(lines[k].two_theta)) > 0.3 * lines[k].fwhm, ++cases;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, false);
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
     // over an amorphous hump. A run's one fit went astray and its window's edge cut the
