@@ -23,6 +23,11 @@ constexpr float KALPHA2_SHARE = 0.75f;
 
 float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
 
+// The factor by which a stored peak's width must exceed the usual width to be weeded as
+// too wide, or fall below it to be weeded as too narrow: 1 + 1/scrutiny, twice at the
+// slider's middle.
+float WIDTH_OUTLIER() { return 1.0f + 1.0f / SCRUTINY(); }
+
 // A fit of the points with unit weights from the start values p, with no box and no
 // question: true when it converged (p then holds the result, else the last accepted set).
 bool FIT_QUIETLY(std::span<const float> xs, std::span<const float> ys, std::span<float> p, int na, FIT_MODEL model) {
@@ -682,8 +687,11 @@ bool REFIT_STANDS(const PEAK_RECORD& rec) {
 // of its window above its background.
 constexpr float EVIDENCE = 5.0f;
 // Two lines explain a window better than one when the sum of squares they leave falls
-// by at least this many times the noise's share per parameter (an F ratio).
+// by at least this many times the noise's share per parameter (an F ratio); where the one
+// line's fit is so wide that the weeding removes it, and the window would give no line,
+// by TWO_LINES_BETTER_THAN_TOO_WIDE.
 constexpr float TWO_LINES_BETTER = 30.0f;
+constexpr float TWO_LINES_BETTER_THAN_TOO_WIDE = 10.0f;
 
 // How a fit explains the points of a window: the sum of squared differences, the noise
 // of the points about it (from successive differences of what it leaves, which the
@@ -823,7 +831,9 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // the misfit per point, though no more than four times the points' noise: the flanks of
     // lines beyond the window's edges, which neither fit holds, must not hide the second line
     const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
-    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= TWO_LINES_BETTER)) return false;
+    const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
+    const float better = weeded ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
+    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) return false;
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
@@ -1200,7 +1210,7 @@ void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows) {
     // (1 + 1/F) times it (twice at the slider's middle) in the wide pass, less than the
     // median over (1 + 1/F) in the narrow pass. Widths that merely grow with angle, often
     // doubling over a pattern, stay inside that factor.
-    const float outlier = 1.0f + 1.0f / f;
+    const float outlier = WIDTH_OUTLIER();
     if (s.NUM_PEAKS > 4) {
         const float wide = m + sd * (1.0f / (3.0f * f));
         const auto usual = USUAL_WIDTH(windows);

@@ -778,6 +778,37 @@ TEST_F(AutoPeaks, LinesOnAHumpSetTheWidthsOfClearLines) {
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
 }
 
+TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
+    // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
+    // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
+    // weeding removes it. Two lines explained the run better, though not by the margin
+    // asked of two lines in place of one good fit (four lines made it), and with the one
+    // fit gone the strong line was lost, in 19 of these 40 draws. A few still go (two
+    // lines cannot part four).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    struct STUDIED { double at, height; };
+    const STUDIED cluster[] = {{70.530, 580}, {70.857, 290}, {70.859, 187}, {70.861, 2109}, {71.039, 967},
+                               {71.042, 721}, {71.772, 1016}, {71.856, 2409}, {71.958, 606}, {71.967, 1149},
+                               {73.218, 729}, {73.225, 867}, {73.563, 392}, {73.564, 748}, {73.742, 670}};
+    std::vector<labpatterns::LINE> studied;
+    for (const STUDIED& l : cluster) studied.push_back({l.at, 0.0, labpatterns::FWHM_AT(l.at), l.height, {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 1500.0));
+    int lost = 0, cases = 0;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean =
+            labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1500u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            lost += std::fabs(OFF(71.856)) > 0.5 * labpatterns::FWHM_AT(71.856), ++cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    EXPECT_LE(lost, cases / 8) << lost << " of " << cases << " draws lost the line";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
     // over an amorphous hump. A run's one fit went astray and its window's edge cut the
