@@ -412,6 +412,10 @@ std::vector<float> BACKGROUND_UNDER_LINES(const float* x, const float* y, int n,
 struct RUN {
     int FIRST, LAST, TOP;
     bool RAISED = false;   // a stretch of a run on a raised background
+    // A candidate takes four points above the threshold; a stretch on a raised background
+    // three (it gives a line only on its own evidence, and a line three point spacings wide
+    // stands half the threshold's margin above its background over its top three alone).
+    int FEWEST() const { return RAISED ? 3 : 4; }
 };
 
 // The levels one search measures against: the threshold T, its height above the
@@ -1286,7 +1290,7 @@ void AUTO_FIND_XRAY_PEAKS() {
             const std::vector<RUN> parts = SPLIT_AT_VALLEYS(stretch, lv);
             const int group = parts.size() > 1 ? ++groups : 0;
             for (const RUN& run : parts) {
-                if (run.LAST - run.FIRST + 1 < 4) continue;
+                if (run.LAST - run.FIRST + 1 < run.FEWEST()) continue;
                 candidates.push_back(FIT_CANDIDATE(run, n, lv, w));
                 candidates.back().GROUP = group;
             }

@@ -809,6 +809,32 @@ TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     EXPECT_LE(lost, cases / 8) << lost << " of " << cases << " draws lost the line";
 }
 
+TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
+    // Lines of 1200 to 1500 counts, three point spacings wide, on an amorphous hump of
+    // 6500 among a phase of 3000-count lines (which set the threshold's margin high): a
+    // line's stretch above the hump holds only its top three points, and a stretch that
+    // short gave no candidate at all, however clear the line: 43 of these 120 were lost.
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<labpatterns::LINE> studied = {{23.6, 0.0, 0.06, 1200.0, {}}, {25.8, 0.0, 0.06, 1300.0, {}},
+                                                    {27.1, 0.0, 0.06, 1500.0, {}}};
+    labpatterns::CURVE hump;
+    hump.base = 40.0, hump.hump = 6500.0, hump.hump_at = 25.0, hump.hump_fwhm = 9.0;
+    int lost = 0, cases = 0;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0));
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1600u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (const labpatterns::LINE& l : studied) lost += std::fabs(OFF(l.two_theta)) > 0.3 * l.fwhm, ++cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
     // over an amorphous hump. A run's one fit went astray and its window's edge cut the
