@@ -722,6 +722,30 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     }
 }
 
+// The studied lines, among the others, over an amorphous hump of 6500 counts at 25
+// degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
+// times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
+// may lie off the lines.
+struct LOSS { int lost = 0, cases = 0; };
+LOSS LOST_ON_A_HUMP(const std::vector<labpatterns::LINE>& studied, const std::vector<labpatterns::LINE>& lines,
+                    std::uint64_t seed) {
+    labpatterns::CURVE hump;
+    hump.base = 40.0, hump.hump = 6500.0, hump.hump_at = 25.0, hump.hump_fwhm = 9.0;
+    LOSS loss;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, seed + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (const labpatterns::LINE& l : studied) loss.lost += std::fabs(OFF(l.two_theta)) > 0.3 * l.fwhm, ++loss.cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    return loss;
+}
+
 TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
     // Lines of 400 to 520 counts on an amorphous hump of 6500, five to six times the
     // counting noise of one point there, beside lines of about 3000 counts: the hump's
@@ -731,22 +755,8 @@ TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
     const std::vector<labpatterns::LINE> studied = {{23.6, 0.0, 0.10, 420.0, {}}, {25.8, 0.0, 0.11, 400.0, {}},
                                                     {27.1, 0.0, 0.09, 520.0, {}}};
-    labpatterns::CURVE hump;
-    hump.base = 40.0, hump.hump = 6500.0, hump.hump_at = 25.0, hump.hump_fwhm = 9.0;
-    int lost = 0, cases = 0;
-    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
-        PREFERENCES.DOUBLET_MODE = doublet;
-        const auto lines = WITH_CONTEXT(studied);
-        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
-        for (int d = 1; d <= 20; ++d) {
-            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1300u + static_cast<std::uint64_t>(d)));
-            AUTO_FIND_XRAY_PEAKS();
-            for (const labpatterns::LINE& l : studied) lost += std::fabs(OFF(l.two_theta)) > 0.3 * l.fwhm, ++cases;
-            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
-            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
-        }
-    }
-    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+    const LOSS loss = LOST_ON_A_HUMP(studied, WITH_CONTEXT(studied), 1300u);
+    EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
 }
 
 TEST_F(AutoPeaks, LinesOnAHumpSetTheWidthsOfClearLines) {
@@ -817,22 +827,8 @@ TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
     const std::vector<labpatterns::LINE> studied = {{23.6, 0.0, 0.06, 1200.0, {}}, {25.8, 0.0, 0.06, 1300.0, {}},
                                                     {27.1, 0.0, 0.06, 1500.0, {}}};
-    labpatterns::CURVE hump;
-    hump.base = 40.0, hump.hump = 6500.0, hump.hump_at = 25.0, hump.hump_fwhm = 9.0;
-    int lost = 0, cases = 0;
-    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
-        PREFERENCES.DOUBLET_MODE = doublet;
-        const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0));
-        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
-        for (int d = 1; d <= 20; ++d) {
-            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1600u + static_cast<std::uint64_t>(d)));
-            AUTO_FIND_XRAY_PEAKS();
-            for (const labpatterns::LINE& l : studied) lost += std::fabs(OFF(l.two_theta)) > 0.3 * l.fwhm, ++cases;
-            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
-            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
-        }
-    }
-    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+    const LOSS loss = LOST_ON_A_HUMP(studied, WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0)), 1600u);
+    EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
 }
 
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
