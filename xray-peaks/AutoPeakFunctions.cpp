@@ -23,6 +23,11 @@ constexpr float KALPHA2_SHARE = 0.75f;
 
 float SCRUTINY() { return std::pow(10.0f, PEAK_SEARCH_TOL); }
 
+// The factor by which a stored peak's width must exceed the usual width to be weeded as
+// too wide, or fall below it to be weeded as too narrow: 1 + 1/scrutiny, twice at the
+// slider's middle.
+float WIDTH_OUTLIER() { return 1.0f + 1.0f / SCRUTINY(); }
+
 // A fit of the points with unit weights from the start values p, with no box and no
 // question: true when it converged (p then holds the result, else the last accepted set).
 bool FIT_QUIETLY(std::span<const float> xs, std::span<const float> ys, std::span<float> p, int na, FIT_MODEL model) {
@@ -407,6 +412,10 @@ std::vector<float> BACKGROUND_UNDER_LINES(const float* x, const float* y, int n,
 struct RUN {
     int FIRST, LAST, TOP;
     bool RAISED = false;   // a stretch of a run on a raised background
+    // A candidate takes four points above the threshold; a stretch on a raised background
+    // three (it gives a line only on its own evidence, and a line three point spacings wide
+    // stands half the threshold's margin above its background over its top three alone).
+    int FEWEST() const { return RAISED ? 3 : 4; }
 };
 
 // The levels one search measures against: the threshold T, its height above the
@@ -682,8 +691,11 @@ bool REFIT_STANDS(const PEAK_RECORD& rec) {
 // of its window above its background.
 constexpr float EVIDENCE = 5.0f;
 // Two lines explain a window better than one when the sum of squares they leave falls
-// by at least this many times the noise's share per parameter (an F ratio).
+// by at least this many times the noise's share per parameter (an F ratio); where the one
+// line's fit is so wide that the weeding removes it, and the window would give no line,
+// by TWO_LINES_BETTER_THAN_TOO_WIDE.
 constexpr float TWO_LINES_BETTER = 30.0f;
+constexpr float TWO_LINES_BETTER_THAN_TOO_WIDE = 10.0f;
 
 // How a fit explains the points of a window: the sum of squared differences, the noise
 // of the points about it (from successive differences of what it leaves, which the
@@ -823,7 +835,9 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // the misfit per point, though no more than four times the points' noise: the flanks of
     // lines beyond the window's edges, which neither fit holds, must not hide the second line
     const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
-    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= TWO_LINES_BETTER)) return false;
+    const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
+    const float better = weeded ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
+    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) return false;
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
@@ -899,17 +913,28 @@ CANDIDATE FIT_CANDIDATE(const RUN& run, int n, const LEVELS& lv, float& w) {
     return c;
 }
 
-// Whether a fit is a line on its own evidence: its height EVIDENCE times its window's
-// noise, its width one the pattern's clear lines have, and its background no lower than
-// the background under the lines less a quarter of its height (a fit that sinks its
-// background below the pattern's makes up for a neighbour's flank cut by its window).
+// The noise of a fitted line's height: the points' noise over the root of the points
+// its top covers (about three quarters of a full width's worth, the sum of the squared
+// profile), for the fit draws its height from all of them. A line on a high background
+// 4 to 5 times the noise of one point is far clearer than that.
+float HEIGHT_NOISE(const FIT_QUALITY& q, const XRAY_FIT_WINDOW& window, float width) {
+    const float per_unit = static_cast<float>(q.POINTS - 1) / std::max(window.XMAX - window.XMIN, 1.0e-6f);
+    return q.NOISE / std::sqrt(std::max(1.0f, 0.75f * PEAK_FULL_WIDTH(width) * per_unit));
+}
+
+// Whether a fit is a line on its own evidence: its height, and the points at its centre,
+// EVIDENCE times the noise of its height, its width one the pattern's clear lines have,
+// and its background no lower than the background under the lines less a quarter of its
+// height (a fit that sinks its background below the pattern's makes up for a neighbour's
+// flank cut by its window).
 bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS& lv) {
     const FIT_QUALITY q = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, VALUES(fit, lv));
     const float height = HEIGHT_OF(fit.REC);
     const float under = fit.NET ? 0.0f : BACKGROUND_AT(lv, fit.REC[2]);
-    return height >= EVIDENCE * q.NOISE && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
+    const float evidence = EVIDENCE * HEIGHT_NOISE(q, fit.WINDOW, fit.REC[1]);
+    return height >= evidence && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
            fit.REC[3] >= under - 0.25f * height - EVIDENCE * q.NOISE &&
-           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, EVIDENCE * q.NOISE);
+           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, evidence);
 }
 
 // The refit replaces the first fit only when it is a line on its own evidence and explains
@@ -984,13 +1009,16 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
 }
 
 // The widths of the first fits that are clear lines: inside their own run, on a
-// non-negative background, twice EVIDENCE times their noise high.
+// background no lower than zero (a fit to the points' height above the background under
+// the lines, whose background lies about zero either way, no lower than EVIDENCE times
+// its noise below), twice EVIDENCE times the noise of their height high.
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
     for (const CANDIDATE& c : candidates) {
-        if (c.SLID || !c.FIRST.STORABLE() || !(c.FIRST.REC[3] >= 0.0f)) continue;
+        if (c.SLID || !c.FIRST.STORABLE()) continue;
         const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
-        if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * q.NOISE)) continue;
+        if (!(c.FIRST.REC[3] >= (c.FIRST.NET ? -EVIDENCE * q.NOISE : 0.0f))) continue;
+        if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]))) continue;
         xs.push_back(c.FIRST.REC[2]);
         ws.push_back(std::fabs(c.FIRST.REC[1]));
     }
@@ -1186,7 +1214,7 @@ void WEED_OUT_BAD_XRAY_PEAKS(std::vector<XRAY_FIT_WINDOW>& windows) {
     // (1 + 1/F) times it (twice at the slider's middle) in the wide pass, less than the
     // median over (1 + 1/F) in the narrow pass. Widths that merely grow with angle, often
     // doubling over a pattern, stay inside that factor.
-    const float outlier = 1.0f + 1.0f / f;
+    const float outlier = WIDTH_OUTLIER();
     if (s.NUM_PEAKS > 4) {
         const float wide = m + sd * (1.0f / (3.0f * f));
         const auto usual = USUAL_WIDTH(windows);
@@ -1262,7 +1290,7 @@ void AUTO_FIND_XRAY_PEAKS() {
             const std::vector<RUN> parts = SPLIT_AT_VALLEYS(stretch, lv);
             const int group = parts.size() > 1 ? ++groups : 0;
             for (const RUN& run : parts) {
-                if (run.LAST - run.FIRST + 1 < 4) continue;
+                if (run.LAST - run.FIRST + 1 < run.FEWEST()) continue;
                 candidates.push_back(FIT_CANDIDATE(run, n, lv, w));
                 candidates.back().GROUP = group;
             }

@@ -722,6 +722,115 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     }
 }
 
+// The studied lines, among the others, over an amorphous hump of 6500 counts at 25
+// degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
+// times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
+// may lie off the lines.
+struct LOSS { int lost = 0, cases = 0; };
+LOSS LOST_ON_A_HUMP(const std::vector<labpatterns::LINE>& studied, const std::vector<labpatterns::LINE>& lines,
+                    std::uint64_t seed) {
+    labpatterns::CURVE hump;
+    hump.base = 40.0, hump.hump = 6500.0, hump.hump_at = 25.0, hump.hump_fwhm = 9.0;
+    LOSS loss;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, seed + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (const labpatterns::LINE& l : studied) loss.lost += std::fabs(OFF(l.two_theta)) > 0.3 * l.fwhm, ++loss.cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    return loss;
+}
+
+TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
+    // Lines of 400 to 520 counts on an amorphous hump of 6500, five to six times the
+    // counting noise of one point there, beside lines of about 3000 counts: the hump's
+    // runs give a line only on its own evidence, which was measured against the noise of
+    // one point, and 50 of these 120 lines were lost though their fits came out right. A
+    // few still go otherwise (a stretch above the hump too short to fit, a fit astray).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<labpatterns::LINE> studied = {{23.6, 0.0, 0.10, 420.0, {}}, {25.8, 0.0, 0.11, 400.0, {}},
+                                                    {27.1, 0.0, 0.09, 520.0, {}}};
+    const LOSS loss = LOST_ON_A_HUMP(studied, WITH_CONTEXT(studied), 1300u);
+    EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
+}
+
+TEST_F(AutoPeaks, LinesOnAHumpSetTheWidthsOfClearLines) {
+    // Lines of 600 to 900 counts on an amorphous hump of 6000, and beyond it only a pair
+    // of lines closer than their width. The width a clear line has came from first fits
+    // on a background no lower than zero: a fit on the hump, made to the points' height
+    // above the hump, has its background about zero, and half of them were left out, or
+    // all, with their height measured against one point's noise. The pair's one fit, twice
+    // a line's width, set the width alone, and the lines on the hump, too narrow for it,
+    // were dropped.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& [at, height] : {std::pair{15.5, 700.0}, {18.0, 900.0}, {20.5, 600.0}, {23.0, 800.0}})
+        lines.push_back({at, 0.0, labpatterns::FWHM_AT(at), height, {}});
+    lines.push_back({80.28, 0.0, 0.17, 2200.0, {}});
+    lines.push_back({80.476, 0.0, 0.17, 2500.0, {}});
+    labpatterns::CURVE hump;
+    hump.base = 400.0, hump.hump = 6000.0, hump.hump_at = 19.0, hump.hump_fwhm = 8.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
+    int lost = 0, cases = 0;
+    for (int d = 1; d <= 20; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1400u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (std::size_t k = 0; k < 4; ++k) lost += std::fabs(OFF(lines[k].two_theta)) > 0.3 * lines[k].fwhm, ++cases;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, false);
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
+TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
+    // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
+    // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
+    // weeding removes it. Two lines explained the run better, though not by the margin
+    // asked of two lines in place of one good fit (four lines made it), and with the one
+    // fit gone the strong line was lost, in 19 of these 40 draws. A few still go (two
+    // lines cannot part four).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    struct STUDIED { double at, height; };
+    const STUDIED cluster[] = {{70.530, 580}, {70.857, 290}, {70.859, 187}, {70.861, 2109}, {71.039, 967},
+                               {71.042, 721}, {71.772, 1016}, {71.856, 2409}, {71.958, 606}, {71.967, 1149},
+                               {73.218, 729}, {73.225, 867}, {73.563, 392}, {73.564, 748}, {73.742, 670}};
+    std::vector<labpatterns::LINE> studied;
+    for (const STUDIED& l : cluster) studied.push_back({l.at, 0.0, labpatterns::FWHM_AT(l.at), l.height, {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 1500.0));
+    int lost = 0, cases = 0;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean =
+            labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1500u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            lost += std::fabs(OFF(71.856)) > 0.5 * labpatterns::FWHM_AT(71.856), ++cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    EXPECT_LE(lost, cases / 8) << lost << " of " << cases << " draws lost the line";
+}
+
+TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
+    // Lines of 1200 to 1500 counts, three point spacings wide, on an amorphous hump of
+    // 6500 among a phase of 3000-count lines (which set the threshold's margin high): a
+    // line's stretch above the hump holds only its top three points, and a stretch that
+    // short gave no candidate at all, however clear the line: 43 of these 120 were lost.
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<labpatterns::LINE> studied = {{23.6, 0.0, 0.06, 1200.0, {}}, {25.8, 0.0, 0.06, 1300.0, {}},
+                                                    {27.1, 0.0, 0.06, 1500.0, {}}};
+    const LOSS loss = LOST_ON_A_HUMP(studied, WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0)), 1600u);
+    EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
     // over an amorphous hump. A run's one fit went astray and its window's edge cut the
