@@ -657,6 +657,13 @@ std::vector<RUN> SPLIT_AT_VALLEYS(const RUN& run, const LEVELS& lv) {
     return parts;
 }
 
+// A line the search keeps, before it is stored.
+struct KEPT_LINE {
+    PEAK_RECORD REC{};
+    bool NET = false;   // fitted to the points' height above the background under the lines
+    XRAY_FIT_WINDOW WINDOW;
+};
+
 // Whether a refit in a pulled-in window may replace the first fit. Not when its
 // background is negative (the window's edge cut into a line and the fit made up for it),
 // when it lands on a line already stored, nor, in doublet mode, when it lies within the
@@ -752,8 +759,8 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
 // noise, their width one the clear lines have), they lie half a width apart and away from
 // the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
 // markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
-bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv, PEAK_RECORD& lower,
-                  PEAK_RECORD& upper) {
+bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
+                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper) {
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
     // width and background far off), or converged to a dip, explains nothing: the two lines
@@ -840,11 +847,14 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float middle = 0.5f * (p[2] + p[5]);
     // (a line's K-alpha-1 partner well inside the window, or the fit's other line, is in the
     // fit with its K-alpha-2 line; one outside it is not, nor one within a width of an edge,
-    // which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up a line
-    // of the fit)
+    // which cuts it, nor a line the search kept from a fit of its own: the fit holds only
+    // part of it, or leaves it to its own fit, and its K-alpha-2 line can make up a line of
+    // the fit)
     const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
-        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) &&
+        const bool kept_apart = std::any_of(kept.begin(), kept.end(),
+                                            [&](const KEPT_LINE& k) { return std::fabs(k.REC[2] - below) < 0.5f * width; });
+        const bool outside = (below < window.XMIN + width || below > window.XMAX - width || kept_apart) &&
                              !(std::fabs(other[2] - below) < 0.5f * width);
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
                !(outside && KALPHA2_LINE(lv, r[2], h, width));
@@ -934,13 +944,6 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, rec);
     if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(window);
 }
-
-// A line the search keeps, before it is stored.
-struct KEPT_LINE {
-    PEAK_RECORD REC{};
-    bool NET = false;   // fitted to the points' height above the background under the lines
-    XRAY_FIT_WINDOW WINDOW;
-};
 
 // In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
 // line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
@@ -1285,7 +1288,7 @@ void AUTO_FIND_XRAY_PEAKS() {
         // close together: they are kept when a fit of two explains the window.
         if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f) continue;
         PEAK_RECORD lower{}, upper{};
-        const bool two = TWO_LINES_IN(fit, clear, lv, lower, upper);
+        const bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper);
         if (!fit.STORABLE() && !two) continue;
         if (two) {
             ++groups;

@@ -722,26 +722,37 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     }
 }
 
-TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
-    // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
-    // over an amorphous hump. A run's one fit went astray and its window's edge cut the
-    // 60.67 line: the two-line fit put its second line on that line's K-alpha-2 line,
-    // whose K-alpha-1 partner, within a width of the edge, counted as inside the fit.
-    // The K-alpha-2 peak was kept (even without noise) and indexed, and the cell came out off.
+TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineBesideAnother) {
+    // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode. On an
+    // amorphous hump a run's one fit went astray and its window's edge cut the 60.67 line:
+    // the two-line fit put its second line on that line's K-alpha-2 line, whose K-alpha-1
+    // partner, within a width of the edge, counted as inside the fit. On a low-angle rise
+    // the fit of the K-alpha-2 maximum slid onto 61.00, and its refit in the pulled-in
+    // window, narrow on a raised background, stood: it was checked against the lines kept
+    // before it in a store the scan had not yet filled. Either K-alpha-2 peak was kept
+    // (even without noise) and indexed, and the cell came out off.
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const double width = 0.121;
-    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{60.666, 0.0, width, 7863.0, {}}, {60.996, 0.0, width, 7583.0, {}}}, 7800.0));
-    labpatterns::CURVE hump;
+    labpatterns::CURVE hump, rise;
     hump.base = 36.0, hump.hump = 17000.0, hump.hump_at = 19.0, hump.hump_fwhm = 12.0;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
-    for (int d = 0; d <= 60; ++d) {
-        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1100u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
-            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-            for (const labpatterns::LINE& l : lines)
-                EXPECT_GT(std::fabs(x - l.kalpha2), 0.5 * l.fwhm) << "draw " << d << ": peak at " << x << ", K-alpha-2 of " << l.two_theta;
+    rise.base = 144.0, rise.rise = 20000.0, rise.rise_power = 3.0;
+    const struct { labpatterns::CURVE background; double width, lower, upper; } cases[] = {
+        {hump, 0.121, 7863.0, 7583.0},
+        {rise, 0.096, 12097.0, 10747.0},
+    };
+    for (const auto& c : cases) {
+        const auto lines =
+            WITH_CONTEXT(WITH_A_PHASE({{60.666, 0.0, c.width, c.lower, {}}, {60.996, 0.0, c.width, c.upper, {}}}, c.upper));
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, c.background);
+        for (int d = 0; d <= 60; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1100u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+                const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+                for (const labpatterns::LINE& l : lines)
+                    EXPECT_GT(std::fabs(x - l.kalpha2), 0.5 * l.fwhm)
+                        << c.width << " draw " << d << ": peak at " << x << ", K-alpha-2 of " << l.two_theta;
+            }
         }
     }
 }
