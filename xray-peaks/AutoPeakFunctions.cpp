@@ -950,7 +950,8 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
 // is fitted again as one of two lines with the line below, in the window widened to hold
 // that line whole. Where both converge within half a width of where they were, the new
 // fit stands and the two are proven two lines (a group), or, where the line is left no
-// tenth of its height, it was that K-alpha-2 line and goes.
+// tenth of its height or no line on its own evidence (EVIDENCE times the noise), it was
+// that K-alpha-2 line and goes: a remnant a few counts high lay wherever the noise put it.
 void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int& groups) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
     const std::vector<KEPT_LINE> first = lines;
@@ -967,9 +968,11 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
             const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};
             float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
-            if (!FIT_TWO(both, p, line.NET ? lv.NET : PRIMARY_Y()) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
+            const std::vector<float>& values = line.NET ? lv.NET : PRIMARY_Y();
+            if (!FIT_TWO(both, p, values) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
                 break;
-            if (!(p[4] > 0.1f * line.REC[0])) {
+            const float noise = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, both, values).NOISE;
+            if (!(p[4] > 0.1f * line.REC[0]) || !(HEIGHT_OF({p[4], p[1], p[5], 0.0f}) >= EVIDENCE * noise)) {
                 gone[i] = 1;
             } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width) {
                 lines[i].REC = {p[4], p[1], p[5], p[3]};

@@ -757,6 +757,31 @@ TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineBesideAnother) {
     }
 }
 
+TEST_F(AutoPeaks, DoubletSearchKeepsNoRemnantOfAWeakLinesKAlpha2Line) {
+    // Weak lines (a fifth of the background's counts) on a high background, in doublet
+    // mode: each one's K-alpha-2 maximum made a run and a fit of its own, and the fit of
+    // two lines with the line below left it a remnant a few counts high, no line at all,
+    // wherever the noise put it. Kept and indexed, it moved the cell by 0.02 angstrom.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    std::vector<labpatterns::LINE> studied;
+    for (double at : {76.0, 78.0, 80.0, 82.0, 84.8, 86.5}) studied.push_back({at, 0.0, 0.156, 900.0, {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0));
+    labpatterns::CURVE high;
+    high.base = 1000.0, high.slope = 38.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, high);
+    for (int d = 1; d <= 40; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1300u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
+                return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
+            })) << "draw " << d << ": peak at " << x << ", intensity " << X_RAY_PEAK_STORE.PEAK_INTS[SLOT(i)];
+        }
+    }
+}
+
 TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
     // each fitted in its own window took the other's flank into its fit, or had it cut
