@@ -1305,6 +1305,14 @@ void AUTO_FIND_XRAY_PEAKS() {
         if (c.PART.RAISED && !real) {
             continue;
         }
+        // In doublet mode a fit that took its run for the K-alpha-2 maximum of a line below
+        // it, where a line kept already stands on that maximum, made up the line below from
+        // that line's own points and a neighbour's flank: the run has its line.
+        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && fit.REC[2] < x[SLOT(std::max(c.PART.FIRST - 1, 1))] &&
+            std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) {
+                return std::fabs(k.REC[2] - KALPHA2_OF(fit.REC[2])) < 0.5f * PEAK_FULL_WIDTH(k.REC[1]);
+            }))
+            continue;
         kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && real ? c.GROUP : 0}});
         const float at = fit.REC[2];
         if (!real || !(x[SLOT(std::max(c.PART.FIRST - 1, 1))] <= at && at <= x[SLOT(std::min(c.PART.LAST + 1, n))])) continue;

@@ -782,6 +782,38 @@ TEST_F(AutoPeaks, DoubletSearchKeepsNoRemnantOfAWeakLinesKAlpha2Line) {
     }
 }
 
+TEST_F(AutoPeaks, DoubletSearchTakesNoRunOfAKeptLineForAKAlpha2Maximum) {
+    // A trigonal phase in doublet mode, its 67.74 and 68.14 alike in height: one run's fit
+    // of two lines kept both, and the fit of 68.14's own run took it for the K-alpha-2
+    // maximum of a line at 67.94, made up of 67.74's K-alpha-2 line and 68.14 itself. That
+    // line was kept and indexed, and moved the cell.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double phase[][3] = {
+        {20.859, 1316, 0.065}, {26.640, 1002, 0.066}, {36.546, 6820, 0.069}, {39.467, 4380, 0.071}, {40.291, 1833, 0.071},
+        {42.452, 3135, 0.072}, {45.795, 675, 0.074},  {50.140, 1537, 0.077}, {50.621, 8162, 0.078}, {54.874, 1457, 0.081},
+        {55.326, 9097, 0.081}, {57.233, 459, 0.083},  {59.960, 626, 0.085},  {64.034, 4012, 0.089}, {65.786, 1298, 0.091},
+        {67.743, 4039, 0.093}, {68.143, 3696, 0.093}, {68.313, 665, 0.094},  {73.465, 449, 0.100},  {75.660, 6416, 0.102},
+        {77.671, 2518, 0.105}, {79.882, 1459, 0.108}, {80.043, 3788, 0.108}, {81.169, 3849, 0.110}, {81.490, 6361, 0.110},
+        {83.836, 721, 0.114},  {84.953, 4892, 0.116}, {87.073, 511, 0.119},  {87.444, 1878, 0.120}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+    labpatterns::CURVE slope;
+    slope.base = 370.0, slope.slope = 0.77;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, slope);
+    for (int d = 0; d <= 40; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1500u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+            if (x < 67.5 || x > 68.5) continue;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
+                return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
+            })) << "draw " << d << ": peak at " << x << ", width " << X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)];
+        }
+    }
+}
+
 TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
     // each fitted in its own window took the other's flank into its fit, or had it cut
