@@ -961,10 +961,12 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
         for (std::size_t j = 0; j < first.size(); ++j) {
             const KEPT_LINE& below = first[j];
             const float k2 = KALPHA2_OF(below.REC[2]);
-            if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
-                !(k2 < line.WINDOW.XMAX))
-                continue;
             const float width = PEAK_FULL_WIDTH(line.REC[1]);
+            // (a line that a fit of two lines took from beyond its window can be the line below
+            // itself: fitted as two with itself, it would be split)
+            if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
+                !(k2 < line.WINDOW.XMAX) || !(line.REC[2] - below.REC[2] > 0.5f * width))
+                continue;
             const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};
             float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};

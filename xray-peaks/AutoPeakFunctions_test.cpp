@@ -814,6 +814,38 @@ TEST_F(AutoPeaks, DoubletSearchTakesNoRunOfAKeptLineForAKAlpha2Maximum) {
     }
 }
 
+TEST_F(AutoPeaks, DoubletSearchNeverSplitsALineInTwoWithItself) {
+    // A trigonal phase in doublet mode on an amorphous hump, its 67.74 strong: a run's fit
+    // of two lines above it reached down to 67.74 beyond its window, and that line, taken
+    // for one whose window held the K-alpha-2 line of the line below (67.74 itself), was
+    // fitted again as two with it: split in two, a third of it came out at 67.80, kept
+    // and indexed.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double phase[][3] = {
+        {20.859, 545, 0.107},  {26.640, 515, 0.109},   {36.546, 3565, 0.115}, {39.467, 603, 0.117},  {40.291, 946, 0.118},
+        {42.452, 602, 0.120},  {45.795, 2942, 0.123},  {50.140, 4763, 0.128}, {50.621, 977, 0.128},  {54.874, 3201, 0.134},
+        {55.326, 3636, 0.134}, {57.233, 5931, 0.137},  {59.960, 2964, 0.141}, {64.034, 1319, 0.147}, {65.786, 1711, 0.150},
+        {67.743, 10468, 0.154}, {68.143, 3590, 0.155}, {68.313, 4475, 0.155}, {73.465, 12767, 0.165}, {75.660, 712, 0.170},
+        {77.671, 7754, 0.174}, {79.882, 2602, 0.179},  {80.043, 805, 0.179},  {81.169, 620, 0.182},  {81.490, 2907, 0.183},
+        {83.836, 606, 0.189},  {84.953, 11431, 0.192}, {87.073, 1769, 0.197}, {87.444, 3849, 0.198}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+    labpatterns::CURVE hump;
+    hump.base = 111.6, hump.hump = 13126.0, hump.hump_at = 16.93, hump.hump_fwhm = 9.54;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
+    for (int d = 0; d <= 40; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+            if (std::fabs(x - 67.743) < 0.2) {
+                EXPECT_LT(std::fabs(x - 67.743), 0.25 * 0.154) << "draw " << d << ": peak at " << x;
+            }
+        }
+    }
+}
+
 TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
     // each fitted in its own window took the other's flank into its fit, or had it cut
