@@ -356,6 +356,9 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
     ++t.draws;
     if (PEAKS) {
         std::printf("%s: threshold %.0f\n", SHOWN.c_str(), threshold);
+        const labpatterns::CURVE& b = c.background;
+        std::printf("  background: base %.1f, slope %.3f, hump %.1f at %.2f (width %.2f), rise %.1f (length %.2f, power %.2f)\n",
+                    b.base, b.slope, b.hump, b.hump_at, b.hump_fwhm, b.rise, b.rise_length, b.rise_power);
         std::vector<labpatterns::LINE> sorted = c.lines;
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.two_theta < b.two_theta; });
         for (const labpatterns::LINE& l : sorted)
