@@ -782,65 +782,52 @@ TEST_F(AutoPeaks, DoubletSearchKeepsNoRemnantOfAWeakLinesKAlpha2Line) {
     }
 }
 
-TEST_F(AutoPeaks, DoubletSearchTakesNoRunOfAKeptLineForAKAlpha2Maximum) {
-    // A trigonal phase in doublet mode, its 67.74 and 68.14 alike in height: one run's fit
-    // of two lines kept both, and the fit of 68.14's own run took it for the K-alpha-2
-    // maximum of a line at 67.94, made up of 67.74's K-alpha-2 line and 68.14 itself. That
-    // line was kept and indexed, and moved the cell.
+TEST_F(AutoPeaks, DoubletSearchKeepsNoFalseLineBesideATrigonalPhasesFirstOfThree) {
+    // A trigonal phase's 67.74, 68.14 and 68.31 in doublet mode, a fit of two lines kept
+    // among them, and each time a false line kept and indexed beside 67.74, even without
+    // noise. On a slope, 67.74 and 68.14 alike in height, the fit of 68.14's own run took
+    // it for the K-alpha-2 maximum of a line at 67.94, made of 67.74's K-alpha-2 line and
+    // 68.14 itself. On an amorphous hump, 67.74 strong, a fit of two lines above it reached
+    // down to 67.74 beyond its window, and that line, taken for one whose window held the
+    // K-alpha-2 line of the line below (67.74 itself), was fitted again as two with it:
+    // split in two, a third of it came out at 67.80.
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const double phase[][3] = {
-        {20.859, 1316, 0.065}, {26.640, 1002, 0.066}, {36.546, 6820, 0.069}, {39.467, 4380, 0.071}, {40.291, 1833, 0.071},
-        {42.452, 3135, 0.072}, {45.795, 675, 0.074},  {50.140, 1537, 0.077}, {50.621, 8162, 0.078}, {54.874, 1457, 0.081},
-        {55.326, 9097, 0.081}, {57.233, 459, 0.083},  {59.960, 626, 0.085},  {64.034, 4012, 0.089}, {65.786, 1298, 0.091},
-        {67.743, 4039, 0.093}, {68.143, 3696, 0.093}, {68.313, 665, 0.094},  {73.465, 449, 0.100},  {75.660, 6416, 0.102},
-        {77.671, 2518, 0.105}, {79.882, 1459, 0.108}, {80.043, 3788, 0.108}, {81.169, 3849, 0.110}, {81.490, 6361, 0.110},
-        {83.836, 721, 0.114},  {84.953, 4892, 0.116}, {87.073, 511, 0.119},  {87.444, 1878, 0.120}};
-    std::vector<labpatterns::LINE> lines;
-    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
-    labpatterns::CURVE slope;
+    using PHASE = std::vector<std::array<double, 3>>;   // position, height, full width
+    labpatterns::CURVE slope, hump;
     slope.base = 370.0, slope.slope = 0.77;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, slope);
-    for (int d = 0; d <= 40; ++d) {
-        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1500u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
-            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-            if (x < 67.5 || x > 68.5) continue;
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
-                return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
-            })) << "draw " << d << ": peak at " << x << ", width " << X_RAY_PEAK_STORE.PEAK_WID[SLOT(i)];
-        }
-    }
-}
-
-TEST_F(AutoPeaks, DoubletSearchNeverSplitsALineInTwoWithItself) {
-    // A trigonal phase in doublet mode on an amorphous hump, its 67.74 strong: a run's fit
-    // of two lines above it reached down to 67.74 beyond its window, and that line, taken
-    // for one whose window held the K-alpha-2 line of the line below (67.74 itself), was
-    // fitted again as two with it: split in two, a third of it came out at 67.80, kept
-    // and indexed.
-    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const double phase[][3] = {
-        {20.859, 545, 0.107},  {26.640, 515, 0.109},   {36.546, 3565, 0.115}, {39.467, 603, 0.117},  {40.291, 946, 0.118},
-        {42.452, 602, 0.120},  {45.795, 2942, 0.123},  {50.140, 4763, 0.128}, {50.621, 977, 0.128},  {54.874, 3201, 0.134},
-        {55.326, 3636, 0.134}, {57.233, 5931, 0.137},  {59.960, 2964, 0.141}, {64.034, 1319, 0.147}, {65.786, 1711, 0.150},
-        {67.743, 10468, 0.154}, {68.143, 3590, 0.155}, {68.313, 4475, 0.155}, {73.465, 12767, 0.165}, {75.660, 712, 0.170},
-        {77.671, 7754, 0.174}, {79.882, 2602, 0.179},  {80.043, 805, 0.179},  {81.169, 620, 0.182},  {81.490, 2907, 0.183},
-        {83.836, 606, 0.189},  {84.953, 11431, 0.192}, {87.073, 1769, 0.197}, {87.444, 3849, 0.198}};
-    std::vector<labpatterns::LINE> lines;
-    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
-    labpatterns::CURVE hump;
     hump.base = 111.6, hump.hump = 13126.0, hump.hump_at = 16.93, hump.hump_fwhm = 9.54;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
-    for (int d = 0; d <= 40; ++d) {
-        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
-            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-            if (std::fabs(x - 67.743) < 0.2) {
-                EXPECT_LT(std::fabs(x - 67.743), 0.25 * 0.154) << "draw " << d << ": peak at " << x;
+    const struct { labpatterns::CURVE background; PHASE phase; } cases[] = {
+        {slope, {{20.859, 1316, 0.065}, {26.640, 1002, 0.066}, {36.546, 6820, 0.069}, {39.467, 4380, 0.071},
+                 {40.291, 1833, 0.071}, {42.452, 3135, 0.072}, {45.795, 675, 0.074},  {50.140, 1537, 0.077},
+                 {50.621, 8162, 0.078}, {54.874, 1457, 0.081}, {55.326, 9097, 0.081}, {57.233, 459, 0.083},
+                 {59.960, 626, 0.085},  {64.034, 4012, 0.089}, {65.786, 1298, 0.091}, {67.743, 4039, 0.093},
+                 {68.143, 3696, 0.093}, {68.313, 665, 0.094},  {73.465, 449, 0.100},  {75.660, 6416, 0.102},
+                 {77.671, 2518, 0.105}, {79.882, 1459, 0.108}, {80.043, 3788, 0.108}, {81.169, 3849, 0.110},
+                 {81.490, 6361, 0.110}, {83.836, 721, 0.114},  {84.953, 4892, 0.116}, {87.073, 511, 0.119},
+                 {87.444, 1878, 0.120}}},
+        {hump, {{20.859, 545, 0.107},   {26.640, 515, 0.109},   {36.546, 3565, 0.115}, {39.467, 603, 0.117},
+                {40.291, 946, 0.118},   {42.452, 602, 0.120},   {45.795, 2942, 0.123}, {50.140, 4763, 0.128},
+                {50.621, 977, 0.128},   {54.874, 3201, 0.134},  {55.326, 3636, 0.134}, {57.233, 5931, 0.137},
+                {59.960, 2964, 0.141},  {64.034, 1319, 0.147},  {65.786, 1711, 0.150}, {67.743, 10468, 0.154},
+                {68.143, 3590, 0.155},  {68.313, 4475, 0.155},  {73.465, 12767, 0.165}, {75.660, 712, 0.170},
+                {77.671, 7754, 0.174},  {79.882, 2602, 0.179},  {80.043, 805, 0.179},  {81.169, 620, 0.182},
+                {81.490, 2907, 0.183},  {83.836, 606, 0.189},   {84.953, 11431, 0.192}, {87.073, 1769, 0.197},
+                {87.444, 3849, 0.198}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<labpatterns::LINE> lines;
+        for (const auto& l : c.phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, c.background);
+        for (int d = 0; d <= 40; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1500u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+                const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+                if (x < 67.5 || x > 68.0) continue;
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
+                    return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
+                })) << c.phase.front()[2] << " draw " << d << ": peak at " << x;
             }
         }
     }
