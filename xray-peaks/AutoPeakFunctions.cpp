@@ -963,9 +963,11 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
             const float k2 = KALPHA2_OF(below.REC[2]);
             const float width = PEAK_FULL_WIDTH(line.REC[1]);
             // (a line that a fit of two lines took from beyond its window can be the line below
-            // itself: fitted as two with itself, it would be split)
+            // itself: fitted as two with itself, it would be split; the narrower width tells, for
+            // a fit gone astray can come out far too wide)
+            const float apart = 0.5f * std::min(width, PEAK_FULL_WIDTH(below.REC[1]));
             if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
-                !(k2 < line.WINDOW.XMAX) || !(line.REC[2] - below.REC[2] > 0.5f * width))
+                !(k2 < line.WINDOW.XMAX) || !(line.REC[2] - below.REC[2] > apart))
                 continue;
             const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};

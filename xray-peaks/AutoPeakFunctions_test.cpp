@@ -833,6 +833,30 @@ TEST_F(AutoPeaks, DoubletSearchKeepsNoFalseLineBesideATrigonalPhasesFirstOfThree
     }
 }
 
+TEST_F(AutoPeaks, DoubletSearchKeepsALineWhoseKAlpha2RunsFitWentAstray) {
+    // A cubic phase in doublet mode on a steep amorphous hump: the fit of 73.07's K-alpha-2
+    // run went astray, five times as wide as a line on a background far below zero, and was
+    // kept beside the line. Fitted again with the line below it the pair came out whole;
+    // taken for that line itself by its own width and left alone, it stood, and the
+    // weeding took the line (19000 counts) as the weaker of the close pair, and then 27.37
+    // as far narrower than the mean.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double phase[][3] = {{27.366, 16205, 0.070}, {31.702, 8390, 0.071}, {45.446, 1845, 0.078},
+                               {53.866, 6352, 0.084},  {56.470, 6890, 0.087}, {66.224, 2055, 0.096},
+                               {73.067, 19311, 0.104}, {75.289, 960, 0.107},  {83.988, 1524, 0.120}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+    labpatterns::CURVE hump;
+    hump.base = 348.3, hump.hump = 51589.3, hump.hump_at = 20.55, hump.hump_fwhm = 8.09;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
+    for (int d = 290; d <= 300; ++d) {   // the fit goes astray in one noise draw of a few hundred
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1900u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (double at : {27.366, 73.067}) EXPECT_LE(std::fabs(OFF(at)), 0.03) << at << " draw " << d;
+    }
+}
+
 TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     // Two lines one and a half to three widths apart, the other 0.4 or 2.5 times as high:
     // each fitted in its own window took the other's flank into its fit, or had it cut
