@@ -759,8 +759,10 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
 // noise, their width one the clear lines have), they lie half a width apart and away from
 // the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
 // markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
+// Where one of them is the K-alpha-2 line of a line kept already, lower holds the other
+// alone (and alone is set).
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
-                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper) {
+                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone) {
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
     // width and background far off), or converged to a dip, explains nothing: the two lines
@@ -847,22 +849,36 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float middle = 0.5f * (p[2] + p[5]);
     // (a line's K-alpha-1 partner well inside the window, or the fit's other line, is in the
     // fit with its K-alpha-2 line; one outside it is not, nor one within a width of an edge,
-    // which cuts it, nor a line the search kept from a fit of its own: the fit holds only
-    // part of it, or leaves it to its own fit, and its K-alpha-2 line can make up a line of
-    // the fit)
+    // which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up a line
+    // of the fit. Nor is a line the search kept from a fit of its own: a line of the two on
+    // its K-alpha-2 line is that K-alpha-2 line, and the other line, fitted beside it, is
+    // taken alone.)
+    const auto echo = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
+        const float below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
+        return !(std::fabs(other[2] - below) < 0.5f * width) &&
+               std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) { return std::fabs(k.REC[2] - below) < 0.5f * width; }) &&
+               KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), width);
+    };
     const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
-        const bool kept_apart = std::any_of(kept.begin(), kept.end(),
-                                            [&](const KEPT_LINE& k) { return std::fabs(k.REC[2] - below) < 0.5f * width; });
-        const bool outside = (below < window.XMIN + width || below > window.XMAX - width || kept_apart) &&
+        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) &&
                              !(std::fabs(other[2] - below) < 0.5f * width);
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
                !(outside && KALPHA2_LINE(lv, r[2], h, width));
     };
-    const bool lines = stands(a, b) && stands(b, a) && widths.HOLDS(p[1], middle) &&
-                       p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
-    const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
+    const auto within = [&](const PEAK_RECORD& r) { return window.XMIN + inset < r[2] && r[2] < window.XMAX - inset; };
+    const bool sane = widths.HOLDS(p[1], middle) && p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
+    const bool echo_a = echo(a, b), echo_b = echo(b, a);
+    if (sane && echo_a != echo_b) {
+        const PEAK_RECORD& line = echo_a ? b : a;
+        if (!(stands(line, echo_a ? a : b) && within(line))) return false;
+        lower = line;
+        alone = true;
+        return true;
+    }
+    const bool lines = stands(a, b) && stands(b, a) && !echo_a && sane;
+    const bool inside = within(a) && within(b);
     // Within two widths of a line the model's shape, not quite the lines', and a curved
     // background leave differences of up to a tenth of its height or more: a second line
     // there must stand a fifth of the first's height.
@@ -871,6 +887,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     if (!(lines && inside && clear && apart >= 0.5f * PEAK_FULL_WIDTH(p[1]))) return false;
     lower = p[2] < p[5] ? a : b;
     upper = p[2] < p[5] ? b : a;
+    alone = false;
     return true;
 }
 
@@ -1295,8 +1312,13 @@ void AUTO_FIND_XRAY_PEAKS() {
         // close together: they are kept when a fit of two explains the window.
         if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f) continue;
         PEAK_RECORD lower{}, upper{};
-        const bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper);
+        bool alone = false;
+        const bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone);
         if (!fit.STORABLE() && !two) continue;
+        if (two && alone) {
+            kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, 0}});
+            continue;
+        }
         if (two) {
             ++groups;
             kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
