@@ -666,6 +666,13 @@ std::vector<RUN> SPLIT_AT_VALLEYS(const RUN& run, const LEVELS& lv) {
     return parts;
 }
 
+// A line the search keeps, before it is stored.
+struct KEPT_LINE {
+    PEAK_RECORD REC{};
+    bool NET = false;   // fitted to the points' height above the background under the lines
+    XRAY_FIT_WINDOW WINDOW;
+};
+
 // Whether a refit in a pulled-in window may replace the first fit. Not when its
 // background is negative (the window's edge cut into a line and the fit made up for it),
 // when it lands on a line already stored, nor, in doublet mode, when it lies within the
@@ -764,8 +771,10 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
 // noise, their width one the clear lines have), they lie half a width apart and away from
 // the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
 // markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
-bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv, PEAK_RECORD& lower,
-                  PEAK_RECORD& upper) {
+// Where one of them is the K-alpha-2 line of a line kept already, lower holds the other
+// alone (and alone is set).
+bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
+                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone) {
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
     // width and background far off), or converged to a dip, explains nothing: the two lines
@@ -855,7 +864,15 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // (a line's K-alpha-1 partner well inside the window, or the fit's other line, is in the
     // fit with its K-alpha-2 line; one outside it is not, nor one within a width of an edge,
     // which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up a line
-    // of the fit)
+    // of the fit. Nor is a line the search kept from a fit of its own: a line of the two on
+    // its K-alpha-2 line is that K-alpha-2 line, and the other line, fitted beside it, is
+    // taken alone.)
+    const auto echo = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
+        const float below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
+        return !(std::fabs(other[2] - below) < 0.5f * width) &&
+               std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) { return std::fabs(k.REC[2] - below) < 0.5f * width; }) &&
+               KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), width);
+    };
     const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
         const bool outside = (below < window.XMIN + width || below > window.XMAX - width) &&
@@ -863,10 +880,19 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
                !(outside && KALPHA2_LINE(lv, r[2], h, width));
     };
-    const bool lines = stands(a, b) && stands(b, a) && widths.HOLDS(p[1], middle) &&
-                       p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
-    const bool inside = window.XMIN + inset < std::min(p[2], p[5]) && std::max(p[2], p[5]) < window.XMAX - inset;
+    const auto within = [&](const PEAK_RECORD& r) { return window.XMIN + inset < r[2] && r[2] < window.XMAX - inset; };
+    const bool sane = widths.HOLDS(p[1], middle) && p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
+    const bool echo_a = echo(a, b), echo_b = echo(b, a);
+    if (sane && echo_a != echo_b) {
+        const PEAK_RECORD& line = echo_a ? b : a;
+        if (!(stands(line, echo_a ? a : b) && within(line))) return false;
+        lower = line;
+        alone = true;
+        return true;
+    }
+    const bool lines = stands(a, b) && stands(b, a) && !echo_a && sane;
+    const bool inside = within(a) && within(b);
     // Within two widths of a line the model's shape, not quite the lines', and a curved
     // background leave differences of up to a tenth of its height or more: a second line
     // there must stand a fifth of the first's height.
@@ -875,6 +901,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     if (!(lines && inside && clear && apart >= 0.5f * PEAK_FULL_WIDTH(p[1]))) return false;
     lower = p[2] < p[5] ? a : b;
     upper = p[2] < p[5] ? b : a;
+    alone = false;
     return true;
 }
 
@@ -960,19 +987,13 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
     if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(window);
 }
 
-// A line the search keeps, before it is stored.
-struct KEPT_LINE {
-    PEAK_RECORD REC{};
-    bool NET = false;   // fitted to the points' height above the background under the lines
-    XRAY_FIT_WINDOW WINDOW;
-};
-
 // In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
 // line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
 // is fitted again as one of two lines with the line below, in the window widened to hold
 // that line whole. Where both converge within half a width of where they were, the new
 // fit stands and the two are proven two lines (a group), or, where the line is left no
-// tenth of its height, it was that K-alpha-2 line and goes.
+// tenth of its height or no line on its own evidence (EVIDENCE times the noise), it was
+// that K-alpha-2 line and goes: a remnant a few counts high lay wherever the noise put it.
 void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int& groups) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
     const std::vector<KEPT_LINE> first = lines;
@@ -982,16 +1003,22 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
         for (std::size_t j = 0; j < first.size(); ++j) {
             const KEPT_LINE& below = first[j];
             const float k2 = KALPHA2_OF(below.REC[2]);
-            if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
-                !(k2 < line.WINDOW.XMAX))
-                continue;
             const float width = PEAK_FULL_WIDTH(line.REC[1]);
+            // (a line that a fit of two lines took from beyond its window can be the line below
+            // itself: fitted as two with itself, it would be split; the narrower width tells, for
+            // a fit gone astray can come out far too wide)
+            const float apart = 0.5f * std::min(width, PEAK_FULL_WIDTH(below.REC[1]));
+            if (below.NET != line.NET || !(below.REC[2] < line.WINDOW.XMIN) || !(line.WINDOW.XMIN < k2) ||
+                !(k2 < line.WINDOW.XMAX) || !(line.REC[2] - below.REC[2] > apart))
+                continue;
             const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};
             float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
-            if (!FIT_TWO(both, p, line.NET ? lv.NET : PRIMARY_Y()) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
+            const std::vector<float>& values = line.NET ? lv.NET : PRIMARY_Y();
+            if (!FIT_TWO(both, p, values) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
                 break;
-            if (!(p[4] > 0.1f * line.REC[0])) {
+            const float noise = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, both, values).NOISE;
+            if (!(p[4] > 0.1f * line.REC[0]) || !(HEIGHT_OF({p[4], p[1], p[5], 0.0f}) >= EVIDENCE * noise)) {
                 gone[i] = 1;
             } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width) {
                 lines[i].REC = {p[4], p[1], p[5], p[3]};
@@ -1313,8 +1340,13 @@ void AUTO_FIND_XRAY_PEAKS() {
         // close together: they are kept when a fit of two explains the window.
         if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f) continue;
         PEAK_RECORD lower{}, upper{};
-        const bool two = TWO_LINES_IN(fit, clear, lv, lower, upper);
+        bool alone = false;
+        const bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone);
         if (!fit.STORABLE() && !two) continue;
+        if (two && alone) {
+            kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, 0}});
+            continue;
+        }
         if (two) {
             ++groups;
             kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
@@ -1327,6 +1359,14 @@ void AUTO_FIND_XRAY_PEAKS() {
         if (c.PART.RAISED && !real) {
             continue;
         }
+        // In doublet mode a fit that took its run for the K-alpha-2 maximum of a line below
+        // it, where a line kept already stands on that maximum, made up the line below from
+        // that line's own points and a neighbour's flank: the run has its line.
+        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && fit.REC[2] < x[SLOT(std::max(c.PART.FIRST - 1, 1))] &&
+            std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) {
+                return std::fabs(k.REC[2] - KALPHA2_OF(fit.REC[2])) < 0.5f * PEAK_FULL_WIDTH(k.REC[1]);
+            }))
+            continue;
         kept.push_back({fit.REC, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, c.GROUP != 0 && real ? c.GROUP : 0}});
         const float at = fit.REC[2];
         if (!real || !(x[SLOT(std::max(c.PART.FIRST - 1, 1))] <= at && at <= x[SLOT(std::min(c.PART.LAST + 1, n))])) continue;

@@ -21,7 +21,8 @@
 // degrees above a stronger line), the spurious peaks stored and the draws with one indexed,
 // and the silent cells: refined with no message and an edge more than 0.002 angstrom off
 // (and of those the cells with such an edge off by more than 3 times the error the
-// refinement gives it).
+// refinement gives it, and those with an indexed peak more than 0.02 degrees off its
+// nearest line: the search's or the hkl assignment's doing).
 // Tune on one range of seeds and judge on another.
 //
 //   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--sets-only] [--show] [--peaks] [Google Benchmark options]
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,7 @@ struct TALLY {
     // peak indexed; refined cells with no message and an edge more than 0.002 angstrom off
     long strong = 0, strong_lost = 0, weak = 0, weak_lost = 0, above = 0, above_lost = 0;
     long draws = 0, draws_indexed = 0, silent = 0, silent_beyond = 0;   // beyond: and by more than 3 of its errors
+    long silent_off = 0;   // silent cells with an indexed peak more than 0.02 degrees off its nearest line
     std::vector<double> cell_error;
     double seconds = 0.0;
 };
@@ -353,6 +356,9 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
     ++t.draws;
     if (PEAKS) {
         std::printf("%s: threshold %.0f\n", SHOWN.c_str(), threshold);
+        const labpatterns::CURVE& b = c.background;
+        std::printf("  background: base %.1f, slope %.3f, hump %.1f at %.2f (width %.2f), rise %.1f (length %.2f, power %.2f)\n",
+                    b.base, b.slope, b.hump, b.hump_at, b.hump_fwhm, b.rise, b.rise_length, b.rise_power);
         std::vector<labpatterns::LINE> sorted = c.lines;
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.two_theta < b.two_theta; });
         for (const labpatterns::LINE& l : sorted)
@@ -452,6 +458,15 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
                 if (off > 0.002 && !(off <= 3.0 * std::fabs(double(esd[e])))) beyond = true;
             }
             if (beyond) ++t.silent_beyond;
+            // the search's or the assignment's doing when an indexed peak lies off its line
+            double farthest = 0.0;
+            for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+                if (!INDEXED(i)) continue;
+                double off = std::numeric_limits<double>::infinity();
+                for (const auto& l : c.lines) off = std::min(off, std::fabs(l.two_theta - double(s.PEAK_LOCS[SLOT(i)])));
+                farthest = std::max(farthest, off);
+            }
+            if (farthest > 0.02) ++t.silent_off;
             if (SHOW) {
                 std::printf("%s: silent cell, an edge %.5f A off (a %+.5f, b %+.5f, c %+.5f; their errors %.5f %.5f %.5f); "
                             "indexed peaks off their line:\n",
@@ -564,11 +579,12 @@ void PRINT_SETS() {
     std::printf("\nGenerated sets, seeds %llu-%llu (%llu draws each); visible lines: strong = as strong as every line\n"
                 "within 0.5 degrees, weak = the others, above = 0.25-0.45 degrees above a stronger line; sp.draws =\n"
                 "draws with a spurious peak indexed; silent = refined, no message, an edge more than 0.002 A off;\n"
-                ">3 err = of those, an edge off by more than 3 times the error the refinement gives it\n",
+                ">3 err = of those, an edge off by more than 3 times the error the refinement gives it; >.02 = of\n"
+                "those, with an indexed peak more than 0.02 degrees off its nearest line\n",
                 static_cast<unsigned long long>(FIRST_SEED), static_cast<unsigned long long>(LAST_SEED),
                 static_cast<unsigned long long>(LAST_SEED - FIRST_SEED + 1));
-    std::printf("%-30s %13s %16s %16s %16s %6s %6s %15s %6s %6s %6s %7s %8s %8s %8s\n", "set", "found/lines", "strong lost",
-                "weak lost", "above lost", "spur.", "sp.idx", "sp.draws", "silent", ">3 err", "refus.", "refined", "median",
+    std::printf("%-30s %13s %16s %16s %16s %6s %6s %15s %6s %6s %6s %6s %7s %8s %8s %8s\n", "set", "found/lines", "strong lost",
+                "weak lost", "above lost", "spur.", "sp.idx", "sp.draws", "silent", ">3 err", ">.02", "refus.", "refined", "median",
                 "99 %", "worst");
     for (std::size_t k = 0; k < std::size(GENERATED_SETS); ++k) {
         const TALLY& t = (*SET_TALLIES)[k];
@@ -576,10 +592,10 @@ void PRINT_SETS() {
         std::snprintf(found, sizeof found, "%ld/%ld", t.found, t.lines);
         const bool refines = GENERATED_SETS[k].kind != SET::NEIGHBOURS_SINGLET &&
                              GENERATED_SETS[k].kind != SET::NEIGHBOURS_DOUBLET;
-        std::printf("%-30s %13s %16s %16s %16s %6ld %6ld %15s %6ld %6ld %6ld %7ld", GENERATED_SETS[k].name, found,
+        std::printf("%-30s %13s %16s %16s %16s %6ld %6ld %15s %6ld %6ld %6ld %6ld %7ld", GENERATED_SETS[k].name, found,
                     RATIO(t.strong_lost, t.strong).c_str(), RATIO(t.weak_lost, t.weak).c_str(),
                     RATIO(t.above_lost, t.above).c_str(), t.spurious, t.spurious_indexed,
-                    refines ? RATIO(t.draws_indexed, t.draws).c_str() : "-", t.silent, t.silent_beyond, t.refused,
+                    refines ? RATIO(t.draws_indexed, t.draws).c_str() : "-", t.silent, t.silent_beyond, t.silent_off, t.refused,
                     t.refined);
         PRINT_ERRORS(t, refines);
     }

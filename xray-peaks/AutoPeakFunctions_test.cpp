@@ -831,27 +831,138 @@ TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
     EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
 }
 
-TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineTheWindowsEdgeCut) {
-    // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode on a phase
-    // over an amorphous hump. A run's one fit went astray and its window's edge cut the
-    // 60.67 line: the two-line fit put its second line on that line's K-alpha-2 line,
-    // whose K-alpha-1 partner, within a width of the edge, counted as inside the fit.
-    // The K-alpha-2 peak was kept (even without noise) and indexed, and the cell came out off.
+TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineBesideAnother) {
+    // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode. On an
+    // amorphous hump a run's one fit went astray and its window's edge cut the 60.67 line:
+    // the two-line fit put its second line on that line's K-alpha-2 line, whose K-alpha-1
+    // partner, within a width of the edge, counted as inside the fit. On a low-angle rise
+    // the fit of the K-alpha-2 maximum slid onto 61.00, and its refit in the pulled-in
+    // window, narrow on a raised background, stood: it was checked against the lines kept
+    // before it in a store the scan had not yet filled. Either K-alpha-2 peak was kept
+    // (even without noise) and indexed, and the cell came out off.
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const double width = 0.121;
-    const auto lines = WITH_CONTEXT(WITH_A_PHASE({{60.666, 0.0, width, 7863.0, {}}, {60.996, 0.0, width, 7583.0, {}}}, 7800.0));
-    labpatterns::CURVE hump;
+    labpatterns::CURVE hump, rise;
     hump.base = 36.0, hump.hump = 17000.0, hump.hump_at = 19.0, hump.hump_fwhm = 12.0;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
-    for (int d = 0; d <= 60; ++d) {
-        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1100u + static_cast<std::uint64_t>(d)));
+    rise.base = 144.0, rise.rise = 20000.0, rise.rise_power = 3.0;
+    const struct { labpatterns::CURVE background; double width, lower, upper; } cases[] = {
+        {hump, 0.121, 7863.0, 7583.0},
+        {rise, 0.096, 12097.0, 10747.0},
+    };
+    for (const auto& c : cases) {
+        const auto lines =
+            WITH_CONTEXT(WITH_A_PHASE({{60.666, 0.0, c.width, c.lower, {}}, {60.996, 0.0, c.width, c.upper, {}}}, c.upper));
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, c.background);
+        for (int d = 0; d <= 60; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1100u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+                const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+                for (const labpatterns::LINE& l : lines)
+                    EXPECT_GT(std::fabs(x - l.kalpha2), 0.5 * l.fwhm)
+                        << c.width << " draw " << d << ": peak at " << x << ", K-alpha-2 of " << l.two_theta;
+            }
+        }
+    }
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsNoRemnantOfAWeakLinesKAlpha2Line) {
+    // Weak lines (a fifth of the background's counts) on a high background, in doublet
+    // mode: each one's K-alpha-2 maximum made a run and a fit of its own, and the fit of
+    // two lines with the line below left it a remnant a few counts high, no line at all,
+    // wherever the noise put it. Kept and indexed, it moved the cell by 0.02 angstrom.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    std::vector<labpatterns::LINE> studied;
+    for (double at : {76.0, 78.0, 80.0, 82.0, 84.8, 86.5}) studied.push_back({at, 0.0, 0.156, 900.0, {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0));
+    labpatterns::CURVE high;
+    high.base = 1000.0, high.slope = 38.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, high);
+    for (int d = 1; d <= 40; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1300u + static_cast<std::uint64_t>(d)));
         AUTO_FIND_XRAY_PEAKS();
         for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
             const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-            for (const labpatterns::LINE& l : lines)
-                EXPECT_GT(std::fabs(x - l.kalpha2), 0.5 * l.fwhm) << "draw " << d << ": peak at " << x << ", K-alpha-2 of " << l.two_theta;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
+                return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
+            })) << "draw " << d << ": peak at " << x << ", intensity " << X_RAY_PEAK_STORE.PEAK_INTS[SLOT(i)];
         }
+    }
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsNoFalseLineBesideATrigonalPhasesFirstOfThree) {
+    // A trigonal phase's 67.74, 68.14 and 68.31 in doublet mode, a fit of two lines kept
+    // among them, and each time a false line kept and indexed beside 67.74, even without
+    // noise. On a slope, 67.74 and 68.14 alike in height, the fit of 68.14's own run took
+    // it for the K-alpha-2 maximum of a line at 67.94, made of 67.74's K-alpha-2 line and
+    // 68.14 itself. On an amorphous hump, 67.74 strong, a fit of two lines above it reached
+    // down to 67.74 beyond its window, and that line, taken for one whose window held the
+    // K-alpha-2 line of the line below (67.74 itself), was fitted again as two with it:
+    // split in two, a third of it came out at 67.80.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    using PHASE = std::vector<std::array<double, 3>>;   // position, height, full width
+    labpatterns::CURVE slope, hump;
+    slope.base = 370.0, slope.slope = 0.77;
+    hump.base = 111.6, hump.hump = 13126.0, hump.hump_at = 16.93, hump.hump_fwhm = 9.54;
+    const struct { labpatterns::CURVE background; PHASE phase; } cases[] = {
+        {slope, {{20.859, 1316, 0.065}, {26.640, 1002, 0.066}, {36.546, 6820, 0.069}, {39.467, 4380, 0.071},
+                 {40.291, 1833, 0.071}, {42.452, 3135, 0.072}, {45.795, 675, 0.074},  {50.140, 1537, 0.077},
+                 {50.621, 8162, 0.078}, {54.874, 1457, 0.081}, {55.326, 9097, 0.081}, {57.233, 459, 0.083},
+                 {59.960, 626, 0.085},  {64.034, 4012, 0.089}, {65.786, 1298, 0.091}, {67.743, 4039, 0.093},
+                 {68.143, 3696, 0.093}, {68.313, 665, 0.094},  {73.465, 449, 0.100},  {75.660, 6416, 0.102},
+                 {77.671, 2518, 0.105}, {79.882, 1459, 0.108}, {80.043, 3788, 0.108}, {81.169, 3849, 0.110},
+                 {81.490, 6361, 0.110}, {83.836, 721, 0.114},  {84.953, 4892, 0.116}, {87.073, 511, 0.119},
+                 {87.444, 1878, 0.120}}},
+        {hump, {{20.859, 545, 0.107},   {26.640, 515, 0.109},   {36.546, 3565, 0.115}, {39.467, 603, 0.117},
+                {40.291, 946, 0.118},   {42.452, 602, 0.120},   {45.795, 2942, 0.123}, {50.140, 4763, 0.128},
+                {50.621, 977, 0.128},   {54.874, 3201, 0.134},  {55.326, 3636, 0.134}, {57.233, 5931, 0.137},
+                {59.960, 2964, 0.141},  {64.034, 1319, 0.147},  {65.786, 1711, 0.150}, {67.743, 10468, 0.154},
+                {68.143, 3590, 0.155},  {68.313, 4475, 0.155},  {73.465, 12767, 0.165}, {75.660, 712, 0.170},
+                {77.671, 7754, 0.174},  {79.882, 2602, 0.179},  {80.043, 805, 0.179},  {81.169, 620, 0.182},
+                {81.490, 2907, 0.183},  {83.836, 606, 0.189},   {84.953, 11431, 0.192}, {87.073, 1769, 0.197},
+                {87.444, 3849, 0.198}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<labpatterns::LINE> lines;
+        for (const auto& l : c.phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, c.background);
+        for (int d = 0; d <= 40; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1500u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+                const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+                if (x < 67.5 || x > 68.0) continue;
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
+                    return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
+                })) << c.phase.front()[2] << " draw " << d << ": peak at " << x;
+            }
+        }
+    }
+}
+
+TEST_F(AutoPeaks, DoubletSearchKeepsALineWhoseKAlpha2RunsFitWentAstray) {
+    // A cubic phase in doublet mode on a steep amorphous hump: the fit of 73.07's K-alpha-2
+    // run went astray, five times as wide as a line on a background far below zero, and was
+    // kept beside the line. Fitted again with the line below it the pair came out whole;
+    // taken for that line itself by its own width and left alone, it stood, and the
+    // weeding took the line (19000 counts) as the weaker of the close pair, and then 27.37
+    // as far narrower than the mean.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double phase[][3] = {{27.366, 16205, 0.070}, {31.702, 8390, 0.071}, {45.446, 1845, 0.078},
+                               {53.866, 6352, 0.084},  {56.470, 6890, 0.087}, {66.224, 2055, 0.096},
+                               {73.067, 19311, 0.104}, {75.289, 960, 0.107},  {83.988, 1524, 0.120}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+    labpatterns::CURVE hump;
+    hump.base = 348.3, hump.hump = 51589.3, hump.hump_at = 20.55, hump.hump_fwhm = 8.09;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
+    for (int d = 290; d <= 300; ++d) {   // the fit goes astray in one noise draw of a few hundred
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1900u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (double at : {27.366, 73.067}) EXPECT_LE(std::fabs(OFF(at)), 0.03) << at << " draw " << d;
     }
 }
 
