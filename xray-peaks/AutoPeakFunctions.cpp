@@ -673,24 +673,11 @@ struct KEPT_LINE {
     XRAY_FIT_WINDOW WINDOW;
 };
 
-// Whether a refit in a pulled-in window may replace the first fit. Not when its
-// background is negative (the window's edge cut into a line and the fit made up for it),
-// when it lands on a line already stored, nor, in doublet mode, when it lies within the
-// K-alpha separation (and half its own width) above a stronger stored line: that is the
-// line's K-alpha-2 partner fitted alone, often with more intensity than the line itself.
-bool REFIT_STANDS(const PEAK_RECORD& rec) {
-    const float x = rec[2];
-    if (!(rec[3] >= 0.0f)) return false;
-    const auto& s = X_RAY_PEAK_STORE;
-    for (int j = 1; j <= s.NUM_PEAKS; ++j) {
-        const float xj = s.PEAK_LOCS[SLOT(j)];
-        if (std::fabs(x - xj) < 0.5f * std::min(WIDTH(j), std::fabs(rec[1]))) return false;
-        if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && s.PEAK_INTS[SLOT(j)] > rec[0] && x > xj &&
-            x - xj <= KALPHA2_OF(xj) - xj + 0.5f * std::fabs(rec[1]))
-            return false;
-    }
-    return true;
-}
+// Whether a refit in a pulled-in window may replace the first fit: not when its
+// background is negative (the window's edge cut into a line and the fit made up for it).
+// A refit that lands on a line kept already, or on a stronger line's K-alpha-2 position,
+// is left to the duplicate and K-alpha-2 passes that follow the scan.
+bool REFIT_STANDS(const PEAK_RECORD& rec) { return rec[3] >= 0.0f; }
 
 // ---- Evidence of a fitted line ----------------------------------------------------------
 
