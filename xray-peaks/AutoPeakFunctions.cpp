@@ -89,9 +89,13 @@ struct LINE_WIDTHS {
 LINE_WIDTHS WIDTHS_THROUGH(const std::vector<float>& xs, const std::vector<float>& ws) {
     LINE_WIDTHS lw;
     if (ws.empty()) return lw;
+    // the mean of the middle two for an even count: of two widths, a fit of two lines as one
+    // would otherwise be the median
     const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
+        const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+        std::nth_element(v.begin(), mid, v.end());
+        if (v.size() % 2 != 0) return *mid;
+        return 0.5 * (*mid + *std::max_element(v.begin(), mid));
     };
     lw.MEDIAN = static_cast<float>(median(std::vector<double>(ws.begin(), ws.end())));
     lw.AT0 = lw.MEDIAN;
