@@ -688,6 +688,10 @@ bool REFIT_STANDS(const PEAK_RECORD& rec) { return rec[3] >= 0.0f; }
 // A fitted line is a line on its own evidence when it stands this many times the noise
 // of its window above its background.
 constexpr float EVIDENCE = 5.0f;
+// Whether a fit's background is not sunk below the pattern's: no lower than zero, or for a
+// fit to the points' height above the background under the lines, whose background lies
+// about zero either way, no lower than EVIDENCE times the points' noise below it.
+bool FLOOR_HOLDS(float background, bool net, float noise) { return background >= (net ? -EVIDENCE * noise : 0.0f); }
 // Two lines explain a window better than one when the sum of squares they leave falls
 // by at least this many times the noise's share per parameter (an F ratio); where the one
 // line's fit is so wide that the weeding removes it, and the window would give no line,
@@ -858,22 +862,23 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // of the fit. Nor is a line the search kept from a fit of its own: a line of the two on
     // its K-alpha-2 line is that K-alpha-2 line, and the other line, fitted beside it, is
     // taken alone.)
+    const auto at_partner = [](const PEAK_RECORD& r, float x) {
+        return std::fabs(x - KALPHA1_OF(r[2])) < 0.5f * PEAK_FULL_WIDTH(r[1]);
+    };
     const auto echo = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
-        const float below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
-        return !(std::fabs(other[2] - below) < 0.5f * width) &&
-               std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) { return std::fabs(k.REC[2] - below) < 0.5f * width; }) &&
-               KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), width);
+        return !at_partner(r, other[2]) &&
+               std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) { return at_partner(r, k.REC[2]); }) &&
+               KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), PEAK_FULL_WIDTH(r[1]));
     };
     const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
         const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
-        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) &&
-                             !(std::fabs(other[2] - below) < 0.5f * width);
+        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) && !at_partner(r, other[2]);
         return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
                !(outside && KALPHA2_LINE(lv, r[2], h, width));
     };
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const auto within = [&](const PEAK_RECORD& r) { return window.XMIN + inset < r[2] && r[2] < window.XMAX - inset; };
-    const bool sane = widths.HOLDS(p[1], middle) && p[3] >= (one.NET ? -EVIDENCE * q2.NOISE : 0.0f);
+    const bool sane = widths.HOLDS(p[1], middle) && FLOOR_HOLDS(p[3], one.NET, q2.NOISE);
     const bool echo_a = echo(a, b), echo_b = echo(b, a);
     if (sane && echo_a != echo_b) {
         const PEAK_RECORD& line = echo_a ? b : a;
@@ -1027,15 +1032,13 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
 }
 
 // The widths of the first fits that are clear lines: inside their own run, on a
-// background no lower than zero (a fit to the points' height above the background under
-// the lines, whose background lies about zero either way, no lower than EVIDENCE times
-// its noise below), twice EVIDENCE times the noise of their height high.
+// background not sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of their height high.
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
     for (const CANDIDATE& c : candidates) {
         if (c.SLID || !c.FIRST.STORABLE()) continue;
         const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
-        if (!(c.FIRST.REC[3] >= (c.FIRST.NET ? -EVIDENCE * q.NOISE : 0.0f))) continue;
+        if (!FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE)) continue;
         if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]))) continue;
         xs.push_back(c.FIRST.REC[2]);
         ws.push_back(std::fabs(c.FIRST.REC[1]));

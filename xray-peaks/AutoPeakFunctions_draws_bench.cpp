@@ -47,7 +47,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -334,6 +333,13 @@ bool VISIBLE(const labpatterns::LINE& l, const labpatterns::CURVE& bg, double th
     return above >= 5;
 }
 
+// The line nearest to x, of lines that are not none.
+const labpatterns::LINE& NEAREST_LINE(const std::vector<labpatterns::LINE>& lines, double x) {
+    return *std::min_element(lines.begin(), lines.end(), [x](const labpatterns::LINE& a, const labpatterns::LINE& b) {
+        return std::fabs(a.two_theta - x) < std::fabs(b.two_theta - x);
+    });
+}
+
 // One draw: the search (with the pattern imported first, so that every peak gets its
 // hkl as it is stored), the tally of its peaks, then Refine.
 void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
@@ -461,10 +467,8 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
             // the search's or the assignment's doing when an indexed peak lies off its line
             double farthest = 0.0;
             for (int i = 1; i <= s.NUM_PEAKS; ++i) {
-                if (!INDEXED(i)) continue;
-                double off = std::numeric_limits<double>::infinity();
-                for (const auto& l : c.lines) off = std::min(off, std::fabs(l.two_theta - double(s.PEAK_LOCS[SLOT(i)])));
-                farthest = std::max(farthest, off);
+                const double x = s.PEAK_LOCS[SLOT(i)];
+                if (INDEXED(i)) farthest = std::max(farthest, std::fabs(NEAREST_LINE(c.lines, x).two_theta - x));
             }
             if (farthest > 0.02) ++t.silent_off;
             if (SHOW) {
@@ -476,13 +480,11 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
                     if (!INDEXED(i)) continue;
                     const double x = s.PEAK_LOCS[SLOT(i)];
                     const auto& hkl = s.HKL[0][SLOT(i)];
-                    const labpatterns::LINE* near = nullptr;
-                    for (const auto& l : c.lines)
-                        if (near == nullptr || std::fabs(l.two_theta - x) < std::fabs(near->two_theta - x)) near = &l;
-                    if (near != nullptr && std::fabs(near->two_theta - x) > 0.01) {
+                    const labpatterns::LINE& near = NEAREST_LINE(c.lines, x);
+                    if (std::fabs(near.two_theta - x) > 0.01) {
                         std::printf("   peak %.3f (int %.0f wid %.3f) as %d %d %d; nearest line %.3f (%.0f, width %.3f);", x,
                                     double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]), hkl[0], hkl[1], hkl[2],
-                                    near->two_theta, near->height, near->fwhm);
+                                    near.two_theta, near.height, near.fwhm);
                         for (const auto& l : c.lines)
                             if (std::fabs(l.two_theta - x) < 2.0 * l.fwhm) std::printf(" %+.3f:%.0f", l.two_theta - x, l.height);
                         std::printf("\n");

@@ -495,6 +495,12 @@ FALSE_PEAKS FALSE_PEAKS_OF(const std::vector<labpatterns::LINE>& lines, bool dou
     return f;
 }
 
+// Whether x lies within share of a line's width of one of the lines.
+bool ON_A_LINE(const std::vector<labpatterns::LINE>& lines, double x, double share) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const labpatterns::LINE& l) { return std::fabs(x - l.two_theta) < share * l.fwhm; });
+}
+
 TEST_F(AutoPeaks, DoubletSearchNeverKeepsAKAlpha2PeakInPlaceOfItsLine) {
     // Rutile's 84.25 line: its K-alpha-2 maximum made a run of its own, the fit there
     // slid, the refit in the pulled-in window fitted the K-alpha-2 line alone on a negative
@@ -884,9 +890,7 @@ TEST_F(AutoPeaks, DoubletSearchKeepsNoRemnantOfAWeakLinesKAlpha2Line) {
         AUTO_FIND_XRAY_PEAKS();
         for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
             const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
-                return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
-            })) << "draw " << d << ": peak at " << x << ", intensity " << X_RAY_PEAK_STORE.PEAK_INTS[SLOT(i)];
+            EXPECT_TRUE(ON_A_LINE(lines, x, 0.25)) << "draw " << d << ": peak at " << x << ", intensity " << X_RAY_PEAK_STORE.PEAK_INTS[SLOT(i)];
         }
     }
 }
@@ -934,9 +938,7 @@ TEST_F(AutoPeaks, DoubletSearchKeepsNoFalseLineBesideATrigonalPhasesFirstOfThree
             for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
                 const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
                 if (x < 67.5 || x > 68.0) continue;
-                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const labpatterns::LINE& l) {
-                    return std::fabs(x - l.two_theta) < 0.25 * l.fwhm;
-                })) << c.phase.front()[2] << " draw " << d << ": peak at " << x;
+                EXPECT_TRUE(ON_A_LINE(lines, x, 0.25)) << c.phase.front()[2] << " draw " << d << ": peak at " << x;
             }
         }
     }
