@@ -772,9 +772,10 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
                   const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone) {
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
-    // width and background far off), or converged to a dip, explains nothing: the two lines
-    // start from the window's maxima alone, with the width the clear lines have at its middle.
-    const bool failed = !one.CONVERGED || !(one.REC[0] > 0.0f);
+    // width and background far off), converged to a dip, or converged off its window,
+    // explains nothing: the two lines start from the window's maxima alone, with the width
+    // the clear lines have at its middle.
+    const bool failed = !one.STORABLE() || !(one.REC[0] > 0.0f);
     if (failed && !widths.KNOWN) return false;
     const float at = failed ? 0.5f * (one.WINDOW.XMIN + one.WINDOW.XMAX) : one.REC[2];
     // nor does a fit far narrower than a line, a spike its background made up the lines for,
@@ -1330,9 +1331,12 @@ void AUTO_FIND_XRAY_PEAKS() {
         const std::size_t before = own;
         own = kept.max_size();
         const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
-        // A fit that never converged, or converged to a dip, may have failed on two lines
-        // close together: they are kept when a fit of two explains the window.
-        if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f) continue;
+        // A fit that never converged, converged to a dip, or converged off its window to a
+        // width no line has may have failed on two lines close together: they are kept when
+        // a fit of two explains the window. (A fit off its window with a line's width slid
+        // onto a neighbour, which has a candidate of its own.)
+        if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f && !(clear.KNOWN && !clear.HOLDS(fit.REC[1], fit.REC[2])))
+            continue;
         PEAK_RECORD lower{}, upper{};
         bool alone = false;
         const bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone);

@@ -728,6 +728,35 @@ TEST_F(AutoPeaks, TwoStrongLinesCloserThanTheirWidthAreBothKept) {
     }
 }
 
+TEST_F(AutoPeaks, TwoStrongLinesWhoseOneFitRanOffItsWindowAreBothKept) {
+    // 82.88 and 83.07 (18700 and 31400 counts, 1.2 widths apart) on a flat background of
+    // 21 counts: the valley between them stays above the height at which the fit's start
+    // takes the line's width, so the run's one-line fit started six widths wide and
+    // converged to a hill below its window on a background far below zero. A fit that
+    // converged was never tried as two lines, and both lines were lost in 8 of these 41
+    // draws.
+    struct STUDIED { double at, height, width; };
+    const STUDIED studied[] = {{19.836, 3322, 0.090}, {20.229, 5102, 0.090}, {22.380, 11940, 0.091},
+                               {26.019, 3109, 0.092}, {26.275, 3820, 0.092}, {31.134, 10026, 0.094},
+                               {31.284, 6863, 0.094}, {37.887, 2162, 0.098}, {46.335, 21116, 0.104},
+                               {51.817, 28239, 0.110}, {59.268, 6947, 0.118}, {62.410, 18056, 0.122},
+                               {66.926, 16154, 0.129}, {80.341, 2716, 0.152}, {82.880, 18699, 0.157},
+                               {83.066, 31428, 0.158}};
+    std::vector<labpatterns::LINE> lines;
+    for (const STUDIED& l : studied) lines.push_back({l.at, 0.0, l.width, l.height, {}});
+    labpatterns::CURVE flat;
+    flat.base = 21.0;
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, flat);
+    for (int d = 0; d <= 40; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 900u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (const double at : {82.880, 83.066}) EXPECT_LE(std::fabs(OFF(at)), 0.3 * 0.157) << at << " draw " << d;
+        EXPECT_TRUE(FALSE_PEAKS_OF(lines, false).off_lines.empty()) << "draw " << d;
+    }
+}
+
 // The studied lines, among the others, over an amorphous hump of 6500 counts at 25
 // degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
 // times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
