@@ -1339,16 +1339,32 @@ void AUTO_FIND_XRAY_PEAKS() {
             continue;
         PEAK_RECORD lower{}, upper{};
         bool alone = false;
-        const bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone);
+        bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone);
+        // The fit window ends where the points fall low enough on either side of the top, and
+        // can end inside the run, on a second line's maximum, where no fit of two finds that
+        // line: the run is fitted again as one line and as two in a window that holds it whole
+        // and a line's width and a half beyond.
+        const CANDIDATE_FIT* pair = &fit;
+        CANDIDATE_FIT whole;
+        const float first_x = x[SLOT(c.PART.FIRST)], last_x = x[SLOT(c.PART.LAST)];
+        if (!two && clear.KNOWN && (first_x < fit.WINDOW.XMIN || last_x > fit.WINDOW.XMAX)) {
+            const float beyond = 1.5f * PEAK_FULL_WIDTH(clear.EXPECTED(x[SLOT(c.PART.TOP)]));
+            const XRAY_FIT_WINDOW wider{std::max(std::min(fit.WINDOW.XMIN, first_x - beyond), MAIN_VIEW_STATE.DATA_XMIN),
+                                        std::min(std::max(fit.WINDOW.XMAX, last_x + beyond), MAIN_VIEW_STATE.DATA_XMAX)};
+            whole = fit.NET ? FIT_NET_IN(wider, lv) : FIT_IN(wider);
+            two = TWO_LINES_IN(whole, clear, lv, kept, lower, upper, alone);
+            if (two) pair = &whole;
+        }
         if (!fit.STORABLE() && !two) continue;
+        const XRAY_FIT_WINDOW& held = pair->WINDOW;
         if (two && alone) {
-            kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, 0}});
+            kept.push_back({lower, pair->NET, {held.XMIN, held.XMAX, 0}});
             continue;
         }
         if (two) {
             ++groups;
-            kept.push_back({lower, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
-            kept.push_back({upper, fit.NET, {fit.WINDOW.XMIN, fit.WINDOW.XMAX, groups}});
+            kept.push_back({lower, pair->NET, {held.XMIN, held.XMAX, groups}});
+            kept.push_back({upper, pair->NET, {held.XMIN, held.XMAX, groups}});
             continue;
         }
         // the runs a raised background made are the search's own: they give a line only

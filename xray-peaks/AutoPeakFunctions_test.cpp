@@ -757,6 +757,38 @@ TEST_F(AutoPeaks, TwoStrongLinesWhoseOneFitRanOffItsWindowAreBothKept) {
     }
 }
 
+TEST_F(AutoPeaks, ASecondLineBeyondTheEndOfItsRunsFitWindowIsKept) {
+    // A trigonal phase in doublet mode on a high amorphous hump, which sets the threshold
+    // high: 60.67 and 61.00 (36300 and 16800 counts, K-alpha-2 line of the first between
+    // them) share one run, and the fit window, which ends where the points fall below 0.4
+    // of the threshold on the left, ended at 60.98, on the second line's top. No fit of two
+    // found it in that window, and it was lost in 20 of these 21 draws.
+    struct STUDIED { double at, height; };
+    const STUDIED phase[] = {{21.193, 6308},  {23.053, 8552},  {29.399, 30264}, {31.435, 6519},  {33.433, 4495},
+                             {35.968, 2596},  {39.408, 1915},  {42.123, 13126}, {42.550, 20405}, {43.157, 18808},
+                             {47.113, 3774},  {47.505, 11796}, {48.503, 1313},  {49.919, 2570},  {56.561, 18750},
+                             {56.905, 4285},  {57.397, 2897},  {60.666, 36348}, {60.996, 16778}, {63.050, 1247},
+                             {64.658, 2676},  {66.963, 23347}, {69.184, 3969},  {72.890, 2348},  {73.665, 2700},
+                             {76.269, 6356},  {78.424, 4674},  {80.228, 2890},  {80.938, 1293},  {83.766, 5529},
+                             {84.802, 16358}, {85.877, 2394}};
+    std::vector<labpatterns::LINE> lines;
+    for (const STUDIED& l : phase)
+        lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at), 0.115 * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(60.666),
+                         l.height, {}});
+    labpatterns::CURVE hump;
+    hump.base = 58.0, hump.hump = 57276.0, hump.hump_at = 30.25, hump.hump_fwhm = 7.87;
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
+    for (int d = 0; d <= 20; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (const double at : {60.666, 60.996}) EXPECT_LE(std::fabs(OFF(at)), 0.3 * 0.115) << at << " draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << "draw " << d;
+    }
+}
+
 // The studied lines, among the others, over an amorphous hump of 6500 counts at 25
 // degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
 // times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
