@@ -749,15 +749,16 @@ float HEIGHT_OF(const PEAK_RECORD& rec) {
     return y - rec[3];
 }
 
-// One fit of two lines in the window from the start values p (amplitude 1, width,
-// location 1, background, amplitude 2, location 2); false when it fails.
-bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<float>& y) {
+// One fit of lines of one width in the window from the start values p (amplitude 1,
+// width, location 1, background, then amplitude and location of each further line);
+// false when it fails.
+bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vector<float>& y) {
     int first = 1, last = 0;
     INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
-    if (last - first < 11) return false;
+    if (last - first < 2 * static_cast<int>(p.size()) - 1) return false;
     const std::span<const float> xs(PRIMARY_X().data() + SLOT(first), static_cast<std::size_t>(last - first + 1));
     const std::span<const float> ys(y.data() + SLOT(first), xs.size());
-    return FIT_QUIETLY(xs, ys, p, 6, PEAKS_FIT_FUNCS);
+    return FIT_QUIETLY(xs, ys, p, static_cast<int>(p.size()), PEAKS_FIT_FUNCS);
 }
 
 // Two lines in one window, from the fit of one: started either side of its centre when it
@@ -767,9 +768,14 @@ bool FIT_TWO(const XRAY_FIT_WINDOW& window, float (&p)[6], const std::vector<flo
 // the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
 // markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
 // Where one of them is the K-alpha-2 line of a line kept already, lower holds the other
-// alone (and alone is set).
+// alone (and alone is set). Where the two were fitted again in a wider window, which can
+// take in a third line they then blend, three lines are taken on the same terms (their
+// sum of squares markedly below the two's): lower, between and upper hold them, and three
+// is set.
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
-                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone) {
+                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone,
+                  PEAK_RECORD& between, bool& three) {
+    three = false;
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
     // width and background far off), converged to a dip, or converged off its window,
@@ -828,7 +834,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     for (const auto& start : starts) {
         float p[6];
         std::copy(start.begin(), start.end(), p);
-        if (!FIT_TWO(one.WINDOW, p, ys)) continue;
+        if (!FIT_LINES(one.WINDOW, p, ys)) continue;
         const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, one.WINDOW, ys);
         if (q.CHI < best_chi) {
             best_chi = q.CHI;
@@ -846,13 +852,33 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
+    float three_lines[8] = {};
+    bool tried_three = false;
+    FIT_QUALITY q3;
     const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
     const float lo = std::min(best[2], best[5]), hi = std::max(best[2], best[5]);
     if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
         window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
         window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
-        if (!FIT_TWO(window, best, ys)) return false;
+        float cut[6];
+        std::copy(best, best + 6, cut);
+        if (!FIT_LINES(window, best, ys)) return false;
         q2 = QUALITY_OF(std::span<const float>(best, 6), PEAKS_FIT_FUNCS, window, ys);
+        // the wider window may hold a third line beyond the edge, which the two then blend:
+        // three lines start from the two of the cut window and one where they leave the most
+        const FIT_QUALITY left = QUALITY_OF(std::span<const float>(cut, 6), PEAKS_FIT_FUNCS, window, ys,
+                                            0.75f * PEAK_FULL_WIDTH(cut[1]));
+        if (left.WORST != 0) {
+            const float x3 = PRIMARY_X()[SLOT(left.WORST)];
+            float model = 0.0f, unused[6];
+            PEAKS_FIT_FUNCS(model, unused, x3, std::span<const float>(cut, 6), 6);
+            float p3[8] = {cut[0], cut[1], cut[2], cut[3], cut[4], cut[5], ys[SLOT(left.WORST)] - model, x3};
+            if (p3[6] > 0.0f && FIT_LINES(window, p3, ys)) {
+                q3 = QUALITY_OF(std::span<const float>(p3, 8), PEAKS_FIT_FUNCS, window, ys);
+                std::copy(p3, p3 + 8, three_lines);
+                tried_three = true;
+            }
+        }
     }
     const float* p = best;
     const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
@@ -887,6 +913,31 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         lower = line;
         alone = true;
         return true;
+    }
+    if (tried_three) {
+        const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
+        std::array<PEAK_RECORD, 3> r{PEAK_RECORD{three_lines[0], three_lines[1], three_lines[2], three_lines[3]}, PEAK_RECORD{three_lines[4], three_lines[1], three_lines[5], three_lines[3]},
+                                     PEAK_RECORD{three_lines[6], three_lines[1], three_lines[7], three_lines[3]}};
+        std::sort(r.begin(), r.end(), [](const PEAK_RECORD& u, const PEAK_RECORD& v) { return u[2] < v[2]; });
+        const float f3 = PEAK_FULL_WIDTH(three_lines[1]);
+        bool ok = 0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER && widths.HOLDS(three_lines[1], r[1][2]) &&
+                  FLOOR_HOLDS(three_lines[3], one.NET, q3.NOISE);
+        for (std::size_t k = 0; k < 3 && ok; ++k) {
+            const PEAK_RECORD& o = r[k == 0 ? 1 : k - 1];
+            ok = stands(r[k], o) && within(r[k]) && !echo(r[k], o);
+        }
+        for (std::size_t k = 0; k + 1 < 3 && ok; ++k) {
+            const float g = r[k + 1][2] - r[k][2], h1 = HEIGHT_OF(r[k]), h2 = HEIGHT_OF(r[k + 1]);
+            ok = g >= 0.5f * f3 && (g >= 2.0f * f3 || std::min(h1, h2) >= 0.2f * std::max(h1, h2));
+        }
+        if (ok) {
+            lower = r[0];
+            between = r[1];
+            upper = r[2];
+            alone = false;
+            three = true;
+            return true;
+        }
     }
     const bool lines = stands(a, b) && stands(b, a) && !echo_a && sane;
     const bool inside = within(a) && within(b);
@@ -1012,7 +1063,7 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
                                        line.WINDOW.XMAX, 0};
             float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
             const std::vector<float>& values = line.NET ? lv.NET : PRIMARY_Y();
-            if (!FIT_TWO(both, p, values) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
+            if (!FIT_LINES(both, p, values) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
                 break;
             const float noise = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, both, values).NOISE;
             if (!(p[4] > 0.1f * line.REC[0]) || !(HEIGHT_OF({p[4], p[1], p[5], 0.0f}) >= EVIDENCE * noise)) {
@@ -1337,9 +1388,9 @@ void AUTO_FIND_XRAY_PEAKS() {
         // onto a neighbour, which has a candidate of its own.)
         if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f && !(clear.KNOWN && !clear.HOLDS(fit.REC[1], fit.REC[2])))
             continue;
-        PEAK_RECORD lower{}, upper{};
-        bool alone = false;
-        bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone);
+        PEAK_RECORD lower{}, upper{}, middle{};
+        bool alone = false, three = false;
+        bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone, middle, three);
         // The fit window ends where the points fall low enough on either side of the top, and
         // can end inside the run, on a second line's maximum, where no fit of two finds that
         // line: the run is fitted again as one line and as two in a window that holds it whole
@@ -1352,8 +1403,15 @@ void AUTO_FIND_XRAY_PEAKS() {
             const XRAY_FIT_WINDOW wider{std::max(std::min(fit.WINDOW.XMIN, first_x - beyond), MAIN_VIEW_STATE.DATA_XMIN),
                                         std::min(std::max(fit.WINDOW.XMAX, last_x + beyond), MAIN_VIEW_STATE.DATA_XMAX)};
             whole = fit.NET ? FIT_NET_IN(wider, lv) : FIT_IN(wider);
-            two = TWO_LINES_IN(whole, clear, lv, kept, lower, upper, alone);
+            two = TWO_LINES_IN(whole, clear, lv, kept, lower, upper, alone, middle, three);
             if (two) pair = &whole;
+        }
+        // A refit's window, pulled in to the valley before the neighbour the first fit slid
+        // onto, leaves that neighbour out; where it has no run of its own (three points above
+        // the threshold) the two lines are found only in the first fit's window.
+        if (!two && &fit == &c.REFIT && c.FIRST.STORABLE()) {
+            two = TWO_LINES_IN(c.FIRST, clear, lv, kept, lower, upper, alone, middle, three);
+            if (two) pair = &c.FIRST;
         }
         if (!fit.STORABLE() && !two) continue;
         const XRAY_FIT_WINDOW& held = pair->WINDOW;
@@ -1364,6 +1422,7 @@ void AUTO_FIND_XRAY_PEAKS() {
         if (two) {
             ++groups;
             kept.push_back({lower, pair->NET, {held.XMIN, held.XMAX, groups}});
+            if (three) kept.push_back({middle, pair->NET, {held.XMIN, held.XMAX, groups}});
             kept.push_back({upper, pair->NET, {held.XMIN, held.XMAX, groups}});
             continue;
         }

@@ -789,6 +789,53 @@ TEST_F(AutoPeaks, ASecondLineBeyondTheEndOfItsRunsFitWindowIsKept) {
     }
 }
 
+TEST_F(AutoPeaks, TheMiddleOfThreeCloseLinesIsKept) {
+    // A trigonal phase's 67.74, 68.14 and 68.31 on an amorphous hump. In doublet mode the
+    // run of the first held the second near its window's edge; fitted again in a wider
+    // window, the two lines took in the third and one of them stood between 68.14 and
+    // 68.31: both were lost in every one of these 21 draws. In singlet mode 68.31 had no
+    // run of its own: the fit of 68.14 slid onto it, the refit in the window pulled in
+    // before it was kept, and no fit of two in that window found 68.31, lost in 21 of 21.
+    // Three lines cannot always be parted: 6 of these 126 lines still go.
+    struct STUDIED { double at, height; };
+    labpatterns::CURVE low_hump, high_hump;
+    low_hump.base = 284.5, low_hump.hump = 2979.4, low_hump.hump_at = 32.93, low_hump.hump_fwhm = 6.91;
+    high_hump.base = 258.5, high_hump.hump = 33135.9, high_hump.hump_at = 28.95, high_hump.hump_fwhm = 11.66;
+    const struct { bool doublet; labpatterns::CURVE background; double width; std::vector<STUDIED> lines; } cases[] = {
+        {true, low_hump, 0.160,
+         {{20.859, 734}, {26.640, 2662}, {36.546, 1559}, {39.467, 668}, {40.291, 258}, {42.452, 286}, {45.795, 1353},
+          {50.140, 616}, {50.621, 854}, {54.874, 115}, {55.326, 1884}, {57.233, 508}, {59.960, 467}, {64.034, 481},
+          {65.786, 401}, {67.743, 2344}, {68.143, 1638}, {68.313, 2041}, {73.465, 266}, {75.660, 1586}, {77.671, 111},
+          {79.882, 367}, {80.043, 601}, {81.169, 395}, {81.490, 111}, {83.836, 1703}, {84.953, 2249}, {87.073, 482},
+          {87.444, 932}}},
+        {false, high_hump, 0.141,
+         {{20.859, 7333}, {26.640, 8435}, {36.546, 15076}, {39.467, 904}, {40.291, 1484}, {42.452, 6931}, {45.795, 560},
+          {50.140, 9745}, {50.621, 1817}, {54.874, 662}, {55.326, 759}, {57.233, 9348}, {59.960, 13663}, {64.034, 4443},
+          {65.786, 4273}, {67.743, 14948}, {68.143, 8053}, {68.313, 7300}, {73.465, 1048}, {75.660, 2308}, {77.671, 673},
+          {79.882, 12332}, {80.043, 768}, {81.169, 980}, {81.490, 546}, {83.836, 8060}, {84.953, 532}, {87.073, 802},
+          {87.444, 6620}}},
+    };
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    int lost[2] = {};   // singlet, doublet: of 63 lines each
+    for (const auto& c : cases) {
+        std::vector<labpatterns::LINE> lines;
+        for (const STUDIED& l : c.lines)
+            lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at),
+                             c.width * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(68.143), l.height, {}});
+        PREFERENCES.DOUBLET_MODE = c.doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, c.doublet, nullptr, c.background);
+        for (int d = 0; d <= 20; ++d) {
+            LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1800u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (const double at : {67.743, 68.143, 68.313}) lost[c.doublet] += std::fabs(OFF(at)) > 0.3 * c.width;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, c.doublet);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << c.doublet << " draw " << d;
+        }
+    }
+    EXPECT_LE(lost[0], 63 / 8) << "singlet: " << lost[0] << " of 63 lines lost";
+    EXPECT_LE(lost[1], 63 / 8) << "doublet: " << lost[1] << " of 63 lines lost";
+}
+
 // The studied lines, among the others, over an amorphous hump of 6500 counts at 25
 // degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
 // times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
