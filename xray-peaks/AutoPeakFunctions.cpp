@@ -1099,11 +1099,12 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 }
 
 // Lines closer than NEIGHBOURS_APART full widths bend each other's fits: a window that
-// holds one holds the other's flank, or cuts it. They are fitted again together over a
+// holds one holds the other's flank, or cuts it (the measured lines' tails reach further
+// than the profile's full width says: at three a neighbour still pulled a line 0.04 off). They are fitted again together over a
 // window reaching NEIGHBOURS_MARGIN full widths beyond them. Lines closer than
 // NEIGHBOURS_CLOSE share one run and were fitted as a pair already; fitted again with one
 // common width, their measured lines' tails (which the profile lacks) pulled them apart.
-constexpr float NEIGHBOURS_APART = 3.0f;
+constexpr float NEIGHBOURS_APART = 4.0f;
 constexpr float NEIGHBOURS_MARGIN = 2.0f;
 constexpr float NEIGHBOURS_CLOSE = 1.7f;
 
