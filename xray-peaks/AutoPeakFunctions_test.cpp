@@ -836,6 +836,39 @@ TEST_F(AutoPeaks, TheMiddleOfThreeCloseLinesIsKept) {
     EXPECT_LE(lost[1], 63 / 8) << "doublet: " << lost[1] << " of 63 lines lost";
 }
 
+TEST_F(AutoPeaks, ALineBetweenTwoClustersIsNotPulledTowardEither) {
+    // A monoclinic phase's 75.82 (8200 counts) in doublet mode, 0.4 degrees from a cluster
+    // of lines on either side (75.35-75.45 and 76.25): more than three fitted widths from
+    // its neighbours, it was not fitted again with them, and the cluster's flank pulled it
+    // 0.008 degrees low on average over these draws (0.04 high in a pattern where the pair
+    // above was the stronger). Where it is found, it is now on its line.
+    struct STUDIED { double at, height; };
+    const STUDIED cluster[] = {{73.218, 969}, {73.225, 586}, {73.563, 450}, {73.564, 280}, {73.742, 8034}, {74.021, 672},
+                               {74.042, 4039}, {74.042, 1162}, {75.076, 2835}, {75.078, 1472}, {75.347, 1737}, {75.374, 683},
+                               {75.387, 6740}, {75.436, 5184}, {75.443, 1655}, {75.445, 1131}, {75.817, 8236}, {76.249, 4016},
+                               {76.250, 8196}, {76.427, 1587}, {77.329, 887}, {77.992, 1259}, {77.994, 285}, {78.002, 1001},
+                               {78.010, 510}, {78.167, 5344}, {78.171, 1704}};
+    std::vector<labpatterns::LINE> studied;
+    for (const STUDIED& l : cluster)
+        studied.push_back({l.at, 0.0, 0.165 * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(75.817), l.height, {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 6000.0));
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    labpatterns::CURVE flat;
+    flat.base = 57.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, flat);
+    int found = 0;
+    double off = 0.0;
+    for (int d = 0; d <= 40; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 1900u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        const double o = OFF(75.817);
+        if (std::fabs(o) < 0.5 * 0.165) off += o, ++found;
+    }
+    ASSERT_GE(found, 36) << "75.817 found in " << found << " of 41 draws";
+    EXPECT_LE(std::fabs(off / found), 0.004) << "75.817 kept " << off / found << " degrees off on average";
+}
+
 // The studied lines, among the others, over an amorphous hump of 6500 counts at 25
 // degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
 // times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
