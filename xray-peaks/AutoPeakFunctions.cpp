@@ -677,12 +677,6 @@ struct KEPT_LINE {
     XRAY_FIT_WINDOW WINDOW;
 };
 
-// Whether a refit in a pulled-in window may replace the first fit: not when its
-// background is negative (the window's edge cut into a line and the fit made up for it).
-// A refit that lands on a line kept already, or on a stronger line's K-alpha-2 position,
-// is left to the duplicate and K-alpha-2 passes that follow the scan.
-bool REFIT_STANDS(const PEAK_RECORD& rec) { return rec[3] >= 0.0f; }
-
 // ---- Evidence of a fitted line ----------------------------------------------------------
 
 // A fitted line is a line on its own evidence when it stands this many times the noise
@@ -1012,12 +1006,23 @@ bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS
            DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, evidence);
 }
 
+// Whether a refit in a pulled-in window may replace the first fit: not when its
+// background is sunk (FLOOR_HOLDS: the window's edge cut into a line and the fit made up
+// for it). A refit to the points' height above the background under the lines has its
+// background about zero, a little below as often as above. A refit that lands on a line
+// kept already, or on a stronger line's K-alpha-2 position, is left to the duplicate and
+// K-alpha-2 passes that follow the scan.
+bool REFIT_STANDS(const CANDIDATE_FIT& again, const LEVELS& lv) {
+    const FIT_QUALITY q = QUALITY_OF(again.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(again, lv));
+    return FLOOR_HOLDS(again.REC[3], again.NET, q.NOISE);
+}
+
 // The refit replaces the first fit only when it is a line on its own evidence and explains
 // its window's points clearly better than the first fit does there; otherwise the first
 // fit's outcome stands, as without a refit.
 const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& widths, const LEVELS& lv) {
     const CANDIDATE_FIT& again = c.REFIT;
-    if (!c.SLID || !again.STORABLE() || SLID_OFF(c.PART, again.REC[2], n) || !REFIT_STANDS(again.REC) ||
+    if (!c.SLID || !again.STORABLE() || SLID_OFF(c.PART, again.REC[2], n) || !REFIT_STANDS(again, lv) ||
         !REAL_LINE(again, widths, lv))
         return c.FIRST;
     const float before = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(c.FIRST, lv)).CHI;

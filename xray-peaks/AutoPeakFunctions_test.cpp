@@ -978,6 +978,36 @@ TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
     EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
 }
 
+TEST_F(AutoPeaks, ALineOnAHumpWhoseFitSlidOntoANeighbourIsKept) {
+    // A monoclinic phase's 35.04 line below the pair 35.47 and 35.62 on an amorphous hump
+    // of 9000 counts: the 35.04 stretch's fit slid onto the pair, and its fit again in the
+    // window pulled in to the valley came out right, on a background a few counts below
+    // zero, as a fit to the points' height above the hump is as often as not. Such a refit
+    // was refused as one whose window's edge cut into a line, and the line was lost in 3
+    // of these 40 draws (10 of 200).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    struct STUDIED { double at, height; };
+    const STUDIED cluster[] = {{35.042, 4756}, {35.474, 6807}, {35.623, 5699}, {35.627, 1501}};
+    std::vector<labpatterns::LINE> studied;
+    for (const STUDIED& l : cluster) studied.push_back({l.at, 0.0, 0.078, l.height, {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 5000.0));
+    labpatterns::CURVE hump;
+    hump.base = 150.0, hump.hump = 9000.0, hump.hump_at = 31.5, hump.hump_fwhm = 14.8;
+    int lost = 0, cases = 0;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
+        for (int d = 1; d <= 20; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            lost += std::fabs(OFF(35.042)) > 0.3 * 0.078, ++cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    EXPECT_EQ(lost, 0) << lost << " of " << cases << " draws lost the line";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineBesideAnother) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode. On an
     // amorphous hump a run's one fit went astray and its window's edge cut the 60.67 line:
