@@ -761,11 +761,11 @@ bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vec
 // noise, their width one the clear lines have), they lie half a width apart and away from
 // the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
 // markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
-// Where one of them is the K-alpha-2 line of a line kept already, lower holds the other
-// alone (and alone is set). Where the two were fitted again in a wider window, which can
-// take in a third line they then blend, three lines are taken on the same terms (their
-// sum of squares markedly below the two's): lower, between and upper hold them, and three
-// is set.
+// Where one of them is the K-alpha-2 line of a line kept already, or the one-line fit went
+// astray and only one of them is a line, lower holds that one alone (and alone is set).
+// Where the two were fitted again in a wider window, which can take in a third line they
+// then blend, three lines are taken on the same terms (their sum of squares markedly below
+// the two's): lower, between and upper hold them, and three is set.
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
                   const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone,
                   PEAK_RECORD& between, bool& three) {
@@ -910,8 +910,9 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     }
     if (tried_three) {
         const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
-        std::array<PEAK_RECORD, 3> r{PEAK_RECORD{three_lines[0], three_lines[1], three_lines[2], three_lines[3]}, PEAK_RECORD{three_lines[4], three_lines[1], three_lines[5], three_lines[3]},
-                                     PEAK_RECORD{three_lines[6], three_lines[1], three_lines[7], three_lines[3]}};
+        const float* t = three_lines;
+        std::array<PEAK_RECORD, 3> r{PEAK_RECORD{t[0], t[1], t[2], t[3]}, PEAK_RECORD{t[4], t[1], t[5], t[3]},
+                                     PEAK_RECORD{t[6], t[1], t[7], t[3]}};
         std::sort(r.begin(), r.end(), [](const PEAK_RECORD& u, const PEAK_RECORD& v) { return u[2] < v[2]; });
         const float f3 = PEAK_FULL_WIDTH(three_lines[1]);
         bool ok = 0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER && widths.HOLDS(three_lines[1], r[1][2]) &&
@@ -930,6 +931,19 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
             upper = r[2];
             alone = false;
             three = true;
+            return true;
+        }
+    }
+    // A one-line fit gone astray (failed, far narrower or wider than a line, or on a sunk
+    // background) leaves its line to the fit of two: where one of the two is a line on its
+    // own evidence and the other no line (a few counts, or a dip), the one is the run's
+    // line, taken alone.
+    const bool astray = failed || spike || !FLOOR_HOLDS(one.REC[3], one.NET, q1.NOISE);
+    if (sane && astray && !echo_a && !echo_b) {
+        const bool line_a = stands(a, b) && within(a), line_b = stands(b, a) && within(b);
+        if (line_a != line_b) {
+            lower = line_a ? a : b;
+            alone = true;
             return true;
         }
     }

@@ -869,6 +869,33 @@ TEST_F(AutoPeaks, ALineBetweenTwoClustersIsNotPulledTowardEither) {
     EXPECT_LE(std::fabs(off / found), 0.004) << "75.817 kept " << off / found << " degrees off on average";
 }
 
+TEST_F(AutoPeaks, ALineWhoseOneFitWentAstrayIsKeptFromItsFitAsTwo) {
+    // A line alone at 68.90 (2140 counts on 42): in one of these draws its run's one fit
+    // went astray, three times as wide as a line on a background far below zero. Fitted as
+    // two lines it came out right, beside a second "line" of a few counts; two lines were
+    // not two, the one fit was weeded as too wide, and the line was lost.
+    struct STUDIED { double at, height, width; };
+    const STUDIED studied[] = {{12.505, 2969, 0.117}, {28.106, 1297, 0.122}, {30.389, 1440, 0.123},
+                               {30.657, 379, 0.123},   {38.366, 4677, 0.129}, {46.915, 1808, 0.138},
+                               {47.273, 582, 0.138},   {50.126, 1432, 0.142}, {55.653, 4496, 0.150},
+                               {57.850, 9563, 0.153},  {58.193, 11486, 0.154}, {61.043, 1729, 0.159},
+                               {68.902, 2140, 0.173},  {72.051, 4237, 0.180}, {75.056, 1497, 0.187},
+                               {75.282, 1506, 0.187}};
+    std::vector<labpatterns::LINE> lines;
+    for (const STUDIED& l : studied) lines.push_back({l.at, 0.0, l.width, l.height, {}});
+    labpatterns::CURVE hump;
+    hump.base = 42.5, hump.hump = 7684.0, hump.hump_at = 27.97, hump.hump_fwhm = 5.14;
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
+    for (int d = 2560; d < 2580; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(68.902)), 0.3 * 0.173) << "draw " << d;
+        EXPECT_TRUE(FALSE_PEAKS_OF(lines, false).off_lines.empty()) << "draw " << d;
+    }
+}
+
 // The studied lines, among the others, over an amorphous hump of 6500 counts at 25
 // degrees, in singlet and doublet mode, 20 noise draws each from the seed on: how many
 // times a studied line was lost (no peak within 0.3 of its width), of how many; no peak
