@@ -755,21 +755,125 @@ bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vec
     return FIT_QUIETLY(xs, ys, p, static_cast<int>(p.size()), PEAKS_FIT_FUNCS);
 }
 
+// Whether x lies at the K-alpha-1 position of line r (within half its width).
+bool AT_PARTNER(const PEAK_RECORD& r, float x) { return std::fabs(x - KALPHA1_OF(r[2])) < 0.5f * PEAK_FULL_WIDTH(r[1]); }
+
+bool AT_A_PARTNER(const PEAK_RECORD& r, const std::vector<PEAK_RECORD>& others) {
+    return std::any_of(others.begin(), others.end(), [&](const PEAK_RECORD& o) { return AT_PARTNER(r, o[2]); });
+}
+
+// Of the lines of one fit, whether line r is the K-alpha-2 line of a line kept already.
+// (A line's K-alpha-1 partner well inside the window, or another line of the fit, is in
+// the fit with its K-alpha-2 line; one outside it is not, nor one within a width of an
+// edge, which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up
+// a line of the fit. Nor is a line the search kept from a fit of its own: a line of the
+// fit on its K-alpha-2 line is that K-alpha-2 line, and the others, fitted beside it, are
+// taken alone.)
+bool ECHO(const PEAK_RECORD& r, const std::vector<PEAK_RECORD>& others, const std::vector<KEPT_LINE>& kept,
+          const LEVELS& lv) {
+    return !AT_A_PARTNER(r, others) &&
+           std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) { return AT_PARTNER(r, k.REC[2]); }) &&
+           KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), PEAK_FULL_WIDTH(r[1]));
+}
+
+// Whether line r of a fit in the window is a line on its own evidence: its height EVIDENCE
+// times the noise, the points at it half as high, and no K-alpha-2 line of a line the
+// window leaves out.
+bool STANDS(const PEAK_RECORD& r, const std::vector<PEAK_RECORD>& others, const XRAY_FIT_WINDOW& window, float noise,
+            const LEVELS& lv) {
+    const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
+    const bool outside = (below < window.XMIN + width || below > window.XMAX - width) && !AT_A_PARTNER(r, others);
+    return h >= EVIDENCE * noise && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * noise) &&
+           !(outside && KALPHA2_LINE(lv, r[2], h, width));
+}
+
+// Whether two neighbouring lines of one fit of the given full width are two: half a width
+// apart, and, within two widths, where the model's shape, not quite the lines', and a
+// curved background leave differences of up to a tenth of a line's height or more, the
+// weaker a fifth of the stronger's height.
+bool CLEAR_PAIR(const PEAK_RECORD& a, const PEAK_RECORD& b, float full_width) {
+    const float ha = HEIGHT_OF(a), hb = HEIGHT_OF(b), apart = std::fabs(a[2] - b[2]);
+    return apart >= 0.5f * full_width &&
+           (apart >= 2.0f * full_width || std::min(ha, hb) >= 0.2f * std::max(ha, hb));
+}
+
+// Three lines in one window where the better fit of two has a width too wide for one
+// line: three lines a width or so apart, which two lines cannot part (one of the two takes
+// in a neighbour, and a strong line is lost beside it). Each of the two is split in turn,
+// as a one-line fit too wide for a line is. The three are taken only when they explain the
+// points markedly better than the two (TWO_LINES_BETTER for the one line more) and each
+// stands as a line of two must: on its own evidence, away from the window's edges, apart
+// from its neighbours and no K-alpha-2 line of a line kept. found then holds them.
+bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, const LINE_WIDTHS& widths,
+                    const LEVELS& lv, const std::vector<KEPT_LINE>& kept, const float (&two)[6],
+                    const FIT_QUALITY& q2, std::vector<PEAK_RECORD>& found) {
+    // (two lines on one place are one line whose shape the profile lacks, no cluster)
+    const float middle = 0.5f * (two[2] + two[5]);
+    if (!widths.KNOWN || !widths.TOO_WIDE(two[1], middle) ||
+        !(std::fabs(two[2] - two[5]) >= 0.5f * PEAK_FULL_WIDTH(two[1])))
+        return false;
+    const std::vector<float>& ys = VALUES(one, lv);
+    const float wide = std::fabs(two[1]), narrow = widths.EXPECTED(middle);
+    const float apart = std::sqrt(0.5f * (wide * wide - narrow * narrow));
+    float best[8] = {};
+    float best_chi = std::numeric_limits<float>::infinity();
+    FIT_QUALITY q3;
+    for (const int split : {0, 1}) {   // the line split: its amplitude and location in two
+        const int other = 1 - split;
+        const float amp = 0.5f * two[4 * split] * wide / narrow, at = two[2 + 3 * split];
+        float p[8] = {amp, narrow, at - apart, two[3], amp, at + apart, two[4 * other] * wide / narrow,
+                      two[2 + 3 * other]};
+        if (!FIT_LINES(within, p, ys)) continue;
+        const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 8), PEAKS_FIT_FUNCS, within, ys);
+        if (q.CHI < best_chi) {
+            best_chi = q.CHI;
+            std::copy(p, p + 8, best);
+            q3 = q;
+        }
+    }
+    if (!std::isfinite(best_chi)) return false;
+    const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
+    if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
+    // lines near the window's edge were cut by it: fitted again in a window that holds them whole
+    XRAY_FIT_WINDOW window = within;
+    const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
+    const float lo = std::min({best[2], best[5], best[7]}), hi = std::max({best[2], best[5], best[7]});
+    if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
+        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
+        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
+        if (!FIT_LINES(window, best, ys)) return false;
+        q3 = QUALITY_OF(std::span<const float>(best, 8), PEAKS_FIT_FUNCS, window, ys);
+    }
+    std::vector<PEAK_RECORD> lines = {{best[0], best[1], best[2], best[3]},
+                                      {best[4], best[1], best[5], best[3]},
+                                      {best[6], best[1], best[7], best[3]}};
+    std::sort(lines.begin(), lines.end(), [](const PEAK_RECORD& a, const PEAK_RECORD& b) { return a[2] < b[2]; });
+    const float full = PEAK_FULL_WIDTH(best[1]), inset = 0.75f * full;
+    if (!widths.HOLDS(best[1], lines[1][2]) || !FLOOR_HOLDS(best[3], one.NET, q3.NOISE)) return false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::vector<PEAK_RECORD> others = lines;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
+        const PEAK_RECORD& r = lines[k];
+        if (!STANDS(r, others, window, q3.NOISE, lv) || ECHO(r, others, kept, lv) ||
+            !(window.XMIN + inset < r[2] && r[2] < window.XMAX - inset))
+            return false;
+        if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
+    }
+    found = lines;
+    return true;
+}
+
 // Two lines in one window, from the fit of one: started either side of its centre when it
 // is too wide for one line, or with the second where it left its largest difference. Both
 // are taken only when each is a line on its own evidence (its height EVIDENCE times the
 // noise, their width one the clear lines have), they lie half a width apart and away from
 // the window's edges (where a neighbour's flank is cut), and they leave a sum of squares
-// markedly below the one's (TWO_LINES_BETTER); lower and upper then hold them, by position.
-// Where one of them is the K-alpha-2 line of a line kept already, or the one-line fit went
-// astray and only one of them is a line, lower holds that one alone (and alone is set).
-// Where the two were fitted again in a wider window, which can take in a third line they
-// then blend, three lines are taken on the same terms (their sum of squares markedly below
-// the two's): lower, between and upper hold them, and three is set.
+// markedly below the one's (TWO_LINES_BETTER); found then holds them, by position. Where
+// one of them is the K-alpha-2 line of a line kept already, or the one-line fit went
+// astray and only one of them is a line, found holds that one alone. Where the two are
+// too wide for lines, three may part them (THREE_LINES_IN).
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
-                  const std::vector<KEPT_LINE>& kept, PEAK_RECORD& lower, PEAK_RECORD& upper, bool& alone,
-                  PEAK_RECORD& between, bool& three) {
-    three = false;
+                  const std::vector<KEPT_LINE>& kept, std::vector<PEAK_RECORD>& found) {
     const std::vector<float>& ys = VALUES(one, lv);
     // A one-line fit that never converged (two lines close together can drive it to a
     // width and background far off), converged to a dip, or converged off its window,
@@ -837,6 +941,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         }
     }
     if (!std::isfinite(best_chi)) return false;
+    if (THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found)) return true;
     // the misfit per point, though no more than four times the points' noise: the flanks of
     // lines beyond the window's edges, which neither fit holds, must not hide the second line
     const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
@@ -846,56 +951,21 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
-    float three_lines[8] = {};
-    bool tried_three = false;
-    FIT_QUALITY q3;
     const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
     const float lo = std::min(best[2], best[5]), hi = std::max(best[2], best[5]);
     if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
         window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
         window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
-        float cut[6];
-        std::copy(best, best + 6, cut);
         if (!FIT_LINES(window, best, ys)) return false;
         q2 = QUALITY_OF(std::span<const float>(best, 6), PEAKS_FIT_FUNCS, window, ys);
-        // the wider window may hold a third line beyond the edge, which the two then blend:
-        // three lines start from the two of the cut window and one where they leave the most
-        const FIT_QUALITY left = QUALITY_OF(std::span<const float>(cut, 6), PEAKS_FIT_FUNCS, window, ys,
-                                            0.75f * PEAK_FULL_WIDTH(cut[1]));
-        if (left.WORST != 0) {
-            const float x3 = PRIMARY_X()[SLOT(left.WORST)];
-            float model = 0.0f, unused[6];
-            PEAKS_FIT_FUNCS(model, unused, x3, std::span<const float>(cut, 6), 6);
-            float p3[8] = {cut[0], cut[1], cut[2], cut[3], cut[4], cut[5], ys[SLOT(left.WORST)] - model, x3};
-            if (p3[6] > 0.0f && FIT_LINES(window, p3, ys)) {
-                q3 = QUALITY_OF(std::span<const float>(p3, 8), PEAKS_FIT_FUNCS, window, ys);
-                std::copy(p3, p3 + 8, three_lines);
-                tried_three = true;
-            }
-        }
+        if (THREE_LINES_IN(one, window, widths, lv, kept, best, q2, found)) return true;
     }
     const float* p = best;
     const PEAK_RECORD a{p[0], p[1], p[2], p[3]}, b{p[4], p[1], p[5], p[3]};
     const float middle = 0.5f * (p[2] + p[5]);
-    // (a line's K-alpha-1 partner well inside the window, or the fit's other line, is in the
-    // fit with its K-alpha-2 line; one outside it is not, nor one within a width of an edge,
-    // which cuts it: the fit holds only part of it, and its K-alpha-2 line can make up a line
-    // of the fit. Nor is a line the search kept from a fit of its own: a line of the two on
-    // its K-alpha-2 line is that K-alpha-2 line, and the other line, fitted beside it, is
-    // taken alone.)
-    const auto at_partner = [](const PEAK_RECORD& r, float x) {
-        return std::fabs(x - KALPHA1_OF(r[2])) < 0.5f * PEAK_FULL_WIDTH(r[1]);
-    };
-    const auto echo = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
-        return !at_partner(r, other[2]) &&
-               std::any_of(kept.begin(), kept.end(), [&](const KEPT_LINE& k) { return at_partner(r, k.REC[2]); }) &&
-               KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), PEAK_FULL_WIDTH(r[1]));
-    };
+    const auto echo = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) { return ECHO(r, {other}, kept, lv); };
     const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
-        const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
-        const bool outside = (below < window.XMIN + width || below > window.XMAX - width) && !at_partner(r, other[2]);
-        return h >= EVIDENCE * q2.NOISE && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * q2.NOISE) &&
-               !(outside && KALPHA2_LINE(lv, r[2], h, width));
+        return STANDS(r, {other}, window, q2.NOISE, lv);
     };
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const auto within = [&](const PEAK_RECORD& r) { return window.XMIN + inset < r[2] && r[2] < window.XMAX - inset; };
@@ -904,35 +974,8 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     if (sane && echo_a != echo_b) {
         const PEAK_RECORD& line = echo_a ? b : a;
         if (!(stands(line, echo_a ? a : b) && within(line))) return false;
-        lower = line;
-        alone = true;
+        found = {line};
         return true;
-    }
-    if (tried_three) {
-        const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
-        const float* t = three_lines;
-        std::array<PEAK_RECORD, 3> r{PEAK_RECORD{t[0], t[1], t[2], t[3]}, PEAK_RECORD{t[4], t[1], t[5], t[3]},
-                                     PEAK_RECORD{t[6], t[1], t[7], t[3]}};
-        std::sort(r.begin(), r.end(), [](const PEAK_RECORD& u, const PEAK_RECORD& v) { return u[2] < v[2]; });
-        const float f3 = PEAK_FULL_WIDTH(three_lines[1]);
-        bool ok = 0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER && widths.HOLDS(three_lines[1], r[1][2]) &&
-                  FLOOR_HOLDS(three_lines[3], one.NET, q3.NOISE);
-        for (std::size_t k = 0; k < 3 && ok; ++k) {
-            const PEAK_RECORD& o = r[k == 0 ? 1 : k - 1];
-            ok = stands(r[k], o) && within(r[k]) && !echo(r[k], o);
-        }
-        for (std::size_t k = 0; k + 1 < 3 && ok; ++k) {
-            const float g = r[k + 1][2] - r[k][2], h1 = HEIGHT_OF(r[k]), h2 = HEIGHT_OF(r[k + 1]);
-            ok = g >= 0.5f * f3 && (g >= 2.0f * f3 || std::min(h1, h2) >= 0.2f * std::max(h1, h2));
-        }
-        if (ok) {
-            lower = r[0];
-            between = r[1];
-            upper = r[2];
-            alone = false;
-            three = true;
-            return true;
-        }
     }
     // A one-line fit gone astray (failed, far narrower or wider than a line, or on a sunk
     // background) leaves its line to the fit of two: where one of the two is a line on its
@@ -942,22 +985,14 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     if (sane && astray && !echo_a && !echo_b) {
         const bool line_a = stands(a, b) && within(a), line_b = stands(b, a) && within(b);
         if (line_a != line_b) {
-            lower = line_a ? a : b;
-            alone = true;
+            found = {line_a ? a : b};
             return true;
         }
     }
     const bool lines = stands(a, b) && stands(b, a) && !echo_a && sane;
     const bool inside = within(a) && within(b);
-    // Within two widths of a line the model's shape, not quite the lines', and a curved
-    // background leave differences of up to a tenth of its height or more: a second line
-    // there must stand a fifth of the first's height.
-    const float ha = HEIGHT_OF(a), hb = HEIGHT_OF(b), apart = std::fabs(p[2] - p[5]);
-    const bool clear = apart >= 2.0f * PEAK_FULL_WIDTH(p[1]) || std::min(ha, hb) >= 0.2f * std::max(ha, hb);
-    if (!(lines && inside && clear && apart >= 0.5f * PEAK_FULL_WIDTH(p[1]))) return false;
-    lower = p[2] < p[5] ? a : b;
-    upper = p[2] < p[5] ? b : a;
-    alone = false;
+    if (!(lines && inside && CLEAR_PAIR(a, b, PEAK_FULL_WIDTH(p[1])))) return false;
+    found = p[2] < p[5] ? std::vector<PEAK_RECORD>{a, b} : std::vector<PEAK_RECORD>{b, a};
     return true;
 }
 
@@ -1408,9 +1443,8 @@ void AUTO_FIND_XRAY_PEAKS() {
         // onto a neighbour, which has a candidate of its own.)
         if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f && !(clear.KNOWN && !clear.HOLDS(fit.REC[1], fit.REC[2])))
             continue;
-        PEAK_RECORD lower{}, upper{}, middle{};
-        bool alone = false, three = false;
-        bool two = TWO_LINES_IN(fit, clear, lv, kept, lower, upper, alone, middle, three);
+        std::vector<PEAK_RECORD> found;
+        bool two = TWO_LINES_IN(fit, clear, lv, kept, found);
         // The fit window ends where the points fall low enough on either side of the top, and
         // can end inside the run, on a second line's maximum, where no fit of two finds that
         // line: the run is fitted again as one line and as two in a window that holds it whole
@@ -1423,27 +1457,25 @@ void AUTO_FIND_XRAY_PEAKS() {
             const XRAY_FIT_WINDOW wider{std::max(std::min(fit.WINDOW.XMIN, first_x - beyond), MAIN_VIEW_STATE.DATA_XMIN),
                                         std::min(std::max(fit.WINDOW.XMAX, last_x + beyond), MAIN_VIEW_STATE.DATA_XMAX)};
             whole = fit.NET ? FIT_NET_IN(wider, lv) : FIT_IN(wider);
-            two = TWO_LINES_IN(whole, clear, lv, kept, lower, upper, alone, middle, three);
+            two = TWO_LINES_IN(whole, clear, lv, kept, found);
             if (two) pair = &whole;
         }
         // A refit's window, pulled in to the valley before the neighbour the first fit slid
         // onto, leaves that neighbour out; where it has no run of its own (three points above
         // the threshold) the two lines are found only in the first fit's window.
         if (!two && &fit == &c.REFIT && c.FIRST.STORABLE()) {
-            two = TWO_LINES_IN(c.FIRST, clear, lv, kept, lower, upper, alone, middle, three);
+            two = TWO_LINES_IN(c.FIRST, clear, lv, kept, found);
             if (two) pair = &c.FIRST;
         }
         if (!fit.STORABLE() && !two) continue;
         const XRAY_FIT_WINDOW& held = pair->WINDOW;
-        if (two && alone) {
-            kept.push_back({lower, pair->NET, {held.XMIN, held.XMAX, 0}});
+        if (two && found.size() == 1) {
+            kept.push_back({found.front(), pair->NET, {held.XMIN, held.XMAX, 0}});
             continue;
         }
         if (two) {
             ++groups;
-            kept.push_back({lower, pair->NET, {held.XMIN, held.XMAX, groups}});
-            if (three) kept.push_back({middle, pair->NET, {held.XMIN, held.XMAX, groups}});
-            kept.push_back({upper, pair->NET, {held.XMIN, held.XMAX, groups}});
+            for (const PEAK_RECORD& line : found) kept.push_back({line, pair->NET, {held.XMIN, held.XMAX, groups}});
             continue;
         }
         // the runs a raised background made are the search's own: they give a line only

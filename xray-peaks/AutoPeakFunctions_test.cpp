@@ -993,6 +993,36 @@ TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     EXPECT_LE(lost, cases / 8) << lost << " of " << cases << " draws lost the line";
 }
 
+TEST_F(AutoPeaks, ThreeLinesAWidthApartAreAllKept) {
+    // Three lines of a phase alike in height, 1.3 and 2 full widths apart, on a slope: the
+    // run's fit of two lines, which cannot part three, took two of them for one line twice
+    // as wide as a line, and the strongest was lost beside the weaker one it was fitted with
+    // (141 of these 240 lines were lost).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    struct CLUSTER { std::array<double, 3> at, height; double width; };
+    const CLUSTER clusters[] = {{{73.564, 73.742, 74.042}, {7752.0, 10618.0, 6121.0}, 0.14},
+                                {{67.743, 68.143, 68.313}, {11231.0, 10011.0, 10557.0}, 0.16}};
+    int lost = 0, cases = 0;
+    for (const CLUSTER& c : clusters) {
+        std::vector<labpatterns::LINE> studied;
+        for (std::size_t k = 0; k < 3; ++k) studied.push_back({c.at[k], 0.0, c.width, c.height[k], {}});
+        const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 7000.0));
+        for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+            PREFERENCES.DOUBLET_MODE = doublet;
+            const labpatterns::PATTERN clean =
+                labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+            for (int d = 1; d <= 20; ++d) {
+                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 2100u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                for (double at : c.at) lost += std::fabs(OFF(at)) > 0.5 * c.width, ++cases;
+                const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+                EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << c.at[0] << " " << doublet << " draw " << d;
+            }
+        }
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
     // Lines of 1200 to 1500 counts, three point spacings wide, on an amorphous hump of
     // 6500 among a phase of 3000-count lines (which set the threshold's margin high): a
