@@ -1079,6 +1079,34 @@ const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& wi
     return after < 0.7f * before ? again : c.FIRST;
 }
 
+// A one-line fit with a width no line has, where two lines do not explain its window
+// either: on a line whose window's edges cut its flanks high, the fit's constant
+// background can sink under a hill far wider than the line, or the fit shrink to a spike,
+// for the profile's flanks are not quite the line's. Fitted again from the width the
+// clear lines have at the run's top, it is taken when it is a line on its own evidence
+// with such a width and explains the window's points better; OK is false otherwise.
+CANDIDATE_FIT ONE_LINE_AGAIN(const CANDIDATE_FIT& fit, const RUN& run, const LINE_WIDTHS& widths, const LEVELS& lv) {
+    CANDIDATE_FIT again;
+    again.WINDOW = fit.WINDOW;
+    again.NET = fit.NET;
+    if (!fit.STORABLE() || !widths.KNOWN || widths.HOLDS(fit.REC[1], fit.REC[2])) return again;
+    const std::vector<float>& ys = VALUES(fit, lv);
+    int first = 1, last = 0;
+    INT_BOUNDS_IN_WINDOW(fit.WINDOW.XMIN, fit.WINDOW.XMAX, PRIMARY_SPEC, first, last);
+    if (last - first + 1 <= 10) return again;
+    float bottom = ys[SLOT(first)];
+    for (int k = first + 1; k <= last; ++k) bottom = std::min(bottom, ys[SLOT(k)]);
+    const float at = PRIMARY_X()[SLOT(run.TOP)];
+    PEAK_RECORD& p = again.REC;
+    p = {ys[SLOT(run.TOP)] - bottom, widths.EXPECTED(at), at, bottom};
+    again.CONVERGED = FIT_LINES(fit.WINDOW, p, ys);
+    again.OK = again.CONVERGED && fit.WINDOW.XMIN <= p[2] && p[2] <= fit.WINDOW.XMAX;
+    again.OK = again.STORABLE() && widths.HOLDS(p[1], p[2]) && REAL_LINE(again, widths, lv) &&
+               QUALITY_OF(p, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI <
+                   QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI;
+    return again;
+}
+
 // Stores a fit with its window (for the weeding) when the store takes it; a fit to the
 // points' height above the background under the lines stores its background on it.
 void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDOW& window,
@@ -1436,38 +1464,39 @@ void AUTO_FIND_XRAY_PEAKS() {
     for (const CANDIDATE& c : candidates) {
         const std::size_t before = own;
         own = kept.max_size();
-        const CANDIDATE_FIT& fit = CHOSEN_FIT(c, n, clear, lv);
+        const CANDIDATE_FIT& chosen = CHOSEN_FIT(c, n, clear, lv);
         // A fit that never converged, converged to a dip, or converged off its window to a
         // width no line has may have failed on two lines close together: they are kept when
         // a fit of two explains the window. (A fit off its window with a line's width slid
         // onto a neighbour, which has a candidate of its own.)
-        if (!fit.STORABLE() && fit.CONVERGED && fit.REC[0] > 0.0f && !(clear.KNOWN && !clear.HOLDS(fit.REC[1], fit.REC[2])))
+        if (!chosen.STORABLE() && chosen.CONVERGED && chosen.REC[0] > 0.0f &&
+            !(clear.KNOWN && !clear.HOLDS(chosen.REC[1], chosen.REC[2])))
             continue;
         std::vector<PEAK_RECORD> found;
-        bool two = TWO_LINES_IN(fit, clear, lv, kept, found);
+        bool two = TWO_LINES_IN(chosen, clear, lv, kept, found);
         // The fit window ends where the points fall low enough on either side of the top, and
         // can end inside the run, on a second line's maximum, where no fit of two finds that
         // line: the run is fitted again as one line and as two in a window that holds it whole
         // and a line's width and a half beyond.
-        const CANDIDATE_FIT* pair = &fit;
+        const CANDIDATE_FIT* pair = &chosen;
         CANDIDATE_FIT whole;
         const float first_x = x[SLOT(c.PART.FIRST)], last_x = x[SLOT(c.PART.LAST)];
-        if (!two && clear.KNOWN && (first_x < fit.WINDOW.XMIN || last_x > fit.WINDOW.XMAX)) {
+        if (!two && clear.KNOWN && (first_x < chosen.WINDOW.XMIN || last_x > chosen.WINDOW.XMAX)) {
             const float beyond = 1.5f * PEAK_FULL_WIDTH(clear.EXPECTED(x[SLOT(c.PART.TOP)]));
-            const XRAY_FIT_WINDOW wider{std::max(std::min(fit.WINDOW.XMIN, first_x - beyond), MAIN_VIEW_STATE.DATA_XMIN),
-                                        std::min(std::max(fit.WINDOW.XMAX, last_x + beyond), MAIN_VIEW_STATE.DATA_XMAX)};
-            whole = fit.NET ? FIT_NET_IN(wider, lv) : FIT_IN(wider);
+            const XRAY_FIT_WINDOW wider{std::max(std::min(chosen.WINDOW.XMIN, first_x - beyond), MAIN_VIEW_STATE.DATA_XMIN),
+                                        std::min(std::max(chosen.WINDOW.XMAX, last_x + beyond), MAIN_VIEW_STATE.DATA_XMAX)};
+            whole = chosen.NET ? FIT_NET_IN(wider, lv) : FIT_IN(wider);
             two = TWO_LINES_IN(whole, clear, lv, kept, found);
             if (two) pair = &whole;
         }
         // A refit's window, pulled in to the valley before the neighbour the first fit slid
         // onto, leaves that neighbour out; where it has no run of its own (three points above
         // the threshold) the two lines are found only in the first fit's window.
-        if (!two && &fit == &c.REFIT && c.FIRST.STORABLE()) {
+        if (!two && &chosen == &c.REFIT && c.FIRST.STORABLE()) {
             two = TWO_LINES_IN(c.FIRST, clear, lv, kept, found);
             if (two) pair = &c.FIRST;
         }
-        if (!fit.STORABLE() && !two) continue;
+        if (!chosen.STORABLE() && !two) continue;
         const XRAY_FIT_WINDOW& held = pair->WINDOW;
         if (two && found.size() == 1) {
             kept.push_back({found.front(), pair->NET, {held.XMIN, held.XMAX, 0}});
@@ -1478,6 +1507,9 @@ void AUTO_FIND_XRAY_PEAKS() {
             for (const PEAK_RECORD& line : found) kept.push_back({line, pair->NET, {held.XMIN, held.XMAX, groups}});
             continue;
         }
+        // a one-line fit with a width no line has is fitted again from a line's width
+        const CANDIDATE_FIT again = ONE_LINE_AGAIN(chosen, c.PART, clear, lv);
+        const CANDIDATE_FIT& fit = again.OK ? again : chosen;
         // the runs a raised background made are the search's own: they give a line only
         // on its own evidence
         const bool real = REAL_LINE(fit, clear, lv);

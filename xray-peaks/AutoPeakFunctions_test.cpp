@@ -1016,11 +1016,56 @@ TEST_F(AutoPeaks, ThreeLinesAWidthApartAreAllKept) {
                 AUTO_FIND_XRAY_PEAKS();
                 for (double at : c.at) lost += std::fabs(OFF(at)) > 0.5 * c.width, ++cases;
                 const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
-                EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << c.at[0] << " " << doublet << " draw " << d;
+                EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty())
+                    << c.at[0] << " " << doublet << " draw " << d;
             }
         }
     }
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
+TEST_F(AutoPeaks, ALineWhoseWindowCutsItsFlanksHighIsKept) {
+    // Phases in singlet mode on a low-angle rise, a line alone a few times the threshold's
+    // margin high among stronger ones (calcite's 66.96, rutile's 74.40): its window ends
+    // where its flanks fall below the edge level, a fifth of its height or more, and the
+    // one-line fit, whose flanks are not quite the line's, sank its background far below
+    // zero under a hill three to five times as wide as the line. Two lines did not explain
+    // the window either, and the line was lost, in these 8 noise draws of 1200.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    using PHASE = std::vector<std::array<double, 3>>;   // position, height, full width
+    labpatterns::CURVE slow_rise, steep_rise;
+    slow_rise.base = 92.8, slow_rise.rise = 3264.3, slow_rise.rise_length = 6.33;
+    steep_rise.base = 37.2, steep_rise.rise = 1175.2, steep_rise.rise_power = 7.86;
+    const struct { labpatterns::CURVE background; double studied; std::vector<int> draws; PHASE phase; } cases[] = {
+        {slow_rise, 66.963, {205, 226, 397, 418},
+         {{21.193, 6078, 0.127}, {23.053, 1119, 0.128}, {29.399, 548, 0.131},  {31.435, 1521, 0.132},
+          {33.433, 692, 0.134},  {35.968, 4690, 0.136}, {39.408, 586, 0.139},  {42.123, 6390, 0.142},
+          {42.550, 4450, 0.142}, {43.157, 1973, 0.143}, {47.113, 2539, 0.148}, {47.505, 1032, 0.148},
+          {48.503, 618, 0.149},  {49.919, 5084, 0.151}, {56.561, 769, 0.161},  {56.905, 1113, 0.162},
+          {57.397, 6515, 0.163}, {60.666, 6050, 0.169}, {60.996, 2022, 0.169}, {63.050, 10944, 0.173},
+          {64.658, 1105, 0.176}, {66.963, 3950, 0.181}, {69.184, 3659, 0.186}, {72.890, 1875, 0.194},
+          {73.665, 10705, 0.196}, {76.269, 364, 0.203}, {78.424, 3970, 0.208}, {80.228, 6478, 0.213},
+          {80.938, 1953, 0.215}, {83.766, 9349, 0.224}, {84.802, 718, 0.227},  {85.877, 8203, 0.230}}},
+        {steep_rise, 74.398, {36, 281, 477, 527},
+         {{27.435, 4522, 0.105}, {36.079, 596, 0.110}, {39.189, 399, 0.112},  {41.238, 623, 0.114},
+          {44.042, 1979, 0.116}, {54.319, 3165, 0.127}, {56.624, 315, 0.130}, {62.757, 330, 0.139},
+          {64.046, 280, 0.141},  {65.508, 535, 0.144},  {69.002, 3698, 0.150}, {69.800, 855, 0.151},
+          {72.416, 489, 0.156},  {74.398, 717, 0.160},  {76.536, 1658, 0.164}, {79.829, 211, 0.171},
+          {82.334, 485, 0.177},  {84.247, 342, 0.182},  {87.477, 1000, 0.190}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<labpatterns::LINE> lines;
+        for (const auto& l : c.phase) lines.push_back({l[0], 0.0, l[2], l[1], {}});
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, c.background);
+        for (int d : c.draws) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 2300u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(c.studied)), 0.01) << c.studied << " draw " << d;
+            for (const float x : FALSE_PEAKS_OF(lines, false).off_lines)
+                EXPECT_GT(std::fabs(double(x) - c.studied), 1.0) << c.studied << " draw " << d << ": peak at " << x;
+        }
+    }
 }
 
 TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
