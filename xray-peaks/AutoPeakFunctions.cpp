@@ -1026,6 +1026,21 @@ CANDIDATE FIT_CANDIDATE(const RUN& run, int n, const LEVELS& lv, float& w) {
     const XRAY_FIT_WINDOW window{std::max(x[SLOT(run.TOP)] - w, MAIN_VIEW_STATE.DATA_XMIN),
                                  std::min(x[SLOT(run.TOP)] + w, MAIN_VIEW_STATE.DATA_XMAX)};
     c.FIRST = FIT_IN(window);
+    // The fit starts at its window's highest point: where a stronger neighbour's flank
+    // beyond a valley above the edge level stands higher than the run's top, the fit
+    // started on that flank, and where it never converged the run is fitted again with the
+    // window's edge on that side in at the valley. (In doublet mode a run that is the
+    // K-alpha-2 maximum of that neighbour is its line's.)
+    if (!c.FIRST.CONVERGED) {
+        int first = 1, last = 0, high = run.TOP;
+        INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
+        for (int k = first; k <= last; ++k)
+            if (PRIMARY_Y()[SLOT(k)] > PRIMARY_Y()[SLOT(high)]) high = k;
+        const bool kalpha2 = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && high < run.TOP &&
+                             KALPHA2_PARTNER(x[SLOT(high)], x[SLOT(run.TOP)]);
+        if (high != run.TOP && !kalpha2)
+            c.FIRST = FIT_IN(PULLED_IN(window, run, x[SLOT(high)], n, PRIMARY_Y()));
+    }
     c.SLID = c.FIRST.CONVERGED && SLID_OFF(run, c.FIRST.REC[2], n);
     if (c.SLID) c.REFIT = FIT_IN(PULLED_IN(window, run, c.FIRST.REC[2], n, PRIMARY_Y()));
     return c;

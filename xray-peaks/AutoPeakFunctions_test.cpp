@@ -1068,6 +1068,34 @@ TEST_F(AutoPeaks, ALineWhoseWindowCutsItsFlanksHighIsKept) {
     }
 }
 
+TEST_F(AutoPeaks, ALineBesideAStrongerGroupIsKept) {
+    // A monoclinic phase's 56.995 in doublet mode, 0.3 degrees above a group of stronger
+    // lines (56.48, 56.49, 56.68 and their K-alpha-2 lines) on a slope: the valley between
+    // stands above the window's edge level, so the line's window reached into the group's
+    // flank, higher than the line's own top. The fit started there, at the window's
+    // highest point, and in these 6 noise draws of 800 it never converged: the line was lost.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double studied[][2] = {{53.320, 929},   {53.322, 2137}, {53.537, 1357}, {54.621, 2734}, {54.926, 2136},
+                                 {54.927, 2690},  {55.432, 1396}, {56.482, 13319}, {56.493, 15346}, {56.677, 6594},
+                                 {56.680, 1182},  {56.995, 17368}, {57.692, 2341}, {58.105, 1886}, {58.506, 4099},
+                                 {59.000, 771},   {59.104, 4520}, {59.725, 1499}, {60.122, 878},  {60.588, 2537},
+                                 {60.590, 5476},  {60.690, 3136}};
+    std::vector<labpatterns::LINE> group;
+    for (const auto& l : studied) group.push_back({l[0], 0.0, 0.122, l[1], {}});
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(group, 26000.0));
+    labpatterns::CURVE slope;
+    slope.base = 599.5, slope.slope = 2.385;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, slope);
+    for (int d : {96, 175, 391, 573, 588, 644}) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 2500u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(56.995)), 0.01) << "draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << "draw " << d;
+    }
+}
+
 TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
     // Lines of 1200 to 1500 counts, three point spacings wide, on an amorphous hump of
     // 6500 among a phase of 3000-count lines (which set the threshold's margin high): a
