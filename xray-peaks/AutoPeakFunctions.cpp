@@ -804,25 +804,56 @@ bool CLEAR_PAIR(const PEAK_RECORD& a, const PEAK_RECORD& b, float full_width) {
 // points markedly better than the two (TWO_LINES_BETTER for the one line more) and each
 // stands as a line of two must: on its own evidence, away from the window's edges, apart
 // from its neighbours and no K-alpha-2 line of a line kept. found then holds them.
+// Where the one-line fit (its quality failed_one) is too wide for a line and two lines do
+// not explain the window markedly better, three are tried from the window's three highest
+// maxima too, and taken only when they explain it markedly better than the one (better
+// for the four parameters more).
 bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, const LINE_WIDTHS& widths,
                     const LEVELS& lv, const std::vector<KEPT_LINE>& kept, const float (&two)[6],
-                    const FIT_QUALITY& q2, std::vector<PEAK_RECORD>& found) {
+                    const FIT_QUALITY& q2, std::vector<PEAK_RECORD>& found, const FIT_QUALITY* failed_one = nullptr,
+                    float better = TWO_LINES_BETTER) {
     // (two lines on one place are one line whose shape the profile lacks, no cluster)
     const float middle = 0.5f * (two[2] + two[5]);
-    if (!widths.KNOWN || !widths.TOO_WIDE(two[1], middle) ||
-        !(std::fabs(two[2] - two[5]) >= 0.5f * PEAK_FULL_WIDTH(two[1])))
-        return false;
+    const bool split = widths.KNOWN && widths.TOO_WIDE(two[1], middle) &&
+                       std::fabs(two[2] - two[5]) >= 0.5f * PEAK_FULL_WIDTH(two[1]);
+    if (!split && failed_one == nullptr) return false;
     const std::vector<float>& ys = VALUES(one, lv);
     const float wide = std::fabs(two[1]), narrow = widths.EXPECTED(middle);
-    const float apart = std::sqrt(0.5f * (wide * wide - narrow * narrow));
+    const float apart = std::sqrt(std::max(0.0f, 0.5f * (wide * wide - narrow * narrow)));
+    std::vector<std::array<float, 8>> starts;
+    for (const int s : {0, 1}) {   // the line split: its amplitude and location in two
+        if (!split) break;
+        const int other = 1 - s;
+        const float amp = 0.5f * two[4 * s] * wide / narrow, at = two[2 + 3 * s];
+        starts.push_back({amp, narrow, at - apart, two[3], amp, at + apart, two[4 * other] * wide / narrow,
+                          two[2 + 3 * other]});
+    }
+    if (failed_one != nullptr) {   // the window's three highest maxima, half a width apart
+        int first = 1, last = 0;
+        INT_BOUNDS_IN_WINDOW(within.XMIN, within.XMAX, PRIMARY_SPEC, first, last);
+        const auto& x = PRIMARY_X();
+        const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+        std::vector<int> tops, chosen;
+        float floor = std::numeric_limits<float>::infinity();
+        for (int k = first; k <= last; ++k) floor = std::min(floor, ys[SLOT(k)]);
+        for (int k = first + 2; k + 2 <= last; ++k)
+            if (around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
+        std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
+        for (int k : tops)
+            if (chosen.size() < 3 && std::none_of(chosen.begin(), chosen.end(), [&](int c) {
+                    return std::fabs(x[SLOT(c)] - x[SLOT(k)]) < 0.5f * PEAK_FULL_WIDTH(narrow);
+                }))
+                chosen.push_back(k);
+        if (chosen.size() == 3)
+            starts.push_back({around(chosen[0]) - floor, narrow, x[SLOT(chosen[0])], floor, around(chosen[1]) - floor,
+                              x[SLOT(chosen[1])], around(chosen[2]) - floor, x[SLOT(chosen[2])]});
+    }
     float best[8] = {};
     float best_chi = std::numeric_limits<float>::infinity();
     FIT_QUALITY q3;
-    for (const int split : {0, 1}) {   // the line split: its amplitude and location in two
-        const int other = 1 - split;
-        const float amp = 0.5f * two[4 * split] * wide / narrow, at = two[2 + 3 * split];
-        float p[8] = {amp, narrow, at - apart, two[3], amp, at + apart, two[4 * other] * wide / narrow,
-                      two[2 + 3 * other]};
+    for (const auto& start : starts) {
+        float p[8];
+        std::copy(start.begin(), start.end(), p);
         if (!FIT_LINES(within, p, ys)) continue;
         const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 8), PEAKS_FIT_FUNCS, within, ys);
         if (q.CHI < best_chi) {
@@ -834,6 +865,7 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
     if (!std::isfinite(best_chi)) return false;
     const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
     if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
+    if (failed_one != nullptr && !(0.25f * (failed_one->CHI - q3.CHI) / noise3 >= better)) return false;
     // lines near the window's edge were cut by it: fitted again in a window that holds them whole
     XRAY_FIT_WINDOW window = within;
     const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
@@ -947,7 +979,11 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
     const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
     const float better = weeded ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
-    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) return false;
+    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
+        // a one-line fit too wide for a line that two lines do not explain either: three may
+        return !failed && widths.KNOWN && widths.TOO_WIDE(wide, at) &&
+               THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found, &q1, better);
+    }
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;

@@ -1096,6 +1096,38 @@ TEST_F(AutoPeaks, ALineBesideAStrongerGroupIsKept) {
     }
 }
 
+TEST_F(AutoPeaks, ThreeLinesOfOneRunWhoseFitOfTwoFailsAreAllKept) {
+    // A trigonal phase's 67.74, 68.14 and 68.31 in doublet mode on a low-angle rise, one
+    // run above the threshold: its one-line fit was a hill four times as wide as a line on
+    // a background far below zero, and the fits of two, started from its centre or the
+    // window's maxima, explained the points no better: 67.74 and 68.14 were lost together
+    // in these 10 noise draws of 400.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double phase[][3] = {
+        {20.859, 2402, 0.103}, {26.640, 2788, 0.105}, {36.546, 2710, 0.110}, {39.467, 3200, 0.113},
+        {40.291, 485, 0.113},  {42.452, 664, 0.115},  {45.795, 1296, 0.118}, {50.140, 7964, 0.123},
+        {50.621, 4674, 0.124}, {54.874, 5744, 0.129}, {55.326, 8739, 0.129}, {57.233, 1385, 0.132},
+        {59.960, 1127, 0.136}, {64.034, 891, 0.142},  {65.786, 430, 0.145},  {67.743, 9301, 0.148},
+        {68.143, 11595, 0.149}, {68.313, 4930, 0.149}, {73.465, 9082, 0.159}, {75.660, 497, 0.163},
+        {77.671, 6906, 0.167}, {79.882, 2887, 0.172}, {80.043, 484, 0.173},  {81.169, 1293, 0.175},
+        {81.490, 586, 0.176},  {83.836, 411, 0.182},  {84.953, 464, 0.184},  {87.073, 857, 0.190},
+        {87.444, 7367, 0.191}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : phase) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[2], l[1], {}});
+    labpatterns::CURVE rise;
+    rise.base = 79.4, rise.rise = 13072.2, rise.rise_power = 4.36;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, rise);
+    for (int d : {163, 165, 179, 260, 263, 273, 317, 326, 327, 377}) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 2700u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (double at : {67.743, 68.143}) EXPECT_LE(std::fabs(OFF(at)), 0.3 * 0.148) << at << " draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        for (float x : f.off_lines) EXPECT_FALSE(x > 67.0f && x < 69.0f) << "draw " << d << ": peak at " << x;
+        for (float x : f.kalpha2_in_place) EXPECT_FALSE(x > 67.0f && x < 69.0f) << "draw " << d << ": line " << x;
+    }
+}
+
 TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
     // Lines of 1200 to 1500 counts, three point spacings wide, on an amorphous hump of
     // 6500 among a phase of 3000-count lines (which set the threshold's margin high): a
