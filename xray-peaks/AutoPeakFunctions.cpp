@@ -755,6 +755,27 @@ bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vec
     return FIT_QUIETLY(xs, ys, p, static_cast<int>(p.size()), PEAKS_FIT_FUNCS);
 }
 
+// Of fits of lines of one width in the window from each of the starts, the one that leaves
+// the least sum of squares: its parameters in best and its quality in q; false when none
+// converged to a finite one.
+template <std::size_t N>
+bool BEST_FIT(const std::vector<std::array<float, N>>& starts, const XRAY_FIT_WINDOW& window,
+              const std::vector<float>& ys, float (&best)[N], FIT_QUALITY& q) {
+    float least = std::numeric_limits<float>::infinity();
+    for (const auto& start : starts) {
+        float p[N];
+        std::copy(start.begin(), start.end(), p);
+        if (!FIT_LINES(window, p, ys)) continue;
+        const FIT_QUALITY fit = QUALITY_OF(std::span<const float>(p, N), PEAKS_FIT_FUNCS, window, ys);
+        if (fit.CHI < least) {
+            least = fit.CHI;
+            std::copy(p, p + N, best);
+            q = fit;
+        }
+    }
+    return std::isfinite(least);
+}
+
 // Whether x lies at the K-alpha-1 position of line r (within half its width).
 bool AT_PARTNER(const PEAK_RECORD& r, float x) { return std::fabs(x - KALPHA1_OF(r[2])) < 0.5f * PEAK_FULL_WIDTH(r[1]); }
 
@@ -849,20 +870,8 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                               x[SLOT(chosen[1])], around(chosen[2]) - floor, x[SLOT(chosen[2])]});
     }
     float best[8] = {};
-    float best_chi = std::numeric_limits<float>::infinity();
     FIT_QUALITY q3;
-    for (const auto& start : starts) {
-        float p[8];
-        std::copy(start.begin(), start.end(), p);
-        if (!FIT_LINES(within, p, ys)) continue;
-        const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 8), PEAKS_FIT_FUNCS, within, ys);
-        if (q.CHI < best_chi) {
-            best_chi = q.CHI;
-            std::copy(p, p + 8, best);
-            q3 = q;
-        }
-    }
-    if (!std::isfinite(best_chi)) return false;
+    if (!BEST_FIT(starts, within, ys, best, q3)) return false;
     const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
     if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
     if (failed_one != nullptr && !(0.25f * (failed_one->CHI - q3.CHI) / noise3 >= better)) return false;
@@ -959,20 +968,8 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         }
     }
     float best[6] = {};
-    float best_chi = std::numeric_limits<float>::infinity();
     FIT_QUALITY q2;
-    for (const auto& start : starts) {
-        float p[6];
-        std::copy(start.begin(), start.end(), p);
-        if (!FIT_LINES(one.WINDOW, p, ys)) continue;
-        const FIT_QUALITY q = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, one.WINDOW, ys);
-        if (q.CHI < best_chi) {
-            best_chi = q.CHI;
-            std::copy(p, p + 6, best);
-            q2 = q;
-        }
-    }
-    if (!std::isfinite(best_chi)) return false;
+    if (!BEST_FIT(starts, one.WINDOW, ys, best, q2)) return false;
     if (THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found)) return true;
     // the misfit per point, though no more than four times the points' noise: the flanks of
     // lines beyond the window's edges, which neither fit holds, must not hide the second line
