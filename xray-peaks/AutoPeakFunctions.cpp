@@ -978,6 +978,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float better = weeded ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may
+        // explain it
         return !failed && widths.KNOWN && widths.TOO_WIDE(wide, at) &&
                THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found, &q1, better);
     }
