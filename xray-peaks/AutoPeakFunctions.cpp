@@ -776,6 +776,45 @@ bool BEST_FIT(const std::vector<std::array<float, N>>& starts, const XRAY_FIT_WI
     return std::isfinite(least);
 }
 
+// The misfit per point of a fit with that many parameters, though no more than four times
+// the points' noise: the flanks of lines beyond the window's edges, which no fit in it
+// holds, must not hide a line more.
+float MISFIT_PER_POINT(const FIT_QUALITY& q, int parameters) {
+    return std::min(q.CHI / static_cast<float>(std::max(q.POINTS - parameters, 1)), 16.0f * q.NOISE * q.NOISE);
+}
+
+// Whether the window's edge cuts lines from lo to hi of the given full width (one lies
+// within three quarters of a width of it); the window then reaches two and a half widths
+// beyond them, for a fit that holds them whole.
+bool WIDENED_FOR_CUT_LINES(XRAY_FIT_WINDOW& window, float lo, float hi, float full) {
+    const float edge = 0.75f * full;
+    if (!(lo < window.XMIN + edge || hi > window.XMAX - edge)) return false;
+    window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * full), MAIN_VIEW_STATE.DATA_XMIN);
+    window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * full), MAIN_VIEW_STATE.DATA_XMAX);
+    return true;
+}
+
+// The maxima of the points in a window, each over three points and one point in from
+// either end, highest first, and the window's lowest point.
+struct MAXIMA {
+    struct TOP {
+        float X, AROUND;   // where, and the mean of its three points
+    };
+    std::vector<TOP> TOPS;
+    float FLOOR = std::numeric_limits<float>::infinity();
+};
+MAXIMA MAXIMA_IN(const XRAY_FIT_WINDOW& window, const std::vector<float>& ys) {
+    MAXIMA m;
+    int first = 1, last = 0;
+    INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
+    const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+    for (int k = first; k <= last; ++k) m.FLOOR = std::min(m.FLOOR, ys[SLOT(k)]);
+    for (int k = first + 2; k + 2 <= last; ++k)
+        if (around(k) > around(k - 1) && around(k) >= around(k + 1)) m.TOPS.push_back({PRIMARY_X()[SLOT(k)], around(k)});
+    std::sort(m.TOPS.begin(), m.TOPS.end(), [](const MAXIMA::TOP& a, const MAXIMA::TOP& b) { return a.AROUND > b.AROUND; });
+    return m;
+}
+
 // Whether x lies at the K-alpha-1 position of line r (within half its width).
 bool AT_PARTNER(const PEAK_RECORD& r, float x) { return std::fabs(x - KALPHA1_OF(r[2])) < 0.5f * PEAK_FULL_WIDTH(r[1]); }
 
@@ -850,38 +889,27 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                           two[2 + 3 * other]});
     }
     if (failed_one != nullptr) {   // the window's three highest maxima, half a width apart
-        int first = 1, last = 0;
-        INT_BOUNDS_IN_WINDOW(within.XMIN, within.XMAX, PRIMARY_SPEC, first, last);
-        const auto& x = PRIMARY_X();
-        const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
-        std::vector<int> tops, chosen;
-        float floor = std::numeric_limits<float>::infinity();
-        for (int k = first; k <= last; ++k) floor = std::min(floor, ys[SLOT(k)]);
-        for (int k = first + 2; k + 2 <= last; ++k)
-            if (around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
-        std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
-        for (int k : tops)
-            if (chosen.size() < 3 && std::none_of(chosen.begin(), chosen.end(), [&](int c) {
-                    return std::fabs(x[SLOT(c)] - x[SLOT(k)]) < 0.5f * PEAK_FULL_WIDTH(narrow);
+        const MAXIMA m = MAXIMA_IN(within, ys);
+        std::vector<MAXIMA::TOP> chosen;
+        for (const MAXIMA::TOP& t : m.TOPS)
+            if (chosen.size() < 3 && std::none_of(chosen.begin(), chosen.end(), [&](const MAXIMA::TOP& c) {
+                    return std::fabs(c.X - t.X) < 0.5f * PEAK_FULL_WIDTH(narrow);
                 }))
-                chosen.push_back(k);
+                chosen.push_back(t);
         if (chosen.size() == 3)
-            starts.push_back({around(chosen[0]) - floor, narrow, x[SLOT(chosen[0])], floor, around(chosen[1]) - floor,
-                              x[SLOT(chosen[1])], around(chosen[2]) - floor, x[SLOT(chosen[2])]});
+            starts.push_back({chosen[0].AROUND - m.FLOOR, narrow, chosen[0].X, m.FLOOR, chosen[1].AROUND - m.FLOOR,
+                              chosen[1].X, chosen[2].AROUND - m.FLOOR, chosen[2].X});
     }
     float best[8] = {};
     FIT_QUALITY q3;
     if (!BEST_FIT(starts, within, ys, best, q3)) return false;
-    const float noise3 = std::min(q3.CHI / static_cast<float>(std::max(q3.POINTS - 8, 1)), 16.0f * q3.NOISE * q3.NOISE);
+    const float noise3 = MISFIT_PER_POINT(q3, 8);
     if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
     if (failed_one != nullptr && !(0.25f * (failed_one->CHI - q3.CHI) / noise3 >= better)) return false;
     // lines near the window's edge were cut by it: fitted again in a window that holds them whole
     XRAY_FIT_WINDOW window = within;
-    const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
-    const float lo = std::min({best[2], best[5], best[7]}), hi = std::max({best[2], best[5], best[7]});
-    if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
-        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
-        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
+    if (WIDENED_FOR_CUT_LINES(window, std::min({best[2], best[5], best[7]}), std::max({best[2], best[5], best[7]}),
+                              PEAK_FULL_WIDTH(best[1]))) {
         if (!FIT_LINES(window, best, ys)) return false;
         q3 = QUALITY_OF(std::span<const float>(best, 8), PEAKS_FIT_FUNCS, window, ys);
     }
@@ -942,38 +970,27 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
         if (std::fabs(x2 - at) >= 0.5f * PEAK_FULL_WIDTH(narrow))
             starts.push_back({one.REC[0], narrow, at, one.REC[3], ys[SLOT(q1.WORST)] - one.REC[3], x2});
     }
-    {   // the window's two highest maxima (over three points), half a width apart or more
-        int first = 1, last = 0;
-        INT_BOUNDS_IN_WINDOW(one.WINDOW.XMIN, one.WINDOW.XMAX, PRIMARY_SPEC, first, last);
-        const auto& x = PRIMARY_X();
-        const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
-        std::vector<int> tops;
-        float floor = std::numeric_limits<float>::infinity();
-        for (int k = first; k <= last; ++k) floor = std::min(floor, ys[SLOT(k)]);
-        for (int k = first + 1; k < last; ++k)
-            if (k - 1 > first && k + 1 < last && around(k) > around(k - 1) && around(k) >= around(k + 1)) tops.push_back(k);
-        std::sort(tops.begin(), tops.end(), [&](int a, int b) { return around(a) > around(b); });
+    {   // the window's two highest maxima, half a width apart or more
+        const MAXIMA m = MAXIMA_IN(one.WINDOW, ys);
+        const auto& tops = m.TOPS;
         for (std::size_t j = 1; j < tops.size(); ++j)
-            if (std::fabs(x[SLOT(tops[j])] - x[SLOT(tops[0])]) >= 0.5f * PEAK_FULL_WIDTH(narrow)) {
-                starts.push_back({around(tops[0]) - floor, narrow, x[SLOT(tops[0])], floor, around(tops[j]) - floor,
-                                  x[SLOT(tops[j])]});
+            if (std::fabs(tops[j].X - tops[0].X) >= 0.5f * PEAK_FULL_WIDTH(narrow)) {
+                starts.push_back({tops[0].AROUND - m.FLOOR, narrow, tops[0].X, m.FLOOR, tops[j].AROUND - m.FLOOR, tops[j].X});
                 break;
             }
         // without a one-line fit to go by, the second line may be a shoulder of the highest
         // maximum, on either side of it
         if ((failed || spike) && !tops.empty()) {
-            const float top = x[SLOT(tops[0])], h = around(tops[0]) - floor, apart = PEAK_FULL_WIDTH(narrow);
+            const float top = tops[0].X, h = tops[0].AROUND - m.FLOOR, apart = PEAK_FULL_WIDTH(narrow);
             for (const float side : {-1.0f, 1.0f})
-                starts.push_back({h, narrow, top, floor, 0.5f * h, top + side * apart});
+                starts.push_back({h, narrow, top, m.FLOOR, 0.5f * h, top + side * apart});
         }
     }
     float best[6] = {};
     FIT_QUALITY q2;
     if (!BEST_FIT(starts, one.WINDOW, ys, best, q2)) return false;
     if (THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found)) return true;
-    // the misfit per point, though no more than four times the points' noise: the flanks of
-    // lines beyond the window's edges, which neither fit holds, must not hide the second line
-    const float noise2 = std::min(q2.CHI / static_cast<float>(std::max(q2.POINTS - 6, 1)), 16.0f * q2.NOISE * q2.NOISE);
+    const float noise2 = MISFIT_PER_POINT(q2, 6);
     const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
     const float better = weeded ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
@@ -985,11 +1002,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
-    const float edge = 0.75f * PEAK_FULL_WIDTH(best[1]);
-    const float lo = std::min(best[2], best[5]), hi = std::max(best[2], best[5]);
-    if (lo < window.XMIN + edge || hi > window.XMAX - edge) {
-        window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMIN);
-        window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * PEAK_FULL_WIDTH(best[1])), MAIN_VIEW_STATE.DATA_XMAX);
+    if (WIDENED_FOR_CUT_LINES(window, std::min(best[2], best[5]), std::max(best[2], best[5]), PEAK_FULL_WIDTH(best[1]))) {
         if (!FIT_LINES(window, best, ys)) return false;
         q2 = QUALITY_OF(std::span<const float>(best, 6), PEAKS_FIT_FUNCS, window, ys);
         if (THREE_LINES_IN(one, window, widths, lv, kept, best, q2, found)) return true;
@@ -1231,8 +1244,9 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 
 // Lines closer than NEIGHBOURS_APART full widths bend each other's fits: a window that
 // holds one holds the other's flank, or cuts it (the measured lines' tails reach further
-// than the profile's full width says: at three a neighbour still pulled a line 0.04 off). They are fitted again together over a
-// window reaching NEIGHBOURS_MARGIN full widths beyond them. Lines closer than
+// than the profile's full width says: at three a neighbour still pulled a line 0.04 off).
+// They are fitted again together over a window reaching NEIGHBOURS_MARGIN full widths
+// beyond them. Lines closer than
 // NEIGHBOURS_CLOSE share one run and were fitted as a pair already; fitted again with one
 // common width, their measured lines' tails (which the profile lacks) pulled them apart.
 constexpr float NEIGHBOURS_APART = 4.0f;

@@ -28,7 +28,7 @@
 //   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--sets-only] [--show] [--peaks] [Google Benchmark options]
 //
 // --sets-only leaves out the fixed patterns; --show lists, draw by draw, the strong lines
-// lost, the spurious peaks indexed and the silent cells of the generated sets, --peaks
+// lost, the spurious peaks (indexed or not) and the silent cells of the generated sets, --peaks
 // every line and stored peak.
 #include "xray-peaks/AutoPeakFunctions.h"
 
@@ -400,9 +400,9 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
             ++t.spurious;
             if (c.cell != nullptr && INDEXED(i)) ++t.spurious_indexed, indexed = true;
             if (SHOW)
-                std::printf("%s: spurious peak indexed at %.3f, intensity %.0f, width %.3f, background %.0f\n",
-                            SHOWN.c_str(), x, double(s.PEAK_INTS[SLOT(i)]), double(s.PEAK_WID[SLOT(i)]),
-                            double(s.PEAK_BG[SLOT(i)]));
+                std::printf("%s: spurious peak%s at %.3f, intensity %.0f, width %.3f, background %.0f\n", SHOWN.c_str(),
+                            c.cell != nullptr && INDEXED(i) ? " indexed" : "", x, double(s.PEAK_INTS[SLOT(i)]),
+                            double(s.PEAK_WID[SLOT(i)]), double(s.PEAK_BG[SLOT(i)]));
         }
     }
     if (indexed) ++t.draws_indexed;
