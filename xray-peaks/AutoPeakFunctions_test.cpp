@@ -585,6 +585,19 @@ TEST_F(AutoPeaks, DoubletSearchKeepsALineJustAboveAStrongerOnesKAlpha2) {
     }
 }
 
+// A line of a phase: where it stands and how high.
+struct PLACED { double at, height; };
+
+// A phase's lines with the full widths the generated patterns' lines have, growing with
+// angle, scaled so that the line at reference is width wide; each with its K-alpha-2 place.
+std::vector<labpatterns::LINE> SCALED_LINES(const std::vector<PLACED>& placed, double reference, double width) {
+    std::vector<labpatterns::LINE> lines;
+    for (const PLACED& l : placed)
+        lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at),
+                         width * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(reference), l.height, {}});
+    return lines;
+}
+
 // Lines of no cell: a few far apart (heights 3000 to 1700 counts, full widths growing
 // with angle) and the ones under study, with their K-alpha-2 partners in doublet mode.
 std::vector<labpatterns::LINE> WITH_CONTEXT(std::vector<labpatterns::LINE> studied) {
@@ -763,18 +776,14 @@ TEST_F(AutoPeaks, ASecondLineBeyondTheEndOfItsRunsFitWindowIsKept) {
     // them) share one run, and the fit window, which ends where the points fall below 0.4
     // of the threshold on the left, ended at 60.98, on the second line's top. No fit of two
     // found it in that window, and it was lost in 20 of these 21 draws.
-    struct STUDIED { double at, height; };
-    const STUDIED phase[] = {{21.193, 6308},  {23.053, 8552},  {29.399, 30264}, {31.435, 6519},  {33.433, 4495},
+    const std::vector<PLACED> phase = {{21.193, 6308},  {23.053, 8552},  {29.399, 30264}, {31.435, 6519},  {33.433, 4495},
                              {35.968, 2596},  {39.408, 1915},  {42.123, 13126}, {42.550, 20405}, {43.157, 18808},
                              {47.113, 3774},  {47.505, 11796}, {48.503, 1313},  {49.919, 2570},  {56.561, 18750},
                              {56.905, 4285},  {57.397, 2897},  {60.666, 36348}, {60.996, 16778}, {63.050, 1247},
                              {64.658, 2676},  {66.963, 23347}, {69.184, 3969},  {72.890, 2348},  {73.665, 2700},
                              {76.269, 6356},  {78.424, 4674},  {80.228, 2890},  {80.938, 1293},  {83.766, 5529},
                              {84.802, 16358}, {85.877, 2394}};
-    std::vector<labpatterns::LINE> lines;
-    for (const STUDIED& l : phase)
-        lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at), 0.115 * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(60.666),
-                         l.height, {}});
+    const std::vector<labpatterns::LINE> lines = SCALED_LINES(phase, 60.666, 0.115);
     labpatterns::CURVE hump;
     hump.base = 58.0, hump.hump = 57276.0, hump.hump_at = 30.25, hump.hump_fwhm = 7.87;
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
@@ -797,11 +806,10 @@ TEST_F(AutoPeaks, TheMiddleOfThreeCloseLinesIsKept) {
     // run of its own: the fit of 68.14 slid onto it, the refit in the window pulled in
     // before it was kept, and no fit of two in that window found 68.31, lost in 21 of 21.
     // Three lines cannot always be parted: 6 of these 126 lines still go.
-    struct STUDIED { double at, height; };
     labpatterns::CURVE low_hump, high_hump;
     low_hump.base = 284.5, low_hump.hump = 2979.4, low_hump.hump_at = 32.93, low_hump.hump_fwhm = 6.91;
     high_hump.base = 258.5, high_hump.hump = 33135.9, high_hump.hump_at = 28.95, high_hump.hump_fwhm = 11.66;
-    const struct { bool doublet; labpatterns::CURVE background; double width; std::vector<STUDIED> lines; } cases[] = {
+    const struct { bool doublet; labpatterns::CURVE background; double width; std::vector<PLACED> lines; } cases[] = {
         {true, low_hump, 0.160,
          {{20.859, 734}, {26.640, 2662}, {36.546, 1559}, {39.467, 668}, {40.291, 258}, {42.452, 286}, {45.795, 1353},
           {50.140, 616}, {50.621, 854}, {54.874, 115}, {55.326, 1884}, {57.233, 508}, {59.960, 467}, {64.034, 481},
@@ -818,10 +826,7 @@ TEST_F(AutoPeaks, TheMiddleOfThreeCloseLinesIsKept) {
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
     int lost[2] = {};   // singlet, doublet: of 63 lines each
     for (const auto& c : cases) {
-        std::vector<labpatterns::LINE> lines;
-        for (const STUDIED& l : c.lines)
-            lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at),
-                             c.width * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(68.143), l.height, {}});
+        const std::vector<labpatterns::LINE> lines = SCALED_LINES(c.lines, 68.143, c.width);
         PREFERENCES.DOUBLET_MODE = c.doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
         const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, c.doublet, nullptr, c.background);
         for (int d = 0; d <= 20; ++d) {
@@ -842,16 +847,12 @@ TEST_F(AutoPeaks, ALineBetweenTwoClustersIsNotPulledTowardEither) {
     // its neighbours, it was not fitted again with them, and the cluster's flank pulled it
     // 0.008 degrees low on average over these draws (0.04 high in a pattern where the pair
     // above was the stronger). Where it is found, it is now on its line.
-    struct STUDIED { double at, height; };
-    const STUDIED cluster[] = {{73.218, 969}, {73.225, 586}, {73.563, 450}, {73.564, 280}, {73.742, 8034}, {74.021, 672},
+    const std::vector<PLACED> cluster = {{73.218, 969}, {73.225, 586}, {73.563, 450}, {73.564, 280}, {73.742, 8034}, {74.021, 672},
                                {74.042, 4039}, {74.042, 1162}, {75.076, 2835}, {75.078, 1472}, {75.347, 1737}, {75.374, 683},
                                {75.387, 6740}, {75.436, 5184}, {75.443, 1655}, {75.445, 1131}, {75.817, 8236}, {76.249, 4016},
                                {76.250, 8196}, {76.427, 1587}, {77.329, 887}, {77.992, 1259}, {77.994, 285}, {78.002, 1001},
                                {78.010, 510}, {78.167, 5344}, {78.171, 1704}};
-    std::vector<labpatterns::LINE> studied;
-    for (const STUDIED& l : cluster)
-        studied.push_back({l.at, 0.0, 0.165 * labpatterns::FWHM_AT(l.at) / labpatterns::FWHM_AT(75.817), l.height, {}});
-    const auto lines = WITH_CONTEXT(WITH_A_PHASE(studied, 6000.0));
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(SCALED_LINES(cluster, 75.817, 0.165), 6000.0));
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
     labpatterns::CURVE flat;
