@@ -1227,8 +1227,32 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
     lines.resize(k);
 }
 
+// Whether a one-line fit (its quality q) is two lines fitted as one: two lines well
+// narrower than it, half a width apart inside its window and each a fifth of the other's
+// height or more, explain its points markedly better. Judged without the clear lines'
+// widths, which such fits would set.
+bool TWO_AS_ONE(const CANDIDATE_FIT& one, const FIT_QUALITY& q, const LEVELS& lv) {
+    const float wide = std::fabs(one.REC[1]), narrow = 0.6f * wide, at = one.REC[2];
+    const float apart = std::sqrt(0.5f * (wide * wide - narrow * narrow)), amp = 0.5f * one.REC[0] * wide / narrow;
+    float best[6] = {};
+    FIT_QUALITY q2;
+    if (!BEST_FIT(std::vector<std::array<float, 6>>{{amp, narrow, at - apart, one.REC[3], amp, at + apart}}, one.WINDOW,
+                  VALUES(one, lv), best, q2) ||
+        !(0.5f * (q.CHI - q2.CHI) / MISFIT_PER_POINT(q2, 6) >= TWO_LINES_BETTER))
+        return false;
+    const PEAK_RECORD a{best[0], best[1], best[2], best[3]}, b{best[4], best[1], best[5], best[3]};
+    const float full = PEAK_FULL_WIDTH(best[1]), inset = 0.75f * full;
+    const auto within = [&](const PEAK_RECORD& r) {
+        return HEIGHT_OF(r) > 0.0f && one.WINDOW.XMIN + inset < r[2] && r[2] < one.WINDOW.XMAX - inset;
+    };
+    return std::fabs(best[1]) < 0.75f * wide && within(a) && within(b) && CLEAR_PAIR(a, b, full);
+}
+
 // The widths of the first fits that are clear lines: inside their own run, on a
-// background not sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of their height high.
+// background not sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of their height high,
+// and no two lines fitted as one. (Where lines have close neighbours such fits can be
+// half the clear ones, and the trend through them made the pairs' own fits of two too
+// narrow for lines.)
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
     for (const CANDIDATE& c : candidates) {
@@ -1236,6 +1260,7 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
         const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
         if (!FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE)) continue;
         if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]))) continue;
+        if (TWO_AS_ONE(c.FIRST, q, lv)) continue;
         xs.push_back(c.FIRST.REC[2]);
         ws.push_back(std::fabs(c.FIRST.REC[1]));
     }

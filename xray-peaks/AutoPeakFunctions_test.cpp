@@ -963,6 +963,34 @@ TEST_F(AutoPeaks, LinesOnAHumpSetTheWidthsOfClearLines) {
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
 }
 
+TEST_F(AutoPeaks, PairsFittedAsOneDoNotSetTheWidthsOfClearLines) {
+    // Lines with neighbours 0.1 to 0.2 degrees away, on a hump that raises the threshold
+    // over most of the lines beyond it: of the eight clear first fits, three were pairs
+    // fitted as one, twice a line's width, and the widths' trend through them made the
+    // 65.82/65.97 pair's own fit of two too narrow for lines. That run's one fit was then
+    // weeded as too wide and both lines were lost (doublet mode, where 65.97 stands next to
+    // 65.82's K-alpha-2 line): 26 of these 40 lines.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<PLACED> placed = {{21.577, 19996}, {21.815, 4933},  {25.299, 22948}, {31.090, 3687},
+                                        {33.741, 5033},  {42.938, 14566}, {43.049, 7206},  {49.970, 10320},
+                                        {50.123, 21283}, {52.148, 7039},  {55.294, 5553},  {65.817, 19012},
+                                        {65.972, 9446},  {74.686, 2021},  {77.020, 4291},  {79.929, 15363}};
+    const std::vector<labpatterns::LINE> lines = SCALED_LINES(placed, 65.817, 0.119);
+    labpatterns::CURVE hump;
+    hump.base = 332.5, hump.hump = 38160.8, hump.hump_at = 30.74, hump.hump_fwhm = 7.52;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
+    int lost = 0, cases = 0;
+    for (int d = 1; d <= 20; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (const double at : {65.817, 65.972}) lost += std::fabs(OFF(at)) > 0.3 * 0.119, ++cases;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << "draw " << d;
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
     // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
