@@ -1295,12 +1295,13 @@ void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const f
 std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
 std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
 
-// Line k of a joint fit p alone again, its neighbours' fits taken off the points, on a
-// straight background over a full width either side of it (its K-alpha-2 line too): their
-// flanks, which the profile follows only near their tops, lean on it there as a slope.
-// NaN when that fit fails or moves the line by a quarter of a width or more.
-float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::size_t lines, std::size_t k) {
-    const float loc = p[LOCATION_AT(k)], f = PEAK_FULL_WIDTH(p[1]);
+// A line (amplitude, width, location, offset) alone again, the others' fits (amplitude,
+// width, location) taken off the points' height above the background under the lines, on
+// a straight background over a full width either side of it (its K-alpha-2 line too):
+// their flanks, which the profile follows only near their tops, lean on it there as a
+// slope. NaN when that fit fails or moves the line by reach full widths or more.
+float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
+    const float loc = line[2], f = PEAK_FULL_WIDTH(line[1]);
     float top = loc;
     if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(loc))) top = KALPHA2_OF(loc);
     int a = 1, b = 0;
@@ -1309,20 +1310,37 @@ float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::si
     std::vector<float> xs, ys;
     for (int m = a; m <= b; ++m) {
         const float x = PRIMARY_X()[SLOT(m)];
-        float others = 0.0f, unused[4];
-        for (std::size_t o = 0; o < lines; ++o) {
-            if (o == k) continue;
-            const float q[4] = {p[AMPLITUDE_AT(o)], p[1], p[LOCATION_AT(o)], 0.0f};
+        float sum = 0.0f, unused[4];
+        for (const PEAK_RECORD& o : others) {
+            const float q[4] = {o[0], o[1], o[2], 0.0f};
             float y = 0.0f;
             COMMON_PEAK_FIT_FUNCS(y, unused, x, q, 4);
-            others += y;
+            sum += y;
         }
         xs.push_back(x);
-        ys.push_back(lv.NET[SLOT(m)] - others);
+        ys.push_back(lv.NET[SLOT(m)] - sum);
     }
-    float q[5] = {p[AMPLITUDE_AT(k)], p[1], loc, p[3], 0.0f};
+    float q[5] = {line[0], line[1], loc, line[3], 0.0f};
     const bool ok = FIT_QUIETLY(xs, ys, q, 5, LINE_ON_A_SLOPE);
-    return ok && q[0] > 0.0f && std::fabs(q[2] - loc) < 0.25f * f ? q[2] : std::nanf("");
+    return ok && q[0] > 0.0f && std::fabs(q[2] - loc) < reach * f ? q[2] : std::nanf("");
+}
+
+// Line k of a joint fit p (one common width) alone again (LOCATION_ALONE), within a quarter
+// of a width of where the joint fit put it.
+float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::size_t lines, std::size_t k) {
+    std::vector<PEAK_RECORD> others;
+    for (std::size_t o = 0; o < lines; ++o)
+        if (o != k) others.push_back({p[AMPLITUDE_AT(o)], p[1], p[LOCATION_AT(o)], 0.0f});
+    return LOCATION_ALONE(lv, {p[AMPLITUDE_AT(k)], p[1], p[LOCATION_AT(k)], p[3]}, others, 0.25f);
+}
+
+// The stored peak i's d-spacing and hkl, after its location changed.
+void LOCATED_AGAIN(int i) {
+    GET_D_SPACE(i);
+    if (CURRENT_DIFF >= 1 && CURRENT_DIFF <= NUM_DIFF_FILES) {
+        INI_SORT_ASSOCIATION(i, CURRENT_DIFF);
+        ASSIGN_HKL_TO_PEAK(i, CURRENT_DIFF);
+    }
 }
 
 // Fits the stored peaks of group (in order of position) together to the points' height
@@ -1368,11 +1386,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
         s.PEAK_WID[SLOT(i)] = p[1];
         s.PEAK_LOCS[SLOT(i)] = loc;
         s.PEAK_BG[SLOT(i)] = p[3] + BACKGROUND_AT(lv, loc);
-        GET_D_SPACE(i);
-        if (CURRENT_DIFF >= 1 && CURRENT_DIFF <= NUM_DIFF_FILES) {
-            INI_SORT_ASSOCIATION(i, CURRENT_DIFF);
-            ASSIGN_HKL_TO_PEAK(i, CURRENT_DIFF);
-        }
+        LOCATED_AGAIN(i);
     }
 }
 
@@ -1401,6 +1415,39 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
                                           order.begin() + static_cast<std::ptrdiff_t>(last) + 1),
                          lv, widths, fwhm_at);
         first = last + 1;
+    }
+}
+
+// A line of a fit of two or three lines in one window shares one width and one flat
+// background with the others and takes a share of every line the fit left out: in a dense
+// cluster, where a window holds more lines than the fit (or their flanks, when it is
+// widened to hold its lines whole), it came out up to 0.05 degrees off its own, too close
+// to its neighbours for a joint fit to move it. Each such stored peak takes its location
+// alone (LOCATION_ALONE, every other stored peak's fit taken off the points) where that
+// moves it by a twentieth of a width or more and by less than half: a smaller move is what
+// the profile's flanks alone make beside a close neighbour the fit held (noise-free, two
+// lines 1.4 widths apart moved 0.004 degrees away from their places).
+constexpr float SHARED_FIT_LEAST_MOVE = 0.05f;
+constexpr float SHARED_FIT_REACH = 0.5f;
+void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW>& windows) {
+    auto& s = X_RAY_PEAK_STORE;
+    if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
+    std::vector<PEAK_RECORD> stored;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) stored.push_back({s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], s.PEAK_LOCS[SLOT(i)], 0.0f});
+    std::vector<float> alone(stored.size(), std::nanf(""));
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        if (!windows[SLOT(i)].SHARED) continue;
+        std::vector<PEAK_RECORD> others = stored;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(SLOT(i)));
+        const float loc = s.PEAK_LOCS[SLOT(i)];
+        const PEAK_RECORD line{s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], loc, s.PEAK_BG[SLOT(i)] - BACKGROUND_AT(lv, loc)};
+        const float at = LOCATION_ALONE(lv, line, others, SHARED_FIT_REACH);
+        if (std::fabs(at - loc) >= SHARED_FIT_LEAST_MOVE * PEAK_FULL_WIDTH(line[1])) alone[SLOT(i)] = at;
+    }
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        if (!std::isfinite(alone[SLOT(i)])) continue;
+        s.PEAK_LOCS[SLOT(i)] = alone[SLOT(i)];
+        LOCATED_AGAIN(i);
     }
 }
 
@@ -1592,7 +1639,7 @@ void AUTO_FIND_XRAY_PEAKS() {
         }
         if (two) {
             ++groups;
-            for (const PEAK_RECORD& line : found) kept.push_back({line, pair->NET, {held.XMIN, held.XMAX, groups}});
+            for (const PEAK_RECORD& line : found) kept.push_back({line, pair->NET, {held.XMIN, held.XMAX, groups, true}});
             continue;
         }
         // a one-line fit with a width no line has is fitted again from a line's width
@@ -1637,6 +1684,7 @@ void AUTO_FIND_XRAY_PEAKS() {
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);
     FIT_NEIGHBOURS_TOGETHER(lv, clear);
+    LOCATE_SHARED_FITS_ALONE(lv, windows);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     PREPARE_REFINE_BUTTON();

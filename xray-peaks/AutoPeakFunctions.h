@@ -14,10 +14,11 @@
 // The x range a stored peak was fitted over, and its group: peaks the search proved to be
 // distinct lines (the parts of a run cut at a clear valley, the two lines of one fit, the
 // lines on their own evidence of neighbouring runs or parts, each fitted inside its own)
-// share a group other than 0.
+// share a group other than 0. SHARED: a line of a fit of two or three lines in one window.
 struct XRAY_FIT_WINDOW {
     float XMIN = 0.0f, XMAX = 0.0f;
     int GROUP = 0;
+    bool SHARED = false;
 };
 
 struct XRAY_PEAK_STATS {

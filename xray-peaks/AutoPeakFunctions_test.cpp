@@ -870,6 +870,36 @@ TEST_F(AutoPeaks, ALineBetweenTwoClustersIsNotPulledTowardEither) {
     EXPECT_LE(std::fabs(off / found), 0.004) << "75.817 kept " << off / found << " degrees off on average";
 }
 
+TEST_F(AutoPeaks, ALineOfAFitOfThreeInADenseClusterKeepsItsOwnPosition) {
+    // A monoclinic phase's 86.311 (4990 counts) in doublet mode, a third of a degree above
+    // a cluster of four lines within 0.2 degrees (85.81-85.99) and below a stronger line at
+    // 86.693. In one of these draws the cluster's run was fitted as three lines, the third
+    // on 86.311, in a window widened to hold it whole and so holding 86.693's flank too: one
+    // width and one flat background for all, it came out 0.048 degrees high, and indexed it
+    // moved the cell.
+    const std::vector<PLACED> cluster = {{84.253, 8528}, {84.497, 2885}, {84.500, 8756}, {84.629, 8353}, {85.532, 654},
+                                         {85.811, 4950}, {85.891, 5365}, {85.967, 5554}, {85.994, 2273}, {86.311, 4990},
+                                         {86.693, 11338}, {86.829, 505}, {86.831, 2279}, {87.541, 1348}, {87.651, 6668},
+                                         {87.723, 5033}, {87.724, 913}};
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(SCALED_LINES(cluster, 86.311, 0.147), 9000.0));
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    labpatterns::CURVE flat;
+    flat.base = 499.0;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, flat);
+    int found = 0;
+    double off = 0.0, worst = 0.0;
+    for (int d = 0; d <= 20; ++d) {
+        LOAD_PATTERN(d == 0 ? clean : labpatterns::WITH_NOISE(clean, 2100u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        const double o = OFF(86.311);
+        if (std::fabs(o) < 0.5 * 0.147) off += o, worst = std::max(worst, std::fabs(o)), ++found;
+    }
+    ASSERT_GE(found, 18) << "86.311 found in " << found << " of 21 draws";
+    EXPECT_LE(std::fabs(off / found), 0.01) << "86.311 kept " << off / found << " degrees off on average";
+    EXPECT_LE(worst, 0.01) << "86.311 kept up to " << worst << " degrees off";
+}
+
 TEST_F(AutoPeaks, ALineWhoseOneFitWentAstrayIsKeptFromItsFitAsTwo) {
     // A line alone at 68.90 (2140 counts on 42): in one of these draws its run's one fit
     // went astray, three times as wide as a line on a background far below zero. Fitted as
