@@ -79,7 +79,11 @@ struct LINE_WIDTHS {
     bool KNOWN = false;
     float AT0 = 0.0f, SLOPE = 0.0f;   // |width| at x = 0 and per unit of x
     float MEDIAN = 0.0f;              // of the clear lines' widths
-    float EXPECTED(float x) const { return std::clamp(AT0 + SLOPE * x, 0.5f * MEDIAN, 2.0f * MEDIAN); }
+    // Below the lowest width the line was fitted to it holds its value there: a line
+    // through widths at high angles alone fell to half their median or less at low angles,
+    // where the lines were as wide as those, and they were refused as too wide.
+    float LOWEST = -std::numeric_limits<float>::infinity();
+    float EXPECTED(float x) const { return std::clamp(AT0 + SLOPE * std::max(x, LOWEST), 0.5f * MEDIAN, 2.0f * MEDIAN); }
     bool HOLDS(float width, float x) const {
         return !KNOWN || (std::fabs(width) >= EXPECTED(x) / WIDTH_SPREAD && std::fabs(width) <= EXPECTED(x) * WIDTH_SPREAD);
     }
@@ -112,21 +116,26 @@ LINE_WIDTHS WIDTHS_THROUGH(const std::vector<float>& xs, const std::vector<float
     for (std::size_t k = 0; k < ws.size(); ++k) at0.push_back(double(ws[k]) - slope * double(xs[k]));
     lw.SLOPE = static_cast<float>(slope);
     lw.AT0 = static_cast<float>(median(at0));
+    float lowest = -std::numeric_limits<float>::infinity();
     for (int pass = 0; pass < 4; ++pass) {
         double n = 0.0, sx = 0.0, sw = 0.0, sxx = 0.0, sxw = 0.0;
+        float low = std::numeric_limits<float>::infinity();
         for (std::size_t k = 0; k < ws.size(); ++k) {
             // two lines fitted as one make a wider fit, never a narrower one: the wide go first
             const float e = lw.EXPECTED(xs[k]);
             if (!(ws[k] <= 1.15f * e && ws[k] >= e / 1.5f)) continue;
             n += 1.0, sx += double(xs[k]), sw += double(ws[k]), sxx += double(xs[k]) * double(xs[k]);
             sxw += double(xs[k]) * double(ws[k]);
+            low = std::min(low, xs[k]);
         }
         if (n < 3.0) break;
         const double det = n * sxx - sx * sx;
         slope = det > 1e-12 * n * sxx ? std::max(0.0, (n * sxw - sx * sw) / det) : 0.0;
         lw.SLOPE = static_cast<float>(slope);
         lw.AT0 = static_cast<float>((sw - slope * sx) / n);
+        lowest = low;
     }
+    lw.LOWEST = lowest;
     return lw;
 }
 

@@ -1021,6 +1021,37 @@ TEST_F(AutoPeaks, PairsFittedAsOneDoNotSetTheWidthsOfClearLines) {
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
 }
 
+TEST_F(AutoPeaks, ALineBelowTheClearLinesIsJudgedByTheWidthsNearest) {
+    // A draw of lines with neighbours on an amorphous hump: the widths of the clear lines
+    // were fitted, once those at low angles had dropped out one by one, through lines at 53
+    // to 86 degrees alone. The line through them ran down to half their median below 25
+    // degrees, and the lines there (14.84 with 727 counts on 11900 alone), as wide as the
+    // median, were refused as too wide for a line.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double placed[][3] = {{14.843, 727, 0.081},  {17.733, 2322, 0.082}, {22.662, 719, 0.083},
+                                {32.620, 1553, 0.086}, {32.853, 1208, 0.087}, {34.972, 687, 0.088},
+                                {35.412, 2779, 0.088}, {45.820, 336, 0.095},  {52.781, 1789, 0.101},
+                                {52.947, 3394, 0.101}, {62.235, 2238, 0.111}, {67.050, 278, 0.118},
+                                {71.941, 3913, 0.125}, {80.028, 871, 0.138},  {80.407, 337, 0.139},
+                                {85.512, 3374, 0.149}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& [at, height, fwhm] : placed) lines.push_back({at, labpatterns::KALPHA2_OF(at), fwhm, height, {}});
+    labpatterns::CURVE hump;
+    hump.base = 382.6, hump.hump = 12720.6, hump.hump_at = 16.65, hump.hump_fwhm = 9.6;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
+    int lost = 0, cases = 0;
+    for (int d = 1; d <= 40; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (const auto& [at, height, fwhm] : placed)
+            if (at < 25.0) lost += std::fabs(OFF(at)) > 0.3 * fwhm, ++cases;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, false);
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+    }
+    EXPECT_LE(lost, cases / 40) << lost << " of " << cases << " lines below 25 degrees lost";
+}
+
 TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
     // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
