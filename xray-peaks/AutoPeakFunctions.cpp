@@ -69,9 +69,10 @@ void REMOVE_PEAKS_WHERE(TEST picked, std::vector<XRAY_FIT_WINDOW>& windows) {
 }
 
 // The widths the pattern's clear lines have, growing with angle: a straight line through
-// them (over x; their median with fewer than three), fitted again without the widths more
-// than 15 % above it or a third below it, and held within half and twice their median (a
-// line through a few widths can run far off beyond them). A line's width
+// them (over x; their median with fewer than three, or where fewer than three lie near the
+// line it starts from and that line gives no width at 0), fitted again without the widths
+// more than 15 % above it or a third below it, and held within half and twice their median
+// (a line through a few widths can run far off beyond them). A line's width
 // lies within a factor WIDTH_SPREAD of it; a fit more than a quarter wider is too wide
 // for one line.
 constexpr float WIDTH_SPREAD = 2.0f;
@@ -128,7 +129,14 @@ LINE_WIDTHS WIDTHS_THROUGH(const std::vector<float>& xs, const std::vector<float
             sxw += double(xs[k]) * double(ws[k]);
             low = std::min(low, xs[k]);
         }
-        if (n < 3.0) break;
+        if (n < 3.0) {
+            // a start that holds fewer than three widths and gives lines no width at all at
+            // low angles rests on a chance pair of them (a fit of two lines as one among a
+            // few widths made it steep enough to refuse every line): the widths are their
+            // median, as with fewer than three
+            if (pass == 0 && !(lw.AT0 > 0.0f)) lw.AT0 = lw.MEDIAN, lw.SLOPE = 0.0f;
+            break;
+        }
         const double det = n * sxx - sx * sx;
         slope = det > 1e-12 * n * sxx ? std::max(0.0, (n * sxw - sx * sw) / det) : 0.0;
         lw.SLOPE = static_cast<float>(slope);

@@ -1052,6 +1052,37 @@ TEST_F(AutoPeaks, ALineBelowTheClearLinesIsJudgedByTheWidthsNearest) {
     EXPECT_LE(lost, cases / 40) << lost << " of " << cases << " lines below 25 degrees lost";
 }
 
+TEST_F(AutoPeaks, APairsOneFitAmongThreeClearWidthsSetsNoSteepWidths) {
+    // A draw of lines with neighbours on an amorphous hump, where only three first fits
+    // were clear lines: 15.00 and 17.28, and the one fit of the pair 20.37 and 20.48, twice
+    // their width. The line through the widths started from the median of the slopes
+    // between every two, steep from that pair of widths, held no three widths; kept all
+    // the same, it had a width for the pair's lines of a third of theirs, and the two were
+    // stored as their one fit, off both.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const double placed[][3] = {{14.997, 1265, 0.075}, {17.275, 633, 0.075}, {17.608, 356, 0.075},
+                                {20.372, 469, 0.076},  {20.484, 564, 0.076}, {29.996, 185, 0.079},
+                                {49.603, 1699, 0.090}, {49.830, 471, 0.091}, {52.265, 177, 0.093},
+                                {55.091, 390, 0.095},  {55.541, 297, 0.096}, {57.843, 168, 0.098},
+                                {65.834, 568, 0.107},  {68.712, 221, 0.111}, {80.070, 957, 0.127},
+                                {84.989, 229, 0.136}};
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& [at, height, fwhm] : placed) lines.push_back({at, labpatterns::KALPHA2_OF(at), fwhm, height, {}});
+    labpatterns::CURVE hump;
+    hump.base = 26.4, hump.hump = 6180.6, hump.hump_at = 26.74, hump.hump_fwhm = 14.41;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
+    int lost = 0, cases = 0, false_peaks = 0;
+    for (int d = 1; d <= 30; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1800u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        lost += std::fabs(OFF(20.484)) > 0.3 * 0.076, ++cases;
+        false_peaks += !FALSE_PEAKS_OF(lines, false).off_lines.empty();
+    }
+    EXPECT_LE(lost, cases / 10) << lost << " of " << cases << " draws lost the line";
+    EXPECT_LE(false_peaks, cases / 30) << false_peaks << " of " << cases << " draws stored a peak on no line";
+}
+
 TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
     // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
