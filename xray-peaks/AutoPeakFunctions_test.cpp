@@ -1083,6 +1083,38 @@ TEST_F(AutoPeaks, APairsOneFitAmongThreeClearWidthsSetsNoSteepWidths) {
     EXPECT_LE(false_peaks, cases / 30) << false_peaks << " of " << cases << " draws stored a peak on no line";
 }
 
+TEST_F(AutoPeaks, LinesOfClosePairsAreNotJudgedByThePairsOneFits) {
+    // A pattern of close pairs, 0.9 to 1.8 full widths apart, and two lines alone: each
+    // pair's one fit, about twice a line's width, was taken for a clear line, those fits
+    // set the width the pattern's lines have, and the pairs' lines, fitted as two, were
+    // dropped as too narrow for it (a neighbours draw lost its strongest lines so).
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    // (13.0 and 57.0 alone; the stronger, lower line of each pair is studied: where the
+    // weaker lay below, a lost one left the upper line at its K-alpha-2 position)
+    struct STUDIED { double at, height; bool studied; };
+    const STUDIED placed[] = {{13.00, 1400, false}, {17.60, 1350, true}, {17.75, 470, false}, {24.00, 1000, true},
+                              {24.11, 900, false},  {45.10, 1200, true}, {45.22, 800, false}, {57.00, 1600, false},
+                              {63.52, 1500, true},  {63.69, 1000, false}, {67.68, 1400, true}, {67.81, 900, false}};
+    std::vector<labpatterns::LINE> lines;
+    for (const STUDIED& l : placed)
+        lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at), labpatterns::FWHM_AT(l.at), l.height, {}});
+    int lost = 0, cases = 0;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean =
+            labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+        for (int d = 1; d <= 15; ++d) {
+            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1600u + static_cast<std::uint64_t>(d)));
+            AUTO_FIND_XRAY_PEAKS();
+            for (const STUDIED& l : placed)
+                if (l.studied) lost += std::fabs(OFF(l.at)) > 0.3 * labpatterns::FWHM_AT(l.at), ++cases;
+            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
+        }
+    }
+    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " strong lines of pairs lost";
+}
+
 TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
     // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
