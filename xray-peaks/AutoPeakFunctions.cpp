@@ -459,15 +459,20 @@ float BACKGROUND_AT(const LEVELS& lv, float x) {
     return lv.BACKGROUND[std::min(k, n - 1)];
 }
 
+// The middle one of the three points nearest x, of the first n points (from 0).
+int CENTRE_POINT(float x, int n) {
+    const auto& xs = PRIMARY_X();
+    return std::clamp(static_cast<int>(std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin()), 1, std::max(n - 2, 1));
+}
+
 // How far the points at x (the mean of the nearest three) stand above the background
 // under the lines: a line's fit that does not stand there made up its line from the
 // background's own curve, or from a neighbour's flank.
 float DATA_ABOVE_BACKGROUND(const LEVELS& lv, float x) {
-    const auto& xs = PRIMARY_X();
     const auto& ys = PRIMARY_Y();
-    const int n = static_cast<int>(std::min({xs.size(), ys.size(), lv.BACKGROUND.size()}));
+    const int n = static_cast<int>(std::min({PRIMARY_X().size(), ys.size(), lv.BACKGROUND.size()}));
     if (n == 0) return 0.0f;
-    const int k = std::clamp(static_cast<int>(std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin()), 1, std::max(n - 2, 1));
+    const int k = CENTRE_POINT(x, n);
     float sum = 0.0f;
     int count = 0;
     for (int j = std::max(k - 1, 0); j <= std::min(k + 1, n - 1); ++j, ++count)
@@ -1119,11 +1124,32 @@ float HEIGHT_NOISE(const FIT_QUALITY& q, const XRAY_FIT_WINDOW& window, float wi
     return q.NOISE / std::sqrt(std::max(1.0f, 0.75f * PEAK_FULL_WIDTH(width) * per_unit));
 }
 
-// Whether a fit is a line on its own evidence: its height, and the points at its centre,
-// EVIDENCE times the noise of its height, its width one the pattern's clear lines have,
-// and its background no lower than the background under the lines less a quarter of its
-// height (a fit that sinks its background below the pattern's makes up for a neighbour's
-// flank cut by its window).
+// The share of a one-line fit's height its profile has over the points DATA_ABOVE_BACKGROUND
+// averages at its centre: the points beside the top stand lower than the top.
+float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
+    const auto& xs = PRIMARY_X();
+    const int n = static_cast<int>(std::min(xs.size(), lv.BACKGROUND.size()));
+    const float height = HEIGHT_OF(rec);
+    if (n == 0 || !(height > 0.0f)) return 1.0f;
+    const int k = CENTRE_POINT(rec[2], n);
+    float sum = 0.0f, dyda[4] = {};
+    int count = 0;
+    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, n - 1); ++j, ++count) {
+        float y = 0.0f;
+        COMMON_PEAK_FIT_FUNCS(y, dyda, xs[static_cast<std::size_t>(j)], rec, 4);
+        sum += y - rec[3];
+    }
+    return std::clamp(sum / (static_cast<float>(count) * height), 0.0f, 1.0f);
+}
+
+// Whether a fit is a line on its own evidence: its height EVIDENCE times the noise of its
+// height, and the points at its centre as high as such a line's would stand there (its
+// profile's share of that evidence), its width one the pattern's clear lines have, and its
+// background no lower than the background under the lines less a quarter of its height (a
+// fit that sinks its background below the pattern's makes up for a neighbour's flank cut
+// by its window). Measured against the whole evidence, the points beside the top made a
+// line just clear enough fail more often than not: halite's lines of 200 to 900 counts on
+// humps of 3000 to 26000 were dropped with their fits above the evidence.
 bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS& lv) {
     const FIT_QUALITY q = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, VALUES(fit, lv));
     const float height = HEIGHT_OF(fit.REC);
@@ -1131,7 +1157,7 @@ bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS
     const float evidence = EVIDENCE * HEIGHT_NOISE(q, fit.WINDOW, fit.REC[1]);
     return height >= evidence && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
            fit.REC[3] >= under - 0.25f * height - EVIDENCE * q.NOISE &&
-           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, evidence);
+           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, SHARE_AT_CENTRE(fit.REC, lv) * evidence);
 }
 
 // Whether a refit in a pulled-in window may replace the first fit: not when its

@@ -964,6 +964,17 @@ TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
     EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
 }
 
+TEST_F(AutoPeaks, NarrowLinesJustClearOnAHumpAreKept) {
+    // Lines as narrow as the pattern's clear ones, about five times the counting noise of
+    // one point on an amorphous hump of 5500 counts (halite's 27.37 among them). Their fits
+    // stood above the evidence, but the three points at the centre, which stand lower than
+    // the top beside it, were held to the whole evidence: 10 of these 80 lines were lost.
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<labpatterns::LINE> studied = {{23.0, 0.0, 0.07, 390.0, {}}, {27.37, 0.0, 0.07, 370.0, {}}};
+    const LOSS loss = LOST_ON_A_HUMP(studied, WITH_CONTEXT(studied), 1700u);
+    EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
+}
+
 TEST_F(AutoPeaks, LinesOnAHumpSetTheWidthsOfClearLines) {
     // Lines of 600 to 900 counts on an amorphous hump of 6000, and beyond it only a pair
     // of lines closer than their width. The width a clear line has came from first fits
