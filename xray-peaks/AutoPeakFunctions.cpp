@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "peak-fit/DataModeling.h"
@@ -733,12 +734,11 @@ FIT_QUALITY QUALITY_OF(std::span<const float> parms, FIT_MODEL model, const XRAY
     INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
     if (last - first < 4) return q;
     const auto& x = PRIMARY_X();
-    std::vector<float> left, steps;
-    float dyda[8] = {};
+    std::vector<float> left, steps, dyda(parms.size());   // a fit of lines beside neighbours has more than 8
     const int na = static_cast<int>(parms.size());
     for (int k = first; k <= last; ++k) {
         float m = 0.0f;
-        model(m, std::span<float>(dyda, parms.size()), x[SLOT(k)], parms, na);
+        model(m, dyda, x[SLOT(k)], parms, na);
         left.push_back(y[SLOT(k)] - m);
     }
     float chi = 0.0f, worst = 0.0f;
@@ -814,6 +814,65 @@ bool WIDENED_FOR_CUT_LINES(XRAY_FIT_WINDOW& window, float lo, float hi, float fu
     window.XMIN = std::max(std::min(window.XMIN, lo - 2.5f * full), MAIN_VIEW_STATE.DATA_XMIN);
     window.XMAX = std::min(std::max(window.XMAX, hi + 2.5f * full), MAIN_VIEW_STATE.DATA_XMAX);
     return true;
+}
+
+// The highest point beyond the valley that the points, followed from `from` toward `to`,
+// rise from by more than rise (means over three points): a neighbour's top. 0 where they
+// never rise so.
+int NEIGHBOUR_TOWARD(float from, float to, const std::vector<float>& ys, float rise) {
+    int first = 1, last = 0;
+    INT_BOUNDS_IN_WINDOW(std::min(from, to), std::max(from, to), PRIMARY_SPEC, first, last);
+    if (last - first < 3) return 0;
+    const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+    const int step = to < from ? -1 : 1, end = step < 0 ? first + 1 : last - 1;
+    int low = step < 0 ? last - 1 : first + 1;
+    for (int k = low; step < 0 ? k >= end : k <= end; k += step) {
+        if (around(k) < around(low)) {
+            low = k;
+        } else if (around(k) > around(low) + rise) {
+            int top = k;
+            for (int j = k; step < 0 ? j >= first : j <= last; j += step)
+                if (ys[SLOT(j)] > ys[SLOT(top)]) top = j;
+            return top;
+        }
+    }
+    return 0;
+}
+
+// A fit of two lines (width cut_fit[1]) in a window cut beside one of them, fitted again
+// in the window widened to hold them whole, can take in a strong neighbour beyond a
+// valley that two lines cannot hold: they shrink to a fraction of a line's width on a
+// background raised far above the points' floor, and a line is kept off its place (78.91
+// beside 79.04, 0.3 above a line of 18500 counts, 0.03 off). Where the fit in the cut
+// window has a line's width and the fit again (best, quality q) came out well narrower,
+// each neighbour beyond a valley of the widened part, a width and a half or more from both
+// lines, is fitted with them as a line of its own (closer, a line by the cut edge may be
+// that neighbour's flank, which the profile's tails do not reach: the widening tests it).
+// That fit replaces best and q where it leaves both lines within a quarter of a width of
+// where the cut window had them and each neighbour apart from them.
+void FIT_AGAIN_BESIDE_NEIGHBOURS(const XRAY_FIT_WINDOW& cut, const float (&cut_fit)[6], float rise,
+                                 const XRAY_FIT_WINDOW& widened, const LINE_WIDTHS& widths,
+                                 const std::vector<float>& ys, float (&best)[6], FIT_QUALITY& q) {
+    const float middle = 0.5f * (cut_fit[2] + cut_fit[5]), full = PEAK_FULL_WIDTH(cut_fit[1]);
+    if (!(std::fabs(best[1]) < 0.8f * std::fabs(cut_fit[1])) || !widths.HOLDS(cut_fit[1], middle) ||
+        widths.TOO_WIDE(cut_fit[1], middle))
+        return;
+    std::vector<float> p(cut_fit, cut_fit + 6);
+    for (const auto& [from, to] : {std::pair{cut.XMIN, widened.XMIN}, std::pair{cut.XMAX, widened.XMAX}}) {
+        if (from == to) continue;
+        const int k = NEIGHBOUR_TOWARD(from, to, ys, rise);
+        if (k == 0) continue;
+        const float top = PRIMARY_X()[SLOT(k)];
+        if (std::fabs(top - cut_fit[2]) < 1.5f * full || std::fabs(top - cut_fit[5]) < 1.5f * full) continue;
+        p.push_back(ys[SLOT(k)] - cut_fit[3]);
+        p.push_back(top);
+    }
+    if (p.size() == 6 || !FIT_LINES(widened, p, ys)) return;
+    for (std::size_t k = 6; k < p.size(); k += 2)
+        if (!(p[k] > 0.0f) || std::fabs(p[k + 1] - p[2]) < 0.5f * full || std::fabs(p[k + 1] - p[5]) < 0.5f * full) return;
+    if (!(std::fabs(p[2] - cut_fit[2]) < 0.25f * full) || !(std::fabs(p[5] - cut_fit[5]) < 0.25f * full)) return;
+    std::copy(p.begin(), p.begin() + 6, best);
+    q = QUALITY_OF(std::span<const float>(p), PEAKS_FIT_FUNCS, widened, ys);
 }
 
 // The maxima of the points in a window, each over three points and one point in from
@@ -1025,8 +1084,12 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
     XRAY_FIT_WINDOW window = one.WINDOW;
     if (WIDENED_FOR_CUT_LINES(window, std::min(best[2], best[5]), std::max(best[2], best[5]), PEAK_FULL_WIDTH(best[1]))) {
+        float cut_fit[6];
+        std::copy(best, best + 6, cut_fit);
+        const float rise = EVIDENCE * q2.NOISE;
         if (!FIT_LINES(window, best, ys)) return false;
         q2 = QUALITY_OF(std::span<const float>(best, 6), PEAKS_FIT_FUNCS, window, ys);
+        FIT_AGAIN_BESIDE_NEIGHBOURS(one.WINDOW, cut_fit, rise, window, widths, ys, best, q2);
         if (THREE_LINES_IN(one, window, widths, lv, kept, best, q2, found)) return true;
     }
     const float* p = best;

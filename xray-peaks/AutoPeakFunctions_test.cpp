@@ -1334,6 +1334,34 @@ TEST_F(AutoPeaks, ALineOnAHumpWhoseFitSlidOntoANeighbourIsKept) {
     EXPECT_EQ(lost, 0) << lost << " of " << cases << " draws lost the line";
 }
 
+TEST_F(AutoPeaks, APairBesideAStrongNeighbourKeepsItsLinesWidth) {
+    // A monoclinic phase's 78.91 and 79.04 (8000 and 14800 counts, 0.13 apart, less than
+    // their width) 0.3 above 78.60 (18500) in a dense cluster on the flank of a high hump.
+    // Their run's fit of two came out right, 78.91 near its window's edge; fitted again in
+    // a window widened to hold it whole, which took in 78.60 too, the two shrank to 0.6 of
+    // a line's width on a background thousands of counts high, and 78.91 was kept 0.025 to
+    // 0.03 degrees above its place in each of these 30 draws. (A few draws whose fit of two
+    // in the cut window is as wide as a fit of three lines would be go as they went.)
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const std::vector<PLACED> cluster = {
+        {77.329, 5828}, {77.993, 12884}, {78.010, 3295}, {78.170, 11732}, {78.604, 18519}, {78.907, 8003},
+        {79.035, 14808}, {79.385, 3101}, {79.911, 4270}, {79.931, 12326}, {80.342, 12176}, {80.377, 4908},
+        {80.614, 2783}, {81.150, 10610}, {81.486, 3271}, {81.651, 12178}, {81.691, 7317}};
+    const auto lines = WITH_CONTEXT(WITH_A_PHASE(SCALED_LINES(cluster, 78.907, 0.172), 10000.0));
+    labpatterns::CURVE hump;
+    hump.base = 203.0, hump.hump = 37540.0, hump.hump_at = 34.57, hump.hump_fwhm = 14.43;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
+    int off = 0;
+    for (int d = 1; d <= 30; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 3100u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        off += std::fabs(OFF(78.907)) > 0.02;
+        EXPECT_LE(std::fabs(OFF(79.035)), 0.01) << "draw " << d;
+    }
+    EXPECT_LE(off, 3) << off << " of 30 draws kept 78.907 more than 0.02 off";
+}
+
 TEST_F(AutoPeaks, DoubletSearchKeepsNoKAlpha2PeakOfALineBesideAnother) {
     // A hexagonal phase's 60.67 and 61.00, alike in height, in doublet mode. On an
     // amorphous hump a run's one fit went astray and its window's edge cut the 60.67 line:
