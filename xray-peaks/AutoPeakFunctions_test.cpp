@@ -951,6 +951,43 @@ LOSS LOST_ON_A_HUMP(const std::vector<labpatterns::LINE>& studied, const std::ve
     return loss;
 }
 
+// A generated draw rebuilt as a pattern of its own: its lines (place, height, full width),
+// each with its K-alpha-2 place.
+std::vector<labpatterns::LINE> DRAWN_LINES(std::initializer_list<std::array<double, 3>> placed) {
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& [at, height, fwhm] : placed) lines.push_back({at, labpatterns::KALPHA2_OF(at), fwhm, height, {}});
+    return lines;
+}
+
+// The search over draws noise draws of the lines on the background (seeds after seed): the
+// studied lines lost (no peak within 0.3 of their width) and the draws that stored a peak
+// on no line or, in doublet mode, a K-alpha-2 peak in its line's place.
+struct DRAWS {
+    int lost = 0, cases = 0, false_peaks = 0;
+};
+DRAWS SEARCHED(const std::vector<labpatterns::LINE>& lines, bool doublet, const labpatterns::CURVE& background,
+               std::uint64_t seed, int draws, const std::vector<double>& studied) {
+    PREFERENCES.DOUBLET_MODE = doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet, nullptr, background);
+    DRAWS out;
+    for (int d = 1; d <= draws; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, seed + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        for (const double at : studied) {
+            const auto line = std::find_if(lines.begin(), lines.end(), [at](const labpatterns::LINE& l) { return l.two_theta == at; });
+            if (line == lines.end()) {
+                ADD_FAILURE() << at << " is none of the lines";
+                continue;
+            }
+            out.lost += std::fabs(OFF(at)) > 0.3 * line->fwhm, ++out.cases;
+        }
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet);
+        out.false_peaks += !f.off_lines.empty() || !f.kalpha2_in_place.empty();
+    }
+    return out;
+}
+
 TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
     // Lines of 400 to 520 counts on an amorphous hump of 6500, five to six times the
     // counting noise of one point there, beside lines of about 3000 counts: the hump's
@@ -1011,25 +1048,15 @@ TEST_F(AutoPeaks, PairsFittedAsOneDoNotSetTheWidthsOfClearLines) {
     // 65.82/65.97 pair's own fit of two too narrow for lines. That run's one fit was then
     // weeded as too wide and both lines were lost (doublet mode, where 65.97 stands next to
     // 65.82's K-alpha-2 line): 26 of these 40 lines.
-    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
     const std::vector<PLACED> placed = {{21.577, 19996}, {21.815, 4933},  {25.299, 22948}, {31.090, 3687},
                                         {33.741, 5033},  {42.938, 14566}, {43.049, 7206},  {49.970, 10320},
                                         {50.123, 21283}, {52.148, 7039},  {55.294, 5553},  {65.817, 19012},
                                         {65.972, 9446},  {74.686, 2021},  {77.020, 4291},  {79.929, 15363}};
-    const std::vector<labpatterns::LINE> lines = SCALED_LINES(placed, 65.817, 0.119);
     labpatterns::CURVE hump;
     hump.base = 332.5, hump.hump = 38160.8, hump.hump_at = 30.74, hump.hump_fwhm = 7.52;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
-    int lost = 0, cases = 0;
-    for (int d = 1; d <= 20; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        for (const double at : {65.817, 65.972}) lost += std::fabs(OFF(at)) > 0.3 * 0.119, ++cases;
-        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
-        EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << "draw " << d;
-    }
-    EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " lines lost";
+    const DRAWS d = SEARCHED(SCALED_LINES(placed, 65.817, 0.119), true, hump, 1700u, 20, {65.817, 65.972});
+    EXPECT_EQ(d.false_peaks, 0);
+    EXPECT_LE(d.lost, d.cases / 20) << d.lost << " of " << d.cases << " lines lost";
 }
 
 TEST_F(AutoPeaks, ALineBelowTheClearLinesIsJudgedByTheWidthsNearest) {
@@ -1038,29 +1065,17 @@ TEST_F(AutoPeaks, ALineBelowTheClearLinesIsJudgedByTheWidthsNearest) {
     // to 86 degrees alone. The line through them ran down to half their median below 25
     // degrees, and the lines there (14.84 with 727 counts on 11900 alone), as wide as the
     // median, were refused as too wide for a line.
-    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const double placed[][3] = {{14.843, 727, 0.081},  {17.733, 2322, 0.082}, {22.662, 719, 0.083},
-                                {32.620, 1553, 0.086}, {32.853, 1208, 0.087}, {34.972, 687, 0.088},
-                                {35.412, 2779, 0.088}, {45.820, 336, 0.095},  {52.781, 1789, 0.101},
-                                {52.947, 3394, 0.101}, {62.235, 2238, 0.111}, {67.050, 278, 0.118},
-                                {71.941, 3913, 0.125}, {80.028, 871, 0.138},  {80.407, 337, 0.139},
-                                {85.512, 3374, 0.149}};
-    std::vector<labpatterns::LINE> lines;
-    for (const auto& [at, height, fwhm] : placed) lines.push_back({at, labpatterns::KALPHA2_OF(at), fwhm, height, {}});
+    const auto lines = DRAWN_LINES({{14.843, 727, 0.081},  {17.733, 2322, 0.082}, {22.662, 719, 0.083},
+                                    {32.620, 1553, 0.086}, {32.853, 1208, 0.087}, {34.972, 687, 0.088},
+                                    {35.412, 2779, 0.088}, {45.820, 336, 0.095},  {52.781, 1789, 0.101},
+                                    {52.947, 3394, 0.101}, {62.235, 2238, 0.111}, {67.050, 278, 0.118},
+                                    {71.941, 3913, 0.125}, {80.028, 871, 0.138},  {80.407, 337, 0.139},
+                                    {85.512, 3374, 0.149}});
     labpatterns::CURVE hump;
     hump.base = 382.6, hump.hump = 12720.6, hump.hump_at = 16.65, hump.hump_fwhm = 9.6;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
-    int lost = 0, cases = 0;
-    for (int d = 1; d <= 40; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1700u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        for (const auto& [at, height, fwhm] : placed)
-            if (at < 25.0) lost += std::fabs(OFF(at)) > 0.3 * fwhm, ++cases;
-        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, false);
-        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
-    }
-    EXPECT_LE(lost, cases / 40) << lost << " of " << cases << " lines below 25 degrees lost";
+    const DRAWS d = SEARCHED(lines, false, hump, 1700u, 40, {14.843, 17.733, 22.662});
+    EXPECT_EQ(d.false_peaks, 0);
+    EXPECT_LE(d.lost, d.cases / 40) << d.lost << " of " << d.cases << " lines below 25 degrees lost";
 }
 
 TEST_F(AutoPeaks, APairsOneFitAmongThreeClearWidthsSetsNoSteepWidths) {
@@ -1070,28 +1085,17 @@ TEST_F(AutoPeaks, APairsOneFitAmongThreeClearWidthsSetsNoSteepWidths) {
     // between every two, steep from that pair of widths, held no three widths; kept all
     // the same, it had a width for the pair's lines of a third of theirs, and the two were
     // stored as their one fit, off both.
-    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const double placed[][3] = {{14.997, 1265, 0.075}, {17.275, 633, 0.075}, {17.608, 356, 0.075},
-                                {20.372, 469, 0.076},  {20.484, 564, 0.076}, {29.996, 185, 0.079},
-                                {49.603, 1699, 0.090}, {49.830, 471, 0.091}, {52.265, 177, 0.093},
-                                {55.091, 390, 0.095},  {55.541, 297, 0.096}, {57.843, 168, 0.098},
-                                {65.834, 568, 0.107},  {68.712, 221, 0.111}, {80.070, 957, 0.127},
-                                {84.989, 229, 0.136}};
-    std::vector<labpatterns::LINE> lines;
-    for (const auto& [at, height, fwhm] : placed) lines.push_back({at, labpatterns::KALPHA2_OF(at), fwhm, height, {}});
+    const auto lines = DRAWN_LINES({{14.997, 1265, 0.075}, {17.275, 633, 0.075}, {17.608, 356, 0.075},
+                                    {20.372, 469, 0.076},  {20.484, 564, 0.076}, {29.996, 185, 0.079},
+                                    {49.603, 1699, 0.090}, {49.830, 471, 0.091}, {52.265, 177, 0.093},
+                                    {55.091, 390, 0.095},  {55.541, 297, 0.096}, {57.843, 168, 0.098},
+                                    {65.834, 568, 0.107},  {68.712, 221, 0.111}, {80.070, 957, 0.127},
+                                    {84.989, 229, 0.136}});
     labpatterns::CURVE hump;
     hump.base = 26.4, hump.hump = 6180.6, hump.hump_at = 26.74, hump.hump_fwhm = 14.41;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
-    int lost = 0, cases = 0, false_peaks = 0;
-    for (int d = 1; d <= 30; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1800u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        lost += std::fabs(OFF(20.484)) > 0.3 * 0.076, ++cases;
-        false_peaks += !FALSE_PEAKS_OF(lines, false).off_lines.empty();
-    }
-    EXPECT_LE(lost, cases / 10) << lost << " of " << cases << " draws lost the line";
-    EXPECT_LE(false_peaks, cases / 30) << false_peaks << " of " << cases << " draws stored a peak on no line";
+    const DRAWS d = SEARCHED(lines, false, hump, 1800u, 30, {20.484});
+    EXPECT_LE(d.lost, d.cases / 10) << d.lost << " of " << d.cases << " draws lost the line";
+    EXPECT_LE(d.false_peaks, d.cases / 30) << d.false_peaks << " of " << d.cases << " draws stored a peak on no line";
 }
 
 TEST_F(AutoPeaks, LinesOfClosePairsAreNotJudgedByThePairsOneFits) {
@@ -1099,30 +1103,18 @@ TEST_F(AutoPeaks, LinesOfClosePairsAreNotJudgedByThePairsOneFits) {
     // pair's one fit, about twice a line's width, was taken for a clear line, those fits
     // set the width the pattern's lines have, and the pairs' lines, fitted as two, were
     // dropped as too narrow for it (a neighbours draw lost its strongest lines so).
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
     // (13.0 and 57.0 alone; the stronger, lower line of each pair is studied: where the
     // weaker lay below, a lost one left the upper line at its K-alpha-2 position)
-    struct STUDIED { double at, height; bool studied; };
-    const STUDIED placed[] = {{13.00, 1400, false}, {17.60, 1350, true}, {17.75, 470, false}, {24.00, 1000, true},
-                              {24.11, 900, false},  {45.10, 1200, true}, {45.22, 800, false}, {57.00, 1600, false},
-                              {63.52, 1500, true},  {63.69, 1000, false}, {67.68, 1400, true}, {67.81, 900, false}};
-    std::vector<labpatterns::LINE> lines;
-    for (const STUDIED& l : placed)
-        lines.push_back({l.at, labpatterns::KALPHA2_OF(l.at), labpatterns::FWHM_AT(l.at), l.height, {}});
-    int lost = 0, cases = 0;
-    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
-        PREFERENCES.DOUBLET_MODE = doublet;
-        const labpatterns::PATTERN clean =
-            labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
-        for (int d = 1; d <= 15; ++d) {
-            LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 1600u + static_cast<std::uint64_t>(d)));
-            AUTO_FIND_XRAY_PEAKS();
-            for (const STUDIED& l : placed)
-                if (l.studied) lost += std::fabs(OFF(l.at)) > 0.3 * labpatterns::FWHM_AT(l.at), ++cases;
-            const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
-            EXPECT_TRUE(f.off_lines.empty() && f.kalpha2_in_place.empty()) << doublet << " draw " << d;
-        }
-    }
+    const auto lines = SCALED_LINES({{13.00, 1400}, {17.60, 1350}, {17.75, 470}, {24.00, 1000}, {24.11, 900},
+                                     {45.10, 1200}, {45.22, 800}, {57.00, 1600}, {63.52, 1500}, {63.69, 1000},
+                                     {67.68, 1400}, {67.81, 900}},
+                                    13.0, labpatterns::FWHM_AT(13.0));
+    const std::vector<double> studied = {17.60, 24.00, 45.10, 63.52, 67.68};
+    const labpatterns::CURVE slope = labpatterns::CURVE_OF(labpatterns::BACKGROUND::SLOPING);
+    const DRAWS singlet = SEARCHED(lines, false, slope, 1600u, 15, studied);
+    const DRAWS doublet = SEARCHED(lines, true, slope, 1600u, 15, studied);
+    EXPECT_EQ(singlet.false_peaks + doublet.false_peaks, 0);
+    const int lost = singlet.lost + doublet.lost, cases = singlet.cases + doublet.cases;
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " strong lines of pairs lost";
 }
 
