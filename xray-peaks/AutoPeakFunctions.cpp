@@ -1073,7 +1073,14 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     if (THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found)) return true;
     const float noise2 = MISFIT_PER_POINT(q2, 6);
     const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
-    const float better = weeded ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
+    // Two lines of a line's width in place of one fit too wide for a line are a pair that
+    // one fit cannot hold, and are held to the smaller margin too: that one fit is weeded
+    // all the same where its neighbours are narrower, and held to the larger, pairs a width
+    // apart lost both lines in more than half of the draws.
+    const float pair_width = widths.EXPECTED(0.5f * (best[2] + best[5]));
+    const bool pair = !failed && widths.TOO_WIDE(wide, at) && std::fabs(best[1]) >= pair_width / 1.25f &&
+                      std::fabs(best[1]) <= 1.25f * pair_width;
+    const float better = weeded || pair ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may
         // explain it

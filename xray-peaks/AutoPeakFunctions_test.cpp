@@ -1118,6 +1118,31 @@ TEST_F(AutoPeaks, LinesOfClosePairsAreNotJudgedByThePairsOneFits) {
     EXPECT_LE(lost, cases / 20) << lost << " of " << cases << " strong lines of pairs lost";
 }
 
+TEST_F(AutoPeaks, PairsAWidthApartAreKeptAsTwoLines) {
+    // Pairs of lines one full width apart (800 and 640 counts on 1500) beside single lines:
+    // each pair's one fit is too wide for a line, though not twice as wide; two lines of a
+    // line's width explained its points better, but were held to the margin asked of two
+    // lines in place of one good line and fell short, the one fit was weeded as too wide,
+    // and 238 of these 400 lines were lost.
+    std::vector<PLACED> placed = {{20.0, 1500}, {25.0, 1200}, {45.0, 1400}, {55.0, 1300}, {80.0, 1600}};
+    std::vector<double> studied;
+    for (const double at : {30.0, 40.0, 50.0, 60.0, 70.0}) {
+        const double above = at + labpatterns::FWHM_AT(at);
+        placed.push_back({at, 800.0});
+        placed.push_back({above, 640.0});
+        studied.push_back(at), studied.push_back(above);
+    }
+    std::sort(placed.begin(), placed.end(), [](const PLACED& a, const PLACED& b) { return a.at < b.at; });
+    const auto lines = SCALED_LINES(placed, 20.0, labpatterns::FWHM_AT(20.0));
+    labpatterns::CURVE flat;
+    flat.base = 1500.0;
+    const DRAWS singlet = SEARCHED(lines, false, flat, 2300u, 20, studied);
+    const DRAWS doublet = SEARCHED(lines, true, flat, 2300u, 20, studied);
+    EXPECT_EQ(singlet.false_peaks + doublet.false_peaks, 0);
+    const int lost = singlet.lost + doublet.lost, cases = singlet.cases + doublet.cases;
+    EXPECT_LE(lost, cases / 6) << lost << " of " << cases << " lines of pairs lost";
+}
+
 TEST_F(AutoPeaks, ALineWhoseRunsOneFitIsWeededAsTooWideIsKept) {
     // A monoclinic phase's 71.86 line (2400 counts) among 71.77 (1000) and the blend of
     // 71.96 and 71.97 (600 and 1150): the run's one fit is twice a line's width and the
