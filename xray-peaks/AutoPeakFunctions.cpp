@@ -466,6 +466,16 @@ int CENTRE_POINT(float x, int n) {
     return std::clamp(static_cast<int>(std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin()), 1, std::max(n - 2, 1));
 }
 
+// The mean of value(j) over the three points nearest x, of the first n > 0 points (from 0).
+template <typename VALUE>
+float MEAN_AT_CENTRE(float x, int n, VALUE value) {
+    const int k = CENTRE_POINT(x, n);
+    float sum = 0.0f;
+    int count = 0;
+    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, n - 1); ++j, ++count) sum += value(static_cast<std::size_t>(j));
+    return sum / static_cast<float>(count);
+}
+
 // How far the points at x (the mean of the nearest three) stand above the background
 // under the lines: a line's fit that does not stand there made up its line from the
 // background's own curve, or from a neighbour's flank.
@@ -473,12 +483,7 @@ float DATA_ABOVE_BACKGROUND(const LEVELS& lv, float x) {
     const auto& ys = PRIMARY_Y();
     const int n = static_cast<int>(std::min({PRIMARY_X().size(), ys.size(), lv.BACKGROUND.size()}));
     if (n == 0) return 0.0f;
-    const int k = CENTRE_POINT(x, n);
-    float sum = 0.0f;
-    int count = 0;
-    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, n - 1); ++j, ++count)
-        sum += ys[static_cast<std::size_t>(j)] - lv.BACKGROUND[static_cast<std::size_t>(j)];
-    return sum / static_cast<float>(count);
+    return MEAN_AT_CENTRE(x, n, [&](std::size_t j) { return ys[j] - lv.BACKGROUND[j]; });
 }
 
 // The position of the K-alpha-1 line whose K-alpha-2 line lies at x.
@@ -816,6 +821,10 @@ bool WIDENED_FOR_CUT_LINES(XRAY_FIT_WINDOW& window, float lo, float hi, float fu
     return true;
 }
 
+// The mean of point k (from 1) and the points either side of it: a maximum or a valley
+// over three points, so that one noisy point is none.
+float MEAN_OF_THREE(const std::vector<float>& ys, int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; }
+
 // The highest point beyond the valley that the points, followed from `from` toward `to`,
 // rise from by more than rise (means over three points): a neighbour's top. 0 where they
 // never rise so.
@@ -823,7 +832,7 @@ int NEIGHBOUR_TOWARD(float from, float to, const std::vector<float>& ys, float r
     int first = 1, last = 0;
     INT_BOUNDS_IN_WINDOW(std::min(from, to), std::max(from, to), PRIMARY_SPEC, first, last);
     if (last - first < 3) return 0;
-    const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+    const auto around = [&](int k) { return MEAN_OF_THREE(ys, k); };
     const int step = to < from ? -1 : 1, end = step < 0 ? first + 1 : last - 1;
     int low = step < 0 ? last - 1 : first + 1;
     for (int k = low; step < 0 ? k >= end : k <= end; k += step) {
@@ -888,7 +897,7 @@ MAXIMA MAXIMA_IN(const XRAY_FIT_WINDOW& window, const std::vector<float>& ys) {
     MAXIMA m;
     int first = 1, last = 0;
     INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
-    const auto around = [&](int k) { return (ys[SLOT(k - 1)] + ys[SLOT(k)] + ys[SLOT(k + 1)]) / 3.0f; };
+    const auto around = [&](int k) { return MEAN_OF_THREE(ys, k); };
     for (int k = first; k <= last; ++k) m.FLOOR = std::min(m.FLOOR, ys[SLOT(k)]);
     for (int k = first + 2; k + 2 <= last; ++k)
         if (around(k) > around(k - 1) && around(k) >= around(k + 1)) m.TOPS.push_back({PRIMARY_X()[SLOT(k)], around(k)});
@@ -1201,15 +1210,12 @@ float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
     const int n = static_cast<int>(std::min(xs.size(), lv.BACKGROUND.size()));
     const float height = HEIGHT_OF(rec);
     if (n == 0 || !(height > 0.0f)) return 1.0f;
-    const int k = CENTRE_POINT(rec[2], n);
-    float sum = 0.0f, dyda[4] = {};
-    int count = 0;
-    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, n - 1); ++j, ++count) {
-        float y = 0.0f;
-        COMMON_PEAK_FIT_FUNCS(y, dyda, xs[static_cast<std::size_t>(j)], rec, 4);
-        sum += y - rec[3];
-    }
-    return std::clamp(sum / (static_cast<float>(count) * height), 0.0f, 1.0f);
+    const float mean = MEAN_AT_CENTRE(rec[2], n, [&](std::size_t j) {
+        float y = 0.0f, dyda[4] = {};
+        COMMON_PEAK_FIT_FUNCS(y, dyda, xs[j], rec, 4);
+        return y - rec[3];
+    });
+    return std::clamp(mean / height, 0.0f, 1.0f);
 }
 
 // Whether a fit is a line on its own evidence: its height EVIDENCE times the noise of its
