@@ -1144,6 +1144,50 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     return true;
 }
 
+// The points of the runs the threshold gives candidates (four points or more above it).
+std::vector<char> IN_CANDIDATE_RUNS(const LEVELS& lv, int n) {
+    const auto& y = PRIMARY_Y();
+    std::vector<char> in(static_cast<std::size_t>(n), 0);
+    for (int i = 1; i <= n;) {
+        int end = i;
+        while (end <= n && y[SLOT(end)] > lv.T) ++end;
+        if (end - i >= 4) std::fill(in.begin() + SLOT(i), in.begin() + SLOT(end), 1);
+        i = end + 1;
+    }
+    return in;
+}
+
+// Where the background under the lines lies so far below the spectrum's mean that a line
+// standing the threshold's whole margin above it stays another margin below the threshold
+// (beside an amorphous hump, after a steep low-angle rise), the threshold says nothing of
+// the lines there: lines a hundred times the noise went unseen below it. There a line's
+// points are those that stand half the margin above the background.
+bool ON_LOW_GROUND(const LEVELS& lv, int k) {
+    return lv.BACKGROUND[SLOT(k)] + 2.0f * lv.MARGIN < lv.T && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.MARGIN;
+}
+
+// The last point of the stretch on low ground that starts at point i, outside the
+// candidate runs; i - 1 when point i does not stand there.
+int LOW_GROUND_END(int i, const std::vector<char>& in_run, const LEVELS& lv, int n) {
+    int last = i - 1;
+    while (last < n && !in_run[SLOT(last + 1)] && ON_LOW_GROUND(lv, last + 1)) ++last;
+    return last;
+}
+
+// The lines of a stretch on low ground: its parts cut at the valleys that stand the whole
+// margin above the background somewhere, but not a part that runs into a candidate run,
+// which is that run's line's flank.
+std::vector<RUN> LINES_ON_LOW_GROUND(const RUN& stretch, const std::vector<char>& in_run, const LEVELS& lv, int n) {
+    std::vector<RUN> lines;
+    for (const RUN& part : SPLIT_AT_VALLEYS(stretch, lv)) {
+        if ((part.FIRST > 1 && in_run[SLOT(part.FIRST - 1)]) || (part.LAST < n && in_run[SLOT(part.LAST + 1)])) continue;
+        bool high = false;
+        for (int k = part.FIRST; k <= part.LAST && !high; ++k) high = ABOVE_BACKGROUND(lv, k) > lv.MARGIN;
+        if (high) lines.push_back(part);
+    }
+    return lines;
+}
+
 // One candidate of the scan: its part of a run, its first fit and, when that slid
 // off onto a neighbour, the fit again in the window pulled in to the valley between them.
 struct CANDIDATE {
@@ -1151,6 +1195,7 @@ struct CANDIDATE {
     CANDIDATE_FIT FIRST, REFIT;
     bool SLID = false;
     int GROUP = 0;   // the parts of one run cut at its valleys share a group
+    bool LOW_GROUND = false;   // a run on low ground, below the threshold
 };
 
 // Fits one candidate around its run's highest point; a first fit that converged but slid
@@ -1371,11 +1416,12 @@ bool TWO_AS_ONE(const CANDIDATE_FIT& one, const FIT_QUALITY& q, const LEVELS& lv
 // background not sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of their height high,
 // and no two lines fitted as one. (Where lines have close neighbours such fits can be
 // half the clear ones, and the trend through them made the pairs' own fits of two too
-// narrow for lines.)
+// narrow for lines.) Lines found on low ground, below the threshold, are judged by these
+// widths and set none: with theirs, more cells came out wrong on generated patterns.
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
     for (const CANDIDATE& c : candidates) {
-        if (c.SLID || !c.FIRST.STORABLE()) continue;
+        if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND) continue;
         const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
         if (!FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE)) continue;
         if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]))) continue;
@@ -1683,10 +1729,22 @@ void AUTO_FIND_XRAY_PEAKS() {
     float w = n > 1 ? 20.0f * (x[SLOT(n)] - x[SLOT(1)]) / static_cast<float>(n - 1) : 0.0f;
     std::vector<CANDIDATE> candidates;
     int groups = 0;
+    const auto add = [&](const std::vector<RUN>& parts, bool low) {
+        const int group = parts.size() > 1 ? ++groups : 0;
+        for (const RUN& run : parts) {
+            if (run.LAST - run.FIRST + 1 < run.FEWEST()) continue;
+            candidates.push_back(FIT_CANDIDATE(run, n, lv, w));
+            candidates.back().GROUP = group;
+            candidates.back().LOW_GROUND = low;
+        }
+    };
+    const std::vector<char> in_run = IN_CANDIDATE_RUNS(lv, n);
     int i = 1;
     while (i <= n) {
-        if (!(y[SLOT(i)] > lv.T)) {
-            ++i;
+        if (!in_run[SLOT(i)]) {
+            const int last = LOW_GROUND_END(i, in_run, lv, n);
+            if (last >= i) add(LINES_ON_LOW_GROUND(RUN{i, last, i, true}, in_run, lv, n), true);
+            i = std::max(last, i) + 1;
             continue;
         }
         const int run_first = i;
@@ -1695,16 +1753,9 @@ void AUTO_FIND_XRAY_PEAKS() {
             if (y[SLOT(end)] > y[SLOT(top)]) top = end;
             ++end;
         }
-        i = end + 1;   // scanning resumes after the point that ended the run
-        for (const RUN& stretch : STRETCHES_ABOVE_BACKGROUND(RUN{run_first, end - 1, top}, lv)) {
-            const std::vector<RUN> parts = SPLIT_AT_VALLEYS(stretch, lv);
-            const int group = parts.size() > 1 ? ++groups : 0;
-            for (const RUN& run : parts) {
-                if (run.LAST - run.FIRST + 1 < run.FEWEST()) continue;
-                candidates.push_back(FIT_CANDIDATE(run, n, lv, w));
-                candidates.back().GROUP = group;
-            }
-        }
+        i = end;   // the point that ended the run may begin a stretch on low ground
+        for (const RUN& stretch : STRETCHES_ABOVE_BACKGROUND(RUN{run_first, end - 1, top}, lv))
+            add(SPLIT_AT_VALLEYS(stretch, lv), false);
     }
 
     // Each candidate gives its first fit, or its refit where that is a line on its own

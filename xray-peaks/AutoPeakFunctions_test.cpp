@@ -15,6 +15,7 @@
 
 #include "peak-fit/DataModeling.h"
 #include "refine-engine/Refine.h"
+#include "shell/StatFncts.h"
 #include "shell/Veldrimaxglobals.h"
 #include "spectra/SpecDataManager.h"
 #include "xray/XrayDataAndFileManager.h"
@@ -416,7 +417,7 @@ REFINE_RESULT REFINE_STORED_PEAKS(const labpatterns::CELL& cell, const char* sys
     for (int h = -8; h <= 8; ++h)
         for (int k = -8; k <= 8; ++k)
             for (int l = -8; l <= 8; ++l) {
-                if ((h == 0 && k == 0 && l == 0) || !cell.allowed(std::abs(h), std::abs(k), std::abs(l))) continue;
+                if ((h == 0 && k == 0 && l == 0) || !labpatterns::ALLOWED_SIGNED(cell, h, k, l)) continue;
                 const double s = labpatterns::CU1 * std::sqrt(labpatterns::INV_D2(cell, h, k, l)) / 2.0;
                 if (s < 1.0) reflections.push_back({360.0 / labpatterns::PI * std::asin(s), h, k, l});
             }
@@ -1319,6 +1320,46 @@ TEST_F(AutoPeaks, NarrowLinesOnAHumpAreKept) {
                                                     {27.1, 0.0, 0.06, 1500.0, {}}};
     const LOSS loss = LOST_ON_A_HUMP(studied, WITH_CONTEXT(WITH_A_PHASE(studied, 3000.0)), 1600u);
     EXPECT_LE(loss.lost, loss.cases / 20) << loss.lost << " of " << loss.cases << " lines lost";
+}
+
+TEST_F(AutoPeaks, LinesFarBelowAThresholdRaisedByTheBackgroundAreKept) {
+    // Calcite under an amorphous hump of 12500 counts and a rise of 13400 toward low
+    // angles, over a base of 160: the spectrum's mean lifts the threshold above 3700
+    // counts, and the lines beyond 35 degrees, on under 600 counts, stand below it however
+    // clear they are. Only the few lines on the hump were found: too few to refine this
+    // cell, and in other draws a cell up to 0.007 angstrom off with no word of it.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const labpatterns::CELL calcite = labpatterns::MORE_CELLS()[1];
+    labpatterns::RNG rng{199u};
+    std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(calcite, true, rng);
+    for (labpatterns::LINE& l : lines) l.height *= 0.35;
+    labpatterns::CURVE sum;
+    sum.base = 157.0, sum.slope = 0.415, sum.hump = 12477.0, sum.hump_at = 19.45, sum.hump_fwhm = 14.9;
+    sum.rise = 13351.0, sum.rise_length = 3.73;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, sum);
+    for (int d = 1; d <= 10; ++d) {
+        const labpatterns::PATTERN p = labpatterns::WITH_NOISE(clean, 1990u + static_cast<std::uint64_t>(d));
+        LOAD_PATTERN(p);
+        float sd = 0.0f, mean = 0.0f;
+        FIND_NOISE_STDDEV(sd, mean);
+        AUTO_FIND_XRAY_PEAKS();
+        int below = 0;
+        for (const labpatterns::LINE& l : lines) {
+            const double bg = sum.at(l.two_theta);
+            const double margin = 2.5 * double(sd);
+            if (bg + l.height >= double(mean) + margin || l.height < 2.0 * margin) continue;
+            ++below;
+            EXPECT_LE(std::fabs(OFF(l.two_theta)), 0.3 * l.fwhm) << "draw " << d << ": line " << l.two_theta;
+        }
+        EXPECT_GE(below, 5) << "draw " << d;
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty()) << "draw " << d << ": peak at " << f.off_lines.front();
+        const REFINE_RESULT r = REFINE_STORED_PEAKS(calcite, "HEXAGONAL", p);
+        ASSERT_TRUE(r.CELL_VALID) << "draw " << d << ": " << r.MESSAGE;
+        EXPECT_NEAR(r.CELL[0], calcite.a, 0.002) << "draw " << d;
+        EXPECT_NEAR(r.CELL[2], calcite.c, 0.002) << "draw " << d;
+    }
 }
 
 TEST_F(AutoPeaks, ALineOnAHumpWhoseFitSlidOntoANeighbourIsKept) {
