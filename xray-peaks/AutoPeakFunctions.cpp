@@ -1347,10 +1347,12 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
 // line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
 // is fitted again as one of two lines with the line below, in the window widened to hold
 // that line whole. Where both converge within half a width of where they were, the new
-// fit stands and the two are proven two lines (a group), or, where the line is left no
+// fit stands, when its width is one a line has, and the two are proven two lines (a
+// group); a fit far wider went astray on a background sunk thousands of counts, and its
+// width took a line of 3300 counts into the weeding as too wide. Where the line is left no
 // tenth of its height or no line on its own evidence (EVIDENCE times the noise), it was
 // that K-alpha-2 line and goes: a remnant a few counts high lay wherever the noise put it.
-void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int& groups) {
+void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, const LINE_WIDTHS& widths, int& groups) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
     const std::vector<KEPT_LINE> first = lines;
     std::vector<char> gone(lines.size(), 0);
@@ -1376,7 +1378,7 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, int
             const float noise = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, both, values).NOISE;
             if (!(p[4] > 0.1f * line.REC[0]) || !(HEIGHT_OF({p[4], p[1], p[5], 0.0f}) >= EVIDENCE * noise)) {
                 gone[i] = 1;
-            } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width) {
+            } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width && widths.HOLDS(p[1], p[5])) {
                 lines[i].REC = {p[4], p[1], p[5], p[3]};
                 int& group = lines[j].WINDOW.GROUP;
                 if (group == 0) group = ++groups;
@@ -1848,7 +1850,7 @@ void AUTO_FIND_XRAY_PEAKS() {
                 if (line.WINDOW.GROUP == b) line.WINDOW.GROUP = a;
         }
     }
-    FIT_WITH_KALPHA2_BELOW(kept, lv, groups);
+    FIT_WITH_KALPHA2_BELOW(kept, lv, clear, groups);
     std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
     for (const KEPT_LINE& line : kept) STORE_FIT(line.REC, line.NET, lv, line.WINDOW, windows);
 
