@@ -445,6 +445,7 @@ struct RUN {
 // height above it, and the lines' typical full width at half maximum.
 struct LEVELS {
     float T = 0.0f, MARGIN = 0.0f, LINE_WIDTH = 0.0f;
+    float LOW_MARGIN = 0.0f;   // the margin a line on low ground stands above its background
     std::vector<float> BACKGROUND, NET;
 };
 
@@ -1161,9 +1162,9 @@ std::vector<char> IN_CANDIDATE_RUNS(const LEVELS& lv, int n) {
 // standing the threshold's whole margin above it stays another margin below the threshold
 // (beside an amorphous hump, after a steep low-angle rise), the threshold says nothing of
 // the lines there: lines a hundred times the noise went unseen below it. There a line's
-// points are those that stand half the margin above the background.
+// points are those that stand half LOW_MARGIN above the background.
 bool ON_LOW_GROUND(const LEVELS& lv, int k) {
-    return lv.BACKGROUND[SLOT(k)] + 2.0f * lv.MARGIN < lv.T && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.MARGIN;
+    return lv.BACKGROUND[SLOT(k)] + 2.0f * lv.MARGIN < lv.T && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.LOW_MARGIN;
 }
 
 // The last point of the stretch on low ground that starts at point i, outside the
@@ -1175,14 +1176,14 @@ int LOW_GROUND_END(int i, const std::vector<char>& in_run, const LEVELS& lv, int
 }
 
 // The lines of a stretch on low ground: its parts cut at the valleys that stand the whole
-// margin above the background somewhere, but not a part that runs into a candidate run,
+// LOW_MARGIN above the background somewhere, but not a part that runs into a candidate run,
 // which is that run's line's flank.
 std::vector<RUN> LINES_ON_LOW_GROUND(const RUN& stretch, const std::vector<char>& in_run, const LEVELS& lv, int n) {
     std::vector<RUN> lines;
     for (const RUN& part : SPLIT_AT_VALLEYS(stretch, lv)) {
         if ((part.FIRST > 1 && in_run[SLOT(part.FIRST - 1)]) || (part.LAST < n && in_run[SLOT(part.LAST + 1)])) continue;
         bool high = false;
-        for (int k = part.FIRST; k <= part.LAST && !high; ++k) high = ABOVE_BACKGROUND(lv, k) > lv.MARGIN;
+        for (int k = part.FIRST; k <= part.LAST && !high; ++k) high = ABOVE_BACKGROUND(lv, k) > lv.LOW_MARGIN;
         if (high) lines.push_back(part);
     }
     return lines;
@@ -1719,6 +1720,10 @@ void AUTO_FIND_XRAY_PEAKS() {
     LEVELS lv;
     lv.MARGIN = 2.5f * SCRUTINY() * sd;
     lv.T = mean + lv.MARGIN;
+    // Below the threshold the search looks no harder than at the slider's middle: with the
+    // margin of the lowest settings the noise all over the low ground gave stretches, and a
+    // few passed for lines and were indexed.
+    lv.LOW_MARGIN = 2.5f * std::max(SCRUTINY(), 1.0f) * sd;
     const auto& x = SPECDATA.X[p];
     const auto& y = SPECDATA.Y[p];
     const int n = std::min({SPECDATA.NUMDATA[p], static_cast<int>(x.size()), static_cast<int>(y.size())});

@@ -1362,6 +1362,31 @@ TEST_F(AutoPeaks, LinesFarBelowAThresholdRaisedByTheBackgroundAreKept) {
     }
 }
 
+TEST_F(AutoPeaks, AtTheLowestScrutinyTheGroundBelowTheThresholdGivesNoNoisePeak) {
+    // At "Min Scrutiny" the threshold's margin is a seventh of its middle value, and almost
+    // all of a pattern's background lies more than two such margins below the threshold:
+    // stretches of noise half that margin high were candidates all over it, and a few passed
+    // for lines (rutile in doublet mode, 2 of these 40 draws).
+    PEAK_SEARCH_TOL = -0.85f;
+    const auto cells = labpatterns::CELLS();
+    const auto more = labpatterns::MORE_CELLS();
+    for (const labpatterns::CELL& cell : {cells[1], more[0]}) {
+        for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+            PREFERENCES.DOUBLET_MODE = doublet;
+            labpatterns::RNG rng{77u};
+            const std::vector<labpatterns::LINE> lines = labpatterns::LINES_OF(cell, doublet == DOUBLET_KALPHA, rng);
+            const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr);
+            for (int d = 1; d <= 10; ++d) {
+                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 700u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, doublet == DOUBLET_KALPHA);
+                EXPECT_TRUE(f.off_lines.empty()) << cell.name << " " << doublet << " draw " << d << ": peak at "
+                                                 << f.off_lines.front();
+            }
+        }
+    }
+}
+
 TEST_F(AutoPeaks, ALineOnAHumpWhoseFitSlidOntoANeighbourIsKept) {
     // A monoclinic phase's 35.04 line below the pair 35.47 and 35.62 on an amorphous hump
     // of 9000 counts: the 35.04 stretch's fit slid onto the pair, and its fit again in the
