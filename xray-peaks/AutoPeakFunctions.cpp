@@ -632,6 +632,14 @@ XRAY_FIT_WINDOW PULLED_IN(XRAY_FIT_WINDOW window, const RUN& run, float pos, int
     return window;
 }
 
+// Whether some point of the run stands more than margin above the background under the
+// lines.
+bool REACHES(const RUN& run, float margin, const LEVELS& lv) {
+    for (int k = run.FIRST; k <= run.LAST; ++k)
+        if (ABOVE_BACKGROUND(lv, k) > margin) return true;
+    return false;
+}
+
 // Where the background under the lines rises above the threshold inside a run (an
 // amorphous hump, a steep low-angle rise) the run holds every line on it and the points
 // between them: the runs of those lines are its stretches that stand half the
@@ -652,9 +660,7 @@ std::vector<RUN> STRETCHES_ABOVE_BACKGROUND(const RUN& run, const LEVELS& lv) {
             if (PRIMARY_Y()[SLOT(k)] > PRIMARY_Y()[SLOT(r.TOP)]) r.TOP = k;
             r.LAST = k++;
         }
-        bool high = false;
-        for (int j = r.FIRST; j <= r.LAST && !high; ++j) high = ABOVE_BACKGROUND(lv, j) > lv.MARGIN;
-        if (high) stretches.push_back(r);
+        if (REACHES(r, lv.MARGIN, lv)) stretches.push_back(r);
     }
     return stretches;
 }
@@ -1181,10 +1187,8 @@ int LOW_GROUND_END(int i, const std::vector<char>& in_run, const LEVELS& lv, int
 std::vector<RUN> LINES_ON_LOW_GROUND(const RUN& stretch, const std::vector<char>& in_run, const LEVELS& lv, int n) {
     std::vector<RUN> lines;
     for (const RUN& part : SPLIT_AT_VALLEYS(stretch, lv)) {
-        if ((part.FIRST > 1 && in_run[SLOT(part.FIRST - 1)]) || (part.LAST < n && in_run[SLOT(part.LAST + 1)])) continue;
-        bool high = false;
-        for (int k = part.FIRST; k <= part.LAST && !high; ++k) high = ABOVE_BACKGROUND(lv, k) > lv.LOW_MARGIN;
-        if (high) lines.push_back(part);
+        const bool flank = (part.FIRST > 1 && in_run[SLOT(part.FIRST - 1)]) || (part.LAST < n && in_run[SLOT(part.LAST + 1)]);
+        if (!flank && REACHES(part, lv.LOW_MARGIN, lv)) lines.push_back(part);
     }
     return lines;
 }
@@ -1756,7 +1760,7 @@ void AUTO_FIND_XRAY_PEAKS() {
         }
         const int run_first = i;
         int top = i, end = i;
-        while (end <= n && y[SLOT(end)] > lv.T) {
+        while (end <= n && in_run[SLOT(end)]) {
             if (y[SLOT(end)] > y[SLOT(top)]) top = end;
             ++end;
         }
