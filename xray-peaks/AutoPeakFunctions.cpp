@@ -963,8 +963,9 @@ bool CLEAR_PAIR(const PEAK_RECORD& a, const PEAK_RECORD& b, float full_width) {
 // from its neighbours and no K-alpha-2 line of a line kept. found then holds them.
 // Where the one-line fit (its quality failed_one) is too wide for a line and two lines do
 // not explain the window markedly better, three are tried from the window's three highest
-// maxima too, and taken only when they explain it markedly better than the one (better
-// for the four parameters more).
+// maxima too, and from the two lines with the highest maximum they leave out (a line
+// beside a shoulder is no maximum), and taken only when they explain it markedly better
+// than the one (better for the four parameters more).
 bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, const LINE_WIDTHS& widths,
                     const LEVELS& lv, const std::vector<KEPT_LINE>& kept, const float (&two)[6],
                     const FIT_QUALITY& q2, std::vector<PEAK_RECORD>& found, const FIT_QUALITY* failed_one = nullptr,
@@ -996,6 +997,12 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
         if (chosen.size() == 3)
             starts.push_back({chosen[0].AROUND - m.FLOOR, narrow, chosen[0].X, m.FLOOR, chosen[1].AROUND - m.FLOOR,
                               chosen[1].X, chosen[2].AROUND - m.FLOOR, chosen[2].X});
+        for (const MAXIMA::TOP& t : m.TOPS)
+            if (std::fabs(t.X - two[2]) >= 0.5f * PEAK_FULL_WIDTH(narrow) &&
+                std::fabs(t.X - two[5]) >= 0.5f * PEAK_FULL_WIDTH(narrow)) {
+                starts.push_back({two[0], narrow, two[2], two[3], two[4], two[5], t.AROUND - two[3], t.X});
+                break;
+            }
     }
     float best[8] = {};
     FIT_QUALITY q3;
