@@ -1355,6 +1355,20 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
     if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(window);
 }
 
+// Proves lines a and b two lines: their groups become one, so that the close-pair weeding
+// leaves them and every line proven two with either of them.
+void PROVE_TWO(std::vector<KEPT_LINE>& lines, std::size_t a, std::size_t b, int& groups) {
+    const int ga = lines[a].WINDOW.GROUP, gb = lines[b].WINDOW.GROUP;
+    if (ga == 0 && gb == 0) {
+        lines[a].WINDOW.GROUP = lines[b].WINDOW.GROUP = ++groups;
+    } else if (ga == 0 || gb == 0) {
+        lines[a].WINDOW.GROUP = lines[b].WINDOW.GROUP = std::max(ga, gb);
+    } else if (ga != gb) {
+        for (KEPT_LINE& line : lines)
+            if (line.WINDOW.GROUP == gb) line.WINDOW.GROUP = ga;
+    }
+}
+
 // In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
 // line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
 // is fitted again as one of two lines with the line below, in the window widened to hold
@@ -1392,9 +1406,7 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, con
                 gone[i] = 1;
             } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width && widths.HOLDS(p[1], p[5])) {
                 lines[i].REC = {p[4], p[1], p[5], p[3]};
-                int& group = lines[j].WINDOW.GROUP;
-                if (group == 0) group = ++groups;
-                lines[i].WINDOW.GROUP = group;
+                PROVE_TWO(lines, j, i, groups);
             }
             break;
         }
@@ -1856,15 +1868,7 @@ void AUTO_FIND_XRAY_PEAKS() {
         if (before == kept.max_size() ||
             (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && KALPHA2_PARTNER(kept[before].REC[2], at)))
             continue;
-        const int a = kept[before].WINDOW.GROUP, b = kept[own].WINDOW.GROUP;
-        if (a == 0 && b == 0) {
-            kept[before].WINDOW.GROUP = kept[own].WINDOW.GROUP = ++groups;
-        } else if (a == 0 || b == 0) {
-            kept[before].WINDOW.GROUP = kept[own].WINDOW.GROUP = std::max(a, b);
-        } else if (a != b) {
-            for (KEPT_LINE& line : kept)
-                if (line.WINDOW.GROUP == b) line.WINDOW.GROUP = a;
-        }
+        PROVE_TWO(kept, before, own, groups);
     }
     FIT_WITH_KALPHA2_BELOW(kept, lv, clear, groups);
     std::vector<XRAY_FIT_WINDOW> windows;   // one per stored peak, for the weeding
