@@ -1490,30 +1490,51 @@ std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
 // width, location) taken off the points' height above the background under the lines, on
 // a straight background over a full width either side of it (its K-alpha-2 line too):
 // their flanks, which the profile follows only near their tops, lean on it there as a
-// slope. NaN when that fit fails or moves the line by reach full widths or more.
-float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
+// slope. The fit (amplitude, width, location, offset, slope) in q and the noise of the
+// points about it; false when the fit fails.
+bool LINE_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float (&q)[5],
+                float& noise) {
     const float loc = line[2], f = PEAK_FULL_WIDTH(line[1]);
     float top = loc;
     if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(loc))) top = KALPHA2_OF(loc);
     int a = 1, b = 0;
     INT_BOUNDS_IN_WINDOW(loc - f, top + f, PRIMARY_SPEC, a, b);
-    if (b - a + 1 < 10) return std::nanf("");
+    if (b - a + 1 < 10) return false;
     std::vector<float> xs, ys;
     for (int m = a; m <= b; ++m) {
         const float x = PRIMARY_X()[SLOT(m)];
         float sum = 0.0f, unused[4];
         for (const PEAK_RECORD& o : others) {
-            const float q[4] = {o[0], o[1], o[2], 0.0f};
+            const float p[4] = {o[0], o[1], o[2], 0.0f};
             float y = 0.0f;
-            COMMON_PEAK_FIT_FUNCS(y, unused, x, q, 4);
+            COMMON_PEAK_FIT_FUNCS(y, unused, x, p, 4);
             sum += y;
         }
         xs.push_back(x);
         ys.push_back(lv.NET[SLOT(m)] - sum);
     }
-    float q[5] = {line[0], line[1], loc, line[3], 0.0f};
-    const bool ok = FIT_QUIETLY(xs, ys, q, 5, LINE_ON_A_SLOPE);
-    return ok && q[0] > 0.0f && std::fabs(q[2] - loc) < reach * f ? q[2] : std::nanf("");
+    q[0] = line[0], q[1] = line[1], q[2] = loc, q[3] = line[3], q[4] = 0.0f;
+    if (!FIT_QUIETLY(xs, ys, q, 5, LINE_ON_A_SLOPE)) return false;
+    std::vector<float> steps;   // the noise as QUALITY_OF measures it
+    float previous = 0.0f, unused[5];
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        float y = 0.0f;
+        LINE_ON_A_SLOPE(y, unused, xs[k], q, 5);
+        const float left = ys[k] - y;
+        if (k > 0) steps.push_back(std::fabs(left - previous));
+        previous = left;
+    }
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    noise = steps[steps.size() / 2] / 0.954f;
+    return true;
+}
+
+// Where LINE_ALONE puts the line; NaN when that fit fails or moves the line by reach full
+// widths or more.
+float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
+    float q[5], noise = 0.0f;
+    const bool ok = LINE_ALONE(lv, line, others, q, noise);
+    return ok && q[0] > 0.0f && std::fabs(q[2] - line[2]) < reach * PEAK_FULL_WIDTH(line[1]) ? q[2] : std::nanf("");
 }
 
 // Line k of a joint fit p (one common width) alone again (LOCATION_ALONE), within a quarter
@@ -1639,6 +1660,52 @@ void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDO
         if (!std::isfinite(alone[SLOT(i)])) continue;
         s.PEAK_LOCS[SLOT(i)] = alone[SLOT(i)];
         LOCATED_AGAIN(i);
+    }
+}
+
+// A run above the threshold whose top has no stored peak within half a line's width (nor,
+// in doublet mode, a stored peak's K-alpha-2 line) lost its line to a fit that went astray
+// or to the weeding: in a dense cluster its fits of one and two lines slid onto neighbours
+// or were removed as too wide. Its line is fitted alone there (LINE_ALONE, every stored
+// peak's fit taken off the points) and kept when it is a line the threshold sees and one on
+// its own evidence at the run's top: the threshold's margin and EVIDENCE times the noise of
+// one point high, a width the clear lines have, its background not sunk, the points there
+// standing half its height above the others' fits, and no K-alpha-2 line. (The stretches a
+// raised background or low ground made give many more noise runs than lost lines.)
+void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv, const LINE_WIDTHS& widths,
+                              std::vector<XRAY_FIT_WINDOW>& windows) {
+    auto& s = X_RAY_PEAK_STORE;
+    if (!widths.KNOWN || windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
+    const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
+    std::vector<PEAK_RECORD> stored;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) stored.push_back({s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], s.PEAK_LOCS[SLOT(i)], 0.0f});
+    const auto near = [&](float at, float half) {
+        return std::any_of(stored.begin(), stored.end(), [&](const PEAK_RECORD& r) {
+            return std::fabs(r[2] - at) < half || (doublet && std::fabs(KALPHA2_OF(r[2]) - at) < half);
+        });
+    };
+    for (const CANDIDATE& c : candidates) {
+        if (c.PART.RAISED || c.LOW_GROUND) continue;
+        const float top = PRIMARY_X()[SLOT(c.PART.TOP)];
+        const float width = widths.EXPECTED(top), half = 0.5f * PEAK_FULL_WIDTH(width);
+        if (near(top, half)) continue;
+        float q[5], noise = 0.0f;
+        if (!LINE_ALONE(lv, {std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f), width, top, 0.0f}, stored, q, noise)) continue;
+        const PEAK_RECORD rec{q[0], q[1], q[2], q[3]};
+        const float height = HEIGHT_OF(rec), full = PEAK_FULL_WIDTH(q[1]);
+        float others = 0.0f, unused[4];
+        for (const PEAK_RECORD& o : stored) {
+            float y = 0.0f;
+            COMMON_PEAK_FIT_FUNCS(y, unused, q[2], o, 4);
+            others += y;
+        }
+        if (!(height >= lv.MARGIN) || !(height >= EVIDENCE * noise) || !widths.HOLDS(q[1], q[2]) ||
+            !(std::fabs(q[2] - top) < half) || near(q[2], 0.5f * full) || !(q[3] >= -0.25f * height - EVIDENCE * noise) ||
+            !(DATA_ABOVE_BACKGROUND(lv, q[2]) - others >= 0.5f * height) || KALPHA2_LINE(lv, q[2], height, full))
+            continue;
+        const int before = s.NUM_PEAKS;
+        STORE_FIT(rec, true, lv, {q[2] - full, q[2] + full, 0}, windows);
+        if (s.NUM_PEAKS == before + 1) stored.push_back({q[0], q[1], q[2], 0.0f});
     }
 }
 
@@ -1877,6 +1944,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     WEED_OUT_BAD_XRAY_PEAKS(windows);
     FIT_NEIGHBOURS_TOGETHER(lv, clear);
     LOCATE_SHARED_FITS_ALONE(lv, windows);
+    KEEP_LINES_OF_EMPTY_RUNS(candidates, lv, clear, windows);
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     PREPARE_REFINE_BUTTON();

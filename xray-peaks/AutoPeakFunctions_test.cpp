@@ -1909,4 +1909,24 @@ TEST_F(AutoPeaks, ALineRefittedWithTheLineBelowStaysProvenTwoWithItsOwnPartner) 
     EXPECT_LE(d.lost, d.cases / 10) << d.lost << " of " << d.cases << " times 80.614 lost";
 }
 
+TEST_F(AutoPeaks, AStrongLineWhoseRunKeptNoPeakIsFittedAloneThere) {
+    // Quartz in doublet mode on a slope: 68.313 (7000 counts) stands 0.17 above 68.143
+    // (6600), whose K-alpha-2 line lies almost on it, and 0.57 above 67.743 (11300). Its run
+    // kept no peak, its fits gone to a neighbour or weeded, and 68.313 was lost in 5 of these
+    // 20 draws. (Where 68.143 is lost, 68.313 stands in its K-alpha-2 place: no count of
+    // false peaks here.)
+    const auto lines = DRAWN_LINES({{20.859, 12802, 0.091}, {26.640, 754, 0.092}, {36.546, 768, 0.097}, {39.467, 1011, 0.099},
+                                    {40.291, 8248, 0.100}, {42.452, 9490, 0.102}, {45.795, 3056, 0.104}, {50.140, 537, 0.108},
+                                    {50.621, 2560, 0.109}, {54.874, 8479, 0.113}, {55.326, 3176, 0.114}, {57.233, 984, 0.116},
+                                    {59.960, 2417, 0.120}, {64.034, 4895, 0.125}, {65.786, 955, 0.128}, {67.743, 11328, 0.130},
+                                    {68.143, 6629, 0.131}, {68.313, 6992, 0.131}, {73.465, 1133, 0.140}, {75.660, 1946, 0.144},
+                                    {77.671, 11597, 0.147}, {79.882, 6979, 0.152}, {80.043, 1053, 0.152}, {81.169, 3513, 0.154},
+                                    {81.490, 9148, 0.155}, {83.836, 935, 0.160}, {84.953, 1285, 0.162}, {87.073, 6286, 0.167},
+                                    {87.444, 469, 0.168}});
+    labpatterns::CURVE slope;
+    slope.base = 1539.0, slope.slope = -14.732;
+    const DRAWS d = SEARCHED(lines, true, slope, 1300u, 20, {68.313});
+    EXPECT_LE(d.lost, d.cases / 10) << d.lost << " of " << d.cases << " times 68.313 lost";
+}
+
 }  // namespace
