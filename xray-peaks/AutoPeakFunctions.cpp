@@ -1486,6 +1486,26 @@ void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const f
 std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
 std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
 
+// The fits (amplitude, width, location) summed at x, on no background.
+float FITS_AT(const std::vector<PEAK_RECORD>& fits, float x) {
+    float sum = 0.0f, unused[4];
+    for (const PEAK_RECORD& o : fits) {
+        const float p[4] = {o[0], o[1], o[2], 0.0f};
+        float y = 0.0f;
+        COMMON_PEAK_FIT_FUNCS(y, unused, x, p, 4);
+        sum += y;
+    }
+    return sum;
+}
+
+// The stored peaks' fits (amplitude, width, location).
+std::vector<PEAK_RECORD> STORED_FITS() {
+    const auto& s = X_RAY_PEAK_STORE;
+    std::vector<PEAK_RECORD> stored;
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) stored.push_back({s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], s.PEAK_LOCS[SLOT(i)], 0.0f});
+    return stored;
+}
+
 // A line (amplitude, width, location, offset) alone again, the others' fits (amplitude,
 // width, location) taken off the points' height above the background under the lines, on
 // a straight background over a full width either side of it (its K-alpha-2 line too):
@@ -1503,15 +1523,8 @@ bool LINE_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEA
     std::vector<float> xs, ys;
     for (int m = a; m <= b; ++m) {
         const float x = PRIMARY_X()[SLOT(m)];
-        float sum = 0.0f, unused[4];
-        for (const PEAK_RECORD& o : others) {
-            const float p[4] = {o[0], o[1], o[2], 0.0f};
-            float y = 0.0f;
-            COMMON_PEAK_FIT_FUNCS(y, unused, x, p, 4);
-            sum += y;
-        }
         xs.push_back(x);
-        ys.push_back(lv.NET[SLOT(m)] - sum);
+        ys.push_back(lv.NET[SLOT(m)] - FITS_AT(others, x));
     }
     q[0] = line[0], q[1] = line[1], q[2] = loc, q[3] = line[3], q[4] = 0.0f;
     if (!FIT_QUIETLY(xs, ys, q, 5, LINE_ON_A_SLOPE)) return false;
@@ -1644,8 +1657,7 @@ constexpr float SHARED_FIT_REACH = 0.5f;
 void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW>& windows) {
     auto& s = X_RAY_PEAK_STORE;
     if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
-    std::vector<PEAK_RECORD> stored;
-    for (int i = 1; i <= s.NUM_PEAKS; ++i) stored.push_back({s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], s.PEAK_LOCS[SLOT(i)], 0.0f});
+    const std::vector<PEAK_RECORD> stored = STORED_FITS();
     std::vector<float> alone(stored.size(), std::nanf(""));
     for (int i = 1; i <= s.NUM_PEAKS; ++i) {
         if (!windows[SLOT(i)].SHARED) continue;
@@ -1677,8 +1689,7 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
     auto& s = X_RAY_PEAK_STORE;
     if (!widths.KNOWN || windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
     const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
-    std::vector<PEAK_RECORD> stored;
-    for (int i = 1; i <= s.NUM_PEAKS; ++i) stored.push_back({s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], s.PEAK_LOCS[SLOT(i)], 0.0f});
+    std::vector<PEAK_RECORD> stored = STORED_FITS();
     const auto near = [&](float at, float half) {
         return std::any_of(stored.begin(), stored.end(), [&](const PEAK_RECORD& r) {
             return std::fabs(r[2] - at) < half || (doublet && std::fabs(KALPHA2_OF(r[2]) - at) < half);
@@ -1693,12 +1704,7 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
         if (!LINE_ALONE(lv, {std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f), width, top, 0.0f}, stored, q, noise)) continue;
         const PEAK_RECORD rec{q[0], q[1], q[2], q[3]};
         const float height = HEIGHT_OF(rec), full = PEAK_FULL_WIDTH(q[1]);
-        float others = 0.0f, unused[4];
-        for (const PEAK_RECORD& o : stored) {
-            float y = 0.0f;
-            COMMON_PEAK_FIT_FUNCS(y, unused, q[2], o, 4);
-            others += y;
-        }
+        const float others = FITS_AT(stored, q[2]);
         if (!(height >= lv.MARGIN) || !(height >= EVIDENCE * noise) || !widths.HOLDS(q[1], q[2]) ||
             !(std::fabs(q[2] - top) < half) || near(q[2], 0.5f * full) || !(q[3] >= -0.25f * height - EVIDENCE * noise) ||
             !(DATA_ABOVE_BACKGROUND(lv, q[2]) - others >= 0.5f * height) || KALPHA2_LINE(lv, q[2], height, full))
