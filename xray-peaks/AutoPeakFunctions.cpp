@@ -1506,40 +1506,52 @@ std::vector<PEAK_RECORD> STORED_FITS() {
     return stored;
 }
 
-// A line (amplitude, width, location, offset) alone again, the others' fits (amplitude,
-// width, location) taken off the points' height above the background under the lines, on
-// a straight background over a full width either side of it (its K-alpha-2 line too):
-// their flanks, which the profile follows only near their tops, lean on it there as a
-// slope. The fit (amplitude, width, location, offset, slope) in q and the noise of the
-// points about it; false when the fit fails.
-bool LINE_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float (&q)[5],
-                float& noise) {
-    const float loc = line[2], f = PEAK_FULL_WIDTH(line[1]);
-    float top = loc;
-    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(loc))) top = KALPHA2_OF(loc);
+// The model (its parameters p) fitted to the points from a full width f below lo to one
+// above hi (above hi's K-alpha-2 line in doublet mode), their heights above the background
+// under the lines less the others' fits (amplitude, width, location): how it explains them
+// (no CHI when the fit fails).
+FIT_QUALITY FIT_ALONE(const LEVELS& lv, float lo, float hi, float f, const std::vector<PEAK_RECORD>& others,
+                      std::span<float> p, FIT_MODEL model) {
+    FIT_QUALITY q;
+    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(hi))) hi = KALPHA2_OF(hi);
     int a = 1, b = 0;
-    INT_BOUNDS_IN_WINDOW(loc - f, top + f, PRIMARY_SPEC, a, b);
-    if (b - a + 1 < 10) return false;
+    INT_BOUNDS_IN_WINDOW(lo - f, hi + f, PRIMARY_SPEC, a, b);
+    if (b - a + 1 < 10) return q;
     std::vector<float> xs, ys;
     for (int m = a; m <= b; ++m) {
         const float x = PRIMARY_X()[SLOT(m)];
         xs.push_back(x);
         ys.push_back(lv.NET[SLOT(m)] - FITS_AT(others, x));
     }
-    q[0] = line[0], q[1] = line[1], q[2] = loc, q[3] = line[3], q[4] = 0.0f;
-    if (!FIT_QUIETLY(xs, ys, q, 5, LINE_ON_A_SLOPE)) return false;
-    std::vector<float> steps;   // the noise as QUALITY_OF measures it
-    float previous = 0.0f, unused[5];
+    const int na = static_cast<int>(p.size());
+    if (!FIT_QUIETLY(xs, ys, p, na, model)) return q;
+    std::vector<float> steps, unused(p.size());   // the noise as QUALITY_OF measures it
+    float previous = 0.0f, chi = 0.0f;
     for (std::size_t k = 0; k < xs.size(); ++k) {
         float y = 0.0f;
-        LINE_ON_A_SLOPE(y, unused, xs[k], q, 5);
+        model(y, unused, xs[k], p, na);
         const float left = ys[k] - y;
+        chi += left * left;
         if (k > 0) steps.push_back(std::fabs(left - previous));
         previous = left;
     }
     std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-    noise = steps[steps.size() / 2] / 0.954f;
-    return true;
+    q.NOISE = steps[steps.size() / 2] / 0.954f;
+    q.CHI = chi;
+    q.POINTS = static_cast<int>(xs.size());
+    return q;
+}
+
+// A line (amplitude, width, location, offset) alone again, the others' fits taken off the
+// points, on a straight background over a full width either side of it (FIT_ALONE): their
+// flanks, which the profile follows only near their tops, lean on it there as a slope.
+// The fit (amplitude, width, location, offset, slope) in q; false when it fails.
+bool LINE_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float (&q)[5],
+                float& noise) {
+    q[0] = line[0], q[1] = line[1], q[2] = line[2], q[3] = line[3], q[4] = 0.0f;
+    const FIT_QUALITY fit = FIT_ALONE(lv, line[2], line[2], PEAK_FULL_WIDTH(line[1]), others, q, LINE_ON_A_SLOPE);
+    noise = fit.NOISE;
+    return std::isfinite(fit.CHI);
 }
 
 // Where LINE_ALONE puts the line; NaN when that fit fails or moves the line by reach full
@@ -1695,6 +1707,21 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
             return std::fabs(r[2] - at) < half || (doublet && std::fabs(KALPHA2_OF(r[2]) - at) < half);
         });
     };
+    // whether a line fitted alone (amplitude, width, location, offset; the noise about its
+    // fit), beside the stored peaks and the other lines of its fit, is one to keep
+    const auto clear = [&](const PEAK_RECORD& rec, float noise, const std::vector<PEAK_RECORD>& beside) {
+        const float height = HEIGHT_OF(rec), full = PEAK_FULL_WIDTH(rec[1]);
+        return height >= lv.MARGIN && height >= EVIDENCE * noise && widths.HOLDS(rec[1], rec[2]) &&
+               !near(rec[2], 0.5f * full) && rec[3] >= -0.25f * height - EVIDENCE * noise &&
+               DATA_ABOVE_BACKGROUND(lv, rec[2]) - FITS_AT(stored, rec[2]) - FITS_AT(beside, rec[2]) >= 0.5f * height &&
+               !KALPHA2_LINE(lv, rec[2], height, full);
+    };
+    const auto keep = [&](const PEAK_RECORD& rec) {
+        const int before = s.NUM_PEAKS;
+        const float full = PEAK_FULL_WIDTH(rec[1]);
+        STORE_FIT(rec, true, lv, {rec[2] - full, rec[2] + full, 0}, windows);
+        if (s.NUM_PEAKS == before + 1) stored.push_back({rec[0], rec[1], rec[2], 0.0f});
+    };
     for (const CANDIDATE& c : candidates) {
         if (c.PART.RAISED || c.LOW_GROUND) continue;
         const float top = PRIMARY_X()[SLOT(c.PART.TOP)];
@@ -1703,15 +1730,32 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
         float q[5], noise = 0.0f;
         if (!LINE_ALONE(lv, {std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f), width, top, 0.0f}, stored, q, noise)) continue;
         const PEAK_RECORD rec{q[0], q[1], q[2], q[3]};
-        const float height = HEIGHT_OF(rec), full = PEAK_FULL_WIDTH(q[1]);
-        const float others = FITS_AT(stored, q[2]);
-        if (!(height >= lv.MARGIN) || !(height >= EVIDENCE * noise) || !widths.HOLDS(q[1], q[2]) ||
-            !(std::fabs(q[2] - top) < half) || near(q[2], 0.5f * full) || !(q[3] >= -0.25f * height - EVIDENCE * noise) ||
-            !(DATA_ABOVE_BACKGROUND(lv, q[2]) - others >= 0.5f * height) || KALPHA2_LINE(lv, q[2], height, full))
+        if (std::fabs(q[2] - top) < half && clear(rec, noise, {})) {
+            keep(rec);
             continue;
-        const int before = s.NUM_PEAKS;
-        STORE_FIT(rec, true, lv, {q[2] - full, q[2] + full, 0}, windows);
-        if (s.NUM_PEAKS == before + 1) stored.push_back({q[0], q[1], q[2], 0.0f});
+        }
+        // A fit far wider than a line is two lines fitted as one: they are fitted as two of
+        // one width, the run's top and a line beside it on either side (the better fit), and
+        // each is kept on the same terms within the run.
+        if (!widths.TOO_WIDE(q[1], q[2])) continue;
+        const float fe = PEAK_FULL_WIDTH(width), ht = std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f);
+        float p[6] = {}, least = std::numeric_limits<float>::infinity();
+        for (const float side : {-0.8f, 0.8f}) {
+            float t[6] = {ht, width, top, 0.0f, 0.5f * ht, top + side * fe};
+            if (side < 0.0f) std::swap(t[0], t[4]), std::swap(t[2], t[5]);
+            const FIT_QUALITY fit = FIT_ALONE(lv, t[2], t[5], fe, stored, t, PEAKS_FIT_FUNCS);
+            if (fit.CHI < least) least = fit.CHI, noise = fit.NOISE, std::copy(t, t + 6, p);
+        }
+        if (!std::isfinite(least)) continue;
+        const PEAK_RECORD one{p[0], p[1], p[2], p[3]}, two{p[4], p[1], p[5], p[3]};
+        const float from = PRIMARY_X()[SLOT(c.PART.FIRST)] - half, to = PRIMARY_X()[SLOT(c.PART.LAST)] + half;
+        if (!(std::fabs(p[5] - p[2]) >= half)) continue;
+        const auto holds = [&](const PEAK_RECORD& line, const PEAK_RECORD& other) {
+            return from <= line[2] && line[2] <= to && clear(line, noise, {{other[0], other[1], other[2], 0.0f}});
+        };
+        const bool first = holds(one, two), second = holds(two, one);
+        if (first) keep(one);
+        if (second) keep(two);
     }
 }
 
