@@ -739,6 +739,13 @@ struct FIT_QUALITY {
     int WORST = 0;   // index of the largest positive difference (from 1); 0 for none
 };
 
+// The points' noise from the steps between successive differences a fit leaves (their
+// median; the steps reorder).
+float NOISE_OF_STEPS(std::vector<float>& steps) {
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    return steps[steps.size() / 2] / 0.954f;
+}
+
 FIT_QUALITY QUALITY_OF(std::span<const float> parms, FIT_MODEL model, const XRAY_FIT_WINDOW& window,
                        const std::vector<float>& y, float inset = 0.0f) {
     FIT_QUALITY q;
@@ -763,8 +770,7 @@ FIT_QUALITY QUALITY_OF(std::span<const float> parms, FIT_MODEL model, const XRAY
             worst = around, q.WORST = first + static_cast<int>(k);
         if (k > 0) steps.push_back(std::fabs(left[k] - left[k - 1]));
     }
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-    q.NOISE = steps[steps.size() / 2] / 0.954f;
+    q.NOISE = NOISE_OF_STEPS(steps);
     q.CHI = chi;
     q.POINTS = last - first + 1;
     return q;
@@ -1525,7 +1531,7 @@ FIT_QUALITY FIT_ALONE(const LEVELS& lv, float lo, float hi, float f, const std::
     }
     const int na = static_cast<int>(p.size());
     if (!FIT_QUIETLY(xs, ys, p, na, model)) return q;
-    std::vector<float> steps, unused(p.size());   // the noise as QUALITY_OF measures it
+    std::vector<float> steps, unused(p.size());
     float previous = 0.0f, chi = 0.0f;
     for (std::size_t k = 0; k < xs.size(); ++k) {
         float y = 0.0f;
@@ -1535,8 +1541,7 @@ FIT_QUALITY FIT_ALONE(const LEVELS& lv, float lo, float hi, float f, const std::
         if (k > 0) steps.push_back(std::fabs(left - previous));
         previous = left;
     }
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-    q.NOISE = steps[steps.size() / 2] / 0.954f;
+    q.NOISE = NOISE_OF_STEPS(steps);
     q.CHI = chi;
     q.POINTS = static_cast<int>(xs.size());
     return q;
@@ -1725,10 +1730,11 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
     for (const CANDIDATE& c : candidates) {
         if (c.PART.RAISED || c.LOW_GROUND) continue;
         const float top = PRIMARY_X()[SLOT(c.PART.TOP)];
-        const float width = widths.EXPECTED(top), half = 0.5f * PEAK_FULL_WIDTH(width);
+        const float width = widths.EXPECTED(top), fe = PEAK_FULL_WIDTH(width), half = 0.5f * fe;
         if (near(top, half)) continue;
+        const float ht = std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f);
         float q[5], noise = 0.0f;
-        if (!LINE_ALONE(lv, {std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f), width, top, 0.0f}, stored, q, noise)) continue;
+        if (!LINE_ALONE(lv, {ht, width, top, 0.0f}, stored, q, noise)) continue;
         const PEAK_RECORD rec{q[0], q[1], q[2], q[3]};
         if (std::fabs(q[2] - top) < half && clear(rec, noise, {})) {
             keep(rec);
@@ -1738,7 +1744,6 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
         // one width, the run's top and a line beside it on either side (the better fit), and
         // each is kept on the same terms within the run.
         if (!widths.TOO_WIDE(q[1], q[2])) continue;
-        const float fe = PEAK_FULL_WIDTH(width), ht = std::max(ABOVE_BACKGROUND(lv, c.PART.TOP), 1.0f);
         float p[6] = {}, least = std::numeric_limits<float>::infinity();
         for (const float side : {-0.8f, 0.8f}) {
             float t[6] = {ht, width, top, 0.0f, 0.5f * ht, top + side * fe};
@@ -1746,10 +1751,9 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
             const FIT_QUALITY fit = FIT_ALONE(lv, t[2], t[5], fe, stored, t, PEAKS_FIT_FUNCS);
             if (fit.CHI < least) least = fit.CHI, noise = fit.NOISE, std::copy(t, t + 6, p);
         }
-        if (!std::isfinite(least)) continue;
+        if (!std::isfinite(least) || !(std::fabs(p[5] - p[2]) >= half)) continue;
         const PEAK_RECORD one{p[0], p[1], p[2], p[3]}, two{p[4], p[1], p[5], p[3]};
         const float from = PRIMARY_X()[SLOT(c.PART.FIRST)] - half, to = PRIMARY_X()[SLOT(c.PART.LAST)] + half;
-        if (!(std::fabs(p[5] - p[2]) >= half)) continue;
         const auto holds = [&](const PEAK_RECORD& line, const PEAK_RECORD& other) {
             return from <= line[2] && line[2] <= to && clear(line, noise, {{other[0], other[1], other[2], 0.0f}});
         };
