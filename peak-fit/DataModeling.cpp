@@ -133,13 +133,18 @@ void COMMON_PEAK_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<c
 }
 
 void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    LINES_SHARING_A_WIDTH(COMMON_PEAK_FIT_FUNCS, y, dyda, x, parms, na);
+}
+
+void LINES_SHARING_A_WIDTH(FIT_MODEL line, float& y, std::span<float> dyda, float x, std::span<const float> parms,
+                           int na) {
     for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
     y = 0.0f;
     const auto n = static_cast<std::size_t>(na);
     if (na < 4 || na % 2 != 0 || dyda.size() < n || parms.size() < n) return;
     const float first[4] = {parms[0], parms[1], parms[2], parms[3]};
     float d[4] = {};
-    COMMON_PEAK_FIT_FUNCS(y, d, x, first, 4);
+    line(y, std::span<float>(d), x, std::span<const float>(first), 4);
     dyda[0] = d[0];
     dyda[1] = d[1];
     dyda[2] = d[2];
@@ -147,7 +152,7 @@ void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const f
     for (std::size_t k = 4; k + 1 < n; k += 2) {
         const float more[4] = {parms[k], parms[1], parms[k + 1], 0.0f};
         float yk = 0.0f;
-        COMMON_PEAK_FIT_FUNCS(yk, d, x, more, 4);
+        line(yk, std::span<float>(d), x, std::span<const float>(more), 4);
         y += yk;
         dyda[1] += d[1];
         dyda[k] = d[0];

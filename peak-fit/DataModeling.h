@@ -40,6 +40,11 @@ void PEAK_PROFILE(int shape, int kind, float wave1, float wave2, float& y, std::
 // each other's fits.
 void PEAKS_FIT_FUNCS(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na);
 
+// The same sum with each peak drawn by line (a model of amplitude, width, location and
+// background, na 4).
+void LINES_SHARING_A_WIDTH(FIT_MODEL line, float& y, std::span<float> dyda, float x, std::span<const float> parms,
+                           int na);
+
 // 2-theta (degrees) of the K-alpha-2 reflection whose K-alpha-1 lies at two_theta, and
 // its offset from two_theta (formed without cancellation, so narrow doublets keep their
 // digits). Not a number when no such reflection exists (zero wavelength, sine beyond 1).

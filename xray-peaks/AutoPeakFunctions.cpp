@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -1444,20 +1445,26 @@ bool TWO_AS_ONE(const CANDIDATE_FIT& one, const FIT_QUALITY& q, const LEVELS& lv
     return std::fabs(best[1]) < 0.75f * wide && within(a) && within(b) && CLEAR_PAIR(a, b, full);
 }
 
-// The widths of the first fits that are clear lines: inside their own run, on a
-// background not sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of their height high,
-// and no two lines fitted as one. (Where lines have close neighbours such fits can be
-// half the clear ones, and the trend through them made the pairs' own fits of two too
-// narrow for lines.) Lines found on low ground, below the threshold, are judged by these
-// widths and set none: with theirs, more cells came out wrong on generated patterns.
+// Whether a candidate's first fit is a clear line: inside its own run, on a background not
+// sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of its height high, and no two lines
+// fitted as one.
+bool CLEAR_LINE(const CANDIDATE& c, const LEVELS& lv) {
+    if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND) return false;
+    const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
+    return FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE) &&
+           HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]) &&
+           !TWO_AS_ONE(c.FIRST, q, lv);
+}
+
+// The widths of the first fits that are clear lines (CLEAR_LINE). (Where lines have close
+// neighbours other fits can be half the clear ones, and the trend through them made the
+// pairs' own fits of two too narrow for lines.) Lines found on low ground, below the
+// threshold, are judged by these widths and set none: with theirs, more cells came out
+// wrong on generated patterns.
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
     for (const CANDIDATE& c : candidates) {
-        if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND) continue;
-        const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
-        if (!FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE)) continue;
-        if (!(HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]))) continue;
-        if (TWO_AS_ONE(c.FIRST, q, lv)) continue;
+        if (!CLEAR_LINE(c, lv)) continue;
         xs.push_back(c.FIRST.REC[2]);
         ws.push_back(std::fabs(c.FIRST.REC[1]));
     }
@@ -1475,13 +1482,57 @@ constexpr float NEIGHBOURS_APART = 4.0f;
 constexpr float NEIGHBOURS_MARGIN = 2.0f;
 constexpr float NEIGHBOURS_CLOSE = 1.7f;
 
-// One line of the preferences' profile on a straight background: amplitude, width,
-// location, background at the location, and the background's slope.
+// Measured lines carry tails the Gaussian lacks. Where a neighbour's fit is taken off the
+// points, the tail it leaves leans on the line beside it and pulls that line's location
+// (noise-free, in doublet mode, a line a seventh as high 2.3 widths above a strong one by
+// 0.010 degrees; on generated patterns such lines moved calcite's c edge by five times its
+// error). The fits of lines alone and of their neighbours take the lines' tails in as
+// a share of a Lorentzian of the same height and full width: the pattern's own share
+// (TAIL_SHARE_OF), set for one search.
+float TAIL_SHARE = 0.0f;
+
+// The Gaussian of the preferences (amplitude, width, location, background) with a share eta
+// of it a Lorentzian of the same height and full width; the derivative by eta in deta.
+void TAILED_PROFILE(float eta, float& y, std::span<float> dyda, float& deta, float x, std::span<const float> parms) {
+    const int kind = PREFERENCES.DOUBLET_MODE;
+    float g = 0.0f, dg[4] = {}, l = 0.0f, dl[4] = {};
+    PEAK_PROFILE(PEAK_SHAPE_GAUSS, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, g, dg, x, parms, 4);
+    const float k = 2.0f * std::sqrt(std::log(2.0f)), pi = std::numbers::pi_v<float>;
+    const float full = k * parms[1];
+    const float lp[4] = {parms[0] * pi * full / 2.0f, full, parms[2], 0.0f};
+    PEAK_PROFILE(PEAK_SHAPE_LORENTZ, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, l, dl, x, lp, 4);
+    y = (1.0f - eta) * (g - parms[3]) + eta * l + parms[3];
+    deta = l - (g - parms[3]);
+    dyda[0] = (1.0f - eta) * dg[0] + eta * dl[0] * pi * full / 2.0f;
+    dyda[1] = (1.0f - eta) * dg[1] + eta * (dl[0] * parms[0] * pi * k / 2.0f + dl[1] * k);
+    dyda[2] = (1.0f - eta) * dg[2] + eta * dl[2];
+    dyda[3] = 1.0f;
+}
+
+// TAILED_PROFILE with TAIL_SHARE; with no share or another profile than the Gaussian, the
+// preferences' profile as it stands.
+void TAILED_LINE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    if (!(TAIL_SHARE > 0.0f) || PREFERENCES.PEAK_SHAPE != PEAK_SHAPE_GAUSS || na != 4 || dyda.size() < 4) {
+        COMMON_PEAK_FIT_FUNCS(y, dyda, x, parms, na);
+        return;
+    }
+    float deta = 0.0f;
+    TAILED_PROFILE(TAIL_SHARE, y, dyda, deta, x, parms);
+}
+
+// Lines of TAILED_LINE sharing one width and one background, the parameters as
+// PEAKS_FIT_FUNCS takes them.
+void TAILED_LINES(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    LINES_SHARING_A_WIDTH(TAILED_LINE, y, dyda, x, parms, na);
+}
+
+// One line (TAILED_LINE) on a straight background: amplitude, width, location, background
+// at the location, and the background's slope.
 void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
     for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
     y = 0.0f;
     if (na != 5 || dyda.size() < 5 || parms.size() < 5) return;
-    COMMON_PEAK_FIT_FUNCS(y, dyda.first(4), x, parms.first(4), 4);
+    TAILED_LINE(y, dyda.first(4), x, parms.first(4), 4);
     y += parms[4] * (x - parms[2]);
     dyda[2] -= parms[4];
     dyda[4] = x - parms[2];
@@ -1492,13 +1543,13 @@ void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const f
 std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
 std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
 
-// The fits (amplitude, width, location) summed at x, on no background.
+// The fits (amplitude, width, location; TAILED_LINE) summed at x, on no background.
 float FITS_AT(const std::vector<PEAK_RECORD>& fits, float x) {
     float sum = 0.0f, unused[4];
     for (const PEAK_RECORD& o : fits) {
         const float p[4] = {o[0], o[1], o[2], 0.0f};
         float y = 0.0f;
-        COMMON_PEAK_FIT_FUNCS(y, unused, x, p, 4);
+        TAILED_LINE(y, unused, x, p, 4);
         sum += y;
     }
     return sum;
@@ -1559,12 +1610,63 @@ bool LINE_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEA
     return std::isfinite(fit.CHI);
 }
 
+// TAILED_PROFILE on a straight background, its share free: amplitude, width, location,
+// background at the location, slope, share.
+void SHARE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    for (int i = 0; i < na && static_cast<std::size_t>(i) < dyda.size(); ++i) dyda[static_cast<std::size_t>(i)] = 0.0f;
+    y = 0.0f;
+    if (na != 6 || dyda.size() < 6 || parms.size() < 6) return;
+    TAILED_PROFILE(parms[5], y, dyda.first(4), dyda[5], x, parms.first(4));
+    y += parms[4] * (x - parms[2]);
+    dyda[2] -= parms[4];
+    dyda[4] = x - parms[2];
+}
+
+// The share of the measured lines' profile in tails the Gaussian lacks (TAILED_PROFILE):
+// the share fitted to each clear line with no other run's top within TAIL_REACH full widths
+// over that reach, the median over the lines (each held to 0 to 1). 0 with fewer than
+// three such lines or with another profile than the Gaussian.
+constexpr float TAIL_REACH = 2.5f;
+float TAIL_SHARE_OF(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
+    if (PREFERENCES.PEAK_SHAPE != PEAK_SHAPE_GAUSS) return 0.0f;
+    const auto& x = PRIMARY_X();
+    std::vector<float> shares;
+    for (const CANDIDATE& c : candidates) {
+        if (!CLEAR_LINE(c, lv)) continue;
+        const PEAK_RECORD& rec = c.FIRST.REC;
+        const float full = PEAK_FULL_WIDTH(rec[1]), at = rec[2];
+        const float hi = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(at)) ? KALPHA2_OF(at) : at;
+        if (std::any_of(candidates.begin(), candidates.end(), [&](const CANDIDATE& o) {
+                const float top = x[SLOT(o.PART.TOP)];
+                return &o != &c && top > at - TAIL_REACH * full && top < hi + TAIL_REACH * full &&
+                       std::fabs(top - hi) > 0.5f * full;
+            }))
+            continue;
+        float q[6] = {HEIGHT_OF(rec), rec[1], rec[2], 0.0f, 0.0f, 0.5f};
+        const FIT_QUALITY fit = FIT_ALONE(lv, at, at, TAIL_REACH * full, {}, q, SHARE_ON_A_SLOPE);
+        if (std::isfinite(fit.CHI) && std::isfinite(q[5]) && q[0] > 0.0f) shares.push_back(std::clamp(q[5], 0.0f, 1.0f));
+    }
+    if (shares.size() < 3) return 0.0f;
+    std::nth_element(shares.begin(), shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2), shares.end());
+    return shares[shares.size() / 2];
+}
+
 // Where LINE_ALONE puts the line; NaN when that fit fails or moves the line by reach full
-// widths or more.
+// widths or more. In a dense cluster whose stored fits are rough (several lines fitted as
+// one, far wider than a line), the tails of those fits can bend the line's fit past its
+// reach; it is then fitted again beside the fits without tails.
 float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
-    float q[5], noise = 0.0f;
-    const bool ok = LINE_ALONE(lv, line, others, q, noise);
-    return ok && q[0] > 0.0f && std::fabs(q[2] - line[2]) < reach * PEAK_FULL_WIDTH(line[1]) ? q[2] : std::nanf("");
+    const auto located = [&]() {
+        float q[5], noise = 0.0f;
+        const bool ok = LINE_ALONE(lv, line, others, q, noise);
+        return ok && q[0] > 0.0f && std::fabs(q[2] - line[2]) < reach * PEAK_FULL_WIDTH(line[1]) ? q[2] : std::nanf("");
+    };
+    const float at = located();
+    if (std::isfinite(at) || !(TAIL_SHARE > 0.0f)) return at;
+    const float share = std::exchange(TAIL_SHARE, 0.0f);
+    const float plain = located();
+    TAIL_SHARE = share;
+    return plain;
 }
 
 // Line k of a joint fit p (one common width) alone again (LOCATION_ALONE), within a quarter
@@ -1612,7 +1714,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
     }
     const std::span<const float> xs(PRIMARY_X().data() + SLOT(from), static_cast<std::size_t>(to - from + 1));
     const std::span<const float> ys(lv.NET.data() + SLOT(from), xs.size());
-    if (!FIT_QUIETLY(xs, ys, p, static_cast<int>(na), PEAKS_FIT_FUNCS) ||
+    if (!FIT_QUIETLY(xs, ys, p, static_cast<int>(na), TAILED_LINES) ||
         !widths.HOLDS(p[1], 0.5f * (s.PEAK_LOCS[SLOT(lo)] + s.PEAK_LOCS[SLOT(hi)])))
         return;
     for (std::size_t k = 0; k < lines; ++k)
@@ -1858,6 +1960,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     const bool ask = PREFERENCES.PEAK_ACCEPT_ASK;
     PREFERENCES.PEAK_ACCEPT_ASK = false;
     GET_XRAY_TOL();
+    TAIL_SHARE = 0.0f;
     if (XRAY_PAGE.SHOW_WAIT_CURSOR) XRAY_PAGE.SHOW_WAIT_CURSOR(true);
     for (int i = 1, n = X_RAY_PEAK_STORE.NUM_PEAKS; i <= n; ++i) REMOVE_PEAK(i);
 
@@ -1912,6 +2015,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     // Each candidate gives its first fit, or its refit where that is a line on its own
     // evidence; a fit that leaves a second line in its window gives both lines.
     const LINE_WIDTHS clear = CLEAR_LINE_WIDTHS(candidates, lv);
+    TAIL_SHARE = TAIL_SHARE_OF(candidates, lv);
     std::vector<KEPT_LINE> kept;
     // The kept line of the candidate before, when it is a line on its own evidence inside
     // its own part of a run: with such a line of the next part the valley between them
@@ -1999,6 +2103,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     FIT_NEIGHBOURS_TOGETHER(lv, clear);
     LOCATE_SHARED_FITS_ALONE(lv, windows);
     KEEP_LINES_OF_EMPTY_RUNS(candidates, lv, clear, windows);
+    TAIL_SHARE = 0.0f;
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();
     PREPARE_REFINE_BUTTON();

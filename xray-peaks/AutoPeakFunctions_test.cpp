@@ -1596,6 +1596,33 @@ TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     }
 }
 
+TEST_F(AutoPeaks, AWeakLineBesideAStrongOneIsLocatedPastTheStrongLinesTail) {
+    // A line a seventh as high as its neighbour 2.3 and 2.6 widths below it. The measured
+    // lines have tails the Gaussian lacks; with the neighbour's Gaussian fit taken off, its
+    // tail leaned on the weak line as a slope and pulled it up to 0.010 degrees off in
+    // doublet mode, noise-free.
+    const double width = labpatterns::FWHM_AT(60.0);
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        for (double apart : {2.3, 2.6}) {
+            const double weak = 60.0 + apart * width;
+            const auto lines = WITH_CONTEXT({{60.0, 0.0, width, 6000.0, {}}, {weak, 0.0, width, 850.0, {}}});
+            const labpatterns::PATTERN clean =
+                labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, labpatterns::BACKGROUND::SLOPING);
+            LOAD_PATTERN(clean);
+            AUTO_FIND_XRAY_PEAKS();
+            EXPECT_LE(std::fabs(OFF(weak)), 0.001) << doublet << " " << apart << " noise-free";
+            double off = 0.0;
+            for (int d = 1; d <= 20; ++d) {
+                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 3300u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                off += OFF(weak) / 20.0;
+            }
+            EXPECT_LE(std::fabs(off), 0.002) << doublet << " " << apart << " on average over 20 draws";
+        }
+    }
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
