@@ -1526,6 +1526,14 @@ void TAILED_LINES(float& y, std::span<float> dyda, float x, std::span<const floa
     LINES_SHARING_A_WIDTH(TAILED_LINE, y, dyda, x, parms, na);
 }
 
+// The slope parms[4] of a line's straight background (per degree from its location
+// parms[2]) added to the line's model and its derivatives.
+void ADD_SLOPE(float& y, std::span<float> dyda, float x, std::span<const float> parms) {
+    y += parms[4] * (x - parms[2]);
+    dyda[2] -= parms[4];
+    dyda[4] = x - parms[2];
+}
+
 // One line (TAILED_LINE) on a straight background: amplitude, width, location, background
 // at the location, and the background's slope.
 void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
@@ -1533,9 +1541,7 @@ void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const f
     y = 0.0f;
     if (na != 5 || dyda.size() < 5 || parms.size() < 5) return;
     TAILED_LINE(y, dyda.first(4), x, parms.first(4), 4);
-    y += parms[4] * (x - parms[2]);
-    dyda[2] -= parms[4];
-    dyda[4] = x - parms[2];
+    ADD_SLOPE(y, dyda, x, parms);
 }
 
 // Where peak k of a joint fit keeps its amplitude and location in the parameters
@@ -1617,9 +1623,7 @@ void SHARE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const 
     y = 0.0f;
     if (na != 6 || dyda.size() < 6 || parms.size() < 6) return;
     TAILED_PROFILE(parms[5], y, dyda.first(4), dyda[5], x, parms.first(4));
-    y += parms[4] * (x - parms[2]);
-    dyda[2] -= parms[4];
-    dyda[4] = x - parms[2];
+    ADD_SLOPE(y, dyda, x, parms);
 }
 
 // The share of the measured lines' profile in tails the Gaussian lacks (TAILED_PROFILE):
