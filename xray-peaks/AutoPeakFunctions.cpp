@@ -1359,7 +1359,9 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
     if (net) rec[3] += BACKGROUND_AT(lv, rec[2]);
     const int before = X_RAY_PEAK_STORE.NUM_PEAKS;
     MANAGE_PEAK_INFO(PEAKS_ADD_DELETE, PEAK_ADD, 0, 0, rec);
-    if (X_RAY_PEAK_STORE.NUM_PEAKS == before + 1) windows.push_back(window);
+    if (X_RAY_PEAK_STORE.NUM_PEAKS != before + 1) return;
+    windows.push_back(window);
+    windows.back().NET = net;
 }
 
 // Proves lines a and b two lines: their groups become one, so that the close-pair weeding
@@ -1869,6 +1871,79 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
     }
 }
 
+// The slope of the background under the lines from x = from to x = to (least squares);
+// NaN over fewer than five points.
+double BACKGROUND_SLOPE(const LEVELS& lv, float from, float to) {
+    int a = 1, b = 0;
+    INT_BOUNDS_IN_WINDOW(from, to, PRIMARY_SPEC, a, b);
+    if (b - a + 1 < 5) return std::nan("");
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int m = a; m <= b; ++m) {
+        const double x = static_cast<double>(PRIMARY_X()[SLOT(m)]), y = static_cast<double>(lv.BACKGROUND[SLOT(m)]);
+        sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double n = b - a + 1;
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// The single-peak fit's flat background cannot follow a sloping one (an amorphous hump's
+// flank), and a line fitted to the spectrum's own points there is pulled uphill: the
+// Gaussian leans into the slope by about the root of 2 times the slope times the square of
+// its width over its height (0.012 degrees in one draw, several times the counting noise's
+// own error of the location). Where such a stored peak stands alone in its window (no other
+// peak nor K-alpha-2 line within two full widths of it) and the background under the lines
+// falls or rises the same way on both sides of it, from two to SLOPE_READ full widths
+// away (the steeper side at most twice as steep: a line the search left out bends that
+// curve on one side only), the peak is fitted again in its window to the points less that
+// slope. It takes the new location when the slope changes the background over half the
+// window by more than three times the counting noise of one point there (on a flat
+// background nothing changes) and the location moved by less than a quarter of a width.
+constexpr float SLOPE_READ = 10.0f;
+void LOCATE_LINES_ON_A_SLOPE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW>& windows) {
+    auto& s = X_RAY_PEAK_STORE;
+    if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
+    const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
+    const auto upper = [&](float at) { return doublet && std::isfinite(KALPHA2_OF(at)) ? KALPHA2_OF(at) : at; };
+    std::vector<float> located(windows.size(), std::nanf(""));
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        const float at = s.PEAK_LOCS[SLOT(i)], full = PEAK_FULL_WIDTH(s.PEAK_WID[SLOT(i)]);
+        const XRAY_FIT_WINDOW& window = windows[SLOT(i)];
+        if (window.NET) continue;
+        const float lo = window.XMIN - 2.0f * full, hi = std::max(window.XMAX, upper(at)) + 2.0f * full;
+        bool alone = true;
+        for (int o = 1; o <= s.NUM_PEAKS && alone; ++o) {
+            const float other = s.PEAK_LOCS[SLOT(o)];
+            alone = o == i || ((other <= lo || other >= hi) && (upper(other) <= lo || upper(other) >= hi));
+        }
+        if (!alone) continue;
+        const double below = BACKGROUND_SLOPE(lv, at - SLOPE_READ * full, at - 2.0f * full);
+        const double above = BACKGROUND_SLOPE(lv, upper(at) + 2.0f * full, upper(at) + SLOPE_READ * full);
+        if (!(below * above > 0.0) || std::fabs(below) > 2.0 * std::fabs(above) || std::fabs(above) > 2.0 * std::fabs(below))
+            continue;
+        const double slope = 0.5 * (below + above);
+        const float background = std::max(s.PEAK_BG[SLOT(i)], 1.0f);
+        const double half = 0.5 * static_cast<double>(window.XMAX - window.XMIN);
+        if (!(std::fabs(slope) * half > 3.0 * static_cast<double>(std::sqrt(background)))) continue;
+        int a = 1, b = 0;
+        INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, a, b);
+        if (b - a + 1 < 10) continue;
+        std::vector<float> xs, ys;
+        for (int m = a; m <= b; ++m) {
+            const float x = PRIMARY_X()[SLOT(m)];
+            xs.push_back(x);
+            ys.push_back(PRIMARY_Y()[SLOT(m)] - static_cast<float>(slope * static_cast<double>(x - at)));
+        }
+        float q[4] = {s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], at, s.PEAK_BG[SLOT(i)]};
+        if (FIT_QUIETLY(xs, ys, q, 4, COMMON_PEAK_FIT_FUNCS) && q[0] > 0.0f && std::fabs(q[2] - at) < 0.25f * full)
+            located[SLOT(i)] = q[2];
+    }
+    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
+        if (!std::isfinite(located[SLOT(i)])) continue;
+        s.PEAK_LOCS[SLOT(i)] = located[SLOT(i)];
+        LOCATED_AGAIN(i);
+    }
+}
+
 }  // namespace
 
 void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background) {
@@ -2107,6 +2182,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     FIT_NEIGHBOURS_TOGETHER(lv, clear);
     LOCATE_SHARED_FITS_ALONE(lv, windows);
     KEEP_LINES_OF_EMPTY_RUNS(candidates, lv, clear, windows);
+    LOCATE_LINES_ON_A_SLOPE(lv, windows);
     TAIL_SHARE = 0.0f;
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();

@@ -19,6 +19,7 @@ struct XRAY_FIT_WINDOW {
     float XMIN = 0.0f, XMAX = 0.0f;
     int GROUP = 0;
     bool SHARED = false;
+    bool NET = false;   // fitted to the points' height above the background under the lines
 };
 
 struct XRAY_PEAK_STATS {

@@ -1623,6 +1623,29 @@ TEST_F(AutoPeaks, AWeakLineBesideAStrongOneIsLocatedPastTheStrongLinesTail) {
     }
 }
 
+TEST_F(AutoPeaks, ALineOnAHumpsFlankIsLocatedWithoutTheSlopesPull) {
+    // Lines of 10000 counts alone on either flank of a high amorphous hump, where it rises
+    // by about 3000 counts a degree under them. Fitted on a flat background they came out
+    // 0.0014 to 0.0025 degrees uphill on average over the draws, about three times the
+    // counting noise's own error of their locations.
+    labpatterns::CURVE hump;
+    hump.base = 92.0, hump.hump = 79000.0, hump.hump_at = 32.8, hump.hump_fwhm = 7.5;
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        for (double at : {25.0, 40.6}) {
+            const auto lines = WITH_CONTEXT({{at, 0.0, labpatterns::FWHM_AT(at), 10000.0, {}}});
+            const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
+            double off = 0.0;
+            for (int d = 1; d <= 20; ++d) {
+                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 4400u + static_cast<std::uint64_t>(d)));
+                AUTO_FIND_XRAY_PEAKS();
+                off += OFF(at) / 20.0;
+            }
+            EXPECT_LE(std::fabs(off), 0.0005) << doublet << " " << at << " on average over 20 draws";
+        }
+    }
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
