@@ -174,6 +174,11 @@ float KALPHA2_OF(float x) {
     return std::asin(PREFERENCES.WAVELENGTH2 / (2.0f * d)) * (2.0f / RAD_PER_DEG);
 }
 
+// Where a line at x ends on the high side: its K-alpha-2 line in doublet mode, else x.
+float HIGH_END(float x) {
+    return PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(x)) ? KALPHA2_OF(x) : x;
+}
+
 // How deep inside its fit window peak i's centre lies: the distance to the nearer edge
 // in the peak's widths. A fit whose window edge cut through the line's middle lies
 // shallow, however well it converged. NaN without a window.
@@ -1578,7 +1583,7 @@ std::vector<PEAK_RECORD> STORED_FITS() {
 FIT_QUALITY FIT_ALONE(const LEVELS& lv, float lo, float hi, float f, const std::vector<PEAK_RECORD>& others,
                       std::span<float> p, FIT_MODEL model) {
     FIT_QUALITY q;
-    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(hi))) hi = KALPHA2_OF(hi);
+    hi = HIGH_END(hi);
     int a = 1, b = 0;
     INT_BOUNDS_IN_WINDOW(lo - f, hi + f, PRIMARY_SPEC, a, b);
     if (b - a + 1 < 10) return q;
@@ -1641,7 +1646,7 @@ float TAIL_SHARE_OF(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) 
         if (!CLEAR_LINE(c, lv)) continue;
         const PEAK_RECORD& rec = c.FIRST.REC;
         const float full = PEAK_FULL_WIDTH(rec[1]), at = rec[2];
-        const float hi = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(at)) ? KALPHA2_OF(at) : at;
+        const float hi = HIGH_END(at);
         if (std::any_of(candidates.begin(), candidates.end(), [&](const CANDIDATE& o) {
                 const float top = x[SLOT(o.PART.TOP)];
                 return &o != &c && top > at - TAIL_REACH * full && top < hi + TAIL_REACH * full &&
@@ -1693,6 +1698,16 @@ void LOCATED_AGAIN(int i) {
     }
 }
 
+// Every stored peak i whose located[i] is a number moves there (LOCATED_AGAIN).
+void MOVE_PEAKS_TO(const std::vector<float>& located) {
+    auto& s = X_RAY_PEAK_STORE;
+    for (int i = 1; i <= s.NUM_PEAKS && SLOT(i) < located.size(); ++i) {
+        if (!std::isfinite(located[SLOT(i)])) continue;
+        s.PEAK_LOCS[SLOT(i)] = located[SLOT(i)];
+        LOCATED_AGAIN(i);
+    }
+}
+
 // Fits the stored peaks of group (in order of position) together to the points' height
 // above the background under the lines: one common width, one offset. The peaks take the
 // joint fit only when it converges with a width the pattern's clear lines have, every
@@ -1702,8 +1717,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
                   const std::function<float(int)>& fwhm_at) {
     auto& s = X_RAY_PEAK_STORE;
     const int lo = group.front(), hi = group.back();
-    float hi_x = s.PEAK_LOCS[SLOT(hi)];
-    if (PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA && std::isfinite(KALPHA2_OF(hi_x))) hi_x = KALPHA2_OF(hi_x);
+    const float hi_x = HIGH_END(s.PEAK_LOCS[SLOT(hi)]);
     const float xmin = std::max(s.PEAK_LOCS[SLOT(lo)] - NEIGHBOURS_MARGIN * fwhm_at(lo), MAIN_VIEW_STATE.DATA_XMIN);
     const float xmax = std::min(hi_x + NEIGHBOURS_MARGIN * fwhm_at(hi), MAIN_VIEW_STATE.DATA_XMAX);
     int from = 1, to = 0;
@@ -1793,11 +1807,7 @@ void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDO
         const float at = LOCATION_ALONE(lv, line, others, SHARED_FIT_REACH);
         if (std::fabs(at - loc) >= SHARED_FIT_LEAST_MOVE * PEAK_FULL_WIDTH(line[1])) alone[SLOT(i)] = at;
     }
-    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
-        if (!std::isfinite(alone[SLOT(i)])) continue;
-        s.PEAK_LOCS[SLOT(i)] = alone[SLOT(i)];
-        LOCATED_AGAIN(i);
-    }
+    MOVE_PEAKS_TO(alone);
 }
 
 // A run above the threshold whose top has no stored peak within half a line's width (nor,
@@ -1902,22 +1912,20 @@ constexpr float SLOPE_READ = 10.0f;
 void LOCATE_LINES_ON_A_SLOPE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW>& windows) {
     auto& s = X_RAY_PEAK_STORE;
     if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
-    const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
-    const auto upper = [&](float at) { return doublet && std::isfinite(KALPHA2_OF(at)) ? KALPHA2_OF(at) : at; };
     std::vector<float> located(windows.size(), std::nanf(""));
     for (int i = 1; i <= s.NUM_PEAKS; ++i) {
         const float at = s.PEAK_LOCS[SLOT(i)], full = PEAK_FULL_WIDTH(s.PEAK_WID[SLOT(i)]);
         const XRAY_FIT_WINDOW& window = windows[SLOT(i)];
         if (window.NET) continue;
-        const float lo = window.XMIN - 2.0f * full, hi = std::max(window.XMAX, upper(at)) + 2.0f * full;
+        const float lo = window.XMIN - 2.0f * full, hi = std::max(window.XMAX, HIGH_END(at)) + 2.0f * full;
         bool alone = true;
         for (int o = 1; o <= s.NUM_PEAKS && alone; ++o) {
             const float other = s.PEAK_LOCS[SLOT(o)];
-            alone = o == i || ((other <= lo || other >= hi) && (upper(other) <= lo || upper(other) >= hi));
+            alone = o == i || ((other <= lo || other >= hi) && (HIGH_END(other) <= lo || HIGH_END(other) >= hi));
         }
         if (!alone) continue;
         const double below = BACKGROUND_SLOPE(lv, at - SLOPE_READ * full, at - 2.0f * full);
-        const double above = BACKGROUND_SLOPE(lv, upper(at) + 2.0f * full, upper(at) + SLOPE_READ * full);
+        const double above = BACKGROUND_SLOPE(lv, HIGH_END(at) + 2.0f * full, HIGH_END(at) + SLOPE_READ * full);
         if (!(below * above > 0.0) || std::fabs(below) > 2.0 * std::fabs(above) || std::fabs(above) > 2.0 * std::fabs(below))
             continue;
         const double slope = 0.5 * (below + above);
@@ -1937,11 +1945,7 @@ void LOCATE_LINES_ON_A_SLOPE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW
         if (FIT_QUIETLY(xs, ys, q, 4, COMMON_PEAK_FIT_FUNCS) && q[0] > 0.0f && std::fabs(q[2] - at) < 0.25f * full)
             located[SLOT(i)] = q[2];
     }
-    for (int i = 1; i <= s.NUM_PEAKS; ++i) {
-        if (!std::isfinite(located[SLOT(i)])) continue;
-        s.PEAK_LOCS[SLOT(i)] = located[SLOT(i)];
-        LOCATED_AGAIN(i);
-    }
+    MOVE_PEAKS_TO(located);
 }
 
 }  // namespace

@@ -1596,6 +1596,18 @@ TEST_F(AutoPeaks, CloseNeighboursKeepTheirOwnPositions) {
     }
 }
 
+// How far off its line at two_theta the search puts the nearest peak, on average over 20
+// noise draws of clean from seed + 1 on.
+double MEAN_OFF(const labpatterns::PATTERN& clean, double two_theta, std::uint64_t seed) {
+    double off = 0.0;
+    for (int d = 1; d <= 20; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, seed + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        off += OFF(two_theta) / 20.0;
+    }
+    return off;
+}
+
 TEST_F(AutoPeaks, AWeakLineBesideAStrongOneIsLocatedPastTheStrongLinesTail) {
     // A line a seventh as high as its neighbour 2.3 and 2.6 widths below it. The measured
     // lines have tails the Gaussian lacks; with the neighbour's Gaussian fit taken off, its
@@ -1612,13 +1624,8 @@ TEST_F(AutoPeaks, AWeakLineBesideAStrongOneIsLocatedPastTheStrongLinesTail) {
             LOAD_PATTERN(clean);
             AUTO_FIND_XRAY_PEAKS();
             EXPECT_LE(std::fabs(OFF(weak)), 0.001) << doublet << " " << apart << " noise-free";
-            double off = 0.0;
-            for (int d = 1; d <= 20; ++d) {
-                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 3300u + static_cast<std::uint64_t>(d)));
-                AUTO_FIND_XRAY_PEAKS();
-                off += OFF(weak) / 20.0;
-            }
-            EXPECT_LE(std::fabs(off), 0.002) << doublet << " " << apart << " on average over 20 draws";
+            EXPECT_LE(std::fabs(MEAN_OFF(clean, weak, 3300u)), 0.002)
+                << doublet << " " << apart << " on average over 20 draws";
         }
     }
 }
@@ -1635,13 +1642,8 @@ TEST_F(AutoPeaks, ALineOnAHumpsFlankIsLocatedWithoutTheSlopesPull) {
         for (double at : {25.0, 40.6}) {
             const auto lines = WITH_CONTEXT({{at, 0.0, labpatterns::FWHM_AT(at), 10000.0, {}}});
             const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, hump);
-            double off = 0.0;
-            for (int d = 1; d <= 20; ++d) {
-                LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 4400u + static_cast<std::uint64_t>(d)));
-                AUTO_FIND_XRAY_PEAKS();
-                off += OFF(at) / 20.0;
-            }
-            EXPECT_LE(std::fabs(off), 0.0005) << doublet << " " << at << " on average over 20 draws";
+            EXPECT_LE(std::fabs(MEAN_OFF(clean, at, 4400u)), 0.0005)
+                << doublet << " " << at << " on average over 20 draws";
         }
     }
 }
