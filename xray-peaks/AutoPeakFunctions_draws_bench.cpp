@@ -25,11 +25,13 @@
 // nearest line: the search's or the hkl assignment's doing).
 // Tune on one range of seeds and judge on another.
 //
-//   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--sets-only] [--show] [--peaks] [Google Benchmark options]
+//   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--step=0.02] [--sets-only] [--show] [--peaks]
+//                          [Google Benchmark options]
 //
-// --sets-only leaves out the fixed patterns; --show lists, draw by draw, the strong lines
-// lost, the spurious peaks (indexed or not) and the silent cells of the generated sets, --peaks
-// every line and stored peak.
+// --step makes the generated sets' patterns in steps of that many degrees (0.02 unless
+// given; diffractometers also record 0.01 to 0.05); --sets-only leaves out the fixed
+// patterns; --show lists, draw by draw, the strong lines lost, the spurious peaks (indexed
+// or not) and the silent cells of the generated sets, --peaks every line and stored peak.
 #include "xray-peaks/AutoPeakFunctions.h"
 
 #include "refine-tab/XrayRefineDialogRoutines.h"
@@ -45,6 +47,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -58,6 +61,7 @@ namespace {
 
 int DRAWS = 100;
 std::uint64_t FIRST_SEED = 1, LAST_SEED = 200;
+double STEP = 0.02;  // of the generated sets' patterns, degrees
 bool SHOW = false;   // each generated draw's lost strong lines, indexed spurious peaks, silent cell
 bool PEAKS = false;  // and every line and stored peak of the draw
 std::string SHOWN;   // what the current draw is, for SHOW
@@ -319,14 +323,14 @@ NEIGHBOURHOOD NEIGHBOURHOOD_OF(const std::vector<labpatterns::LINE>& lines, std:
 // Whether a line is there for the search to see: alone on its background, without noise,
 // its top 1.5 times above the threshold, itself 1.5 times the threshold's margin above the
 // mean high (where the background carries it above the threshold, that is what it stands
-// on), and five points (a tenth of a degree) above the threshold and half that margin
+// on), and five points of the pattern's step above the threshold and half that margin
 // above the background.
 bool VISIBLE(const labpatterns::LINE& l, const labpatterns::CURVE& bg, double threshold, double mean) {
     const double margin = threshold - mean;
     if (bg.at(l.two_theta) + l.height < 1.5 * threshold || l.height < 1.5 * margin) return false;
     int above = 0;
     for (int i = -50; i <= 50; ++i) {
-        const double x = 0.02 * std::round(l.two_theta / 0.02) + 0.02 * i;
+        const double x = 10.0 + STEP * std::round((l.two_theta - 10.0) / STEP) + STEP * i;
         const double own = l.height * labpatterns::PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
         if (bg.at(x) + own > threshold && own > 0.5 * margin) ++above;
     }
@@ -531,7 +535,7 @@ void BM_GeneratedSet(benchmark::State& state) {
             const CASE c = DRAWN_CASE(set, seed, rng);
             if (SHOW || PEAKS) SHOWN = std::string(set.name) + " seed " + std::to_string(seed) + " (" + (c.cell ? c.cell->name : "") +
                               (c.doublet ? " doublet)" : " singlet)");
-            ONE_DRAW(c, labpatterns::PATTERN_OF(c.lines, c.doublet, &rng, c.background), t);
+            ONE_DRAW(c, labpatterns::PATTERN_OF(c.lines, c.doublet, &rng, c.background, STEP), t);
         }
         t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -578,13 +582,13 @@ std::string RATIO(long part, long whole) {
 }
 
 void PRINT_SETS() {
-    std::printf("\nGenerated sets, seeds %llu-%llu (%llu draws each); visible lines: strong = as strong as every line\n"
-                "within 0.5 degrees, weak = the others, above = 0.25-0.45 degrees above a stronger line; sp.draws =\n"
-                "draws with a spurious peak indexed; silent = refined, no message, an edge more than 0.002 A off;\n"
-                ">3 err = of those, an edge off by more than 3 times the error the refinement gives it; >.02 = of\n"
-                "those, with an indexed peak more than 0.02 degrees off its nearest line\n",
+    std::printf("\nGenerated sets, seeds %llu-%llu (%llu draws each, steps of %g degrees); visible lines: strong = as\n"
+                "strong as every line within 0.5 degrees, weak = the others, above = 0.25-0.45 degrees above a\n"
+                "stronger line; sp.draws = draws with a spurious peak indexed; silent = refined, no message, an edge\n"
+                "more than 0.002 A off; >3 err = of those, an edge off by more than 3 times the error the refinement\n"
+                "gives it; >.02 = of those, with an indexed peak more than 0.02 degrees off its nearest line\n",
                 static_cast<unsigned long long>(FIRST_SEED), static_cast<unsigned long long>(LAST_SEED),
-                static_cast<unsigned long long>(LAST_SEED - FIRST_SEED + 1));
+                static_cast<unsigned long long>(LAST_SEED - FIRST_SEED + 1), STEP);
     std::printf("%-30s %13s %16s %16s %16s %6s %6s %15s %6s %6s %6s %6s %7s %8s %8s %8s\n", "set", "found/lines", "strong lost",
                 "weak lost", "above lost", "spur.", "sp.idx", "sp.draws", "silent", ">3 err", ">.02", "refus.", "refined", "median",
                 "99 %", "worst");
@@ -616,6 +620,12 @@ int main(int argc, char** argv) {
         } else if (std::sscanf(argv[i], "--seeds=%llu-%llu", &first, &last) == 2 && first <= last) {
             FIRST_SEED = first;
             LAST_SEED = last;
+        } else if (std::strncmp(argv[i], "--step=", 7) == 0) {
+            STEP = std::atof(argv[i] + 7);
+            if (!(STEP >= 0.001 && STEP <= 0.2)) {
+                std::fprintf(stderr, "--step takes a step of 0.001 to 0.2 degrees\n");
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--sets-only") == 0) {
             sets_only = true;
         } else if (std::strcmp(argv[i], "--show") == 0) {

@@ -1,8 +1,8 @@
 // Synthetic laboratory powder patterns for the automatic peak search's tests and benchmark:
 // reflections of real cells under copper K-alpha-1 (and K-alpha-2 at half intensity),
 // pseudo-Voigt lines whose widths grow with angle, a flat, sloping or curved background
-// and counting noise, 10 to 90 degrees 2-theta in steps of 0.02. All in 64 bits, with a fixed generator,
-// so every build makes the same pattern.
+// and counting noise, 10 to 90 degrees 2-theta in steps of 0.02 (or another step). All in 64
+// bits, with a fixed generator, so every build makes the same pattern.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -224,12 +224,14 @@ inline CURVE CURVE_OF(BACKGROUND bg) {
 inline double BACKGROUND_AT(BACKGROUND bg, double x) { return CURVE_OF(bg).at(x); }
 
 // The pattern of the given lines (each with its K-alpha-2 partner at half height when
-// doublet) on the background, with counting noise from rng, or noise-free without one.
-inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, const CURVE& bg) {
+// doublet) on the background, with counting noise from rng, or noise-free without one,
+// from 10 to 90 degrees in steps of step.
+inline PATTERN PATTERN_OF(std::vector<LINE> lines, bool doublet, RNG* rng, const CURVE& bg, double step = 0.02) {
     PATTERN p;
     p.lines = std::move(lines);
-    for (int i = 0; i <= 4000; ++i) {
-        const double x = 10.0 + 0.02 * i;
+    const long points = std::lround(80.0 / step);
+    for (long i = 0; i <= points; ++i) {
+        const double x = 10.0 + step * static_cast<double>(i);
         double mean = bg.at(x);
         for (const LINE& l : p.lines) {
             if (std::fabs(x - l.two_theta) < 40.0 * l.fwhm) mean += l.height * PSEUDO_VOIGT(x, l.two_theta, l.fwhm);
