@@ -789,16 +789,17 @@ float HEIGHT_OF(const PEAK_RECORD& rec) {
     return y - rec[3];
 }
 
-// One fit of lines of one width in the window from the start values p (amplitude 1,
-// width, location 1, background, then amplitude and location of each further line);
-// false when it fails.
-bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vector<float>& y) {
+// One fit of lines of one width (of the model's profile) in the window from the start
+// values p (amplitude 1, width, location 1, background, then amplitude and location of
+// each further line); false when it fails.
+bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vector<float>& y,
+               FIT_MODEL model = PEAKS_FIT_FUNCS) {
     int first = 1, last = 0;
     INT_BOUNDS_IN_WINDOW(window.XMIN, window.XMAX, PRIMARY_SPEC, first, last);
     if (last - first < 2 * static_cast<int>(p.size()) - 1) return false;
     const std::span<const float> xs(PRIMARY_X().data() + SLOT(first), static_cast<std::size_t>(last - first + 1));
     const std::span<const float> ys(y.data() + SLOT(first), xs.size());
-    return FIT_QUIETLY(xs, ys, p, static_cast<int>(p.size()), PEAKS_FIT_FUNCS);
+    return FIT_QUIETLY(xs, ys, p, static_cast<int>(p.size()), model);
 }
 
 // Of fits of lines of one width in the window from each of the starts, the one that leaves
@@ -1048,6 +1049,83 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
     return true;
 }
 
+// Measured lines carry tails the Gaussian lacks. Where a neighbour's fit is taken off the
+// points, the tail it leaves leans on the line beside it and pulls that line's location
+// (noise-free, in doublet mode, a line a seventh as high 2.3 widths above a strong one by
+// 0.010 degrees; on generated patterns such lines moved calcite's c edge by five times its
+// error). The fits of lines alone and of their neighbours take the lines' tails in as
+// a share of a Lorentzian of the same height and full width: the pattern's own share
+// (TAIL_SHARE_OF), set for one search.
+float TAIL_SHARE = 0.0f;
+
+// The Gaussian of the preferences (amplitude, width, location, background) with a share eta
+// of it a Lorentzian of the same height and full width; the derivative by eta in deta.
+void TAILED_PROFILE(float eta, float& y, std::span<float> dyda, float& deta, float x, std::span<const float> parms) {
+    const int kind = PREFERENCES.DOUBLET_MODE;
+    float g = 0.0f, dg[4] = {}, l = 0.0f, dl[4] = {};
+    PEAK_PROFILE(PEAK_SHAPE_GAUSS, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, g, dg, x, parms, 4);
+    const float k = 2.0f * std::sqrt(std::log(2.0f)), pi = std::numbers::pi_v<float>;
+    const float full = k * parms[1];
+    const float lp[4] = {parms[0] * pi * full / 2.0f, full, parms[2], 0.0f};
+    PEAK_PROFILE(PEAK_SHAPE_LORENTZ, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, l, dl, x, lp, 4);
+    y = (1.0f - eta) * (g - parms[3]) + eta * l + parms[3];
+    deta = l - (g - parms[3]);
+    dyda[0] = (1.0f - eta) * dg[0] + eta * dl[0] * pi * full / 2.0f;
+    dyda[1] = (1.0f - eta) * dg[1] + eta * (dl[0] * parms[0] * pi * k / 2.0f + dl[1] * k);
+    dyda[2] = (1.0f - eta) * dg[2] + eta * dl[2];
+    dyda[3] = 1.0f;
+}
+
+// TAILED_PROFILE with TAIL_SHARE; with no share or another profile than the Gaussian, the
+// preferences' profile as it stands.
+void TAILED_LINE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    if (!(TAIL_SHARE > 0.0f) || PREFERENCES.PEAK_SHAPE != PEAK_SHAPE_GAUSS || na != 4 || dyda.size() < 4) {
+        COMMON_PEAK_FIT_FUNCS(y, dyda, x, parms, na);
+        return;
+    }
+    float deta = 0.0f;
+    TAILED_PROFILE(TAIL_SHARE, y, dyda, deta, x, parms);
+}
+
+// Lines of TAILED_LINE sharing one width and one background, the parameters as
+// PEAKS_FIT_FUNCS takes them.
+void TAILED_LINES(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
+    LINES_SHARING_A_WIDTH(TAILED_LINE, y, dyda, x, parms, na);
+}
+
+// In doublet mode the weaker of two lines fitted in one window can be made up: the
+// stronger line's tails, which the Gaussians lack, fill the dip before its K-alpha-2
+// line, and the weaker line's own K-alpha-2 line takes in the flank of a neighbour that
+// stands where it would fall. At steps of 0.01 degrees such lines were stored and
+// indexed in about one draw in 600. Fitted again with that neighbour as a line of its own, all
+// with the pattern's tails, a made-up line keeps less than MADE_UP_SHARE of its height or
+// no line's evidence (EVIDENCE times the noise); a line keeps its own. (A K-alpha-2
+// position within a width of either line of the pair tells nothing.)
+constexpr float MADE_UP_SHARE = 0.25f;
+bool MADE_UP_BESIDE_A_NEIGHBOUR(const XRAY_FIT_WINDOW& window, const float (&p)[6], const std::vector<float>& ys) {
+    if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
+    const float full = PEAK_FULL_WIDTH(p[1]);
+    const std::size_t weak = p[0] <= p[4] ? 0 : 1;
+    const float at = p[2 + 3 * weak], other = p[5 - 3 * weak], k2 = KALPHA2_OF(at);
+    if (!(k2 - at >= full) || !(std::fabs(k2 - other) >= full)) return false;
+    int from = 1, to = 0;
+    INT_BOUNDS_IN_WINDOW(k2 - 0.5f * full, k2 + 0.5f * full, PRIMARY_SPEC, from, to);
+    if (to < from) return false;
+    int top = from;
+    for (int k = from + 1; k <= to; ++k)
+        if (ys[SLOT(k)] > ys[SLOT(top)]) top = k;
+    const float top_x = PRIMARY_X()[SLOT(top)];
+    std::vector<float> three(p, p + 6);
+    three.push_back(ys[SLOT(top)] - p[3]);
+    three.push_back(top_x);
+    const XRAY_FIT_WINDOW wider{window.XMIN, std::min(std::max(window.XMAX, top_x + 2.5f * full), MAIN_VIEW_STATE.DATA_XMAX)};
+    if (!FIT_LINES(wider, three, ys, TAILED_LINES) || !(std::fabs(three[7] - top_x) < 0.5f * full)) return false;
+    const float noise = QUALITY_OF(std::span<const float>(three), TAILED_LINES, wider, ys).NOISE;
+    const float kept = three[4 * weak];
+    return !(kept > MADE_UP_SHARE * p[4 * weak]) ||
+           !(HEIGHT_OF({kept, three[1], three[2 + 3 * weak], 0.0f}) >= EVIDENCE * noise);
+}
+
 // Two lines in one window, from the fit of one: started either side of its centre when it
 // is too wide for one line, or with the second where it left its largest difference. Both
 // are taken only when each is a line on its own evidence (its height EVIDENCE times the
@@ -1056,7 +1134,8 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
 // markedly below the one's (TWO_LINES_BETTER); found then holds them, by position. Where
 // one of them is the K-alpha-2 line of a line kept already, or the one-line fit went
 // astray and only one of them is a line, found holds that one alone. Where the two are
-// too wide for lines, three may part them (THREE_LINES_IN).
+// too wide for lines, three may part them (THREE_LINES_IN). Two lines one of which
+// MADE_UP_BESIDE_A_NEIGHBOUR finds made up are not taken.
 bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEVELS& lv,
                   const std::vector<KEPT_LINE>& kept, std::vector<PEAK_RECORD>& found) {
     const std::vector<float>& ys = VALUES(one, lv);
@@ -1165,7 +1244,8 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     }
     const bool lines = stands(a, b) && stands(b, a) && !echo_a && sane;
     const bool inside = within(a) && within(b);
-    if (!(lines && inside && CLEAR_PAIR(a, b, PEAK_FULL_WIDTH(p[1])))) return false;
+    if (!(lines && inside && CLEAR_PAIR(a, b, PEAK_FULL_WIDTH(p[1]))) || MADE_UP_BESIDE_A_NEIGHBOUR(window, best, ys))
+        return false;
     found = p[2] < p[5] ? std::vector<PEAK_RECORD>{a, b} : std::vector<PEAK_RECORD>{b, a};
     return true;
 }
@@ -1488,50 +1568,6 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 constexpr float NEIGHBOURS_APART = 4.0f;
 constexpr float NEIGHBOURS_MARGIN = 2.0f;
 constexpr float NEIGHBOURS_CLOSE = 1.7f;
-
-// Measured lines carry tails the Gaussian lacks. Where a neighbour's fit is taken off the
-// points, the tail it leaves leans on the line beside it and pulls that line's location
-// (noise-free, in doublet mode, a line a seventh as high 2.3 widths above a strong one by
-// 0.010 degrees; on generated patterns such lines moved calcite's c edge by five times its
-// error). The fits of lines alone and of their neighbours take the lines' tails in as
-// a share of a Lorentzian of the same height and full width: the pattern's own share
-// (TAIL_SHARE_OF), set for one search.
-float TAIL_SHARE = 0.0f;
-
-// The Gaussian of the preferences (amplitude, width, location, background) with a share eta
-// of it a Lorentzian of the same height and full width; the derivative by eta in deta.
-void TAILED_PROFILE(float eta, float& y, std::span<float> dyda, float& deta, float x, std::span<const float> parms) {
-    const int kind = PREFERENCES.DOUBLET_MODE;
-    float g = 0.0f, dg[4] = {}, l = 0.0f, dl[4] = {};
-    PEAK_PROFILE(PEAK_SHAPE_GAUSS, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, g, dg, x, parms, 4);
-    const float k = 2.0f * std::sqrt(std::log(2.0f)), pi = std::numbers::pi_v<float>;
-    const float full = k * parms[1];
-    const float lp[4] = {parms[0] * pi * full / 2.0f, full, parms[2], 0.0f};
-    PEAK_PROFILE(PEAK_SHAPE_LORENTZ, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, l, dl, x, lp, 4);
-    y = (1.0f - eta) * (g - parms[3]) + eta * l + parms[3];
-    deta = l - (g - parms[3]);
-    dyda[0] = (1.0f - eta) * dg[0] + eta * dl[0] * pi * full / 2.0f;
-    dyda[1] = (1.0f - eta) * dg[1] + eta * (dl[0] * parms[0] * pi * k / 2.0f + dl[1] * k);
-    dyda[2] = (1.0f - eta) * dg[2] + eta * dl[2];
-    dyda[3] = 1.0f;
-}
-
-// TAILED_PROFILE with TAIL_SHARE; with no share or another profile than the Gaussian, the
-// preferences' profile as it stands.
-void TAILED_LINE(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
-    if (!(TAIL_SHARE > 0.0f) || PREFERENCES.PEAK_SHAPE != PEAK_SHAPE_GAUSS || na != 4 || dyda.size() < 4) {
-        COMMON_PEAK_FIT_FUNCS(y, dyda, x, parms, na);
-        return;
-    }
-    float deta = 0.0f;
-    TAILED_PROFILE(TAIL_SHARE, y, dyda, deta, x, parms);
-}
-
-// Lines of TAILED_LINE sharing one width and one background, the parameters as
-// PEAKS_FIT_FUNCS takes them.
-void TAILED_LINES(float& y, std::span<float> dyda, float x, std::span<const float> parms, int na) {
-    LINES_SHARING_A_WIDTH(TAILED_LINE, y, dyda, x, parms, na);
-}
 
 // The slope parms[4] of a line's straight background (per degree from its location
 // parms[2]) added to the line's model and its derivatives.

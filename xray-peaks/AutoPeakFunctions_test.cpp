@@ -2037,3 +2037,20 @@ TEST_F(AutoPeaks, TwoLinesOfARunThatKeptNoPeakAreFittedAsTwoThere) {
 }
 
 }  // namespace
+
+TEST_F(AutoPeaks, NoLineIsMadeUpBeforeALinesKAlpha2Line) {
+    // Diopside in doublet mode, noise-free, in steps of 0.01 degrees. A fit of two lines
+    // took the dip before 83.81's K-alpha-2 line, which the line's tails fill and the
+    // Gaussians do not, for a second line whose own K-alpha-2 line took in the flank of
+    // 84.25 beyond the window: a peak 83.95 to 83.99, on no line, in each of these draws.
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    const labpatterns::CELL diopside = labpatterns::CELLS()[3];
+    for (std::uint64_t seed : {13u, 49u, 122u, 139u, 201u, 231u}) {
+        labpatterns::RNG rng{seed};
+        const std::vector<labpatterns::LINE> lines = labpatterns::ALL_LINES_OF(diopside, rng);
+        LOAD_PATTERN(labpatterns::PATTERN_OF(lines, true, nullptr, labpatterns::CURVE_OF(labpatterns::BACKGROUND::SLOPING), 0.01));
+        AUTO_FIND_XRAY_PEAKS();
+        const FALSE_PEAKS f = FALSE_PEAKS_OF(lines, true);
+        EXPECT_TRUE(f.off_lines.empty()) << "seed " << seed << ": peak at " << f.off_lines.front();
+    }
+}
