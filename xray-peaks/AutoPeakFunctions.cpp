@@ -1093,20 +1093,25 @@ void TAILED_LINES(float& y, std::span<float> dyda, float x, std::span<const floa
     LINES_SHARING_A_WIDTH(TAILED_LINE, y, dyda, x, parms, na);
 }
 
+// Where peak k of a joint fit keeps its amplitude and location in the parameters
+// (amplitude 1, width, location 1, offset, then amplitude and location of each other).
+std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
+std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
+
 // In doublet mode the weaker of two lines fitted in one window can be made up: the
 // stronger line's tails, which the Gaussians lack, fill the dip before its K-alpha-2
 // line, and the weaker line's own K-alpha-2 line takes in the flank of a neighbour that
 // stands where it would fall. At steps of 0.01 degrees such lines were stored and
-// indexed in about one draw in 600. Fitted again with that neighbour as a line of its own, all
-// with the pattern's tails, a made-up line keeps less than MADE_UP_SHARE of its height or
-// no line's evidence (EVIDENCE times the noise); a line keeps its own. (A K-alpha-2
-// position within a width of either line of the pair tells nothing.)
+// indexed in about one draw in 600. Fitted again with that neighbour as a line of its
+// own, all with the pattern's tails, a made-up line keeps less than MADE_UP_SHARE of its
+// height or no line's evidence (EVIDENCE times the noise); a line keeps its own. (A
+// K-alpha-2 position within a width of either line of the pair tells nothing.)
 constexpr float MADE_UP_SHARE = 0.25f;
 bool MADE_UP_BESIDE_A_NEIGHBOUR(const XRAY_FIT_WINDOW& window, const float (&p)[6], const std::vector<float>& ys) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
     const float full = PEAK_FULL_WIDTH(p[1]);
-    const std::size_t weak = p[0] <= p[4] ? 0 : 1;
-    const float at = p[2 + 3 * weak], other = p[5 - 3 * weak], k2 = KALPHA2_OF(at);
+    const std::size_t weak = p[AMPLITUDE_AT(0)] <= p[AMPLITUDE_AT(1)] ? 0 : 1;
+    const float at = p[LOCATION_AT(weak)], other = p[LOCATION_AT(1 - weak)], k2 = KALPHA2_OF(at);
     if (!(k2 - at >= full) || !(std::fabs(k2 - other) >= full)) return false;
     int from = 1, to = 0;
     INT_BOUNDS_IN_WINDOW(k2 - 0.5f * full, k2 + 0.5f * full, PRIMARY_SPEC, from, to);
@@ -1119,11 +1124,12 @@ bool MADE_UP_BESIDE_A_NEIGHBOUR(const XRAY_FIT_WINDOW& window, const float (&p)[
     three.push_back(ys[SLOT(top)] - p[3]);
     three.push_back(top_x);
     const XRAY_FIT_WINDOW wider{window.XMIN, std::min(std::max(window.XMAX, top_x + 2.5f * full), MAIN_VIEW_STATE.DATA_XMAX)};
-    if (!FIT_LINES(wider, three, ys, TAILED_LINES) || !(std::fabs(three[7] - top_x) < 0.5f * full)) return false;
+    if (!FIT_LINES(wider, three, ys, TAILED_LINES) || !(std::fabs(three[LOCATION_AT(2)] - top_x) < 0.5f * full))
+        return false;
     const float noise = QUALITY_OF(std::span<const float>(three), TAILED_LINES, wider, ys).NOISE;
-    const float kept = three[4 * weak];
-    return !(kept > MADE_UP_SHARE * p[4 * weak]) ||
-           !(HEIGHT_OF({kept, three[1], three[2 + 3 * weak], 0.0f}) >= EVIDENCE * noise);
+    const float kept = three[AMPLITUDE_AT(weak)];
+    return !(kept > MADE_UP_SHARE * p[AMPLITUDE_AT(weak)]) ||
+           !(HEIGHT_OF({kept, three[1], three[LOCATION_AT(weak)], 0.0f}) >= EVIDENCE * noise);
 }
 
 // Two lines in one window, from the fit of one: started either side of its centre when it
@@ -1587,11 +1593,6 @@ void LINE_ON_A_SLOPE(float& y, std::span<float> dyda, float x, std::span<const f
     ADD_SLOPE(y, dyda, x, parms);
 }
 
-// Where peak k of a joint fit keeps its amplitude and location in the parameters
-// (amplitude 1, width, location 1, offset, then amplitude and location of each other).
-std::size_t AMPLITUDE_AT(std::size_t k) { return k == 0 ? 0 : 2 + 2 * k; }
-std::size_t LOCATION_AT(std::size_t k) { return k == 0 ? 2 : 3 + 2 * k; }
-
 // The fits (amplitude, width, location; TAILED_LINE) summed at x, on no background.
 float FITS_AT(const std::vector<PEAK_RECORD>& fits, float x) {
     float sum = 0.0f, unused[4];
@@ -1917,19 +1918,22 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
     }
 }
 
-// The slope of the background under the lines from x = from to x = to (least squares);
-// NaN over fewer than five points.
+// The slope of the background under the lines from x = from to x = to (least squares, x
+// taken from `from` so that the 32-bit sums keep the slope's digits); NaN over fewer than
+// five points.
 double BACKGROUND_SLOPE(const LEVELS& lv, float from, float to) {
     int a = 1, b = 0;
     INT_BOUNDS_IN_WINDOW(from, to, PRIMARY_SPEC, a, b);
-    if (b - a + 1 < 5) return std::nan("");
-    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    const int n = b - a + 1;
+    if (n < 5) return std::nan("");
+    std::vector<float> columns(2 * static_cast<std::size_t>(n));
     for (int m = a; m <= b; ++m) {
-        const double x = static_cast<double>(PRIMARY_X()[SLOT(m)]), y = static_cast<double>(lv.BACKGROUND[SLOT(m)]);
-        sx += x, sy += y, sxx += x * x, sxy += x * y;
+        columns[static_cast<std::size_t>(m - a)] = PRIMARY_X()[SLOT(m)] - from;
+        columns[static_cast<std::size_t>(n + m - a)] = lv.BACKGROUND[SLOT(m)];
     }
-    const double n = b - a + 1;
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    float slope = std::nanf(""), intercept = 0.0f;
+    CALCULATE_LST_SQRS(columns.data(), n, slope, intercept);
+    return static_cast<double>(slope);
 }
 
 // The single-peak fit's flat background cannot follow a sloping one (an amorphous hump's
