@@ -1988,6 +1988,68 @@ void LOCATE_LINES_ON_A_SLOPE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW
     MOVE_PEAKS_TO(located);
 }
 
+// A stored line beside a line the search left out (below the threshold, or in a run whose
+// fit took another line) was fitted in a window that holds that neighbour's flank or cuts
+// it: on generated patterns a neighbour half as high, two widths away, pulled calcite's
+// lines by up to 0.02 degrees (twenty to thirty times the counting noise's own error of
+// their locations) and moved the c edge by 0.003 angstrom. Each stored peak is fitted again,
+// every other stored peak's fit taken off the points, over UNSEEN_REACH full widths either
+// side: as one line, and as two with the second started at the highest point the one line
+// leaves more than three quarters of a width from it (and from its K-alpha-2 line). The
+// peak takes its location in the fit of two when the second is a line of its own: EVIDENCE
+// times the noise high, a full width from every stored peak and K-alpha-2 line, the two
+// explaining the points better than one by TWO_LINES_BETTER with a width the clear lines
+// have, and leaving no more than UNSEEN_MISFIT times the noise's misfit per point, and the
+// misfit of the profile's shape (UNSEEN_SHAPE of the line's height, which noise-free data
+// show alone): in a dense cluster the window holds more lines than two, and moving one line
+// by a fit of two there made more cells wrong than right. The line must move by less than
+// a quarter of a width.
+constexpr float UNSEEN_REACH = 2.5f;
+constexpr float UNSEEN_MISFIT = 2.0f, UNSEEN_SHAPE = 0.005f;
+void LOCATE_LINES_BESIDE_UNSEEN_ONES(const LEVELS& lv, const LINE_WIDTHS& widths) {
+    auto& s = X_RAY_PEAK_STORE;
+    const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
+    const std::vector<PEAK_RECORD> stored = STORED_FITS();
+    std::vector<float> located(stored.size(), std::nanf(""));
+    for (int i = 1; i <= s.NUM_PEAKS && SLOT(i) < stored.size(); ++i) {
+        const float at = s.PEAK_LOCS[SLOT(i)], full = PEAK_FULL_WIDTH(s.PEAK_WID[SLOT(i)]), reach = UNSEEN_REACH * full;
+        std::vector<PEAK_RECORD> others = stored;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(SLOT(i)));
+        float one[4] = {s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], at, 0.0f};
+        const FIT_QUALITY q1 = FIT_ALONE(lv, at, at, reach, others, one, TAILED_LINE);
+        if (!std::isfinite(q1.CHI) || !(one[0] > 0.0f)) continue;
+        const auto off_the_line = [&](float x, float line, float distance) {
+            return std::fabs(x - line) >= distance && !(doublet && std::fabs(x - KALPHA2_OF(line)) < distance);
+        };
+        int a = 1, b = 0;
+        INT_BOUNDS_IN_WINDOW(at - reach, HIGH_END(at) + reach, PRIMARY_SPEC, a, b);
+        float start = 0.0f, rise = -std::numeric_limits<float>::infinity(), unused[4];
+        for (int m = a; m <= b; ++m) {
+            const float x = PRIMARY_X()[SLOT(m)];
+            if (!off_the_line(x, one[2], 0.75f * full)) continue;
+            float fit = 0.0f;
+            TAILED_LINE(fit, unused, x, one, 4);
+            const float left = lv.NET[SLOT(m)] - FITS_AT(others, x) - fit;
+            if (left > rise) rise = left, start = x;
+        }
+        if (!(rise >= EVIDENCE * q1.NOISE)) continue;
+        float two[6] = {one[0], one[1], one[2], one[3], rise, start};
+        const FIT_QUALITY q2 = FIT_ALONE(lv, at, at, reach, others, two, TAILED_LINES);
+        if (!std::isfinite(q2.CHI)) continue;
+        const float second = two[5], misfit = MISFIT_PER_POINT(q2, 6);
+        const bool line = two[0] > 0.0f && two[4] >= EVIDENCE * q2.NOISE && off_the_line(second, two[2], 0.75f * full) &&
+                          second > at - reach && second < HIGH_END(at) + reach &&
+                          std::all_of(others.begin(), others.end(),
+                                      [&](const PEAK_RECORD& o) { return off_the_line(second, o[2], full); }) &&
+                          (!widths.KNOWN || widths.HOLDS(two[1], at));
+        if (line && 0.5f * (q1.CHI - q2.CHI) / misfit >= TWO_LINES_BETTER &&
+            misfit <= UNSEEN_MISFIT * q2.NOISE * q2.NOISE + UNSEEN_SHAPE * UNSEEN_SHAPE * two[0] * two[0] &&
+            std::fabs(two[2] - at) < 0.25f * full)
+            located[SLOT(i)] = two[2];
+    }
+    MOVE_PEAKS_TO(located);
+}
+
 }  // namespace
 
 void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background) {
@@ -2227,6 +2289,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     LOCATE_SHARED_FITS_ALONE(lv, windows);
     KEEP_LINES_OF_EMPTY_RUNS(candidates, lv, clear, windows);
     LOCATE_LINES_ON_A_SLOPE(lv, windows);
+    LOCATE_LINES_BESIDE_UNSEEN_ONES(lv, clear);
     TAIL_SHARE = 0.0f;
     if (XRAY_PAGE.SORT_PEAK_LIST) XRAY_PAGE.SORT_PEAK_LIST(-99);
     if (XRAY_PAGE.UPDATE_PEAK_LIST) XRAY_PAGE.UPDATE_PEAK_LIST();

@@ -1648,6 +1648,35 @@ TEST_F(AutoPeaks, ALineOnAHumpsFlankIsLocatedWithoutTheSlopesPull) {
     }
 }
 
+TEST_F(AutoPeaks, ALineIsLocatedBesideANeighbourTheSearchLeftOut) {
+    // A calcite pattern on a low-angle rise (location, full width, height of each line).
+    // 56.905, under half as high as 56.561 two widths above it, stays below the threshold
+    // and has no run of its own; 56.561's window cut it near its top, and in doublet mode
+    // the fit leaned toward it by 0.012 degrees noise-free and 0.007 on average.
+    const double drawn[][3] = {
+        {21.193, 0.128, 2309}, {23.053, 0.129, 1511}, {29.399, 0.132, 6913}, {31.435, 0.133, 1214},
+        {33.433, 0.135, 751}, {35.968, 0.137, 5569}, {39.408, 0.140, 364}, {42.123, 0.143, 5361},
+        {42.550, 0.143, 4687}, {43.157, 0.144, 735}, {47.113, 0.149, 7199}, {47.505, 0.149, 1975},
+        {48.503, 0.151, 8089}, {49.919, 0.153, 2279}, {56.561, 0.163, 3446}, {56.905, 0.163, 1573},
+        {57.397, 0.164, 2256}, {60.666, 0.170, 3023}, {60.996, 0.171, 3551}, {63.050, 0.174, 4481},
+        {64.658, 0.178, 379}, {66.963, 0.182, 648}, {69.184, 0.187, 2343}, {72.890, 0.196, 1001},
+        {73.665, 0.198, 2674}, {76.269, 0.204, 4203}, {78.424, 0.210, 7805}, {80.228, 0.215, 2448},
+        {80.938, 0.217, 7449}, {83.766, 0.226, 3071}, {84.802, 0.229, 4981}, {85.877, 0.232, 1654},
+    };
+    labpatterns::CURVE rise;
+    rise.base = 377.0, rise.rise = 6837.0, rise.rise_length = 6.77;
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : drawn) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[1], l[2], {}});
+    for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
+        PREFERENCES.DOUBLET_MODE = doublet;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, rise);
+        LOAD_PATTERN(clean);
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(56.561)), 0.002) << doublet << " noise-free";
+        EXPECT_LE(std::fabs(MEAN_OFF(clean, 56.561, 5500u)), 0.002) << doublet << " on average over 20 draws";
+    }
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
