@@ -1650,9 +1650,9 @@ TEST_F(AutoPeaks, ALineOnAHumpsFlankIsLocatedWithoutTheSlopesPull) {
 
 TEST_F(AutoPeaks, ALineIsLocatedBesideANeighbourTheSearchLeftOut) {
     // A calcite pattern on a low-angle rise (location, full width, height of each line).
-    // 56.905, under half as high as 56.561 two widths above it, stays below the threshold
-    // and has no run of its own; 56.561's window cut it near its top, and in doublet mode
-    // the fit leaned toward it by 0.012 degrees noise-free and 0.007 on average.
+    // 56.905 stands two widths above 56.561 and under half as high; it stays below the
+    // threshold and has no run of its own. 56.561's window cut it near its top, and in
+    // doublet mode the fit leaned toward it by 0.012 degrees noise-free and 0.007 on average.
     const double drawn[][3] = {
         {21.193, 0.128, 2309}, {23.053, 0.129, 1511}, {29.399, 0.132, 6913}, {31.435, 0.133, 1214},
         {33.433, 0.135, 751}, {35.968, 0.137, 5569}, {39.408, 0.140, 364}, {42.123, 0.143, 5361},
