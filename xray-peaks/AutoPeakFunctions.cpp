@@ -1616,9 +1616,10 @@ std::vector<PEAK_RECORD> STORED_FITS() {
 // The model (its parameters p) fitted to the points from a full width f below lo to one
 // above hi (above hi's K-alpha-2 line in doublet mode), their heights above the background
 // under the lines less the others' fits (amplitude, width, location): how it explains them
-// (no CHI when the fit fails).
+// (no CHI when the fit fails), and in left_at, when given, what it leaves at each point (x,
+// difference).
 FIT_QUALITY FIT_ALONE(const LEVELS& lv, float lo, float hi, float f, const std::vector<PEAK_RECORD>& others,
-                      std::span<float> p, FIT_MODEL model) {
+                      std::span<float> p, FIT_MODEL model, std::vector<std::array<float, 2>>* left_at = nullptr) {
     FIT_QUALITY q;
     hi = HIGH_END(hi);
     int a = 1, b = 0;
@@ -1638,6 +1639,7 @@ FIT_QUALITY FIT_ALONE(const LEVELS& lv, float lo, float hi, float f, const std::
         float y = 0.0f;
         model(y, unused, xs[k], p, na);
         const float left = ys[k] - y;
+        if (left_at != nullptr) left_at->push_back({xs[k], left});
         chi += left * left;
         if (k > 0) steps.push_back(std::fabs(left - previous));
         previous = left;
@@ -2016,22 +2018,15 @@ void LOCATE_LINES_BESIDE_UNSEEN_ONES(const LEVELS& lv, const LINE_WIDTHS& widths
         std::vector<PEAK_RECORD> others = stored;
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(SLOT(i)));
         float one[4] = {s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], at, 0.0f};
-        const FIT_QUALITY q1 = FIT_ALONE(lv, at, at, reach, others, one, TAILED_LINE);
+        std::vector<std::array<float, 2>> left;
+        const FIT_QUALITY q1 = FIT_ALONE(lv, at, at, reach, others, one, TAILED_LINE, &left);
         if (!std::isfinite(q1.CHI) || !(one[0] > 0.0f)) continue;
         const auto off_the_line = [&](float x, float line, float distance) {
             return std::fabs(x - line) >= distance && !(doublet && std::fabs(x - KALPHA2_OF(line)) < distance);
         };
-        int a = 1, b = 0;
-        INT_BOUNDS_IN_WINDOW(at - reach, HIGH_END(at) + reach, PRIMARY_SPEC, a, b);
-        float start = 0.0f, rise = -std::numeric_limits<float>::infinity(), unused[4];
-        for (int m = a; m <= b; ++m) {
-            const float x = PRIMARY_X()[SLOT(m)];
-            if (!off_the_line(x, one[2], 0.75f * full)) continue;
-            float fit = 0.0f;
-            TAILED_LINE(fit, unused, x, one, 4);
-            const float left = lv.NET[SLOT(m)] - FITS_AT(others, x) - fit;
-            if (left > rise) rise = left, start = x;
-        }
+        float start = 0.0f, rise = -std::numeric_limits<float>::infinity();
+        for (const auto& [x, difference] : left)
+            if (off_the_line(x, one[2], 0.75f * full) && difference > rise) rise = difference, start = x;
         if (!(rise >= EVIDENCE * q1.NOISE)) continue;
         float two[6] = {one[0], one[1], one[2], one[3], rise, start};
         const FIT_QUALITY q2 = FIT_ALONE(lv, at, at, reach, others, two, TAILED_LINES);
