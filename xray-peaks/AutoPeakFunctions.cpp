@@ -1373,6 +1373,20 @@ float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
     return std::clamp(mean / height, 0.0f, 1.0f);
 }
 
+// The points' noise about x: from the steps between successive heights above the
+// background under the lines, over NOISE_REACH points on either side (the lines' flanks
+// among them are too few to move the median).
+constexpr int NOISE_REACH = 100;
+float NOISE_ABOUT(const LEVELS& lv, float x) {
+    const int n = static_cast<int>(std::min(lv.NET.size(), PRIMARY_X().size()));
+    if (n < 3) return std::numeric_limits<float>::quiet_NaN();
+    const int k = CENTRE_POINT(x, n);
+    std::vector<float> steps;
+    for (int j = std::max(k - NOISE_REACH, 1); j <= std::min(k + NOISE_REACH, n - 1); ++j)
+        steps.push_back(std::fabs(lv.NET[static_cast<std::size_t>(j)] - lv.NET[static_cast<std::size_t>(j - 1)]));
+    return NOISE_OF_STEPS(steps);
+}
+
 // Whether a fit is a line on its own evidence: its height EVIDENCE times the noise of its
 // height, and the points at its centre as high as such a line's would stand there (its
 // profile's share of that evidence), its width one the pattern's clear lines have, and its
@@ -1380,9 +1394,12 @@ float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
 // fit that sinks its background below the pattern's makes up for a neighbour's flank cut
 // by its window). Measured against the whole evidence, the points beside the top made a
 // line just clear enough fail more often than not: halite's lines of 200 to 900 counts on
-// humps of 3000 to 26000 were dropped with their fits above the evidence.
+// humps of 3000 to 26000 were dropped with their fits above the evidence. The noise is
+// the points' about the line, not the few dozen of its window: their steps gave it up to
+// twice too high, and a line of five or six times the noise on a hump was dropped.
 bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS& lv) {
-    const FIT_QUALITY q = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, VALUES(fit, lv));
+    FIT_QUALITY q = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, VALUES(fit, lv));
+    if (const float about = NOISE_ABOUT(lv, fit.REC[2]); std::isfinite(about)) q.NOISE = about;
     const float height = HEIGHT_OF(fit.REC);
     const float under = fit.NET ? 0.0f : BACKGROUND_AT(lv, fit.REC[2]);
     const float evidence = EVIDENCE * HEIGHT_NOISE(q, fit.WINDOW, fit.REC[1]);
@@ -1415,12 +1432,61 @@ const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& wi
     return after < 0.7f * before ? again : c.FIRST;
 }
 
+// The one-line fit of points first to last (of ys, in the fit's window) with its width held
+// at width: at each of HELD_PLACES places across a full width around at, the height and
+// background that leave the least sum of squares (a linear fit), and the best place
+// refined on a parabola through its neighbours' sums. OK is false where the best place is
+// one of the ends or the height is no line's.
+CANDIDATE_FIT HELD_WIDTH_FIT(const CANDIDATE_FIT& fit, float width, float at, const std::vector<float>& ys, int first,
+                             int last) {
+    constexpr int HELD_PLACES = 61;
+    CANDIDATE_FIT held;
+    held.WINDOW = fit.WINDOW;
+    held.NET = fit.NET;
+    const auto& xs = PRIMARY_X();
+    const float full = PEAK_FULL_WIDTH(width), step = full / static_cast<float>(HELD_PLACES - 1);
+    const double n = last - first + 1;
+    std::array<double, HELD_PLACES> sums;
+    sums.fill(std::numeric_limits<double>::infinity());
+    std::size_t best = 0;
+    for (std::size_t t = 0; t < sums.size(); ++t) {
+        const PEAK_RECORD unit{1.0f, width, at - 0.5f * full + step * static_cast<float>(t), 0.0f};
+        double sf = 0.0, sff = 0.0, sy = 0.0, sfy = 0.0, syy = 0.0;
+        for (int k = first; k <= last; ++k) {
+            float f = 0.0f, dyda[4] = {};
+            COMMON_PEAK_FIT_FUNCS(f, dyda, xs[SLOT(k)], unit, 4);
+            const double g = static_cast<double>(f), y = static_cast<double>(ys[SLOT(k)]);
+            sf += g, sff += g * g, sy += y, sfy += g * y, syy += y * y;
+        }
+        const double det = n * sff - sf * sf;
+        if (!(det > 0.0)) continue;
+        const double height = (n * sfy - sf * sy) / det, ground = (sy - height * sf) / n;
+        sums[t] = syy - height * sfy - ground * sy;
+        if (sums[t] < sums[best] || t == 0) {
+            best = t;
+            held.REC = {static_cast<float>(height), width, unit[2], static_cast<float>(ground)};
+        }
+    }
+    if (best == 0 || best + 1 == sums.size() || !std::isfinite(sums[best - 1]) || !std::isfinite(sums[best + 1]))
+        return held;
+    const double curve = sums[best - 1] - 2.0 * sums[best] + sums[best + 1];
+    if (curve > 0.0) held.REC[2] += static_cast<float>(0.5 * (sums[best - 1] - sums[best + 1]) / curve) * step;
+    held.CONVERGED = held.OK = true;
+    held.OK = held.STORABLE();
+    return held;
+}
+
 // A one-line fit with a width no line has, where two lines do not explain its window
 // either: on a line whose window's edges cut its flanks high, the fit's constant
 // background can sink under a hill far wider than the line, or the fit shrink to a spike,
 // for the profile's flanks are not quite the line's. Fitted again from the width the
 // clear lines have at the run's top, it is taken when it is a line on its own evidence
-// with such a width and explains the window's points better; OK is false otherwise.
+// with such a width and explains the window's points better. On a raised run, where that
+// fit too comes out with a width no line has (on a line of five or six times the noise
+// on a hump, the noise drew both fits to a spike, or to twice a line's width), the line is
+// fitted with that width held, and taken when it is a line on its own evidence and the
+// points do not refute the width: it leaves no more than EVIDENCE squared times the noise
+// squared over what the fit of any width leaves. OK is false otherwise.
 CANDIDATE_FIT ONE_LINE_AGAIN(const CANDIDATE_FIT& fit, const RUN& run, const LINE_WIDTHS& widths, const LEVELS& lv) {
     CANDIDATE_FIT again;
     again.WINDOW = fit.WINDOW;
@@ -1440,7 +1506,13 @@ CANDIDATE_FIT ONE_LINE_AGAIN(const CANDIDATE_FIT& fit, const RUN& run, const LIN
     again.OK = again.STORABLE() && widths.HOLDS(p[1], p[2]) && REAL_LINE(again, widths, lv) &&
                QUALITY_OF(p, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI <
                    QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI;
-    return again;
+    if (again.OK || !run.RAISED) return again;
+    CANDIDATE_FIT held = HELD_WIDTH_FIT(fit, widths.EXPECTED(at), at, ys, first, last);
+    if (!held.OK) return again;
+    const float margin = EVIDENCE * NOISE_ABOUT(lv, held.REC[2]);
+    held.OK = REAL_LINE(held, widths, lv) && QUALITY_OF(held.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI <=
+                                                   QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI + margin * margin;
+    return held.OK ? held : again;
 }
 
 // Stores a fit with its window (for the weeding) when the store takes it; a fit to the

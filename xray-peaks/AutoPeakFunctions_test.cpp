@@ -1677,6 +1677,36 @@ TEST_F(AutoPeaks, ALineIsLocatedBesideANeighbourTheSearchLeftOut) {
     }
 }
 
+TEST_F(AutoPeaks, AFaintLineOnHighGroundIsKeptOnItsOwnEvidence) {
+    // Sixteen lines of 150 to 2200 counts on a hump and a low-angle rise (location, full
+    // width, height). 25.681 stands 468 counts on 6300, six times the counting noise. In
+    // draw 27 the few dozen points of its window gave a noise twice the counting noise; in
+    // draws 231 and 225 its fit came out twice as wide as a line, and came back to that
+    // width when fitted again from a line's width. Each time the line was dropped.
+    const double drawn[][3] = {
+        {25.681, 0.0783, 468}, {13.495, 0.0762, 386}, {56.016, 0.0976, 355}, {79.274, 0.1281, 187},
+        {30.141, 0.0798, 148}, {85.791, 0.1398, 1152}, {58.854, 0.1005, 165}, {20.415, 0.0770, 2125},
+        {43.541, 0.0871, 603}, {43.658, 0.0872, 715}, {16.713, 0.0764, 1140}, {17.038, 0.0765, 265},
+        {83.131, 0.1348, 1249}, {83.589, 0.1357, 2196}, {35.691, 0.0824, 559}, {36.146, 0.0826, 2154},
+    };
+    labpatterns::CURVE ground;
+    ground.base = 113.0, ground.hump = 6282.0, ground.hump_at = 28.614, ground.hump_fwhm = 14.342;
+    ground.rise = 5478.0, ground.rise_length = 7.047;
+    std::vector<labpatterns::LINE> lines;
+    for (const auto& l : drawn) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[1], l[2], {}});
+    const struct {
+        int doublet;
+        std::uint64_t draw;
+    } cases[] = {{DOUBLET_SINGLET, 27}, {DOUBLET_SINGLET, 231}, {DOUBLET_KALPHA, 225}};
+    for (const auto& c : cases) {
+        PREFERENCES.DOUBLET_MODE = c.doublet;
+        const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, c.doublet == DOUBLET_KALPHA, nullptr, ground);
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 7000u + c.draw));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LE(std::fabs(OFF(25.681)), 0.02) << c.doublet << " draw " << c.draw;   // a quarter of its width
+    }
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
