@@ -1503,15 +1503,15 @@ CANDIDATE_FIT ONE_LINE_AGAIN(const CANDIDATE_FIT& fit, const RUN& run, const LIN
     p = {ys[SLOT(run.TOP)] - bottom, widths.EXPECTED(at), at, bottom};
     again.CONVERGED = FIT_LINES(fit.WINDOW, p, ys);
     again.OK = again.CONVERGED && fit.WINDOW.XMIN <= p[2] && p[2] <= fit.WINDOW.XMAX;
+    const float before = QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI;
     again.OK = again.STORABLE() && widths.HOLDS(p[1], p[2]) && REAL_LINE(again, widths, lv) &&
-               QUALITY_OF(p, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI <
-                   QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI;
+               QUALITY_OF(p, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI < before;
     if (again.OK || !run.RAISED) return again;
     CANDIDATE_FIT held = HELD_WIDTH_FIT(fit, widths.EXPECTED(at), at, ys, first, last);
     if (!held.OK) return again;
     const float margin = EVIDENCE * NOISE_ABOUT(lv, held.REC[2]);
-    held.OK = REAL_LINE(held, widths, lv) && QUALITY_OF(held.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI <=
-                                                   QUALITY_OF(fit.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI + margin * margin;
+    held.OK = REAL_LINE(held, widths, lv) &&
+              QUALITY_OF(held.REC, COMMON_PEAK_FIT_FUNCS, fit.WINDOW, ys).CHI <= before + margin * margin;
     return held.OK ? held : again;
 }
 

@@ -1649,24 +1649,23 @@ TEST_F(AutoPeaks, ALineOnAHumpsFlankIsLocatedWithoutTheSlopesPull) {
 }
 
 TEST_F(AutoPeaks, ALineIsLocatedBesideANeighbourTheSearchLeftOut) {
-    // A calcite pattern on a low-angle rise (location, full width, height of each line).
+    // A calcite pattern on a low-angle rise (location, height, full width of each line).
     // 56.905 stands two widths above 56.561 and under half as high; it stays below the
     // threshold and has no run of its own. 56.561's window cut it near its top, and in
     // doublet mode the fit leaned toward it by 0.012 degrees noise-free and 0.007 on average.
-    const double drawn[][3] = {
-        {21.193, 0.128, 2309}, {23.053, 0.129, 1511}, {29.399, 0.132, 6913}, {31.435, 0.133, 1214},
-        {33.433, 0.135, 751}, {35.968, 0.137, 5569}, {39.408, 0.140, 364}, {42.123, 0.143, 5361},
-        {42.550, 0.143, 4687}, {43.157, 0.144, 735}, {47.113, 0.149, 7199}, {47.505, 0.149, 1975},
-        {48.503, 0.151, 8089}, {49.919, 0.153, 2279}, {56.561, 0.163, 3446}, {56.905, 0.163, 1573},
-        {57.397, 0.164, 2256}, {60.666, 0.170, 3023}, {60.996, 0.171, 3551}, {63.050, 0.174, 4481},
-        {64.658, 0.178, 379}, {66.963, 0.182, 648}, {69.184, 0.187, 2343}, {72.890, 0.196, 1001},
-        {73.665, 0.198, 2674}, {76.269, 0.204, 4203}, {78.424, 0.210, 7805}, {80.228, 0.215, 2448},
-        {80.938, 0.217, 7449}, {83.766, 0.226, 3071}, {84.802, 0.229, 4981}, {85.877, 0.232, 1654},
-    };
+    const auto lines = DRAWN_LINES({{21.193, 2309, 0.128}, {23.053, 1511, 0.129}, {29.399, 6913, 0.132},
+                                    {31.435, 1214, 0.133}, {33.433, 751, 0.135}, {35.968, 5569, 0.137},
+                                    {39.408, 364, 0.140}, {42.123, 5361, 0.143}, {42.550, 4687, 0.143},
+                                    {43.157, 735, 0.144}, {47.113, 7199, 0.149}, {47.505, 1975, 0.149},
+                                    {48.503, 8089, 0.151}, {49.919, 2279, 0.153}, {56.561, 3446, 0.163},
+                                    {56.905, 1573, 0.163}, {57.397, 2256, 0.164}, {60.666, 3023, 0.170},
+                                    {60.996, 3551, 0.171}, {63.050, 4481, 0.174}, {64.658, 379, 0.178},
+                                    {66.963, 648, 0.182}, {69.184, 2343, 0.187}, {72.890, 1001, 0.196},
+                                    {73.665, 2674, 0.198}, {76.269, 4203, 0.204}, {78.424, 7805, 0.210},
+                                    {80.228, 2448, 0.215}, {80.938, 7449, 0.217}, {83.766, 3071, 0.226},
+                                    {84.802, 4981, 0.229}, {85.877, 1654, 0.232}});
     labpatterns::CURVE rise;
     rise.base = 377.0, rise.rise = 6837.0, rise.rise_length = 6.77;
-    std::vector<labpatterns::LINE> lines;
-    for (const auto& l : drawn) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[1], l[2], {}});
     for (int doublet : {DOUBLET_SINGLET, DOUBLET_KALPHA}) {
         PREFERENCES.DOUBLET_MODE = doublet;
         const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet == DOUBLET_KALPHA, nullptr, rise);
@@ -1678,22 +1677,20 @@ TEST_F(AutoPeaks, ALineIsLocatedBesideANeighbourTheSearchLeftOut) {
 }
 
 TEST_F(AutoPeaks, AFaintLineOnHighGroundIsKeptOnItsOwnEvidence) {
-    // Sixteen lines of 150 to 2200 counts on a hump and a low-angle rise (location, full
-    // width, height). 25.681 stands 468 counts on 6300, six times the counting noise. In
+    // Sixteen lines of 150 to 2200 counts on a hump and a low-angle rise (location, height,
+    // full width). 25.681 stands 468 counts on 6300, six times the counting noise. In
     // draw 27 the few dozen points of its window gave a noise twice the counting noise; in
     // draws 231 and 225 its fit came out twice as wide as a line, and came back to that
     // width when fitted again from a line's width. Each time the line was dropped.
-    const double drawn[][3] = {
-        {25.681, 0.0783, 468}, {13.495, 0.0762, 386}, {56.016, 0.0976, 355}, {79.274, 0.1281, 187},
-        {30.141, 0.0798, 148}, {85.791, 0.1398, 1152}, {58.854, 0.1005, 165}, {20.415, 0.0770, 2125},
-        {43.541, 0.0871, 603}, {43.658, 0.0872, 715}, {16.713, 0.0764, 1140}, {17.038, 0.0765, 265},
-        {83.131, 0.1348, 1249}, {83.589, 0.1357, 2196}, {35.691, 0.0824, 559}, {36.146, 0.0826, 2154},
-    };
+    const auto lines = DRAWN_LINES({{25.681, 468, 0.0783}, {13.495, 386, 0.0762}, {56.016, 355, 0.0976},
+                                    {79.274, 187, 0.1281}, {30.141, 148, 0.0798}, {85.791, 1152, 0.1398},
+                                    {58.854, 165, 0.1005}, {20.415, 2125, 0.0770}, {43.541, 603, 0.0871},
+                                    {43.658, 715, 0.0872}, {16.713, 1140, 0.0764}, {17.038, 265, 0.0765},
+                                    {83.131, 1249, 0.1348}, {83.589, 2196, 0.1357}, {35.691, 559, 0.0824},
+                                    {36.146, 2154, 0.0826}});
     labpatterns::CURVE ground;
     ground.base = 113.0, ground.hump = 6282.0, ground.hump_at = 28.614, ground.hump_fwhm = 14.342;
     ground.rise = 5478.0, ground.rise_length = 7.047;
-    std::vector<labpatterns::LINE> lines;
-    for (const auto& l : drawn) lines.push_back({l[0], labpatterns::KALPHA2_OF(l[0]), l[1], l[2], {}});
     const struct {
         int doublet;
         std::uint64_t draw;
