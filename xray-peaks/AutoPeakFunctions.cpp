@@ -440,10 +440,12 @@ std::vector<float> BACKGROUND_UNDER_LINES(const float* x, const float* y, int n,
 struct RUN {
     int FIRST, LAST, TOP;
     bool RAISED = false;   // a stretch of a run on a raised background
+    bool CLEAR_TOP = false;   // a run of three points whose top is clear (CLEAR_TOP)
     // A candidate takes four points above the threshold; a stretch on a raised background
     // three (it gives a line only on its own evidence, and a line three point spacings wide
-    // stands half the threshold's margin above its background over its top three alone).
-    int FEWEST() const { return RAISED ? 3 : 4; }
+    // stands half the threshold's margin above its background over its top three alone),
+    // and so does a run with a clear top.
+    int FEWEST() const { return RAISED || CLEAR_TOP ? 3 : 4; }
 };
 
 // The levels one search measures against: the threshold T, its height above the
@@ -696,13 +698,13 @@ std::vector<RUN> SPLIT_AT_VALLEYS(const RUN& run, const LEVELS& lv) {
             k = next;
             continue;
         }
-        parts.push_back({first, low, top, run.RAISED});
+        parts.push_back({first, low, top, run.RAISED, run.CLEAR_TOP});
         first = low + 1;
         top = next;
         low = next;
         k = next;
     }
-    parts.push_back({first, run.LAST, top, run.RAISED});
+    parts.push_back({first, run.LAST, top, run.RAISED, run.CLEAR_TOP});
     for (RUN& r : parts) {   // each part's highest point
         r.TOP = r.FIRST;
         for (int k = r.FIRST + 1; k <= r.LAST; ++k)
@@ -1256,14 +1258,50 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     return true;
 }
 
-// The points of the runs the threshold gives candidates (four points or more above it).
+// The points' noise about x: from the steps between successive heights above the
+// background under the lines, over NOISE_REACH points on either side (the lines' flanks
+// among them are too few to move the median).
+constexpr int NOISE_REACH = 100;
+float NOISE_ABOUT(const LEVELS& lv, float x) {
+    const int n = static_cast<int>(std::min(lv.NET.size(), PRIMARY_X().size()));
+    if (n < 3) return std::numeric_limits<float>::quiet_NaN();
+    const int k = CENTRE_POINT(x, n);
+    std::vector<float> steps;
+    for (int j = std::max(k - NOISE_REACH, 1); j <= std::min(k + NOISE_REACH, n - 1); ++j)
+        steps.push_back(std::fabs(lv.NET[static_cast<std::size_t>(j)] - lv.NET[static_cast<std::size_t>(j - 1)]));
+    return NOISE_OF_STEPS(steps);
+}
+
+// Whether the background under the lines at point k lies so far below the threshold that
+// a line standing the threshold's whole margin above it stays another margin below the
+// threshold (ON_LOW_GROUND).
+bool GROUND_BELOW_THRESHOLD(const LEVELS& lv, int k) { return lv.BACKGROUND[SLOT(k)] + 2.0f * lv.MARGIN < lv.T; }
+
+// Whether a run of three points above the threshold, first to last, is a line's top: its
+// highest point stands EVIDENCE times the points' noise above the threshold, on ground too
+// high for the search below it. A steep low-angle rise lifts the threshold to the
+// shoulders of a line a few points wide, and its top three points alone stood above it:
+// quartz's 26.64 of 2160 counts on 544 was lost in a fifth of the draws. Three points of
+// noise never stand that high.
+bool CLEAR_TOP(int first, int last, const LEVELS& lv) {
+    const auto& y = PRIMARY_Y();
+    int top = first;
+    for (int k = first + 1; k <= last; ++k)
+        if (y[SLOT(k)] > y[SLOT(top)]) top = k;
+    return !GROUND_BELOW_THRESHOLD(lv, top) && y[SLOT(top)] - lv.T >= EVIDENCE * NOISE_ABOUT(lv, PRIMARY_X()[SLOT(top)]);
+}
+
+// The points of the runs the threshold gives candidates: four points or more above it, or
+// three with a clear top (CLEAR_TOP_RUN).
+constexpr char CLEAR_TOP_RUN = 2;
 std::vector<char> IN_CANDIDATE_RUNS(const LEVELS& lv, int n) {
     const auto& y = PRIMARY_Y();
     std::vector<char> in(static_cast<std::size_t>(n), 0);
     for (int i = 1; i <= n;) {
         int end = i;
         while (end <= n && y[SLOT(end)] > lv.T) ++end;
-        if (end - i >= 4) std::fill(in.begin() + SLOT(i), in.begin() + SLOT(end), 1);
+        const char mark = end - i >= 4 ? 1 : end - i == 3 && CLEAR_TOP(i, end - 1, lv) ? CLEAR_TOP_RUN : 0;
+        if (mark != 0) std::fill(in.begin() + SLOT(i), in.begin() + SLOT(end), mark);
         i = end + 1;
     }
     return in;
@@ -1275,7 +1313,7 @@ std::vector<char> IN_CANDIDATE_RUNS(const LEVELS& lv, int n) {
 // the lines there: lines a hundred times the noise went unseen below it. There a line's
 // points are those that stand half LOW_MARGIN above the background.
 bool ON_LOW_GROUND(const LEVELS& lv, int k) {
-    return lv.BACKGROUND[SLOT(k)] + 2.0f * lv.MARGIN < lv.T && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.LOW_MARGIN;
+    return GROUND_BELOW_THRESHOLD(lv, k) && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.LOW_MARGIN;
 }
 
 // The last point of the stretch on low ground that starts at point i, outside the
@@ -1371,20 +1409,6 @@ float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
         return y - rec[3];
     });
     return std::clamp(mean / height, 0.0f, 1.0f);
-}
-
-// The points' noise about x: from the steps between successive heights above the
-// background under the lines, over NOISE_REACH points on either side (the lines' flanks
-// among them are too few to move the median).
-constexpr int NOISE_REACH = 100;
-float NOISE_ABOUT(const LEVELS& lv, float x) {
-    const int n = static_cast<int>(std::min(lv.NET.size(), PRIMARY_X().size()));
-    if (n < 3) return std::numeric_limits<float>::quiet_NaN();
-    const int k = CENTRE_POINT(x, n);
-    std::vector<float> steps;
-    for (int j = std::max(k - NOISE_REACH, 1); j <= std::min(k + NOISE_REACH, n - 1); ++j)
-        steps.push_back(std::fabs(lv.NET[static_cast<std::size_t>(j)] - lv.NET[static_cast<std::size_t>(j - 1)]));
-    return NOISE_OF_STEPS(steps);
 }
 
 // Whether a fit is a line on its own evidence: its height EVIDENCE times the noise of its
@@ -1612,9 +1636,10 @@ bool TWO_AS_ONE(const CANDIDATE_FIT& one, const FIT_QUALITY& q, const LEVELS& lv
 
 // Whether a candidate's first fit is a clear line: inside its own run, on a background not
 // sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of its height high, and no two lines
-// fitted as one.
+// fitted as one. A run of three points is none: its fit rests on few points (with its
+// width among the clear lines', a diopside cluster's fit of three lost a strong line).
 bool CLEAR_LINE(const CANDIDATE& c, const LEVELS& lv) {
-    if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND) return false;
+    if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND || c.PART.CLEAR_TOP) return false;
     const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
     return FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE) &&
            HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]) &&
@@ -2260,7 +2285,8 @@ void AUTO_FIND_XRAY_PEAKS() {
             ++end;
         }
         i = end;   // the point that ended the run may begin a stretch on low ground
-        for (const RUN& stretch : STRETCHES_ABOVE_BACKGROUND(RUN{run_first, end - 1, top}, lv))
+        const RUN run{run_first, end - 1, top, false, in_run[SLOT(run_first)] == CLEAR_TOP_RUN};
+        for (const RUN& stretch : STRETCHES_ABOVE_BACKGROUND(run, lv))
             add(SPLIT_AT_VALLEYS(stretch, lv), false);
     }
 

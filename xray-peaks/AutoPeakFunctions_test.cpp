@@ -1704,6 +1704,28 @@ TEST_F(AutoPeaks, AFaintLineOnHighGroundIsKeptOnItsOwnEvidence) {
     }
 }
 
+TEST_F(AutoPeaks, ANarrowLineWithThreePointsAboveTheThresholdIsKept) {
+    // A quartz pattern on a low-angle rise, in steps of 0.02: 26.640 (2160 counts on 544,
+    // 0.093 wide) stands on ground too high for the search below the threshold, which the
+    // rise lifts to 1800. In a fifth of the draws only its top three points stand above it,
+    // and the line was lost.
+    const auto lines = DRAWN_LINES({{20.859, 2241, 0.091}, {26.640, 2160, 0.093}, {36.546, 846, 0.098},
+                                    {39.467, 2804, 0.100}, {40.291, 2204, 0.101}, {42.452, 3798, 0.102},
+                                    {45.795, 443, 0.105},  {50.140, 2485, 0.109}, {50.621, 5811, 0.110},
+                                    {54.874, 350, 0.114},  {55.326, 3563, 0.115}, {57.233, 720, 0.117},
+                                    {59.960, 793, 0.121},  {64.034, 7679, 0.126}, {65.786, 2905, 0.129},
+                                    {67.743, 4060, 0.132}, {68.143, 8797, 0.132}, {68.313, 1578, 0.133},
+                                    {73.465, 619, 0.141},  {75.660, 4752, 0.145}, {77.671, 285, 0.149},
+                                    {79.882, 5972, 0.153}, {80.043, 8536, 0.153}, {81.169, 1397, 0.156},
+                                    {81.490, 594, 0.156},  {83.836, 555, 0.161},  {84.953, 1334, 0.164},
+                                    {87.073, 371, 0.169},  {87.444, 1502, 0.170}});
+    labpatterns::CURVE ground;
+    ground.base = 202.9, ground.rise = 6268.4, ground.rise_length = 5.72;
+    const DRAWS d = SEARCHED(lines, false, ground, 8000u, 20, {26.640});
+    EXPECT_EQ(d.lost, 0) << "of " << d.cases;
+    EXPECT_EQ(d.false_peaks, 0);
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
