@@ -2315,17 +2315,23 @@ void AUTO_FIND_XRAY_PEAKS() {
         // The fit window ends where the points fall low enough on either side of the top, and
         // can end inside the run, on a second line's maximum, where no fit of two finds that
         // line: the run is fitted again as one line and as two in a window that holds it whole
-        // and a line's width and a half beyond.
+        // and a line's width and a half beyond. Where the fit of two found two lines, a third
+        // line of the run may lie beyond the window: the run's fit whole is taken where it
+        // finds more lines (quartz's 67.74, cut by the window of 68.14 and 68.31, was lost).
         const CANDIDATE_FIT* pair = &chosen;
         CANDIDATE_FIT whole;
         const float first_x = x[SLOT(c.PART.FIRST)], last_x = x[SLOT(c.PART.LAST)];
-        if (!two && clear.KNOWN && (first_x < chosen.WINDOW.XMIN || last_x > chosen.WINDOW.XMAX)) {
+        if ((!two || found.size() == 2) && clear.KNOWN && (first_x < chosen.WINDOW.XMIN || last_x > chosen.WINDOW.XMAX)) {
             const float beyond = 1.5f * PEAK_FULL_WIDTH(clear.EXPECTED(x[SLOT(c.PART.TOP)]));
             const XRAY_FIT_WINDOW wider{std::max(std::min(chosen.WINDOW.XMIN, first_x - beyond), MAIN_VIEW_STATE.DATA_XMIN),
                                         std::min(std::max(chosen.WINDOW.XMAX, last_x + beyond), MAIN_VIEW_STATE.DATA_XMAX)};
             whole = chosen.NET ? FIT_NET_IN(wider, lv) : FIT_IN(wider);
-            two = TWO_LINES_IN(whole, clear, lv, kept, found);
-            if (two) pair = &whole;
+            std::vector<PEAK_RECORD> more;
+            if (TWO_LINES_IN(whole, clear, lv, kept, more) && (!two || more.size() > found.size())) {
+                found = std::move(more);
+                two = true;
+                pair = &whole;
+            }
         }
         // A refit's window, pulled in to the valley before the neighbour the first fit slid
         // onto, leaves that neighbour out; where it has no run of its own (three points above

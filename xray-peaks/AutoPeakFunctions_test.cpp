@@ -1726,6 +1726,27 @@ TEST_F(AutoPeaks, ANarrowLineWithThreePointsAboveTheThresholdIsKept) {
     EXPECT_EQ(d.false_peaks, 0);
 }
 
+TEST_F(AutoPeaks, AThirdLineOfARunBeyondItsFitOfTwoIsKept) {
+    // Quartz's group of three, 67.743, 68.143 and 68.313, with their K-alpha-2 lines, on a
+    // low-angle rise in doublet mode: their run reaches from 67.66 to 68.6, the window of its
+    // one fit from 67.79, and the fit of two there found 68.143 and 68.313; 67.743, cut by
+    // the window's edge, was lost.
+    const auto lines = DRAWN_LINES({{20.859, 10093, 0.104}, {26.640, 2394, 0.106}, {36.546, 9674, 0.111},
+                                    {39.467, 1934, 0.114},  {40.291, 2715, 0.114}, {42.452, 3886, 0.116},
+                                    {45.795, 8466, 0.119},  {50.140, 1593, 0.124}, {50.621, 3860, 0.124},
+                                    {54.874, 723, 0.130},   {55.326, 17707, 0.130}, {57.233, 2764, 0.133},
+                                    {59.960, 4338, 0.137},  {64.034, 9781, 0.143}, {65.786, 3261, 0.146},
+                                    {67.743, 8575, 0.149},  {68.143, 13983, 0.150}, {68.313, 9217, 0.150},
+                                    {73.465, 1942, 0.160},  {75.660, 1774, 0.164}, {77.671, 1134, 0.169},
+                                    {79.882, 702, 0.173},   {80.043, 7066, 0.174}, {81.169, 1005, 0.176},
+                                    {81.490, 3384, 0.177},  {83.836, 9080, 0.183}, {84.953, 670, 0.186},
+                                    {87.073, 3191, 0.191},  {87.444, 14729, 0.192}});
+    labpatterns::CURVE ground;
+    ground.base = 353.3, ground.rise = 21895.6, ground.rise_power = 2.63;
+    const DRAWS d = SEARCHED(lines, true, ground, 9000u, 20, {67.743, 68.143, 68.313});
+    EXPECT_EQ(d.lost, 0) << "of " << d.cases;
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
