@@ -1728,9 +1728,9 @@ TEST_F(AutoPeaks, ANarrowLineWithThreePointsAboveTheThresholdIsKept) {
 
 TEST_F(AutoPeaks, AThirdLineOfARunBeyondItsFitOfTwoIsKept) {
     // Quartz's group of three, 67.743, 68.143 and 68.313, with their K-alpha-2 lines, on a
-    // low-angle rise in doublet mode: their run reaches from 67.66 to 68.6, the window of its
-    // one fit from 67.79, and the fit of two there found 68.143 and 68.313; 67.743, cut by
-    // the window's edge, was lost.
+    // low-angle rise in doublet mode. In the draw these lines come from, their run reached
+    // from 67.66 to 68.6 and the window of its one fit from 67.79; the fit of two there found
+    // 68.143 and 68.313, and 67.743, cut by the window's edge, was lost in every noise draw.
     const auto lines = DRAWN_LINES({{20.859, 10093, 0.104}, {26.640, 2394, 0.106}, {36.546, 9674, 0.111},
                                     {39.467, 1934, 0.114},  {40.291, 2715, 0.114}, {42.452, 3886, 0.116},
                                     {45.795, 8466, 0.119},  {50.140, 1593, 0.124}, {50.621, 3860, 0.124},
