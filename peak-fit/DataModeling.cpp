@@ -7,7 +7,9 @@
 #include "shell/MatrixFncts.h"
 #include "shell/Veldrimaxglobals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -269,7 +271,9 @@ bool ITERATE_FIT(std::span<const float> x, std::span<const float> y, std::span<c
             ++FIT.PASSES;
             if (trial == TRIAL::MADE && FIT.CHI_SQUARE_TRY < FIT.CHI_SQUARE) {   // accept
                 FIT.CHI_SQUARE = FIT.CHI_SQUARE_TRY;
-                FIT.FIT_LAMBDA = FIT.FIT_LAMBDA / 10.0f;
+                // Sunk to zero, the damping could never grow again: a step rejected after a
+                // long run of accepted ones would be tried undamped until the cap.
+                FIT.FIT_LAMBDA = std::max(FIT.FIT_LAMBDA / 10.0f, std::numeric_limits<float>::denorm_min());
                 for (std::size_t i = 0; i < np; ++i) parms[i] = parms_itr[i];
                 FIT.ALPHA_MATRIX = FIT.ALPHA_ADJUST;
             } else {   // reject; the gradient of a rejected finite trial stays, as it always has

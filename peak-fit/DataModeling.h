@@ -67,7 +67,9 @@ float CALC_CHI(std::span<const float> x, std::span<const float> y, std::span<con
 //           does not fit npar or the data, when the start values give no finite
 //           chi-square, when the damped curvature matrix does not invert, or when the
 //           iteration cap (30000, doubled on each "Yes" to "Keep Going?") is reached and
-//           the answer is "No"; never true with a result that is not finite.
+//           the answer is "No"; never true with a result that is not finite. The
+//           damping, divided by ten on each accepted trial, never sinks to zero, so a
+//           rejected trial always damps the next one.
 // parms: start values in, the last accepted set out (the start values when no trial was
 // accepted). x, y and std_dev have one element per point. show allows the error box and
 // the question (through the installed handler); without show nothing is shown and the

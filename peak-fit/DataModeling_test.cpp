@@ -372,6 +372,25 @@ TEST_F(DataModelingTest, TrialWithoutANumberIsARejectedStep) {
     EXPECT_TRUE(capture_.texts.empty());
 }
 
+// A level whose derivative is overstated tenfold, so each step covers a tenth of the way
+// to the data and some sixty steps are accepted in a row, below a step at 0.998 that no
+// undamped step may cross. Only a damped step ends the fit below the step.
+void CREEPING_LEVEL_BELOW_A_STEP(float& y, std::span<float> dyda, float, std::span<const float> parms, int) {
+    y = parms[0] < 0.998f ? parms[0] : parms[0] + 1.0f;
+    dyda[0] = 10.0f;
+}
+
+TEST_F(DataModelingTest, DampingSunkByALongRunOfAcceptedStepsStillGrows) {
+    const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {1.0f, 1.0f, 1.0f}, sd = {1.0f, 1.0f, 1.0f};
+    float p[1] = {0.0f};
+    ASSERT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 1, CREEPING_LEVEL_BELOW_A_STEP, true));
+    EXPECT_TRUE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 1, CREEPING_LEVEL_BELOW_A_STEP, true));
+    EXPECT_LT(FIT_STATE().PASSES, 1000);
+    EXPECT_GT(p[0], 0.99f);
+    EXPECT_LT(p[0], 0.998f);
+    EXPECT_TRUE(capture_.texts.empty());
+}
+
 // A model that ignores its parameter and never settles: every second evaluation is far
 // off (rejected), the others creep down (accepted), so the damping stays bounded.
 int FLIP_CALLS = 0;
