@@ -8,7 +8,10 @@
 #include "shell/Veldrimaxglobals.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -57,6 +60,25 @@ const FIT_STATE_RECORD& FIT_STATE() { return FIT; }
 void FREE_FIT_STATE() { FIT = FIT_STATE_RECORD{}; }
 
 float KALPHA2_OFFSET(float two_theta, float wave1, float wave2) {
+    // A fit asks for the offsets of its lines at every point of its window, and the sine
+    // and arc sine of the Windows build's library cost more than the rest of the profile:
+    // the last few answers are kept, one per line of a fit of several (an answer is taken
+    // only for the very same bits of the arguments, so it is the one computed).
+    struct ANSWER {
+        std::uint32_t two_theta = 0, wave1 = 0, wave2 = 0;
+        float offset = 0.0f;
+        bool made = false;
+    };
+    constexpr std::size_t KEPT = 4;
+    thread_local std::array<ANSWER, KEPT> kept;
+    thread_local std::size_t next = 0;
+    ANSWER asked;
+    asked.two_theta = std::bit_cast<std::uint32_t>(two_theta);
+    asked.wave1 = std::bit_cast<std::uint32_t>(wave1);
+    asked.wave2 = std::bit_cast<std::uint32_t>(wave2);
+    for (const ANSWER& a : kept)
+        if (a.made && a.two_theta == asked.two_theta && a.wave1 == asked.wave1 && a.wave2 == asked.wave2)
+            return a.offset;
     // Bragg's law for both lines: sin(t2) = k sin(t1) with k = wave2 / wave1. Taking
     // x2 = (2/r) asin(wave2 / (2 d)) and subtracting a3 loses about 1e-6 degree to
     // rounding near 60 degrees, enough to move the fitted width of a narrow doublet in
@@ -70,7 +92,11 @@ float KALPHA2_OFFSET(float two_theta, float wave1, float wave2) {
     const float ks = k * s;
     const float c2 = std::sqrt(1.0f - ks * ks);   // NaN: no K-alpha-2 reflection
     const float k2m1 = (wave2 - wave1) * (wave2 + wave1) / (wave1 * wave1);
-    return (2.0f / r) * std::asin(s * k2m1 / (k * c1 + c2));
+    asked.offset = (2.0f / r) * std::asin(s * k2m1 / (k * c1 + c2));
+    asked.made = true;
+    kept[next] = asked;
+    next = (next + 1) % KEPT;
+    return asked.offset;
 }
 
 float KALPHA2_POSITION(float two_theta, float wave1, float wave2) {
