@@ -52,7 +52,8 @@ void internal::Benchmark::RUN(double min_time) const {
     if (sets.empty()) sets.push_back({});
     for (const std::vector<std::int64_t>& a : sets) {
         std::string name = name_;
-        for (std::int64_t v : a) name += "/" + std::to_string(v);
+        for (std::size_t k = 0; k < a.size(); ++k)
+            name += "/" + (k < arg_names_.size() ? arg_names_[k] + ":" : std::string()) + std::to_string(a[k]);
         if (!FILTER.empty() && name.find(FILTER) == std::string::npos) continue;
         // more iterations until the run lasts min_time (or the fixed count)
         std::int64_t n = iterations_ > 0 ? iterations_ : 1;

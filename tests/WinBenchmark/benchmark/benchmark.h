@@ -80,6 +80,23 @@ class Benchmark {
         args_.push_back(a);
         return this;
     }
+    // every combination of one value from each list, the first list's changing fastest
+    Benchmark* ArgsProduct(const std::vector<std::vector<std::int64_t>>& lists) {
+        std::size_t total = lists.empty() ? 0 : 1;
+        for (const auto& l : lists) total *= l.size();
+        std::vector<std::size_t> at(lists.size(), 0);
+        for (std::size_t n = 0; n < total; ++n) {
+            std::vector<std::int64_t> a;
+            for (std::size_t j = 0; j < lists.size(); ++j) a.push_back(lists[j][at[j]]);
+            args_.push_back(a);
+            for (std::size_t j = 0; j < lists.size() && ++at[j] == lists[j].size(); ++j) at[j] = 0;
+        }
+        return this;
+    }
+    Benchmark* ArgNames(const std::vector<std::string>& names) {
+        arg_names_ = names;
+        return this;
+    }
     Benchmark* Unit(TimeUnit u) {
         unit_ = u;
         return this;
@@ -100,6 +117,7 @@ class Benchmark {
     std::string name_;
     std::function<void(State&)> fn_;
     std::vector<std::vector<std::int64_t>> args_;
+    std::vector<std::string> arg_names_;
     TimeUnit unit_ = kNanosecond;
     std::int64_t iterations_ = 0;
     bool manual_ = false;
