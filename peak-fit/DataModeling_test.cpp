@@ -360,18 +360,6 @@ void LEVEL_UP_TO_HALF(float& y, std::span<float> dyda, float, std::span<const fl
     dyda[0] = 1.0f;
 }
 
-TEST_F(DataModelingTest, TrialWithoutANumberIsARejectedStep) {
-    const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {1.0f, 1.0f, 1.0f}, sd = {1.0f, 1.0f, 1.0f};
-    float p[1] = {0.0f};
-    ASSERT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 1, LEVEL_UP_TO_HALF, true));
-    EXPECT_TRUE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 1, LEVEL_UP_TO_HALF, true));
-    EXPECT_GT(FIT_STATE().PASSES, 2);
-    EXPECT_LE(p[0], 0.5f);
-    EXPECT_NEAR(p[0], 0.5f, 1e-3f);   // as close to the data as the model reaches
-    EXPECT_TRUE(std::isfinite(FIT_STATE().CHI_SQUARE));
-    EXPECT_TRUE(capture_.texts.empty());
-}
-
 // A level whose derivative is overstated tenfold, so each step covers a tenth of the way
 // to the data and some sixty steps are accepted in a row, below a step at 0.998 that no
 // undamped step may cross. Only a damped step ends the fit below the step.
@@ -380,15 +368,29 @@ void CREEPING_LEVEL_BELOW_A_STEP(float& y, std::span<float> dyda, float, std::sp
     dyda[0] = 10.0f;
 }
 
-TEST_F(DataModelingTest, DampingSunkByALongRunOfAcceptedStepsStillGrows) {
+// Each model rejects its long steps, and only more damping brings the fit to its end:
+// success, as close to the data as the model lets it come, and nothing shown.
+TEST_F(DataModelingTest, RejectedStepsAreDampedUntilTheFitEnds) {
     const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {1.0f, 1.0f, 1.0f}, sd = {1.0f, 1.0f, 1.0f};
-    float p[1] = {0.0f};
-    ASSERT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 1, CREEPING_LEVEL_BELOW_A_STEP, true));
-    EXPECT_TRUE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 1, CREEPING_LEVEL_BELOW_A_STEP, true));
-    EXPECT_LT(FIT_STATE().PASSES, 1000);
-    EXPECT_GT(p[0], 0.99f);
-    EXPECT_LT(p[0], 0.998f);
-    EXPECT_TRUE(capture_.texts.empty());
+    const struct { const char* name; FIT_MODEL model; float low, high; long long passes_min, passes_max; } cases[] = {
+        {"a trial without a number is a rejected step", LEVEL_UP_TO_HALF, 0.499f, 0.5f, 3, 30000},
+        {"a damping sunk by a long run of accepted steps still grows", CREEPING_LEVEL_BELOW_A_STEP, 0.99f,
+         std::nextafter(0.998f, 0.0f), 60, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture_ = Capture{};
+        capture_.Install();
+        float p[1] = {0.0f};
+        ASSERT_TRUE(LEVMARQ_FIT(1, x, y, sd, 1e-6f, p, 1, c.model, true));
+        EXPECT_TRUE(LEVMARQ_FIT(2, x, y, sd, 1e-6f, p, 1, c.model, true));
+        EXPECT_GE(FIT_STATE().PASSES, c.passes_min);
+        EXPECT_LT(FIT_STATE().PASSES, c.passes_max);
+        EXPECT_GE(p[0], c.low);
+        EXPECT_LE(p[0], c.high);
+        EXPECT_TRUE(std::isfinite(FIT_STATE().CHI_SQUARE));
+        EXPECT_TRUE(capture_.texts.empty());
+    }
 }
 
 // A model that ignores its parameter and never settles: every second evaluation is far
