@@ -1198,10 +1198,15 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // Two lines of a line's width in place of one fit too wide for a line are a pair that
     // one fit cannot hold, and are held to the smaller margin too: that one fit is weeded
     // all the same where its neighbours are narrower, and held to the larger, pairs a width
-    // apart lost both lines in more than half of the draws.
-    const float pair_width = widths.EXPECTED(0.5f * (best[2] + best[5]));
-    const bool pair = !failed && widths.TOO_WIDE(wide, at) && std::fabs(best[1]) >= pair_width / 1.25f &&
-                      std::fabs(best[1]) <= 1.25f * pair_width;
+    // apart lost both lines in more than half of the draws. So are two lines narrower than
+    // the clear lines, a full width of their own apart, where the one fit is half as wide
+    // again as they: in a pattern of few lines the clear lines' width at low angles can
+    // come from the wider lines above, and a pair of 925 and 441 counts 1.2 widths apart
+    // on a hump was lost.
+    const float pair_width = std::fabs(best[1]), expected = widths.EXPECTED(0.5f * (best[2] + best[5]));
+    const bool apart = std::fabs(best[2] - best[5]) >= PEAK_FULL_WIDTH(pair_width) && wide >= 1.5f * pair_width;
+    const bool pair = !failed && widths.TOO_WIDE(wide, at) && pair_width <= 1.25f * expected &&
+                      (pair_width >= expected / 1.25f || apart);
     const float better = weeded || pair ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may

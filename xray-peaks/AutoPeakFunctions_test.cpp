@@ -1747,6 +1747,27 @@ TEST_F(AutoPeaks, AThirdLineOfARunBeyondItsFitOfTwoIsKept) {
     EXPECT_EQ(d.lost, 0) << "of " << d.cases;
 }
 
+TEST_F(AutoPeaks, APairNarrowerThanTheClearLinesOnAHumpIsKept) {
+    // Lines of no cell beside neighbours, on a hump of 6200 counts: 19.996 (441) and
+    // 20.142 (925), 1.2 widths apart. The pattern's few lines widen with angle, and the
+    // clear lines' width at 20 degrees comes out half as wide again as these lines. Where
+    // the run's one fit came out twice their width, it was weeded, and its fit of two, with
+    // their own width, was held to the margin for lines of the clear width: 18 of the 40
+    // cases were lost. (Where the one fit comes out narrower, within the clear width, it
+    // stands for the pair, on 20.11.)
+    const auto lines = DRAWN_LINES({{19.996, 441, 0.126}, {20.142, 925, 0.126}, {23.091, 237, 0.127},
+                                    {30.832, 644, 0.131}, {33.618, 120, 0.133}, {40.735, 136, 0.140},
+                                    {46.334, 364, 0.146}, {51.111, 926, 0.152}, {51.420, 320, 0.153},
+                                    {55.864, 276, 0.160}, {59.401, 516, 0.166}, {59.816, 237, 0.166},
+                                    {61.764, 570, 0.170}, {66.962, 627, 0.180}, {67.373, 478, 0.181},
+                                    {76.442, 212, 0.202}});
+    labpatterns::CURVE ground;
+    ground.base = 211.6, ground.hump = 6212.9, ground.hump_at = 23.48, ground.hump_fwhm = 11.94;
+    ground.rise = 2709.4, ground.rise_power = 3.78;
+    const DRAWS d = SEARCHED(lines, false, ground, 10000u, 20, {19.996, 20.142});
+    EXPECT_LT(3 * d.lost, d.cases) << d.lost << " lost";
+}
+
 TEST_F(AutoPeaks, TheQuartzExamplesLinesLieOnTheirReflections) {
     // The example pattern: quartz's 68.31 line lies on 68.14's K-alpha-2 line, 0.024 above
     // it. Fitted in a window without 68.14 it took that K-alpha-2 line into its own fit and
