@@ -2104,12 +2104,15 @@ void LOCATE_LINES_ON_A_SLOPE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW
 // times the noise high, a full width from every stored peak and K-alpha-2 line, the two
 // explaining the points better than one by TWO_LINES_BETTER with a width the clear lines
 // have, and leaving no more than UNSEEN_MISFIT times the noise's misfit per point, and the
-// misfit of the profile's shape (UNSEEN_SHAPE of the line's height, which noise-free data
-// show alone): in a dense cluster the window holds more lines than two, and moving one line
-// by a fit of two there made more cells wrong than right. The line must move by less than
-// a quarter of a width.
+// misfit of the profile's shape (UNSEEN_SHAPE of the line's height): in a dense cluster the
+// window holds more lines than two, and moving one line by a fit of two there made more
+// cells wrong than right. The line must move by less than a quarter of a width. Beside a
+// strong line the weaker lines of its window and the tails leave a shape misfit of up to
+// one and a half percent of its height; held to the half percent that noise-free data
+// show alone, lines of 20,000 to 30,000 counts kept locations pulled 0.02 degrees toward a
+// neighbour under the threshold (quartz's 68.31 toward 68.14).
 constexpr float UNSEEN_REACH = 2.5f;
-constexpr float UNSEEN_MISFIT = 2.0f, UNSEEN_SHAPE = 0.005f;
+constexpr float UNSEEN_MISFIT = 2.0f, UNSEEN_SHAPE = 0.015f;
 void LOCATE_LINES_BESIDE_UNSEEN_ONES(const LEVELS& lv, const LINE_WIDTHS& widths) {
     auto& s = X_RAY_PEAK_STORE;
     const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;

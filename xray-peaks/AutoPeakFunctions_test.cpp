@@ -1676,6 +1676,36 @@ TEST_F(AutoPeaks, ALineIsLocatedBesideANeighbourTheSearchLeftOut) {
     }
 }
 
+TEST_F(AutoPeaks, AStrongLineBesideANeighbourUnderTheThresholdIsLocatedByTheirFitOfTwo) {
+    // A quartz pattern on a steep low-angle rise and a slope (location, height, full width).
+    // The rise lifts the threshold to 8400 counts: 68.143 (6791) stands below it, a width
+    // under 68.313 (22573). Where no fit found 68.143, 68.313 was located 0.02 degrees toward
+    // it. Its fit of two lines places both, but with 67.743 in the window and the lines'
+    // tails it misfits the points by about one percent of the height, twice what the fit
+    // was allowed: 68.313 was more than 0.01 off in 5 of these 100 draws.
+    const auto lines = DRAWN_LINES({{20.859, 6655, 0.119},  {26.640, 2056, 0.121},  {36.546, 36338, 0.128},
+                                    {39.467, 1798, 0.130},  {40.291, 7743, 0.131},  {42.452, 6490, 0.133},
+                                    {45.795, 5290, 0.137},  {50.140, 1855, 0.142},  {50.621, 2850, 0.143},
+                                    {54.874, 7146, 0.149},  {55.326, 19123, 0.150}, {57.233, 2245, 0.153},
+                                    {59.960, 4615, 0.157},  {64.034, 3903, 0.164},  {65.786, 11670, 0.168},
+                                    {67.743, 3065, 0.171},  {68.143, 6791, 0.172},  {68.313, 22573, 0.173},
+                                    {73.465, 33469, 0.184}, {75.660, 9557, 0.189},  {77.671, 1854, 0.194},
+                                    {79.882, 33567, 0.199}, {80.043, 17198, 0.200}, {81.169, 2779, 0.203},
+                                    {81.490, 31307, 0.204}, {83.836, 4316, 0.210},  {84.953, 8629, 0.213},
+                                    {87.073, 6041, 0.220},  {87.444, 34039, 0.221}});
+    labpatterns::CURVE ground;
+    ground.base = 234.9, ground.slope = -2.116, ground.rise = 83396.0, ground.rise_power = 5.98;
+    PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, ground);
+    int off = 0;
+    for (std::uint64_t d = 1; d <= 100; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 9000u + d));
+        AUTO_FIND_XRAY_PEAKS();
+        off += std::fabs(OFF(68.313)) > 0.01;
+    }
+    EXPECT_LE(off, 1) << "68.313 more than 0.01 off in " << off << " of 100 draws";
+}
+
 TEST_F(AutoPeaks, AFaintLineOnHighGroundIsKeptOnItsOwnEvidence) {
     // Sixteen lines of 150 to 2200 counts on a hump and a low-angle rise (location, height,
     // full width). 25.681 stands 468 counts on 6300, six times the counting noise. In
