@@ -2109,8 +2109,8 @@ void LOCATE_LINES_ON_A_SLOPE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW
 // cells wrong than right. The line must move by less than a quarter of a width. Beside a
 // strong line the weaker lines of its window and the tails leave a shape misfit of up to
 // one and a half percent of its height; held to the half percent that noise-free data
-// show alone, lines of 20,000 to 30,000 counts kept locations pulled 0.02 degrees toward a
-// neighbour under the threshold (quartz's 68.31 toward 68.14).
+// show alone, strong lines kept locations pulled up to 0.02 degrees toward a neighbour
+// under the threshold (quartz's 68.31, 22,600 counts, toward 68.14).
 constexpr float UNSEEN_REACH = 2.5f;
 constexpr float UNSEEN_MISFIT = 2.0f, UNSEEN_SHAPE = 0.015f;
 void LOCATE_LINES_BESIDE_UNSEEN_ONES(const LEVELS& lv, const LINE_WIDTHS& widths) {
