@@ -136,20 +136,56 @@ HWND FIND_MAIN_WINDOW(DWORD process_id) {
 }
 
 namespace {
+// One start of the program: true once it shows its main window. A start that could not be
+// made leaves ended at 0 and error at its reason; a program that ended first leaves its
+// exit code in ended.
+bool STARTED_ONCE(RUNNING_PROGRAM& program, const std::filesystem::path& exe, std::wstring command,
+                  const std::filesystem::path& cwd, int timeout_ms, DWORD& ended, DWORD& error) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si,
+                        &program.process)) {
+        error = GetLastError();
+        return false;
+    }
+    for (int waited = 0; waited < timeout_ms; waited += 100) {
+        if ((program.main = FIND_MAIN_WINDOW(program.process.dwProcessId))) return true;
+        if (WaitForSingleObject(program.process.hProcess, 100) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(program.process.hProcess, &ended);
+            CloseHandle(program.process.hThread);
+            CloseHandle(program.process.hProcess);
+            program.process = {};
+            return false;
+        }
+    }
+    return false;
+}
+
+// The program ends of itself only with 0 (after its message, when it cannot start) or with
+// a crash's code. Under heavy load Wine's loader now and then ends a start with 1 before
+// any of the program's code runs (about one start in 3,000): that start is made once
+// more, and said. Every other failure to start is told once, with its reason.
 bool START_IN(RUNNING_PROGRAM& program, const std::filesystem::path& exe, const std::string& arguments,
               const std::filesystem::path& cwd, int timeout_ms) {
     std::wstring command = L"\"" + exe.native() + L"\"";
     if (!arguments.empty()) command += L" " + NATIVE_PATH(arguments).native();   // the code page's letters
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si,
-                        &program.process))
+    const std::string name = exe.filename().string();
+    for (int start = 1;; ++start) {
+        DWORD ended = STILL_ACTIVE, error = 0;
+        if (STARTED_ONCE(program, exe, command, cwd, timeout_ms, ended, error)) return true;
+        if (error != 0) {
+            std::fprintf(stderr, "%s could not be started (error %lu)\n", name.c_str(), error);
+        } else if (ended == STILL_ACTIVE) {
+            std::fprintf(stderr, "%s showed no window within %d ms\n", name.c_str(), timeout_ms);
+        } else if (ended == 1 && start == 1) {
+            std::fprintf(stderr, "%s ended with exit code 1 before any window (Wine's loader): starting it once more\n",
+                         name.c_str());
+            continue;
+        } else {
+            std::fprintf(stderr, "%s ended with exit code %lu before showing its window\n", name.c_str(), ended);
+        }
         return false;
-    for (int waited = 0; waited < timeout_ms; waited += 100) {
-        if ((program.main = FIND_MAIN_WINDOW(program.process.dwProcessId))) return true;
-        if (WaitForSingleObject(program.process.hProcess, 100) == WAIT_OBJECT_0) return false;
     }
-    return false;
 }
 }  // namespace
 
