@@ -137,8 +137,8 @@ HWND FIND_MAIN_WINDOW(DWORD process_id) {
 
 namespace {
 // One start of the program: true once it shows its main window. A start that could not be
-// made leaves ended at 0 and error at its reason; a program that ended first leaves its
-// exit code in ended.
+// made leaves its reason in error; a program that ended first leaves its exit code in
+// ended.
 bool STARTED_ONCE(RUNNING_PROGRAM& program, const std::filesystem::path& exe, std::wstring command,
                   const std::filesystem::path& cwd, int timeout_ms, DWORD& ended, DWORD& error) {
     STARTUPINFOW si{};
@@ -169,20 +169,20 @@ bool START_IN(RUNNING_PROGRAM& program, const std::filesystem::path& exe, const 
               const std::filesystem::path& cwd, int timeout_ms) {
     std::wstring command = L"\"" + exe.native() + L"\"";
     if (!arguments.empty()) command += L" " + NATIVE_PATH(arguments).native();   // the code page's letters
-    const std::string name = exe.filename().string();
     for (int start = 1;; ++start) {
         DWORD ended = STILL_ACTIVE, error = 0;
         if (STARTED_ONCE(program, exe, command, cwd, timeout_ms, ended, error)) return true;
         if (error != 0) {
-            std::fprintf(stderr, "%s could not be started (error %lu)\n", name.c_str(), error);
+            std::fprintf(stderr, "%ls could not be started (error %lu)\n", exe.filename().c_str(), error);
         } else if (ended == STILL_ACTIVE) {
-            std::fprintf(stderr, "%s showed no window within %d ms\n", name.c_str(), timeout_ms);
+            std::fprintf(stderr, "%ls showed no window within %d ms\n", exe.filename().c_str(), timeout_ms);
         } else if (ended == 1 && start == 1) {
-            std::fprintf(stderr, "%s ended with exit code 1 before any window (Wine's loader): starting it once more\n",
-                         name.c_str());
+            std::fprintf(stderr, "%ls ended with exit code 1 before any window (Wine's loader): starting it once more\n",
+                         exe.filename().c_str());
             continue;
         } else {
-            std::fprintf(stderr, "%s ended with exit code %lu before showing its window\n", name.c_str(), ended);
+            std::fprintf(stderr, "%ls ended with exit code %lu before showing its window\n", exe.filename().c_str(),
+                         ended);
         }
         return false;
     }
