@@ -1670,12 +1670,18 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 // holds one holds the other's flank, or cuts it (the measured lines' tails reach further
 // than the profile's full width says: at three a neighbour still pulled a line 0.04 off).
 // They are fitted again together over a window reaching NEIGHBOURS_MARGIN full widths
-// beyond them. Lines closer than
-// NEIGHBOURS_CLOSE share one run and were fitted as a pair already; fitted again with one
-// common width, their measured lines' tails (which the profile lacks) pulled them apart.
+// beyond them. Lines closer than NEIGHBOURS_CLOSE that one fit of two or three placed (one
+// width between them) are left as that fit placed them: fitted again with one common width,
+// their measured lines' tails (which the profile lacks) pulled them apart. Lines that close
+// with fits of their own are fitted again together all the same: a line's one fit that took
+// in a neighbour under a width away came out too wide, and with it taken off the points the
+// neighbour was located up to 0.03 degrees away from it (diopside's 62.06 below 62.17). A
+// joint fit that leaves a line under JOINT_LEAST_SHARE of its height is refused: that peak
+// was a fit of its neighbours' flanks, not a line, and the joint fit has no place for it.
 constexpr float NEIGHBOURS_APART = 4.0f;
 constexpr float NEIGHBOURS_MARGIN = 2.0f;
 constexpr float NEIGHBOURS_CLOSE = 1.7f;
+constexpr float JOINT_LEAST_SHARE = 0.25f;
 
 // The slope parms[4] of a line's straight background (per degree from its location
 // parms[2]) added to the line's model and its derivatives.
@@ -1852,8 +1858,8 @@ void MOVE_PEAKS_TO(const std::vector<float>& located) {
 // Fits the stored peaks of group (in order of position) together to the points' height
 // above the background under the lines: one common width, one offset. The peaks take the
 // joint fit only when it converges with a width the pattern's clear lines have, every
-// line keeps a positive amplitude and moves by less than half a width; each line's
-// location then comes from its fit on its own where that holds.
+// line keeps JOINT_LEAST_SHARE of its amplitude and moves by less than half a width; each
+// line's location then comes from its fit on its own where that holds.
 void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WIDTHS& widths,
                   const std::function<float(int)>& fwhm_at) {
     auto& s = X_RAY_PEAK_STORE;
@@ -1879,7 +1885,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
         !widths.HOLDS(p[1], 0.5f * (s.PEAK_LOCS[SLOT(lo)] + s.PEAK_LOCS[SLOT(hi)])))
         return;
     for (std::size_t k = 0; k < lines; ++k)
-        if (!(p[AMPLITUDE_AT(k)] > 0.0f) ||
+        if (!(p[AMPLITUDE_AT(k)] > JOINT_LEAST_SHARE * std::fabs(s.PEAK_INTS[SLOT(group[k])])) ||
             !(std::fabs(p[LOCATION_AT(k)] - s.PEAK_LOCS[SLOT(group[k])]) < 0.5f * PEAK_FULL_WIDTH(p[1])))
             return;
     std::vector<float> own(lines);
@@ -1897,7 +1903,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
 
 // Fits every run of stored peaks that stand closer than NEIGHBOURS_APART full widths to
 // the next one again together (FIT_TOGETHER), unless two of them stand closer than
-// NEIGHBOURS_CLOSE.
+// NEIGHBOURS_CLOSE with the one width of a fit that placed both.
 void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
     const auto& s = X_RAY_PEAK_STORE;
     std::vector<int> order;
@@ -1914,7 +1920,9 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
             ++last;
         bool apart = true;
         for (std::size_t k = first; k < last; ++k)
-            if (s.PEAK_LOCS[SLOT(order[k + 1])] - s.PEAK_LOCS[SLOT(order[k])] < NEIGHBOURS_CLOSE * fwhm_at(order[k])) apart = false;
+            if (s.PEAK_LOCS[SLOT(order[k + 1])] - s.PEAK_LOCS[SLOT(order[k])] < NEIGHBOURS_CLOSE * fwhm_at(order[k]) &&
+                s.PEAK_WID[SLOT(order[k + 1])] == s.PEAK_WID[SLOT(order[k])])
+                apart = false;
         if (last > first && apart)
             FIT_TOGETHER(std::vector<int>(order.begin() + static_cast<std::ptrdiff_t>(first),
                                           order.begin() + static_cast<std::ptrdiff_t>(last) + 1),

@@ -90,10 +90,10 @@ void GET_XRAY_TOL();
 // of the highest maximum). In doublet mode a line whose window
 // holds the K-alpha-2 line of a line below it is fitted again together with that line (or
 // goes, when that leaves it no height: it was that K-alpha-2 line). A fit of negative
-// intensity is never stored. After the weeding, stored lines that stand within three full
-// widths of the next (none of them within 1.7) are fitted again together, one common width,
-// over their points' height above the background; each line's position then comes from its
-// fit on its own with its neighbours' fits taken off and a straight background. The joint
-// fit is taken only when its width is one the clear lines have, and every line keeps a
-// positive intensity and moves by less than half a width.
+// intensity is never stored. After the weeding, stored lines that stand within four full
+// widths of the next (none of them within 1.7 as the two lines of one fit) are fitted again
+// together, one common width, over their points' height above the background; each line's
+// position then comes from its fit on its own with its neighbours' fits taken off and a
+// straight background. The joint fit is taken only when its width is one the clear lines
+// have, and every line keeps a quarter of its intensity and moves by less than half a width.
 void AUTO_FIND_XRAY_PEAKS();
