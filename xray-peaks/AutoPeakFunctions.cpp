@@ -1677,11 +1677,16 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 // in a neighbour under a width away came out too wide, and with it taken off the points the
 // neighbour was located up to 0.03 degrees away from it (diopside's 62.06 below 62.17). A
 // joint fit that leaves a line under JOINT_LEAST_SHARE of its height is refused: that peak
-// was a fit of its neighbours' flanks, not a line, and the joint fit has no place for it.
+// was a fit of its neighbours' flanks, or a weak line the common width cannot hold. Where
+// it alone of three or more fell so low, and its own fit came out FLANKS_WIDER than the
+// joint fit's width, it was flanks: it goes, and the others are fitted together without it
+// (seen between two lines of a fit of three: a wide fit of 19,438 counts that the joint fit
+// cut to 706, which the import then indexed, and which held the others 0.01 degrees off;
+// weak lines beside strong ones fell as low, with fits as narrow as their neighbours').
 constexpr float NEIGHBOURS_APART = 4.0f;
 constexpr float NEIGHBOURS_MARGIN = 2.0f;
 constexpr float NEIGHBOURS_CLOSE = 1.7f;
-constexpr float JOINT_LEAST_SHARE = 0.25f;
+constexpr float JOINT_LEAST_SHARE = 0.25f, FLANKS_WIDER = 1.3f;
 
 // The slope parms[4] of a line's straight background (per degree from its location
 // parms[2]) added to the line's model and its derivatives.
@@ -1859,9 +1864,11 @@ void MOVE_PEAKS_TO(const std::vector<float>& located) {
 // above the background under the lines: one common width, one offset. The peaks take the
 // joint fit only when it converges with a width the pattern's clear lines have, every
 // line keeps JOINT_LEAST_SHARE of its amplitude and moves by less than half a width; each
-// line's location then comes from its fit on its own where that holds.
-void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WIDTHS& widths,
-                  const std::function<float(int)>& fwhm_at) {
+// line's location then comes from its fit on its own where that holds. Gives the stored
+// peak that alone of three or more kept less, its own fit FLANKS_WIDER than the joint one:
+// a fit of its neighbours' flanks, which the caller removes (else 0).
+int FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WIDTHS& widths,
+                 const std::function<float(int)>& fwhm_at) {
     auto& s = X_RAY_PEAK_STORE;
     const int lo = group.front(), hi = group.back();
     const float hi_x = HIGH_END(s.PEAK_LOCS[SLOT(hi)]);
@@ -1870,7 +1877,7 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
     int from = 1, to = 0;
     INT_BOUNDS_IN_WINDOW(xmin, xmax, PRIMARY_SPEC, from, to);
     const std::size_t lines = group.size(), na = 2 + 2 * lines;
-    if (to - from + 1 <= static_cast<int>(2 * na)) return;
+    if (to - from + 1 <= static_cast<int>(2 * na)) return 0;
     std::vector<float> p(na, 0.0f), ws;
     for (int i : group) ws.push_back(WIDTH(i));
     std::nth_element(ws.begin(), ws.begin() + static_cast<std::ptrdiff_t>(ws.size() / 2), ws.end());
@@ -1883,11 +1890,13 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
     const std::span<const float> ys(lv.NET.data() + SLOT(from), xs.size());
     if (!FIT_QUIETLY(xs, ys, p, static_cast<int>(na), TAILED_LINES) ||
         !widths.HOLDS(p[1], 0.5f * (s.PEAK_LOCS[SLOT(lo)] + s.PEAK_LOCS[SLOT(hi)])))
-        return;
-    for (std::size_t k = 0; k < lines; ++k)
-        if (!(p[AMPLITUDE_AT(k)] > JOINT_LEAST_SHARE * std::fabs(s.PEAK_INTS[SLOT(group[k])])) ||
-            !(std::fabs(p[LOCATION_AT(k)] - s.PEAK_LOCS[SLOT(group[k])]) < 0.5f * PEAK_FULL_WIDTH(p[1])))
-            return;
+        return 0;
+    int flanks = 0, faint = 0;
+    for (std::size_t k = 0; k < lines; ++k) {
+        if (!(std::fabs(p[LOCATION_AT(k)] - s.PEAK_LOCS[SLOT(group[k])]) < 0.5f * PEAK_FULL_WIDTH(p[1]))) return 0;
+        if (!(p[AMPLITUDE_AT(k)] > JOINT_LEAST_SHARE * std::fabs(s.PEAK_INTS[SLOT(group[k])]))) flanks = group[k], ++faint;
+    }
+    if (faint > 0) return faint == 1 && lines > 2 && WIDTH(flanks) > FLANKS_WIDER * std::fabs(p[1]) ? flanks : 0;
     std::vector<float> own(lines);
     for (std::size_t k = 0; k < lines; ++k) own[k] = LOCATION_ON_ITS_OWN(lv, p, lines, k);
     for (std::size_t k = 0; k < lines; ++k) {
@@ -1899,13 +1908,17 @@ void FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WI
         s.PEAK_BG[SLOT(i)] = p[3] + BACKGROUND_AT(lv, loc);
         LOCATED_AGAIN(i);
     }
+    return 0;
 }
 
 // Fits every run of stored peaks that stand closer than NEIGHBOURS_APART full widths to
 // the next one again together (FIT_TOGETHER), unless two of them stand closer than
-// NEIGHBOURS_CLOSE with the one width of a fit that placed both.
-void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
+// NEIGHBOURS_CLOSE with the one width of a fit that placed both. A peak that fit shows to
+// be its neighbours' flanks goes (with its window), and the others are fitted again
+// without it.
+void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
+    std::vector<int> gone;
     std::vector<int> order;
     for (int i = 1; i <= s.NUM_PEAKS; ++i) order.push_back(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return s.PEAK_LOCS[SLOT(a)] < s.PEAK_LOCS[SLOT(b)]; });
@@ -1923,12 +1936,20 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths) {
             if (s.PEAK_LOCS[SLOT(order[k + 1])] - s.PEAK_LOCS[SLOT(order[k])] < NEIGHBOURS_CLOSE * fwhm_at(order[k]) &&
                 s.PEAK_WID[SLOT(order[k + 1])] == s.PEAK_WID[SLOT(order[k])])
                 apart = false;
-        if (last > first && apart)
-            FIT_TOGETHER(std::vector<int>(order.begin() + static_cast<std::ptrdiff_t>(first),
-                                          order.begin() + static_cast<std::ptrdiff_t>(last) + 1),
-                         lv, widths, fwhm_at);
+        if (last > first && apart) {
+            std::vector<int> group(order.begin() + static_cast<std::ptrdiff_t>(first),
+                                   order.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+            const int flanks = FIT_TOGETHER(group, lv, widths, fwhm_at);
+            if (flanks > 0) {
+                group.erase(std::find(group.begin(), group.end(), flanks));
+                FIT_TOGETHER(group, lv, widths, fwhm_at);
+                gone.push_back(flanks);
+            }
+        }
         first = last + 1;
     }
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    for (int i : gone) REMOVE_PEAK(i, windows);
 }
 
 // A line of a fit of two or three lines in one window shares one width and one flat
@@ -2400,7 +2421,7 @@ void AUTO_FIND_XRAY_PEAKS() {
     for (const KEPT_LINE& line : kept) STORE_FIT(line.REC, line.NET, lv, line.WINDOW, windows);
 
     WEED_OUT_BAD_XRAY_PEAKS(windows);
-    FIT_NEIGHBOURS_TOGETHER(lv, clear);
+    FIT_NEIGHBOURS_TOGETHER(lv, clear, windows);
     LOCATE_SHARED_FITS_ALONE(lv, windows);
     KEEP_LINES_OF_EMPTY_RUNS(candidates, lv, clear, windows);
     LOCATE_LINES_ON_A_SLOPE(lv, windows);

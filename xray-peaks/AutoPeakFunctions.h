@@ -95,5 +95,7 @@ void GET_XRAY_TOL();
 // together, one common width, over their points' height above the background; each line's
 // position then comes from its fit on its own with its neighbours' fits taken off and a
 // straight background. The joint fit is taken only when its width is one the clear lines
-// have, and every line keeps a quarter of its intensity and moves by less than half a width.
+// have, and every line keeps a quarter of its intensity and moves by less than half a width;
+// a peak of three or more that alone keeps less, its own fit far wider than the joint one,
+// was a fit of its neighbours' flanks: it goes, and the others are fitted without it.
 void AUTO_FIND_XRAY_PEAKS();
