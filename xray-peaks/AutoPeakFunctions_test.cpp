@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -331,6 +332,21 @@ TEST_F(AutoPeaks, SearchKeepsTheStrongLinesOfLabPatterns) {
 double OFF(double two_theta) {
     const int best = labpatterns::NEAREST_PEAK(two_theta);
     return best > 0 ? double(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(best)]) - two_theta : 99.0;
+}
+
+// In how many of draws noise draws of clean (seeds after seed) the search puts the peak
+// nearest two_theta more than tolerance off it; each, when given, looks at every draw's
+// peaks as well (with the draw's number).
+int DRAWS_OFF(const labpatterns::PATTERN& clean, double two_theta, double tolerance, std::uint64_t seed, int draws,
+              const std::function<void(int)>& each = {}) {
+    int off = 0;
+    for (int d = 1; d <= draws; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, seed + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        off += std::fabs(OFF(two_theta)) > tolerance;
+        if (each) each(d);
+    }
+    return off;
 }
 
 TEST_F(AutoPeaks, DoubletSearchKeepsTheFitWhoseWindowHoldsTheLine) {
@@ -1435,13 +1451,8 @@ TEST_F(AutoPeaks, APairBesideAStrongNeighbourKeepsItsLinesWidth) {
     labpatterns::CURVE hump;
     hump.base = 203.0, hump.hump = 37540.0, hump.hump_at = 34.57, hump.hump_fwhm = 14.43;
     const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, hump);
-    int off = 0;
-    for (int d = 1; d <= 30; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 3100u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        off += std::fabs(OFF(78.907)) > 0.02;
-        EXPECT_LE(std::fabs(OFF(79.035)), 0.01) << "draw " << d;
-    }
+    const int off = DRAWS_OFF(clean, 78.907, 0.02, 3100u, 30,
+                              [](int d) { EXPECT_LE(std::fabs(OFF(79.035)), 0.01) << "draw " << d; });
     EXPECT_LE(off, 3) << off << " of 30 draws kept 78.907 more than 0.02 off";
 }
 
@@ -1697,12 +1708,7 @@ TEST_F(AutoPeaks, AStrongLineBesideANeighbourUnderTheThresholdIsLocatedByTheirFi
     ground.base = 234.9, ground.slope = -2.116, ground.rise = 83396.0, ground.rise_power = 5.98;
     PREFERENCES.DOUBLET_MODE = DOUBLET_SINGLET;
     const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, false, nullptr, ground);
-    int off = 0;
-    for (std::uint64_t d = 1; d <= 100; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 9000u + d));
-        AUTO_FIND_XRAY_PEAKS();
-        off += std::fabs(OFF(68.313)) > 0.01;
-    }
+    const int off = DRAWS_OFF(clean, 68.313, 0.01, 9000u, 100);
     EXPECT_LE(off, 1) << "68.313 more than 0.01 off in " << off << " of 100 draws";
 }
 
@@ -1760,12 +1766,7 @@ TEST_F(AutoPeaks, CloseLinesWithFitsOfTheirOwnAreFittedAgainTogether) {
     hump.base = 67.1, hump.hump = 9861.7, hump.hump_at = 29.35, hump.hump_fwhm = 7.08;
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump, 0.01);
-    int off = 0;
-    for (std::uint64_t d = 1; d <= 20; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 9200u + d));
-        AUTO_FIND_XRAY_PEAKS();
-        off += std::fabs(OFF(62.060)) > 0.01;
-    }
+    const int off = DRAWS_OFF(clean, 62.060, 0.01, 9200u, 20);
     EXPECT_LE(off, 5) << "62.060 more than 0.01 off in " << off << " of 20 draws";
 }
 
@@ -1825,15 +1826,12 @@ TEST_F(AutoPeaks, AFitOfItsNeighboursFlanksGoesWhenTheyAreFittedTogether) {
     hump.base = 35.8, hump.hump = 52081.1, hump.hump_at = 27.69, hump.hump_fwhm = 9.11;
     PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
     const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, hump);
-    int between = 0, off = 0;
-    for (std::uint64_t d = 1; d <= 20; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 9300u + d));
-        AUTO_FIND_XRAY_PEAKS();
+    int between = 0;
+    const int off = DRAWS_OFF(clean, 70.859, 0.005, 9300u, 20, [&](int) {
         const auto& s = X_RAY_PEAK_STORE;
         between += std::any_of(s.PEAK_LOCS.begin(), s.PEAK_LOCS.begin() + s.NUM_PEAKS,
                                [](float x) { return x > 70.88f && x < 70.97f; });
-        off += std::fabs(OFF(70.859)) > 0.005;
-    }
+    });
     EXPECT_LE(between, 12) << "a peak between the lines in " << between << " of 20 draws";
     EXPECT_LE(off, 12) << "70.859 more than 0.005 off in " << off << " of 20 draws";
 }
