@@ -989,9 +989,30 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
     const float middle = 0.5f * (two[2] + two[5]);
     const bool split = widths.KNOWN && widths.TOO_WIDE(two[1], middle) &&
                        std::fabs(two[2] - two[5]) >= 0.5f * PEAK_FULL_WIDTH(two[1]);
-    if (!split && failed_one == nullptr) return false;
     const std::vector<float>& ys = VALUES(one, lv);
     const float wide = std::fabs(two[1]), narrow = widths.EXPECTED(middle);
+    // Two lines in a window of three leave the third out, or take it into one of them: a
+    // third is started where they leave their largest difference, when that is EVIDENCE
+    // times the noise on a maximum of the points' own and no K-alpha-2 line of the two
+    // (calcite's 56.561 of 9298 counts, beside 56.905 and 57.397 in one run, was lost).
+    std::vector<std::array<float, 8>> beside;
+    if (q2.WORST != 0 && std::isfinite(q2.NOISE)) {
+        const float half = 0.5f * PEAK_FULL_WIDTH(narrow);
+        float x3 = PRIMARY_X()[SLOT(q2.WORST)], m = 0.0f, d[6] = {};
+        PEAKS_FIT_FUNCS(m, d, x3, std::span<const float>(two, 6), 6);
+        const float leftover = ys[SLOT(q2.WORST)] - m;
+        bool top = false;
+        for (const MAXIMA::TOP& t : MAXIMA_IN(within, ys).TOPS)
+            if (std::fabs(t.X - x3) < half) {
+                top = true, x3 = t.X;
+                break;
+            }
+        const bool kalpha2 = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA &&
+                             (std::fabs(x3 - KALPHA2_OF(two[2])) < half || std::fabs(x3 - KALPHA2_OF(two[5])) < half);
+        if (leftover >= EVIDENCE * q2.NOISE && top && !kalpha2 && std::fabs(x3 - two[2]) >= half && std::fabs(x3 - two[5]) >= half)
+            beside.push_back({two[0], two[1], two[2], two[3], two[4], two[5], leftover, x3});
+    }
+    if (!split && failed_one == nullptr && beside.empty()) return false;
     const float apart = std::sqrt(std::max(0.0f, 0.5f * (wide * wide - narrow * narrow)));
     std::vector<std::array<float, 8>> starts;
     for (const int s : {0, 1}) {   // the line split: its amplitude and location in two
@@ -1019,36 +1040,47 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                 break;
             }
     }
-    float best[8] = {};
-    FIT_QUALITY q3;
-    if (!BEST_FIT(starts, within, ys, best, q3)) return false;
-    const float noise3 = MISFIT_PER_POINT(q3, 8);
-    if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
-    if (failed_one != nullptr && !(0.25f * (failed_one->CHI - q3.CHI) / noise3 >= better)) return false;
-    // lines near the window's edge were cut by it: fitted again in a window that holds them whole
-    XRAY_FIT_WINDOW window = within;
-    if (WIDENED_FOR_CUT_LINES(window, std::min({best[2], best[5], best[7]}), std::max({best[2], best[5], best[7]}),
-                              PEAK_FULL_WIDTH(best[1]))) {
-        if (!FIT_LINES(window, best, ys)) return false;
-        q3 = QUALITY_OF(std::span<const float>(best, 8), PEAKS_FIT_FUNCS, window, ys);
-    }
-    std::vector<PEAK_RECORD> lines = {{best[0], best[1], best[2], best[3]},
-                                      {best[4], best[1], best[5], best[3]},
-                                      {best[6], best[1], best[7], best[3]}};
-    std::sort(lines.begin(), lines.end(), [](const PEAK_RECORD& a, const PEAK_RECORD& b) { return a[2] < b[2]; });
-    const float full = PEAK_FULL_WIDTH(best[1]), inset = 0.75f * full;
-    if (!widths.HOLDS(best[1], lines[1][2]) || !FLOOR_HOLDS(best[3], one.NET, q3.NOISE)) return false;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::vector<PEAK_RECORD> others = lines;
-        others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
-        const PEAK_RECORD& r = lines[k];
-        if (!STANDS(r, others, window, q3.NOISE, lv) || ECHO(r, others, kept, lv) ||
-            !(window.XMIN + inset < r[2] && r[2] < window.XMAX - inset))
-            return false;
-        if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
-    }
-    found = lines;
-    return true;
+    // (the starts of a third beside the two come last: where the others part the lines, their
+    // fit stands; a third taken from them ends on its own maximum and on no K-alpha-2 line of
+    // the others)
+    const auto three = [&](const std::vector<std::array<float, 8>>& from, bool own_top) {
+        float best[8] = {};
+        FIT_QUALITY q3;
+        if (!BEST_FIT(from, within, ys, best, q3)) return false;
+        const float noise3 = MISFIT_PER_POINT(q3, 8);
+        if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
+        if (failed_one != nullptr && !(0.25f * (failed_one->CHI - q3.CHI) / noise3 >= better)) return false;
+        // lines near the window's edge were cut by it: fitted again in a window that holds them whole
+        XRAY_FIT_WINDOW window = within;
+        if (WIDENED_FOR_CUT_LINES(window, std::min({best[2], best[5], best[7]}), std::max({best[2], best[5], best[7]}),
+                                  PEAK_FULL_WIDTH(best[1]))) {
+            if (!FIT_LINES(window, best, ys)) return false;
+            q3 = QUALITY_OF(std::span<const float>(best, 8), PEAKS_FIT_FUNCS, window, ys);
+        }
+        std::vector<PEAK_RECORD> lines = {{best[0], best[1], best[2], best[3]},
+                                          {best[4], best[1], best[5], best[3]},
+                                          {best[6], best[1], best[7], best[3]}};
+        std::sort(lines.begin(), lines.end(), [](const PEAK_RECORD& a, const PEAK_RECORD& b) { return a[2] < b[2]; });
+        const float full = PEAK_FULL_WIDTH(best[1]), inset = 0.75f * full;
+        if (!widths.HOLDS(best[1], lines[1][2]) || !FLOOR_HOLDS(best[3], one.NET, q3.NOISE)) return false;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            std::vector<PEAK_RECORD> others = lines;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
+            const PEAK_RECORD& r = lines[k];
+            if (!STANDS(r, others, window, q3.NOISE, lv) || ECHO(r, others, kept, lv) ||
+                !(window.XMIN + inset < r[2] && r[2] < window.XMAX - inset))
+                return false;
+            if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
+            if (own_top && PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA &&
+                std::any_of(lines.begin(), lines.end(),
+                            [&](const PEAK_RECORD& o) { return std::fabs(r[2] - KALPHA2_OF(o[2])) < 0.5f * full; }))
+                return false;
+        }
+        if (own_top && !(std::fabs(best[7] - from.front()[7]) < 0.5f * full)) return false;
+        found = lines;
+        return true;
+    };
+    return (!starts.empty() && three(starts, false)) || (!beside.empty() && three(beside, true));
 }
 
 // Measured lines carry tails the Gaussian lacks. Where a neighbour's fit is taken off the

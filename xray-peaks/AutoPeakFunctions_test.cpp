@@ -1907,6 +1907,28 @@ TEST_F(AutoPeaks, AThirdLineOfARunBeyondItsFitOfTwoIsKept) {
     EXPECT_EQ(d.lost, 0) << "of " << d.cases;
 }
 
+TEST_F(AutoPeaks, AThirdLineAFitOfTwoLeavesOnItsOwnMaximumIsKept) {
+    // Calcite on a slope in doublet mode: 56.561 (9298 counts), 56.905 and 57.397 in one
+    // run, with their K-alpha-2 lines. The run's fit slid onto 57.397, and the fit of two in
+    // its window placed 56.87 between the two lower lines: 56.561, a maximum of its own, was
+    // lost in the draw these lines come from.
+    const auto lines = DRAWN_LINES({{21.193, 2110, 0.126}, {23.053, 1012, 0.126}, {29.399, 834, 0.129},
+                                    {31.435, 4697, 0.131}, {33.433, 4192, 0.132}, {35.968, 740, 0.134},
+                                    {39.408, 7649, 0.137}, {42.123, 1046, 0.140}, {42.550, 6583, 0.141},
+                                    {43.157, 3551, 0.141}, {47.113, 8154, 0.146}, {47.505, 7635, 0.147},
+                                    {48.503, 14464, 0.148}, {49.919, 1809, 0.150}, {56.561, 9298, 0.160},
+                                    {56.905, 8980, 0.160}, {57.397, 18658, 0.161}, {60.666, 15092, 0.167},
+                                    {60.996, 3833, 0.167}, {63.050, 6083, 0.171}, {64.658, 8333, 0.174},
+                                    {66.963, 2869, 0.179}, {69.184, 2029, 0.184}, {72.890, 17877, 0.192},
+                                    {73.665, 2790, 0.194}, {76.269, 1060, 0.200}, {78.424, 5769, 0.206},
+                                    {80.228, 9916, 0.211}, {80.938, 2131, 0.213}, {83.766, 1072, 0.221},
+                                    {84.802, 6582, 0.224}, {85.877, 931, 0.228}});
+    labpatterns::CURVE ground;
+    ground.base = 248.5, ground.slope = -0.413;
+    const DRAWS d = SEARCHED(lines, true, ground, 10100u, 20, {56.561, 56.905, 57.397});
+    EXPECT_EQ(d.lost, 0) << "of " << d.cases;
+}
+
 TEST_F(AutoPeaks, APairNarrowerThanTheClearLinesOnAHumpIsKept) {
     // Lines of no cell beside neighbours, on a hump of 6200 counts: 19.996 (441) and
     // 20.142 (925), 1.2 widths apart. The pattern's few lines widen with angle, and the
