@@ -732,9 +732,14 @@ bool FLOOR_HOLDS(float background, bool net, float noise) { return background >=
 // Two lines explain a window better than one when the sum of squares they leave falls
 // by at least this many times the noise's share per parameter (an F ratio); where the one
 // line's fit is so wide that the weeding removes it, and the window would give no line,
-// by TWO_LINES_BETTER_THAN_TOO_WIDE.
+// by TWO_LINES_BETTER_THAN_TOO_WIDE, and by TWO_LINES_APART_BETTER_THAN_TOO_WIDE where the
+// two stand a full width of their own apart. (Held to ten, two lines of 765 and 596 counts
+// 1.35 widths apart on a hump of 6400 counts, placed within 0.006 degrees by their fit of
+// two, fell just short, and both were lost with the one fit; closer two held to six made
+// up a line between a strong line and its K-alpha-2 line.)
 constexpr float TWO_LINES_BETTER = 30.0f;
 constexpr float TWO_LINES_BETTER_THAN_TOO_WIDE = 10.0f;
+constexpr float TWO_LINES_APART_BETTER_THAN_TOO_WIDE = 6.0f;
 
 // How a fit explains the points of a window: the sum of squared differences, the noise
 // of the points about it (from successive differences of what it leaves, which the
@@ -1239,7 +1244,9 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const bool apart = std::fabs(best[2] - best[5]) >= PEAK_FULL_WIDTH(pair_width) && wide >= 1.5f * pair_width;
     const bool pair = !failed && widths.TOO_WIDE(wide, at) && pair_width <= 1.25f * expected &&
                       (pair_width >= expected / 1.25f || apart);
-    const float better = weeded || pair ? TWO_LINES_BETTER_THAN_TOO_WIDE : TWO_LINES_BETTER;
+    const float better = !(weeded || pair) ? TWO_LINES_BETTER
+                         : std::fabs(best[2] - best[5]) >= PEAK_FULL_WIDTH(pair_width) ? TWO_LINES_APART_BETTER_THAN_TOO_WIDE
+                                                                                     : TWO_LINES_BETTER_THAN_TOO_WIDE;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may
         // explain it

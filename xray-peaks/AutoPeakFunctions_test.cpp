@@ -1929,6 +1929,26 @@ TEST_F(AutoPeaks, AThirdLineAFitOfTwoLeavesOnItsOwnMaximumIsKept) {
     EXPECT_EQ(d.lost, 0) << "of " << d.cases;
 }
 
+TEST_F(AutoPeaks, APairWhoseOneFitIsTooWideIsKeptOnItsFitOfTwo) {
+    // Lines of no cell on a hump of 8900 counts: 34.127 (765) and 34.274 (596), 1.35 widths
+    // apart. Their run's one fit came out half as wide again as a line and is weeded; the
+    // fit of two placed both within 0.006 degrees, but fell just short of the margin for
+    // taking two lines in place of such a fit, and both were lost in the draw these lines
+    // come from. (Over 400 noise draws both were lost in 6 before, in 1 now; these 20 hold
+    // two of the 6 and lost 6 of their 40 cases before.)
+    const auto lines = DRAWN_LINES({{23.245, 2267, 0.103}, {27.651, 214, 0.105}, {34.127, 765, 0.109},
+                                    {34.274, 596, 0.109}, {36.475, 1285, 0.110}, {39.491, 1578, 0.113},
+                                    {39.615, 474, 0.113}, {42.280, 621, 0.115}, {45.001, 639, 0.118},
+                                    {45.176, 133, 0.118}, {49.907, 1679, 0.123}, {58.069, 1643, 0.133},
+                                    {58.403, 7552, 0.133}, {64.648, 1511, 0.143}, {74.955, 2060, 0.162},
+                                    {87.924, 312, 0.192}});
+    labpatterns::CURVE ground;
+    ground.base = 79.1, ground.slope = 0.548, ground.hump = 8888.1, ground.hump_at = 30.31, ground.hump_fwhm = 10.83;
+    ground.rise = 3230.2, ground.rise_length = 3.0, ground.rise_power = 3.06;
+    const DRAWS d = SEARCHED(lines, false, ground, 10396u, 20, {34.127, 34.274});
+    EXPECT_LE(10 * d.lost, d.cases) << d.lost << " lost";
+}
+
 TEST_F(AutoPeaks, APairNarrowerThanTheClearLinesOnAHumpIsKept) {
     // Lines of no cell beside neighbours, on a hump of 6200 counts: 19.996 (441) and
     // 20.142 (925), 1.2 widths apart. The pattern's few lines widen with angle, and the
