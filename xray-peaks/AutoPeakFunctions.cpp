@@ -1077,7 +1077,7 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                 return false;
             if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
             if (own_top && PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA &&
-                std::any_of(lines.begin(), lines.end(),
+                std::any_of(others.begin(), others.end(),
                             [&](const PEAK_RECORD& o) { return std::fabs(r[2] - KALPHA2_OF(o[2])) < 0.5f * full; }))
                 return false;
         }
@@ -1241,12 +1241,13 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     // come from the wider lines above, and a pair of 925 and 441 counts 1.2 widths apart
     // on a hump was lost.
     const float pair_width = std::fabs(best[1]), expected = widths.EXPECTED(0.5f * (best[2] + best[5]));
-    const bool apart = std::fabs(best[2] - best[5]) >= PEAK_FULL_WIDTH(pair_width) && wide >= 1.5f * pair_width;
+    const bool full_apart = std::fabs(best[2] - best[5]) >= PEAK_FULL_WIDTH(pair_width);
+    const bool apart = full_apart && wide >= 1.5f * pair_width;
     const bool pair = !failed && widths.TOO_WIDE(wide, at) && pair_width <= 1.25f * expected &&
                       (pair_width >= expected / 1.25f || apart);
     const float better = !(weeded || pair) ? TWO_LINES_BETTER
-                         : std::fabs(best[2] - best[5]) >= PEAK_FULL_WIDTH(pair_width) ? TWO_LINES_APART_BETTER_THAN_TOO_WIDE
-                                                                                     : TWO_LINES_BETTER_THAN_TOO_WIDE;
+                         : full_apart          ? TWO_LINES_APART_BETTER_THAN_TOO_WIDE
+                                               : TWO_LINES_BETTER_THAN_TOO_WIDE;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may
         // explain it

@@ -87,7 +87,8 @@ void GET_XRAY_TOL();
 // (started either side of it when it is wider than a line, or where it leaves most) gives
 // both lines when each is a line on its own evidence; so does a run whose one fit never
 // converged or came out far narrower than a line (the second line started on either side
-// of the highest maximum). In doublet mode a line whose window
+// of the highest maximum); a third line that the two leave out, on a maximum of its own,
+// is fitted with them and kept on the same terms. In doublet mode a line whose window
 // holds the K-alpha-2 line of a line below it is fitted again together with that line (or
 // goes, when that leaves it no height: it was that K-alpha-2 line). A fit of negative
 // intensity is never stored. After the weeding, stored lines that stand within four full
