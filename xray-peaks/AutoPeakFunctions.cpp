@@ -809,17 +809,29 @@ bool FIT_LINES(const XRAY_FIT_WINDOW& window, std::span<float> p, const std::vec
     return FIT_QUIETLY(xs, ys, p, static_cast<int>(p.size()), model);
 }
 
+// Whether every line of a fit of lines of one width (amplitude 1, width, location 1,
+// background, then amplitude and location of each further line) stands above the background.
+template <std::size_t N>
+bool EVERY_LINE_ABOVE(const float (&p)[N]) {
+    if (!(p[0] > 0.0f)) return false;
+    for (std::size_t k = 4; k < N; k += 2)
+        if (!(p[k] > 0.0f)) return false;
+    return true;
+}
+
 // Of fits of lines of one width in the window from each of the starts, the one that leaves
-// the least sum of squares: its parameters in best and its quality in q; false when none
-// converged to a finite one.
+// the least sum of squares (with lines_only, of those whose every line stands above their
+// background): its parameters in best and its quality in q; false when none converged to a
+// finite one.
 template <std::size_t N>
 bool BEST_FIT(const std::vector<std::array<float, N>>& starts, const XRAY_FIT_WINDOW& window,
-              const std::vector<float>& ys, float (&best)[N], FIT_QUALITY& q) {
+              const std::vector<float>& ys, float (&best)[N], FIT_QUALITY& q, bool lines_only = false) {
     float least = std::numeric_limits<float>::infinity();
     for (const auto& start : starts) {
         float p[N];
         std::copy(start.begin(), start.end(), p);
         if (!FIT_LINES(window, p, ys)) continue;
+        if (lines_only && !EVERY_LINE_ABOVE(p)) continue;
         const FIT_QUALITY fit = QUALITY_OF(std::span<const float>(p, N), PEAKS_FIT_FUNCS, window, ys);
         if (fit.CHI < least) {
             least = fit.CHI;
@@ -1229,9 +1241,25 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     float best[6] = {};
     FIT_QUALITY q2;
     if (!BEST_FIT(starts, one.WINDOW, ys, best, q2)) return false;
+    const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
+    // Where the one fit is weeded as too wide and the best fit of two sinks one line below
+    // its background (the flank of a neighbour beyond the window's edge lifts it), both lines
+    // of the run went with the one fit: two lines of 18300 and 17400 counts 1.1 widths apart,
+    // beside a third at the window's edge, were lost in nine draws of ten. There the best fit
+    // of two lines that both stand above it is taken, where they stand a full width apart, a
+    // pair that one fit cannot hold. (Taken wherever the best fit sank a line, such fits
+    // parted blends into lines off their places, and moved cells.)
+    if (weeded && !EVERY_LINE_ABOVE(best)) {
+        float above[6] = {};
+        FIT_QUALITY qa;
+        if (BEST_FIT(starts, one.WINDOW, ys, above, qa, true) &&
+            std::fabs(above[2] - above[5]) >= PEAK_FULL_WIDTH(std::fabs(above[1]))) {
+            std::copy(above, above + 6, best);
+            q2 = qa;
+        }
+    }
     if (THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found)) return true;
     const float noise2 = MISFIT_PER_POINT(q2, 6);
-    const bool weeded = !failed && widths.KNOWN && wide > WIDTH_OUTLIER() * widths.EXPECTED(at);
     // Two lines of a line's width in place of one fit too wide for a line are a pair that
     // one fit cannot hold, and are held to the smaller margin too: that one fit is weeded
     // all the same where its neighbours are narrower, and held to the larger, pairs a width

@@ -1949,6 +1949,35 @@ TEST_F(AutoPeaks, APairWhoseOneFitIsTooWideIsKeptOnItsFitOfTwo) {
     EXPECT_LE(10 * d.lost, d.cases) << d.lost << " lost";
 }
 
+TEST_F(AutoPeaks, TwoLinesAWidthApartWhoseFitOfTwoSinksALineAreKept) {
+    // Diopside's lines above 84.5 degrees on a low-angle rise, with its strongest lines
+    // below: 86.693 (18306 counts) and 86.831 (17423) stand 1.1 widths apart, beside 86.311
+    // where their run's window begins. The run's one fit is too wide for a line and is
+    // weeded; the best fit of two, lifted by the flank at the window's edge, sank one line
+    // below the background and was refused, and both lines went with the one fit: 28 of
+    // these 40 cases were lost, 11 now (in the others a run still goes astray otherwise).
+    const auto lines = DRAWN_LINES({{20.180, 23388, 0.068}, {27.603, 21898, 0.070}, {29.921, 12932, 0.071},
+                                    {30.257, 14035, 0.071}, {30.931, 14427, 0.071}, {35.042, 15372, 0.073},
+                                    {35.627, 17703, 0.073}, {40.626, 18616, 0.076}, {44.452, 13054, 0.078},
+                                    {45.041, 12137, 0.078}, {50.274, 14932, 0.082}, {52.272, 13942, 0.083},
+                                    {53.320, 21372, 0.084}, {54.621, 16841, 0.085}, {56.995, 19830, 0.087},
+                                    {60.122, 21019, 0.090}, {61.480, 17955, 0.092}, {61.678, 15581, 0.092},
+                                    {62.060, 16844, 0.092}, {62.169, 17421, 0.092}, {63.614, 12342, 0.094},
+                                    {64.461, 17243, 0.095}, {67.219, 19573, 0.098}, {71.856, 11197, 0.103},
+                                    {78.605, 13769, 0.113}, {80.376, 11339, 0.115}, {81.150, 11450, 0.117},
+                                    {84.500, 1324, 0.122}, {84.629, 5179, 0.122}, {85.532, 2770, 0.124},
+                                    {85.811, 779, 0.124}, {85.891, 3963, 0.124}, {85.967, 13942, 0.124},
+                                    {85.994, 2439, 0.124}, {86.311, 17772, 0.125}, {86.693, 18306, 0.126},
+                                    {86.829, 1738, 0.126}, {86.831, 17423, 0.126}, {87.541, 1715, 0.127},
+                                    {87.651, 4305, 0.127}, {87.723, 6557, 0.127}, {87.724, 4060, 0.127},
+                                    {87.940, 1532, 0.128}, {87.942, 6898, 0.128}, {88.367, 12452, 0.129},
+                                    {88.981, 836, 0.130}, {88.983, 7009, 0.130}});
+    labpatterns::CURVE ground;
+    ground.base = 466.6, ground.rise = 5978.4, ground.rise_length = 1.79;
+    const DRAWS d = SEARCHED(lines, true, ground, 10000u, 20, {86.693, 86.831});
+    EXPECT_LE(2 * d.lost, d.cases) << d.lost << " lost";
+}
+
 TEST_F(AutoPeaks, APairNarrowerThanTheClearLinesOnAHumpIsKept) {
     // Lines of no cell beside neighbours, on a hump of 6200 counts: 19.996 (441) and
     // 20.142 (925), 1.2 widths apart. The pattern's few lines widen with angle, and the
