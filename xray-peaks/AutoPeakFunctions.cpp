@@ -1638,15 +1638,31 @@ void PROVE_TWO(std::vector<KEPT_LINE>& lines, std::size_t a, std::size_t b, int&
     }
 }
 
+// The other line of the fit of two that kept line i, in the window they shared; none for a
+// line of a fit of its own or of three.
+const KEPT_LINE* PARTNER_OF(const std::vector<KEPT_LINE>& lines, std::size_t i) {
+    const XRAY_FIT_WINDOW& own = lines[i].WINDOW;
+    if (!own.SHARED) return nullptr;
+    const KEPT_LINE* partner = nullptr;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const XRAY_FIT_WINDOW& w = lines[k].WINDOW;
+        if (k == i || !w.SHARED || w.GROUP != own.GROUP || w.XMIN != own.XMIN || w.XMAX != own.XMAX) continue;
+        if (partner != nullptr) return nullptr;
+        partner = &lines[k];
+    }
+    return partner;
+}
+
 // In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
 // line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
-// is fitted again as one of two lines with the line below, in the window widened to hold
-// that line whole. Where both converge within half a width of where they were, the new
-// fit stands, when its width is one a line has, and the two are proven two lines (a
-// group); a fit far wider went astray on a background sunk thousands of counts, and its
-// width took a line of 3300 counts into the weeding as too wide. Where the line is left no
-// tenth of its height or no line on its own evidence (EVIDENCE times the noise), it was
-// that K-alpha-2 line and goes: a remnant a few counts high lay wherever the noise put it.
+// is fitted again as one of two lines with the line below (a line of a fit of two with
+// its partner too), in the window widened to hold that line whole. Where both converge
+// within half a width of where they were, the new fit stands, when its width is one a
+// line has, and the two are proven two lines (a group); a fit far wider went astray on a
+// background sunk thousands of counts, and its width took a line of 3300 counts into the
+// weeding as too wide. Where the line is left no tenth of its height or no line on its
+// own evidence (EVIDENCE times the noise), it was that K-alpha-2 line and goes: a remnant
+// a few counts high lay wherever the noise put it.
 void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, const LINE_WIDTHS& widths, int& groups) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
     const std::vector<KEPT_LINE> first = lines;
@@ -1666,11 +1682,17 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, con
                 continue;
             const XRAY_FIT_WINDOW both{std::max(below.REC[2] - 1.5f * PEAK_FULL_WIDTH(below.REC[1]), MAIN_VIEW_STATE.DATA_XMIN),
                                        line.WINDOW.XMAX, 0};
-            float p[6] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
+            // (a line of a fit of two is fitted with its partner too: left out, the partner was
+            // taken into the line's fit, and a diopside line of 4781 counts came out twice a
+            // line's width and was weeded)
+            float p[8] = {below.REC[0], line.REC[1], below.REC[2], line.REC[3], line.REC[0], line.REC[2]};
+            const KEPT_LINE* partner = PARTNER_OF(first, i);
+            if (partner != nullptr) p[6] = partner->REC[0], p[7] = partner->REC[2];
+            const std::span<float> parms(p, partner != nullptr ? 8 : 6);
             const std::vector<float>& values = line.NET ? lv.NET : PRIMARY_Y();
-            if (!FIT_LINES(both, p, values) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
+            if (!FIT_LINES(both, parms, values) || !(std::fabs(p[2] - below.REC[2]) < 0.5f * width))
                 break;
-            const float noise = QUALITY_OF(std::span<const float>(p, 6), PEAKS_FIT_FUNCS, both, values).NOISE;
+            const float noise = QUALITY_OF(parms, PEAKS_FIT_FUNCS, both, values).NOISE;
             if (!(p[4] > 0.1f * line.REC[0]) || !(HEIGHT_OF({p[4], p[1], p[5], 0.0f}) >= EVIDENCE * noise)) {
                 gone[i] = 1;
             } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width && widths.HOLDS(p[1], p[5])) {
