@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -944,6 +945,13 @@ MAXIMA MAXIMA_IN(const XRAY_FIT_WINDOW& window, const std::vector<float>& ys) {
     return m;
 }
 
+// In doublet mode, whether x lies within half of the K-alpha-2 position of a line at one of
+// the given locations.
+bool ON_A_KALPHA2_LINE(float x, std::initializer_list<float> lines, float half) {
+    return PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA &&
+           std::any_of(lines.begin(), lines.end(), [&](float at) { return std::fabs(x - KALPHA2_OF(at)) < half; });
+}
+
 // Whether x lies at the K-alpha-1 position of line r (within half its width).
 bool AT_PARTNER(const PEAK_RECORD& r, float x) { return std::fabs(x - KALPHA1_OF(r[2])) < 0.5f * PEAK_FULL_WIDTH(r[1]); }
 
@@ -1024,9 +1032,8 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                 top = true, x3 = t.X;
                 break;
             }
-        const bool kalpha2 = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA &&
-                             (std::fabs(x3 - KALPHA2_OF(two[2])) < half || std::fabs(x3 - KALPHA2_OF(two[5])) < half);
-        if (leftover >= EVIDENCE * q2.NOISE && top && !kalpha2 && std::fabs(x3 - two[2]) >= half && std::fabs(x3 - two[5]) >= half)
+        if (leftover >= EVIDENCE * q2.NOISE && top && !ON_A_KALPHA2_LINE(x3, {two[2], two[5]}, half) &&
+            std::fabs(x3 - two[2]) >= half && std::fabs(x3 - two[5]) >= half)
             beside.push_back({two[0], two[1], two[2], two[3], two[4], two[5], leftover, x3});
     }
     if (!split && failed_one == nullptr && beside.empty()) return false;
@@ -1088,10 +1095,7 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                 !(window.XMIN + inset < r[2] && r[2] < window.XMAX - inset))
                 return false;
             if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
-            if (own_top && PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA &&
-                std::any_of(others.begin(), others.end(),
-                            [&](const PEAK_RECORD& o) { return std::fabs(r[2] - KALPHA2_OF(o[2])) < 0.5f * full; }))
-                return false;
+            if (own_top && ON_A_KALPHA2_LINE(r[2], {others[0][2], others[1][2]}, 0.5f * full)) return false;
         }
         if (own_top && !(std::fabs(best[7] - from.front()[7]) < 0.5f * full)) return false;
         found = lines;
