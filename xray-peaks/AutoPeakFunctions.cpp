@@ -1737,8 +1737,9 @@ bool TWO_AS_ONE(const CANDIDATE_FIT& one, const FIT_QUALITY& q, const LEVELS& lv
 // sunk (FLOOR_HOLDS), twice EVIDENCE times the noise of its height high, and no two lines
 // fitted as one. A run of three points is none: its fit rests on few points (with its
 // width among the clear lines', a diopside cluster's fit of three lost a strong line).
-bool CLEAR_LINE(const CANDIDATE& c, const LEVELS& lv) {
-    if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND || c.PART.CLEAR_TOP) return false;
+// Runs on low ground, below the threshold, are asked for apart (on_low_ground).
+bool CLEAR_LINE(const CANDIDATE& c, const LEVELS& lv, bool on_low_ground = false) {
+    if (c.SLID || !c.FIRST.STORABLE() || c.LOW_GROUND != on_low_ground || c.PART.CLEAR_TOP) return false;
     const FIT_QUALITY q = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, c.FIRST.WINDOW, VALUES(c.FIRST, lv));
     return FLOOR_HOLDS(c.FIRST.REC[3], c.FIRST.NET, q.NOISE) &&
            HEIGHT_OF(c.FIRST.REC) >= 2.0f * EVIDENCE * HEIGHT_NOISE(q, c.FIRST.WINDOW, c.FIRST.REC[1]) &&
@@ -1749,13 +1750,20 @@ bool CLEAR_LINE(const CANDIDATE& c, const LEVELS& lv) {
 // neighbours other fits can be half the clear ones, and the trend through them made the
 // pairs' own fits of two too narrow for lines.) Lines found on low ground, below the
 // threshold, are judged by these widths and set none: with theirs, more cells came out
-// wrong on generated patterns.
+// wrong on generated patterns. Only where fewer than three lines above the threshold are
+// clear do the clear lines on low ground count too: a pattern of few lines on a hump had
+// one clear line above it, two lines fitted as one, and its width made the fit of two of
+// a pair 1.6 widths apart too narrow for lines; the pair was kept as one peak between
+// them in most draws.
 LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) {
     std::vector<float> xs, ws;
-    for (const CANDIDATE& c : candidates) {
-        if (!CLEAR_LINE(c, lv)) continue;
-        xs.push_back(c.FIRST.REC[2]);
-        ws.push_back(std::fabs(c.FIRST.REC[1]));
+    for (const bool low : {false, true}) {
+        if (low && xs.size() >= 3) break;
+        for (const CANDIDATE& c : candidates) {
+            if (!CLEAR_LINE(c, lv, low)) continue;
+            xs.push_back(c.FIRST.REC[2]);
+            ws.push_back(std::fabs(c.FIRST.REC[1]));
+        }
     }
     return WIDTHS_THROUGH(xs, ws);
 }

@@ -2476,3 +2476,22 @@ TEST_F(AutoPeaks, NoLineIsMadeUpBeforeALinesKAlpha2Line) {
         EXPECT_TRUE(f.off_lines.empty()) << "seed " << seed << ": peak at " << f.off_lines.front();
     }
 }
+
+TEST_F(AutoPeaks, APairInAPatternOfFewLinesIsNotTakenForOneLine) {
+    // Sixteen lines of 30 to 800 counts on a hump of 1600: above the threshold the hump
+    // raised, the one clear line is two lines 0.7 widths apart fitted as one, and the others
+    // stand on low ground below it. Measured by that fit's width, the fit of two of 27.683
+    // (552 counts) and 27.883 (795), 1.6 widths apart, was too narrow for lines, and one peak
+    // between them was kept: 62 and 54 of these 80 lines were lost in the two modes.
+    const auto lines = DRAWN_LINES({{13.740, 47, 0.121}, {17.411, 46, 0.121}, {25.404, 50, 0.124}, {27.683, 552, 0.125},
+                                    {27.883, 795, 0.125}, {32.844, 189, 0.128}, {38.257, 181, 0.133}, {44.605, 45, 0.139},
+                                    {47.372, 82, 0.142}, {51.941, 63, 0.148}, {52.260, 243, 0.149}, {59.357, 31, 0.160},
+                                    {68.805, 258, 0.178}, {69.003, 335, 0.178}, {77.838, 248, 0.199}, {77.983, 437, 0.199}});
+    labpatterns::CURVE hump;
+    hump.base = 132.1, hump.hump = 1612.1, hump.hump_at = 23.66, hump.hump_fwhm = 7.24;
+    for (const bool doublet : {false, true}) {
+        const DRAWS d = SEARCHED(lines, doublet, hump, 20000u, 40, {27.683, 27.883});
+        EXPECT_LE(d.lost, d.cases / 20) << "doublet " << doublet << ": " << d.lost << " lost";
+        EXPECT_EQ(d.false_peaks, 0) << "doublet " << doublet;
+    }
+}
