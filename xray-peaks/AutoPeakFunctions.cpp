@@ -973,14 +973,38 @@ bool ECHO(const PEAK_RECORD& r, const std::vector<PEAK_RECORD>& others, const st
            KALPHA2_LINE(lv, r[2], HEIGHT_OF(r), PEAK_FULL_WIDTH(r[1]));
 }
 
+// The share of a one-line fit's height its profile has over the points DATA_ABOVE_BACKGROUND
+// averages at its centre: the points beside the top stand lower than the top.
+float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
+    const auto& xs = PRIMARY_X();
+    const int n = static_cast<int>(std::min(xs.size(), lv.BACKGROUND.size()));
+    const float height = HEIGHT_OF(rec);
+    if (n == 0 || !(height > 0.0f)) return 1.0f;
+    const float mean = MEAN_AT_CENTRE(rec[2], n, [&](std::size_t j) {
+        float y = 0.0f, dyda[4] = {};
+        COMMON_PEAK_FIT_FUNCS(y, dyda, xs[j], rec, 4);
+        return y - rec[3];
+    });
+    return std::clamp(mean / height, 0.0f, 1.0f);
+}
+
+// How high the points at a line's centre (DATA_ABOVE_BACKGROUND) stand where the line is
+// there: half its height, and no more than 0.6 of its profile's own mean over them, which
+// at coarse steps falls far below its top (quartz's 20.86 of 36,000 counts on a hump,
+// at steps of 0.05 where its profile's mean over the three points is 0.46 of its height,
+// was dropped; at steps of 0.02 it is half the height).
+float HALF_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
+    return std::min(0.5f, 0.6f * SHARE_AT_CENTRE(rec, lv)) * HEIGHT_OF(rec);
+}
+
 // Whether line r of a fit in the window is a line on its own evidence: its height EVIDENCE
-// times the noise, the points at it half as high, and no K-alpha-2 line of a line the
+// times the noise, the points at it as high as HALF_AT_CENTRE, and no K-alpha-2 line of a line the
 // window leaves out.
 bool STANDS(const PEAK_RECORD& r, const std::vector<PEAK_RECORD>& others, const XRAY_FIT_WINDOW& window, float noise,
             const LEVELS& lv) {
     const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
     const bool outside = (below < window.XMIN + width || below > window.XMAX - width) && !AT_A_PARTNER(r, others);
-    return h >= EVIDENCE * noise && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(0.5f * h, EVIDENCE * noise) &&
+    return h >= EVIDENCE * noise && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(HALF_AT_CENTRE(r, lv), EVIDENCE * noise) &&
            !(outside && KALPHA2_LINE(lv, r[2], h, width));
 }
 
@@ -1473,21 +1497,6 @@ float HEIGHT_NOISE(const FIT_QUALITY& q, const XRAY_FIT_WINDOW& window, float wi
     return q.NOISE / std::sqrt(std::max(1.0f, 0.75f * PEAK_FULL_WIDTH(width) * per_unit));
 }
 
-// The share of a one-line fit's height its profile has over the points DATA_ABOVE_BACKGROUND
-// averages at its centre: the points beside the top stand lower than the top.
-float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
-    const auto& xs = PRIMARY_X();
-    const int n = static_cast<int>(std::min(xs.size(), lv.BACKGROUND.size()));
-    const float height = HEIGHT_OF(rec);
-    if (n == 0 || !(height > 0.0f)) return 1.0f;
-    const float mean = MEAN_AT_CENTRE(rec[2], n, [&](std::size_t j) {
-        float y = 0.0f, dyda[4] = {};
-        COMMON_PEAK_FIT_FUNCS(y, dyda, xs[j], rec, 4);
-        return y - rec[3];
-    });
-    return std::clamp(mean / height, 0.0f, 1.0f);
-}
-
 // Whether a fit is a line on its own evidence: its height EVIDENCE times the noise of its
 // height, and the points at its centre as high as such a line's would stand there (its
 // profile's share of that evidence), its width one the pattern's clear lines have, and its
@@ -1506,7 +1515,7 @@ bool REAL_LINE(const CANDIDATE_FIT& fit, const LINE_WIDTHS& widths, const LEVELS
     const float evidence = EVIDENCE * HEIGHT_NOISE(q, fit.WINDOW, fit.REC[1]);
     return height >= evidence && widths.HOLDS(fit.REC[1], fit.REC[2]) &&
            fit.REC[3] >= under - 0.25f * height - EVIDENCE * q.NOISE &&
-           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(0.5f * height, SHARE_AT_CENTRE(fit.REC, lv) * evidence);
+           DATA_ABOVE_BACKGROUND(lv, fit.REC[2]) >= std::max(HALF_AT_CENTRE(fit.REC, lv), SHARE_AT_CENTRE(fit.REC, lv) * evidence);
 }
 
 // Whether a refit in a pulled-in window may replace the first fit: not when its
@@ -2108,7 +2117,7 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
         const float height = HEIGHT_OF(rec), full = PEAK_FULL_WIDTH(rec[1]);
         return height >= lv.MARGIN && height >= EVIDENCE * noise && widths.HOLDS(rec[1], rec[2]) &&
                !near(rec[2], 0.5f * full) && rec[3] >= -0.25f * height - EVIDENCE * noise &&
-               DATA_ABOVE_BACKGROUND(lv, rec[2]) - FITS_AT(stored, rec[2]) - FITS_AT(beside, rec[2]) >= 0.5f * height &&
+               DATA_ABOVE_BACKGROUND(lv, rec[2]) - FITS_AT(stored, rec[2]) - FITS_AT(beside, rec[2]) >= HALF_AT_CENTRE(rec, lv) &&
                !KALPHA2_LINE(lv, rec[2], height, full);
     };
     const auto keep = [&](const PEAK_RECORD& rec) {

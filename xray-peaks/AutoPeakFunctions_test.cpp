@@ -983,10 +983,10 @@ struct DRAWS {
     int lost = 0, cases = 0, false_peaks = 0;
 };
 DRAWS SEARCHED(const std::vector<labpatterns::LINE>& lines, bool doublet, const labpatterns::CURVE& background,
-               std::uint64_t seed, int draws, const std::vector<double>& studied) {
+               std::uint64_t seed, int draws, const std::vector<double>& studied, double step = 0.02) {
     PREFERENCES.DOUBLET_MODE = doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
     PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet, nullptr, background);
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, doublet, nullptr, background, step);
     DRAWS out;
     for (int d = 1; d <= draws; ++d) {
         LOAD_PATTERN(labpatterns::WITH_NOISE(clean, seed + static_cast<std::uint64_t>(d)));
@@ -2492,6 +2492,32 @@ TEST_F(AutoPeaks, APairInAPatternOfFewLinesIsNotTakenForOneLine) {
     for (const bool doublet : {false, true}) {
         const DRAWS d = SEARCHED(lines, doublet, hump, 20000u, 40, {27.683, 27.883});
         EXPECT_LE(d.lost, d.cases / 20) << "doublet " << doublet << ": " << d.lost << " lost";
+        EXPECT_EQ(d.false_peaks, 0) << "doublet " << doublet;
+    }
+}
+
+TEST_F(AutoPeaks, StrongLinesAtCoarseStepsAreKept) {
+    // A quartz pattern in steps of 0.05 degrees, its lines 0.07 to 0.13 wide, on a hump and
+    // a rise that lift the background to 20,000 counts. The three points at a line's centre
+    // span most of its width: the profile's mean over them is under half its top, and
+    // 20.859 (36,405 counts) and 42.452 (18,891), held to half their height there, were
+    // dropped in every draw.
+    const auto lines = DRAWN_LINES({{20.859, 36405, 0.068}, {26.640, 2263, 0.069},  {36.546, 1274, 0.073},
+                                    {39.467, 10516, 0.074}, {40.291, 1346, 0.075},  {42.452, 18891, 0.076},
+                                    {45.795, 22015, 0.078}, {50.140, 24290, 0.081}, {50.621, 8990, 0.082},
+                                    {54.874, 16044, 0.085}, {55.326, 7987, 0.085},  {57.233, 25509, 0.087},
+                                    {59.960, 5302, 0.090},  {64.034, 4513, 0.094},  {65.786, 1973, 0.096},
+                                    {67.743, 1175, 0.098},  {68.143, 3586, 0.098},  {68.313, 2220, 0.098},
+                                    {73.465, 3367, 0.105},  {75.660, 21438, 0.108}, {77.671, 1307, 0.111},
+                                    {79.882, 7166, 0.114},  {80.043, 5704, 0.114},  {81.169, 1474, 0.116},
+                                    {81.490, 6834, 0.116},  {83.836, 19696, 0.120}, {84.953, 10085, 0.122},
+                                    {87.073, 1638, 0.125},  {87.444, 5307, 0.126}});
+    labpatterns::CURVE ground;
+    ground.base = 454.8, ground.hump = 57130.5, ground.hump_at = 28.83, ground.hump_fwhm = 13.67;
+    ground.rise = 13155.2, ground.rise_power = 3.36;
+    for (const bool doublet : {false, true}) {
+        const DRAWS d = SEARCHED(lines, doublet, ground, 30000u, 20, {20.859, 42.452}, 0.05);
+        EXPECT_EQ(d.lost, 0) << "doublet " << doublet;
         EXPECT_EQ(d.false_peaks, 0) << "doublet " << doublet;
     }
 }
