@@ -1018,6 +1018,48 @@ bool CLEAR_PAIR(const PEAK_RECORD& a, const PEAK_RECORD& b, float full_width) {
            (apart >= 2.0f * full_width || std::min(ha, hb) >= 0.2f * std::max(ha, hb));
 }
 
+// Measured lines carry tails the Gaussian lacks. Where a neighbour's fit is taken off the
+// points, the tail it leaves leans on the line beside it and pulls that line's location
+// (noise-free, in doublet mode, a line a seventh as high 2.3 widths above a strong one by
+// 0.010 degrees; on generated patterns such lines moved calcite's c edge by five times its
+// error). The fits of lines alone and of their neighbours take the lines' tails in as
+// a share of a Lorentzian of the same height and full width: the pattern's own share
+// (TAIL_SHARE_OF), set for one search.
+float TAIL_SHARE = 0.0f;
+
+// The Gaussian of the preferences (amplitude, width, location, background) with a share eta
+// of it a Lorentzian of the same height and full width; the derivative by eta in deta.
+void TAILED_PROFILE(float eta, float& y, std::span<float> dyda, float& deta, float x, std::span<const float> parms) {
+    const int kind = PREFERENCES.DOUBLET_MODE;
+    float g = 0.0f, dg[4] = {}, l = 0.0f, dl[4] = {};
+    PEAK_PROFILE(PEAK_SHAPE_GAUSS, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, g, dg, x, parms, 4);
+    const float k = 2.0f * std::sqrt(std::log(2.0f)), pi = std::numbers::pi_v<float>;
+    const float full = k * parms[1];
+    const float lp[4] = {parms[0] * pi * full / 2.0f, full, parms[2], 0.0f};
+    PEAK_PROFILE(PEAK_SHAPE_LORENTZ, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, l, dl, x, lp, 4);
+    y = (1.0f - eta) * (g - parms[3]) + eta * l + parms[3];
+    deta = l - (g - parms[3]);
+    dyda[0] = (1.0f - eta) * dg[0] + eta * dl[0] * pi * full / 2.0f;
+    dyda[1] = (1.0f - eta) * dg[1] + eta * (dl[0] * parms[0] * pi * k / 2.0f + dl[1] * k);
+    dyda[2] = (1.0f - eta) * dg[2] + eta * dl[2];
+    dyda[3] = 1.0f;
+}
+
+// What the tails of the two lines of a fit of two (as it holds them: amplitudes two[0] and
+// two[4], width two[1], locations two[2] and two[5]) put at x beyond their Gaussian, in the
+// pattern's share TAIL_SHARE; none without a share or with another profile than the Gaussian.
+float TAILS_AT(float x, const float (&two)[6]) {
+    if (!(TAIL_SHARE > 0.0f) || PREFERENCES.PEAK_SHAPE != PEAK_SHAPE_GAUSS) return 0.0f;
+    float tails = 0.0f;
+    for (const int k : {0, 1}) {
+        const float line[4] = {two[4 * k], two[1], two[2 + 3 * k], 0.0f};
+        float y = 0.0f, dyda[4] = {}, deta = 0.0f;
+        TAILED_PROFILE(TAIL_SHARE, y, dyda, deta, x, line);
+        tails += TAIL_SHARE * deta;
+    }
+    return tails;
+}
+
 // Three lines in one window where the better fit of two has a width too wide for one
 // line: three lines a width or so apart, which two lines cannot part (one of the two takes
 // in a neighbour, and a strong line is lost beside it). Each of the two is split in turn,
@@ -1119,6 +1161,11 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
                 !(window.XMIN + inset < r[2] && r[2] < window.XMAX - inset))
                 return false;
             if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
+            // each stands above what the others' tails put there: between lines of 5600 and 7700
+            // counts on a background of 35, 0.39 degrees from each, their tails made up a third
+            // of 290, which was indexed and moved calcite's c by 0.07 angstrom
+            const float others_as_two[6] = {others[0][0], best[1], others[0][2], 0.0f, others[1][0], others[1][2]};
+            if (HEIGHT_OF(r) - TAILS_AT(r[2], others_as_two) < EVIDENCE * q3.NOISE) return false;
             if (own_top && ON_A_KALPHA2_LINE(r[2], {others[0][2], others[1][2]}, 0.5f * full)) return false;
         }
         if (own_top && !(std::fabs(best[7] - from.front()[7]) < 0.5f * full)) return false;
@@ -1126,33 +1173,6 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
         return true;
     };
     return (!starts.empty() && three(starts, false)) || (!beside.empty() && three(beside, true));
-}
-
-// Measured lines carry tails the Gaussian lacks. Where a neighbour's fit is taken off the
-// points, the tail it leaves leans on the line beside it and pulls that line's location
-// (noise-free, in doublet mode, a line a seventh as high 2.3 widths above a strong one by
-// 0.010 degrees; on generated patterns such lines moved calcite's c edge by five times its
-// error). The fits of lines alone and of their neighbours take the lines' tails in as
-// a share of a Lorentzian of the same height and full width: the pattern's own share
-// (TAIL_SHARE_OF), set for one search.
-float TAIL_SHARE = 0.0f;
-
-// The Gaussian of the preferences (amplitude, width, location, background) with a share eta
-// of it a Lorentzian of the same height and full width; the derivative by eta in deta.
-void TAILED_PROFILE(float eta, float& y, std::span<float> dyda, float& deta, float x, std::span<const float> parms) {
-    const int kind = PREFERENCES.DOUBLET_MODE;
-    float g = 0.0f, dg[4] = {}, l = 0.0f, dl[4] = {};
-    PEAK_PROFILE(PEAK_SHAPE_GAUSS, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, g, dg, x, parms, 4);
-    const float k = 2.0f * std::sqrt(std::log(2.0f)), pi = std::numbers::pi_v<float>;
-    const float full = k * parms[1];
-    const float lp[4] = {parms[0] * pi * full / 2.0f, full, parms[2], 0.0f};
-    PEAK_PROFILE(PEAK_SHAPE_LORENTZ, kind, PREFERENCES.WAVELENGTH1, PREFERENCES.WAVELENGTH2, l, dl, x, lp, 4);
-    y = (1.0f - eta) * (g - parms[3]) + eta * l + parms[3];
-    deta = l - (g - parms[3]);
-    dyda[0] = (1.0f - eta) * dg[0] + eta * dl[0] * pi * full / 2.0f;
-    dyda[1] = (1.0f - eta) * dg[1] + eta * (dl[0] * parms[0] * pi * k / 2.0f + dl[1] * k);
-    dyda[2] = (1.0f - eta) * dg[2] + eta * dl[2];
-    dyda[3] = 1.0f;
 }
 
 // TAILED_PROFILE with TAIL_SHARE; with no share or another profile than the Gaussian, the

@@ -2521,3 +2521,38 @@ TEST_F(AutoPeaks, StrongLinesAtCoarseStepsAreKept) {
         EXPECT_EQ(d.false_peaks, 0) << "doublet " << doublet;
     }
 }
+
+TEST_F(AutoPeaks, NoThirdLineIsMadeUpOfTwoLinesTails) {
+    // A calcite doublet pattern on a rise of 177,000 counts at 10 degrees that falls to 35
+    // within 40 degrees. 72.890 (5770 counts) and 73.665 (7870) stand 0.78 degrees apart on
+    // that low ground; their fit of two came out too wide, and the fit of three that splits
+    // it placed a third line of about 300 counts between them, on nothing but their tails
+    // (which the Gaussian lacks), and the import indexed it: c came out 0.07 angstrom off.
+    // Such a line was kept in 5 of 300 noise draws, two of these 20.
+    const auto lines = DRAWN_LINES({{21.193, 5678, 0.114},  {23.053, 6914, 0.115},  {29.399, 32521, 0.118},
+                                    {31.435, 22494, 0.119}, {33.433, 5259, 0.120},  {35.968, 16370, 0.122},
+                                    {39.408, 2319, 0.125},  {42.123, 23283, 0.127}, {42.550, 10628, 0.128},
+                                    {43.157, 11285, 0.128}, {47.113, 25197, 0.133}, {47.505, 18435, 0.133},
+                                    {48.503, 18758, 0.134}, {49.919, 2062, 0.136},  {56.561, 1337, 0.145},
+                                    {56.905, 25943, 0.146}, {57.397, 1225, 0.146},  {60.666, 1719, 0.151},
+                                    {60.996, 1865, 0.152},  {63.050, 2054, 0.155},  {64.658, 5315, 0.158},
+                                    {66.963, 2522, 0.163},  {69.184, 3192, 0.167},  {72.890, 5770, 0.174},
+                                    {73.665, 7870, 0.176},  {76.269, 21683, 0.182}, {78.424, 10572, 0.187},
+                                    {80.228, 3199, 0.192},  {80.938, 11398, 0.193}, {83.766, 9454, 0.201},
+                                    {84.802, 2858, 0.204},  {85.877, 2964, 0.207}});
+    labpatterns::CURVE rise;
+    rise.base = 35.3, rise.rise = 177117.6, rise.rise_length = 3.68;
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, rise);
+    int between = 0, lost = 0;
+    for (int d = 1; d <= 20; ++d) {
+        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 50085u + static_cast<std::uint64_t>(d)));
+        AUTO_FIND_XRAY_PEAKS();
+        const auto& s = X_RAY_PEAK_STORE;
+        for (int i = 1; i <= s.NUM_PEAKS; ++i) between += s.PEAK_LOCS[SLOT(i)] > 73.15f && s.PEAK_LOCS[SLOT(i)] < 73.45f;
+        for (const double at : {72.890, 73.665}) lost += std::fabs(OFF(at)) > 0.3 * 0.175;
+    }
+    EXPECT_EQ(between, 0);
+    EXPECT_EQ(lost, 0);
+}
