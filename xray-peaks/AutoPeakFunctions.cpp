@@ -992,7 +992,7 @@ float SHARE_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
 // there: half its height, and no more than 0.6 of its profile's own mean over them, which
 // at coarse steps falls far below its top (quartz's 20.86 of 36,000 counts on a hump,
 // at steps of 0.05 where its profile's mean over the three points is 0.46 of its height,
-// was dropped; at steps of 0.02 it is half the height).
+// was dropped; at steps of 0.02 it is half the height of all but the narrowest lines).
 float HALF_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
     return std::min(0.5f, 0.6f * SHARE_AT_CENTRE(rec, lv)) * HEIGHT_OF(rec);
 }
