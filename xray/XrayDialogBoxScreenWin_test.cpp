@@ -563,8 +563,13 @@ TEST_F(PagesOnScreen, ClicksBesideTheFloatingPanelLeaveItOnTheScreen) {
         caption.x += 40 * i;   // never a double click with the last one
         CLICK(caption);
         EXPECT_TRUE(PUMP_UNTIL([] { return GetActiveWindow() == WINDOW_HANDLES.HPANEL; }, SETTLE_MS)) << what;
-        CLICK({plot.left + (plot.right - plot.left) / 8, plot.top + (plot.bottom - plot.top) * (i + 2) / 8});
-        EXPECT_TRUE(PUMP_UNTIL([] { return GetFocus() == WINDOW_HANDLES.HWND_MAIN; }, SETTLE_MS)) << what;
+        const POINT beside{plot.left + (plot.right - plot.left) / 8, plot.top + (plot.bottom - plot.top) * (i + 2) / 8};
+        CLICK(beside);
+        // (where the focus went instead, for a failure seen in a full CI run only)
+        EXPECT_TRUE(PUMP_UNTIL([] { return GetFocus() == WINDOW_HANDLES.HWND_MAIN; }, SETTLE_MS))
+            << what << ": focus " << NAME_OF(GetFocus()) << " active " << NAME_OF(GetActiveWindow()) << " foreground "
+            << NAME_OF(GetForegroundWindow()) << " capture " << NAME_OF(GetCapture()) << " under the click "
+            << NAME_OF(WindowFromPoint(beside)) << "\n" << DESCRIBE(WINDOW_HANDLES.HPANEL);
         EXPECT_PANEL_IN_FRONT(what);
         EXPECT_PANEL_ON_SCREEN(what);
     }
