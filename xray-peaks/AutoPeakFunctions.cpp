@@ -1045,14 +1045,13 @@ void TAILED_PROFILE(float eta, float& y, std::span<float> dyda, float& deta, flo
     dyda[3] = 1.0f;
 }
 
-// What the tails of the two lines of a fit of two (as it holds them: amplitudes two[0] and
-// two[4], width two[1], locations two[2] and two[5]) put at x beyond their Gaussian, in the
-// pattern's share TAIL_SHARE; none without a share or with another profile than the Gaussian.
-float TAILS_AT(float x, const float (&two)[6]) {
+// What the tails of the given lines put at x beyond their Gaussian, in the pattern's share
+// TAIL_SHARE; none without a share or with another profile than the Gaussian.
+float TAILS_AT(float x, const std::vector<PEAK_RECORD>& lines) {
     if (!(TAIL_SHARE > 0.0f) || PREFERENCES.PEAK_SHAPE != PEAK_SHAPE_GAUSS) return 0.0f;
     float tails = 0.0f;
-    for (const int k : {0, 1}) {
-        const float line[4] = {two[4 * k], two[1], two[2 + 3 * k], 0.0f};
+    for (const PEAK_RECORD& r : lines) {
+        const float line[4] = {r[0], r[1], r[2], 0.0f};
         float y = 0.0f, dyda[4] = {}, deta = 0.0f;
         TAILED_PROFILE(TAIL_SHARE, y, dyda, deta, x, line);
         tails += TAIL_SHARE * deta;
@@ -1164,8 +1163,7 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
             // each stands above what the others' tails put there: between lines of 5600 and 7700
             // counts on a background of 35, 0.39 degrees from each, their tails made up a third
             // of 290, which was indexed and moved calcite's c by 0.07 angstrom
-            const float others_as_two[6] = {others[0][0], best[1], others[0][2], 0.0f, others[1][0], others[1][2]};
-            if (HEIGHT_OF(r) - TAILS_AT(r[2], others_as_two) < EVIDENCE * q3.NOISE) return false;
+            if (HEIGHT_OF(r) - TAILS_AT(r[2], others) < EVIDENCE * q3.NOISE) return false;
             if (own_top && ON_A_KALPHA2_LINE(r[2], {others[0][2], others[1][2]}, 0.5f * full)) return false;
         }
         if (own_top && !(std::fabs(best[7] - from.front()[7]) < 0.5f * full)) return false;

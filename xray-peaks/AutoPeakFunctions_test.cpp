@@ -2542,17 +2542,8 @@ TEST_F(AutoPeaks, NoThirdLineIsMadeUpOfTwoLinesTails) {
                                     {84.802, 2858, 0.204},  {85.877, 2964, 0.207}});
     labpatterns::CURVE rise;
     rise.base = 35.3, rise.rise = 177117.6, rise.rise_length = 3.68;
-    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    const labpatterns::PATTERN clean = labpatterns::PATTERN_OF(lines, true, nullptr, rise);
-    int between = 0, lost = 0;
-    for (int d = 1; d <= 20; ++d) {
-        LOAD_PATTERN(labpatterns::WITH_NOISE(clean, 50085u + static_cast<std::uint64_t>(d)));
-        AUTO_FIND_XRAY_PEAKS();
-        const auto& s = X_RAY_PEAK_STORE;
-        for (int i = 1; i <= s.NUM_PEAKS; ++i) between += s.PEAK_LOCS[SLOT(i)] > 73.15f && s.PEAK_LOCS[SLOT(i)] < 73.45f;
-        for (const double at : {72.890, 73.665}) lost += std::fabs(OFF(at)) > 0.3 * 0.175;
-    }
-    EXPECT_EQ(between, 0);
-    EXPECT_EQ(lost, 0);
+    // (the made-up line stands on no line: a false peak)
+    const DRAWS d = SEARCHED(lines, true, rise, 50085u, 20, {72.890, 73.665});
+    EXPECT_EQ(d.false_peaks, 0);
+    EXPECT_EQ(d.lost, 0);
 }
