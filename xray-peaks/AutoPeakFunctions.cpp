@@ -190,10 +190,13 @@ float DEPTH_IN_WINDOW(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
     return std::min(x - win.XMIN, win.XMAX - x) / WIDTH(i);
 }
 
-// Two stored peaks on one line: nearer than half the smaller width.
+// Two stored peaks on one line: nearer than half the smaller full width, which no two
+// lines of one fit stand (CLEAR_PAIR). Two fits of one line from overlapping windows can
+// put it a third of a width apart (diopside's 80.377 at 80.376 and at 80.447, beside lines
+// each fit held differently); the one kept 0.07 off was indexed and moved b by 0.002 A.
 bool ON_ONE_LINE(int i, int j) {
     const auto& s = X_RAY_PEAK_STORE;
-    return std::fabs(s.PEAK_LOCS[SLOT(i)] - s.PEAK_LOCS[SLOT(j)]) < 0.5f * std::min(WIDTH(i), WIDTH(j));
+    return std::fabs(s.PEAK_LOCS[SLOT(i)] - s.PEAK_LOCS[SLOT(j)]) < 0.5f * PEAK_FULL_WIDTH(std::min(WIDTH(i), WIDTH(j)));
 }
 
 // Two peaks the search found as two lines: the two parts of a run cut at a clear valley,

@@ -162,6 +162,26 @@ TEST_F(AutoPeaks, WeedingKeepsTheFitDeepestInsideItsWindowOfTwoOnOneLine) {
     }
 }
 
+TEST_F(AutoPeaks, TwoFitsOfOneLineAThirdOfAWidthApartAreOneLine) {
+    // Two fits of three lines from overlapping windows over diopside's lines at 79.93,
+    // 80.377 and 80.615 (full width 0.22): the wider window's fit, broader than a line, put
+    // two of them at 79.937 and 80.447, the other's at 79.933, 80.376 and 80.609. The two
+    // 79.93s are one line, which makes the two fits one group; 80.447 and 80.376, a third of
+    // a full width apart, are one line too: the fit shallower in its window goes (kept, it
+    // was indexed 0.07 off its reflection and moved the cell's b by 0.002 angstrom).
+    const XRAY_FIT_WINDOW wide{79.10f, 80.90f, 1}, other{79.48f, 81.28f, 2};
+    STORE({{79.937f, 0.157f, 4436}, {80.447f, 0.157f, 6009}, {79.933f, 0.118f, 5379}, {80.376f, 0.118f, 5730},
+           {80.609f, 0.118f, 4243}});
+    std::vector<XRAY_FIT_WINDOW> windows = {wide, wide, other, other, other};
+    WEED_OUT_BAD_XRAY_PEAKS(windows);
+    EXPECT_EQ(KEPT(), (std::vector<float>{79.937f, 80.376f, 80.609f}));
+    // two lines of one fit half a width apart stay two
+    STORE({{60.0f, 0.06f, 3000}, {60.06f, 0.06f, 2000}});
+    windows = {{59.5f, 60.5f, 1}, {59.5f, 60.5f, 1}};
+    WEED_OUT_BAD_XRAY_PEAKS(windows);
+    EXPECT_EQ(KEPT(), (std::vector<float>{60.0f, 60.06f}));
+}
+
 TEST_F(AutoPeaks, WeedingTellsTwoFitsOfOneLineAndAKAlpha2PeakFromTwoLines) {
     const float k60 = static_cast<float>(labpatterns::KALPHA2_OF(60.0));   // 60.1765
     const float k83 = static_cast<float>(labpatterns::KALPHA2_OF(83.0));   // 83.2748
