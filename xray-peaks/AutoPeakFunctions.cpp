@@ -2090,11 +2090,14 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::v
 // widened to hold its lines whole), it came out up to 0.05 degrees off its own, too close
 // to its neighbours for a joint fit to move it. Each such stored peak takes its location
 // alone (LOCATION_ALONE, every other stored peak's fit taken off the points) where that
-// moves it by a twentieth of a width or more and by less than half: a smaller move is what
-// the profile's flanks alone make beside a close neighbour the fit held (noise-free, two
-// lines 1.4 widths apart moved 0.004 degrees away from their places).
+// moves it by a twentieth of a width or more and by less than 0.35 of one: a smaller move
+// is what the profile's flanks alone make beside a close neighbour the fit held (noise-free,
+// two lines 1.4 widths apart moved 0.004 degrees away from their places); a move of half a
+// width is a slide onto a strong neighbour's flank, which the neighbour's fit leaves
+// behind (diopside's 78.167 of 660 counts, 0.8 widths above a blend of 5300, went 0.09
+// toward it and was indexed there).
 constexpr float SHARED_FIT_LEAST_MOVE = 0.05f;
-constexpr float SHARED_FIT_REACH = 0.5f;
+constexpr float SHARED_FIT_REACH = 0.35f;
 void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW>& windows) {
     auto& s = X_RAY_PEAK_STORE;
     if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
