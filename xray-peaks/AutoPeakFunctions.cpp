@@ -1802,22 +1802,22 @@ LINE_WIDTHS CLEAR_LINE_WIDTHS(const std::vector<CANDIDATE>& candidates, const LE
 // holds one holds the other's flank, or cuts it (the measured lines' tails reach further
 // than the profile's full width says: at three a neighbour still pulled a line 0.04 off).
 // They are fitted again together over a window reaching NEIGHBOURS_MARGIN full widths
-// beyond them. Lines closer than NEIGHBOURS_CLOSE that one fit of two or three placed (one
-// width between them) are left as that fit placed them: fitted again with one common width,
-// their measured lines' tails (which the profile lacks) pulled them apart. Lines that close
-// with fits of their own are fitted again together all the same: a line's one fit that took
-// in a neighbour under a width away came out too wide, and with it taken off the points the
-// neighbour was located up to 0.03 degrees away from it (diopside's 62.06 below 62.17). A
-// joint fit that leaves a line under JOINT_LEAST_SHARE of its height is refused: that peak
-// was a fit of its neighbours' flanks, or a weak line the common width cannot hold. Where
-// it alone of three or more fell so low, and its own fit came out FLANKS_WIDER than the
-// joint fit's width, it was flanks: it goes, and the others are fitted together without it
-// (seen between two lines of a fit of three: a wide fit of 19,438 counts that the joint fit
-// cut to 706, which the import then indexed, and which held the others 0.01 degrees off;
-// weak lines beside strong ones fell as low, with fits as narrow as their neighbours').
+// beyond them, with the lines' tails, however close: the lines of one fit of two or three
+// too, whose flat background, raised by the flanks its window cut (to 4200 counts on
+// ground of 50), held them off their places (diopside's 81.486 0.02 off toward three lines
+// 0.17-0.2 above it, which that fit took for one), and two with fits of their own, where a
+// line's one fit that took in a neighbour under a width away came out too wide, and with it
+// taken off the points the neighbour was located up to 0.03 degrees away from it
+// (diopside's 62.06 below 62.17). A joint fit that leaves a line under JOINT_LEAST_SHARE
+// of its height is refused: that peak was a fit of its neighbours' flanks, or a weak line
+// the common width cannot hold. Where it alone of three or more fell so low, and its own
+// fit came out FLANKS_WIDER than the joint fit's width, it was flanks: it goes, and the
+// others are fitted together without it (seen between two lines of a fit of three: a wide
+// fit of 19,438 counts that the joint fit cut to 706, which the import then indexed, and
+// which held the others 0.01 degrees off; weak lines beside strong ones fell as low, with
+// fits as narrow as their neighbours').
 constexpr float NEIGHBOURS_APART = 4.0f;
 constexpr float NEIGHBOURS_MARGIN = 2.0f;
-constexpr float NEIGHBOURS_CLOSE = 1.7f;
 constexpr float JOINT_LEAST_SHARE = 0.25f, FLANKS_WIDER = 1.3f;
 
 // The slope parms[4] of a line's straight background (per degree from its location
@@ -2044,10 +2044,8 @@ int FIT_TOGETHER(const std::vector<int>& group, const LEVELS& lv, const LINE_WID
 }
 
 // Fits every run of stored peaks that stand closer than NEIGHBOURS_APART full widths to
-// the next one again together (FIT_TOGETHER), unless two of them stand closer than
-// NEIGHBOURS_CLOSE with the one width of a fit that placed both. A peak that fit shows to
-// be its neighbours' flanks goes (with its window), and the others are fitted again
-// without it.
+// the next one again together (FIT_TOGETHER). A peak that fit shows to be its neighbours'
+// flanks goes (with its window), and the others are fitted again without it.
 void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::vector<XRAY_FIT_WINDOW>& windows) {
     const auto& s = X_RAY_PEAK_STORE;
     std::vector<int> gone;
@@ -2063,12 +2061,7 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::v
         while (last + 1 < order.size() &&
                s.PEAK_LOCS[SLOT(order[last + 1])] - s.PEAK_LOCS[SLOT(order[last])] < NEIGHBOURS_APART * fwhm_at(order[last]))
             ++last;
-        bool apart = true;
-        for (std::size_t k = first; k < last; ++k)
-            if (s.PEAK_LOCS[SLOT(order[k + 1])] - s.PEAK_LOCS[SLOT(order[k])] < NEIGHBOURS_CLOSE * fwhm_at(order[k]) &&
-                s.PEAK_WID[SLOT(order[k + 1])] == s.PEAK_WID[SLOT(order[k])])
-                apart = false;
-        if (last > first && apart) {
+        if (last > first) {
             std::vector<int> group(order.begin() + static_cast<std::ptrdiff_t>(first),
                                    order.begin() + static_cast<std::ptrdiff_t>(last) + 1);
             const int flanks = FIT_TOGETHER(group, lv, widths, fwhm_at);
