@@ -2088,24 +2088,36 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::v
 // two lines 1.4 widths apart moved 0.004 degrees away from their places); a move of half a
 // width is a slide onto a strong neighbour's flank, which the neighbour's fit leaves
 // behind (diopside's 78.167 of 660 counts, 0.8 widths above a blend of 5300, went 0.09
-// toward it and was indexed there).
+// toward it and was indexed there). A peak whose fit alone comes out with no height is no
+// line: its fit took a neighbour's flank or K-alpha-2 line, or what a background raised far
+// above the ground left, for one, and it goes (diopside's 61.480 of 19,000 counts had a
+// second line of 2500 put 0.28 above it, between its K-alpha-2 line and 61.678 of 1700,
+// on a background of 2400 over ground of 330; it was indexed and moved a by 0.002 A).
 constexpr float SHARED_FIT_LEAST_MOVE = 0.05f;
 constexpr float SHARED_FIT_REACH = 0.35f;
-void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, const std::vector<XRAY_FIT_WINDOW>& windows) {
+void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, std::vector<XRAY_FIT_WINDOW>& windows) {
     auto& s = X_RAY_PEAK_STORE;
     if (windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
     const std::vector<PEAK_RECORD> stored = STORED_FITS();
     std::vector<float> alone(stored.size(), std::nanf(""));
+    std::vector<int> none;
     for (int i = 1; i <= s.NUM_PEAKS; ++i) {
         if (!windows[SLOT(i)].SHARED) continue;
         std::vector<PEAK_RECORD> others = stored;
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(SLOT(i)));
         const float loc = s.PEAK_LOCS[SLOT(i)];
         const PEAK_RECORD line{s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], loc, s.PEAK_BG[SLOT(i)] - BACKGROUND_AT(lv, loc)};
+        float q[5], noise = 0.0f;
+        if (LINE_ALONE(lv, line, others, q, noise) && !(q[0] > 0.0f)) {
+            none.push_back(i);
+            continue;
+        }
         const float at = LOCATION_ALONE(lv, line, others, SHARED_FIT_REACH);
         if (std::fabs(at - loc) >= SHARED_FIT_LEAST_MOVE * PEAK_FULL_WIDTH(line[1])) alone[SLOT(i)] = at;
     }
     MOVE_PEAKS_TO(alone);
+    std::sort(none.begin(), none.end(), std::greater<int>());
+    for (int i : none) REMOVE_PEAK(i, windows);
 }
 
 // A run above the threshold whose top has no stored peak within half a line's width (nor,
