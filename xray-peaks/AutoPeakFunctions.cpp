@@ -190,8 +190,8 @@ float DEPTH_IN_WINDOW(int i, const std::vector<XRAY_FIT_WINDOW>& windows) {
     return std::min(x - win.XMIN, win.XMAX - x) / WIDTH(i);
 }
 
-// Two stored peaks on one line: nearer than half the smaller full width, which no two
-// lines of one fit stand (CLEAR_PAIR). Two fits of one line from overlapping windows can
+// Two stored peaks on one line: nearer than half the smaller full width (no two lines of
+// one fit stand so near: CLEAR_PAIR). Two fits of one line from overlapping windows can
 // put it a third of a width apart (diopside's 80.377 at 80.376 and at 80.447, beside lines
 // each fit held differently); the one kept 0.07 off was indexed and moved b by 0.002 A.
 bool ON_ONE_LINE(int i, int j) {

@@ -40,8 +40,8 @@ void WEED_OUT_BAD_XRAY_PEAKS();
 // The same with the fit window of every stored peak (windows[k] for peak k + 1; ignored
 // unless there is one per peak), kept in step with the removals. The width passes measure
 // against the width the stored peaks have at each one's angle (a line through them)
-// instead of their median. Two peaks nearer than half the smaller full width, wherever they
-// stand in the store, are two fits of one line: the one whose centre lies fewer of its
+// instead of their median. Two peaks nearer than half the smaller full width, wherever
+// they stand in the store, are two fits of one line: the one whose centre lies fewer of its
 // widths from its window's nearer edge goes (what its group proved passes to the other);
 // at equal depth, or without windows, the weaker goes. Two peaks of one group are never
 // a close pair.

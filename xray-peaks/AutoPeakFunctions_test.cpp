@@ -2569,8 +2569,8 @@ TEST_F(AutoPeaks, NoThirdLineIsMadeUpOfTwoLinesTails) {
 }
 
 TEST_F(AutoPeaks, ALineLocatedAloneStaysOffAStrongNeighboursFlank) {
-    // A diopside doublet pattern on a low-angle rise (its lines above 74 degrees and its
-    // strongest below). 78.167 (466 counts, with 192 at 78.171) stands 0.8 widths above a
+    // A diopside doublet pattern on a low-angle rise (its lines above 74 degrees and ten of
+    // its strong lines below). 78.167 (466 counts, with 192 at 78.171) stands 0.8 widths above a
     // blend of four lines of 5300 counts at 78.00; their fit of two placed it at 78.18, and
     // fitted again alone beside the stored fits, it slid 0.09 onto the blend's flank, which
     // the Gaussian model leaves behind, half its width away: kept there and indexed, it moved
