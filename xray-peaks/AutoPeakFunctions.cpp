@@ -1946,22 +1946,32 @@ float TAIL_SHARE_OF(const std::vector<CANDIDATE>& candidates, const LEVELS& lv) 
     return shares[shares.size() / 2];
 }
 
-// Where LINE_ALONE puts the line; NaN when that fit fails or moves the line by reach full
-// widths or more. In a dense cluster whose stored fits are rough (several lines fitted as
-// one, far wider than a line), the tails of those fits can bend the line's fit past its
-// reach; it is then fitted again beside the fits without tails.
-float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
-    const auto located = [&]() {
+// Where LINE_ALONE puts the line (AT); NaN when that fit fails or moves the line by reach
+// full widths or more. In a dense cluster whose stored fits are rough (several lines fitted
+// as one, far wider than a line), the tails of those fits can bend the line's fit past its
+// reach; it is then fitted again beside the fits without tails. NO_LINE: the first fit
+// converged with no height at all.
+struct ALONE {
+    float AT = std::nanf("");
+    bool NO_LINE = false;
+};
+ALONE LOCATED_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
+    ALONE out;
+    const auto located = [&](bool first) {
         float q[5], noise = 0.0f;
         const bool ok = LINE_ALONE(lv, line, others, q, noise);
+        if (first) out.NO_LINE = ok && !(q[0] > 0.0f);
         return ok && q[0] > 0.0f && std::fabs(q[2] - line[2]) < reach * PEAK_FULL_WIDTH(line[1]) ? q[2] : std::nanf("");
     };
-    const float at = located();
-    if (std::isfinite(at) || !(TAIL_SHARE > 0.0f)) return at;
+    out.AT = located(true);
+    if (std::isfinite(out.AT) || !(TAIL_SHARE > 0.0f)) return out;
     const float share = std::exchange(TAIL_SHARE, 0.0f);
-    const float plain = located();
+    out.AT = located(false);
     TAIL_SHARE = share;
-    return plain;
+    return out;
+}
+float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
+    return LOCATED_ALONE(lv, line, others, reach).AT;
 }
 
 // Line k of a joint fit p (one common width) alone again (LOCATION_ALONE), within a quarter
@@ -2107,13 +2117,12 @@ void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, std::vector<XRAY_FIT_WINDOW>& wi
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(SLOT(i)));
         const float loc = s.PEAK_LOCS[SLOT(i)];
         const PEAK_RECORD line{s.PEAK_INTS[SLOT(i)], s.PEAK_WID[SLOT(i)], loc, s.PEAK_BG[SLOT(i)] - BACKGROUND_AT(lv, loc)};
-        float q[5], noise = 0.0f;
-        if (LINE_ALONE(lv, line, others, q, noise) && !(q[0] > 0.0f)) {
+        const ALONE a = LOCATED_ALONE(lv, line, others, SHARED_FIT_REACH);
+        if (a.NO_LINE) {
             none.push_back(i);
             continue;
         }
-        const float at = LOCATION_ALONE(lv, line, others, SHARED_FIT_REACH);
-        if (std::fabs(at - loc) >= SHARED_FIT_LEAST_MOVE * PEAK_FULL_WIDTH(line[1])) alone[SLOT(i)] = at;
+        if (std::fabs(a.AT - loc) >= SHARED_FIT_LEAST_MOVE * PEAK_FULL_WIDTH(line[1])) alone[SLOT(i)] = a.AT;
     }
     MOVE_PEAKS_TO(alone);
     std::sort(none.begin(), none.end(), std::greater<int>());
