@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -2341,6 +2342,19 @@ void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half,
     for (int pass = 0; pass < 8; ++pass) {
         LOCAL_QUADRATIC(x, y, use, n, static_cast<double>(half), s);
         for (std::size_t k = 0; k < s.size(); ++k) use[k] = double(y[k]) - s[k] <= 2.0 * noise[k];
+    }
+    // Between lines that stand close over a whole half-window the parabolas rest on a few
+    // points and can swing far below them; the background never lies below the lowest point
+    // within half of it.
+    std::deque<int> low;   // indices of rising y over the window, its minimum in front
+    int next = 0;
+    for (int k = 0; k < n; ++k) {
+        while (next < n && double(x[next]) <= double(x[k]) + double(half)) {
+            while (!low.empty() && y[low.back()] >= y[next]) low.pop_back();
+            low.push_back(next++);
+        }
+        while (double(x[low.front()]) < double(x[k]) - double(half)) low.pop_front();
+        s[static_cast<std::size_t>(k)] = std::max(s[static_cast<std::size_t>(k)], double(y[low.front()]));
     }
     for (std::size_t k = 0; k < s.size(); ++k) background[k] = static_cast<float>(s[k]);
 }

@@ -56,7 +56,7 @@ void GET_XRAY_PEAK_SCR_WID(int ipk, float& w, float t);
 // weighted parabola through the points within half of it, fitted again and again without
 // the points more than twice their noise above the last curve, so that lines narrower
 // than the window leave it. Where a parabola has points on one side only, the points'
-// own values stand.
+// own values stand. It never lies below the lowest point within half of it.
 void ESTIMATE_XRAY_BACKGROUND(const float* x, const float* y, int n, float half, std::vector<float>& background);
 
 // Reads the tolerance slider into PEAK_SEARCH_TOL (position / 100).
