@@ -65,6 +65,7 @@ double STEP = 0.02;  // of the generated sets' patterns, degrees
 bool SHOW = false;   // each generated draw's lost strong lines, indexed spurious peaks, silent cell
 bool PEAKS = false;  // and every line and stored peak of the draw
 std::string SHOWN;   // what the current draw is, for SHOW
+std::uint64_t NOISE_FROM = 0;   // the state of the generator the draw's noise comes from
 
 struct CASE {
     std::string name;
@@ -367,12 +368,13 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
     if (PEAKS) {
         std::printf("%s: threshold %.0f\n", SHOWN.c_str(), threshold);
         const labpatterns::CURVE& b = c.background;
-        std::printf("  background: base %.1f, slope %.3f, hump %.1f at %.2f (width %.2f), rise %.1f (length %.2f, power %.2f)\n",
+        std::printf("  background: base %.3f, slope %.5f, hump %.3f at %.4f (width %.4f), rise %.3f (length %.4f, power %.4f)\n",
                     b.base, b.slope, b.hump, b.hump_at, b.hump_fwhm, b.rise, b.rise_length, b.rise_power);
+        if (c.generated) std::printf("  noise: labpatterns::WITH_NOISE of the noise-free pattern from seed %llu\n", static_cast<unsigned long long>(NOISE_FROM));
         std::vector<labpatterns::LINE> sorted = c.lines;
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.two_theta < b.two_theta; });
         for (const labpatterns::LINE& l : sorted)
-            std::printf("  line %8.3f height %7.0f width %.3f background %7.0f\n", l.two_theta, l.height, l.fwhm,
+            std::printf("  line %10.5f height %9.1f width %.5f background %7.0f\n", l.two_theta, l.height, l.fwhm,
                         c.background.at(l.two_theta));
         for (int i = 1; i <= s.NUM_PEAKS; ++i)
             std::printf("  peak %8.3f intensity %7.0f width %.3f background %7.0f%s\n", double(s.PEAK_LOCS[SLOT(i)]),
@@ -535,6 +537,7 @@ void BM_GeneratedSet(benchmark::State& state) {
             const CASE c = DRAWN_CASE(set, seed, rng);
             if (SHOW || PEAKS) SHOWN = std::string(set.name) + " seed " + std::to_string(seed) + " (" + (c.cell ? c.cell->name : "") +
                               (c.doublet ? " doublet)" : " singlet)");
+            NOISE_FROM = rng.s;
             ONE_DRAW(c, labpatterns::PATTERN_OF(c.lines, c.doublet, &rng, c.background, STEP), t);
         }
         t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
