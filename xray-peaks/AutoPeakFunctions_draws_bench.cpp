@@ -65,7 +65,6 @@ double STEP = 0.02;  // of the generated sets' patterns, degrees
 bool SHOW = false;   // each generated draw's lost strong lines, indexed spurious peaks, silent cell
 bool PEAKS = false;  // and every line and stored peak of the draw
 std::string SHOWN;   // what the current draw is, for SHOW
-std::uint64_t NOISE_FROM = 0;   // the state of the generator the draw's noise comes from
 
 struct CASE {
     std::string name;
@@ -92,14 +91,7 @@ struct TALLY {
 std::vector<CASE>* CASES = nullptr;   // owned by main
 std::vector<TALLY>* TALLIES = nullptr;
 
-const std::vector<labpatterns::CELL>& ALL_CELLS() {
-    static const std::vector<labpatterns::CELL> all = [] {
-        std::vector<labpatterns::CELL> c = labpatterns::CELLS();
-        for (const auto& m : labpatterns::MORE_CELLS()) c.push_back(m);
-        return c;
-    }();
-    return all;
-}
+using labpatterns::ALL_CELLS;
 
 const labpatterns::CELL& CELL_NAMED(const std::string& name) {
     for (const auto& c : ALL_CELLS())
@@ -157,7 +149,7 @@ std::vector<CASE> MAKE_CASES() {
 
 // ---- The generated sets ------------------------------------------------------------------
 
-enum class SET { HUMP, RISE, SLOPE, SUM, NEIGHBOURS_SINGLET, NEIGHBOURS_DOUBLET };
+using labpatterns::SET;
 struct GENERATED_SET {
     const char* name;
     SET kind;
@@ -171,109 +163,15 @@ constexpr GENERATED_SET GENERATED_SETS[] = {
     {"neighbours, doublet", SET::NEIGHBOURS_DOUBLET},
 };
 
-double UNIFORM(labpatterns::RNG& rng, double lo, double hi) { return lo + (hi - lo) * rng.unit(); }
-double LOG_UNIFORM(labpatterns::RNG& rng, double lo, double hi) {
-    return std::exp(UNIFORM(rng, std::log(lo), std::log(hi)));
-}
-
-void ADD_HUMP(labpatterns::CURVE& c, labpatterns::RNG& rng, double top) {
-    c.hump_at = UNIFORM(rng, 15.0, 35.0);
-    c.hump_fwhm = UNIFORM(rng, 5.0, 15.0);
-    c.hump = UNIFORM(rng, 0.5, 3.0) * top;
-}
-void ADD_RISE(labpatterns::CURVE& c, labpatterns::RNG& rng, double top) {
-    c.rise = LOG_UNIFORM(rng, 0.2, 3.0) * top;
-    if (rng.unit() < 0.5) c.rise_length = UNIFORM(rng, 1.0, 8.0);
-    else c.rise_power = UNIFORM(rng, 2.0, 8.0);
-}
-void ADD_SLOPE(labpatterns::CURVE& c, labpatterns::RNG& rng, double top) {
-    const double at90 = LOG_UNIFORM(rng, 20.0, 0.25 * top);
-    const double at10 = LOG_UNIFORM(rng, 20.0, 0.25 * top);
-    c.base += at10;
-    c.slope = (at90 - at10) / 80.0;
-}
-
-// A background of the set's kind (any kind for the neighbour sets) under lines whose
-// strongest stands top counts high.
-labpatterns::CURVE DRAWN_BACKGROUND(SET kind, labpatterns::RNG& rng, double top) {
-    labpatterns::CURVE c;
-    c.base = LOG_UNIFORM(rng, 20.0, 600.0);
-    int parts = 0;   // hump 1, rise 2, slope 4
-    switch (kind) {
-    case SET::HUMP: parts = 1; break;
-    case SET::RISE: parts = 2; break;
-    case SET::SLOPE: parts = 4; break;
-    case SET::SUM: {
-        const int sums[] = {3, 5, 6, 7};
-        parts = sums[static_cast<int>(rng.unit() * 4.0) % 4];
-        break;
-    }
-    default: parts = static_cast<int>(rng.unit() * 8.0) % 8;   // flat included
-    }
-    if (parts & 1) ADD_HUMP(c, rng, top);
-    if (parts & 2) ADD_RISE(c, rng, top);
-    if (parts & 4) ADD_SLOPE(c, rng, top);
-    return c;
-}
-
-// Lines of no cell for a neighbour set: eight far apart, and four pairs, each a line with
-// a neighbour 0.1 to 0.5 degrees above it at 0.2 to 5 times its height; in doublet mode a
-// third of the neighbours sit at the line's K-alpha-2 position instead.
-std::vector<labpatterns::LINE> NEIGHBOUR_LINES(bool doublet, labpatterns::RNG& rng, double top, double widths) {
-    std::vector<labpatterns::LINE> lines;
-    std::vector<double> taken;
-    const auto free_spot = [&](double lo, double hi) {
-        for (;;) {
-            const double at = UNIFORM(rng, lo, hi);
-            if (std::none_of(taken.begin(), taken.end(), [&](double t) { return std::fabs(t - at) < 2.0; })) {
-                taken.push_back(at);
-                return at;
-            }
-        }
-    };
-    const auto line = [&](double at, double height) {
-        return labpatterns::LINE{at, labpatterns::KALPHA2_OF(at), widths * labpatterns::FWHM_AT(at), height, {}};
-    };
-    for (int k = 0; k < 8; ++k) lines.push_back(line(free_spot(12.0, 88.0), LOG_UNIFORM(rng, 0.05, 1.0) * top));
-    for (int k = 0; k < 4; ++k) {
-        const double at = free_spot(15.0, 85.0);
-        const double height = LOG_UNIFORM(rng, 0.1, 1.0) * top;
-        const double ratio = LOG_UNIFORM(rng, 0.2, 5.0);
-        const labpatterns::LINE first = line(at, height);
-        const double above = doublet && rng.unit() < 1.0 / 3.0
-                                 ? first.kalpha2 + UNIFORM(rng, -0.25, 0.25) * first.fwhm
-                                 : at + UNIFORM(rng, 0.1, 0.5);
-        lines.push_back(first);
-        lines.push_back(line(above, ratio * height));
-    }
-    return lines;
-}
-
-// The draw's case, every parameter from its seed: the set's background under a phase of
-// one of six cells, or under the lines of a neighbour set.
-CASE DRAWN_CASE(const GENERATED_SET& set, std::uint64_t seed, labpatterns::RNG& rng) {
-    rng = labpatterns::RNG{(0x9E3779B97F4A7C15ull * (seed + 1) ^ (0xD1B54A32D192ED03ull * (static_cast<std::uint64_t>(set.kind) + 7))) | 1u};
-    for (int k = 0; k < 4; ++k) rng.unit();
+// The draw's case: the set's draw of that seed (labpatterns::DRAWN).
+CASE DRAWN_CASE(const GENERATED_SET& set, const labpatterns::DRAW& d) {
     CASE c;
     c.name = set.name;
     c.generated = true;
-    const double top = LOG_UNIFORM(rng, 2000.0, 40000.0);   // the strongest line
-    const double widths = UNIFORM(rng, 0.7, 1.5);
-    if (set.kind == SET::NEIGHBOURS_SINGLET || set.kind == SET::NEIGHBOURS_DOUBLET) {
-        c.doublet = set.kind == SET::NEIGHBOURS_DOUBLET;
-        c.lines = NEIGHBOUR_LINES(c.doublet, rng, top, widths);
-    } else {
-        const auto& cells = ALL_CELLS();
-        c.cell = &cells[static_cast<std::size_t>(rng.unit() * static_cast<double>(cells.size())) % cells.size()];
-        c.doublet = rng.unit() < 0.5;
-        c.lines = labpatterns::ALL_LINES_OF(*c.cell, rng);
-        const double scale = top / c.lines.front().height;
-        for (labpatterns::LINE& l : c.lines) {
-            l.height *= scale;
-            l.fwhm *= widths;
-        }
-    }
-    c.background = DRAWN_BACKGROUND(set.kind, rng, top);
+    c.cell = d.cell;
+    c.doublet = d.doublet;
+    c.lines = d.lines;
+    c.background = d.background;
     return c;
 }
 
@@ -370,7 +268,6 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
         const labpatterns::CURVE& b = c.background;
         std::printf("  background: base %.3f, slope %.5f, hump %.3f at %.4f (width %.4f), rise %.3f (length %.4f, power %.4f)\n",
                     b.base, b.slope, b.hump, b.hump_at, b.hump_fwhm, b.rise, b.rise_length, b.rise_power);
-        if (c.generated) std::printf("  noise: labpatterns::WITH_NOISE of the noise-free pattern from seed %llu\n", static_cast<unsigned long long>(NOISE_FROM));
         std::vector<labpatterns::LINE> sorted = c.lines;
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.two_theta < b.two_theta; });
         for (const labpatterns::LINE& l : sorted)
@@ -533,12 +430,11 @@ void BM_GeneratedSet(benchmark::State& state) {
         t = TALLY{};
         const auto start = std::chrono::steady_clock::now();
         for (std::uint64_t seed = FIRST_SEED; seed <= LAST_SEED; ++seed) {
-            labpatterns::RNG rng{1};
-            const CASE c = DRAWN_CASE(set, seed, rng);
+            const labpatterns::DRAW d = labpatterns::DRAWN(set.kind, seed);
+            const CASE c = DRAWN_CASE(set, d);
             if (SHOW || PEAKS) SHOWN = std::string(set.name) + " seed " + std::to_string(seed) + " (" + (c.cell ? c.cell->name : "") +
                               (c.doublet ? " doublet)" : " singlet)");
-            NOISE_FROM = rng.s;
-            ONE_DRAW(c, labpatterns::PATTERN_OF(c.lines, c.doublet, &rng, c.background, STEP), t);
+            ONE_DRAW(c, labpatterns::PATTERN_OF(d, STEP), t);
         }
         t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

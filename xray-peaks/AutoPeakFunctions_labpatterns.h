@@ -306,6 +306,139 @@ inline std::string PATTERN_FILE_TEXT(const CELL& cell, const std::vector<LINE>& 
     return text + "For reference only.\r\n";
 }
 
+// ---- The benchmark's generated draws -------------------------------------------------------
+
+// The kinds of generated set: a phase on an amorphous hump, on a low-angle rise, on a slope
+// or on a sum of them; lines of no cell beside close neighbours, singlet or doublet.
+enum class SET { HUMP, RISE, SLOPE, SUM, NEIGHBOURS_SINGLET, NEIGHBOURS_DOUBLET };
+
+inline const std::vector<CELL>& ALL_CELLS() {
+    static const std::vector<CELL> all = [] {
+        std::vector<CELL> c = CELLS();
+        for (const auto& m : MORE_CELLS()) c.push_back(m);
+        return c;
+    }();
+    return all;
+}
+
+inline double UNIFORM(RNG& rng, double lo, double hi) { return lo + (hi - lo) * rng.unit(); }
+inline double LOG_UNIFORM(RNG& rng, double lo, double hi) {
+    return std::exp(UNIFORM(rng, std::log(lo), std::log(hi)));
+}
+
+inline void ADD_HUMP(CURVE& c, RNG& rng, double top) {
+    c.hump_at = UNIFORM(rng, 15.0, 35.0);
+    c.hump_fwhm = UNIFORM(rng, 5.0, 15.0);
+    c.hump = UNIFORM(rng, 0.5, 3.0) * top;
+}
+inline void ADD_RISE(CURVE& c, RNG& rng, double top) {
+    c.rise = LOG_UNIFORM(rng, 0.2, 3.0) * top;
+    if (rng.unit() < 0.5) c.rise_length = UNIFORM(rng, 1.0, 8.0);
+    else c.rise_power = UNIFORM(rng, 2.0, 8.0);
+}
+inline void ADD_SLOPE(CURVE& c, RNG& rng, double top) {
+    const double at90 = LOG_UNIFORM(rng, 20.0, 0.25 * top);
+    const double at10 = LOG_UNIFORM(rng, 20.0, 0.25 * top);
+    c.base += at10;
+    c.slope = (at90 - at10) / 80.0;
+}
+
+// A background of the set's kind (any kind for the neighbour sets) under lines whose
+// strongest stands top counts high.
+inline CURVE DRAWN_BACKGROUND(SET kind, RNG& rng, double top) {
+    CURVE c;
+    c.base = LOG_UNIFORM(rng, 20.0, 600.0);
+    int parts = 0;   // hump 1, rise 2, slope 4
+    switch (kind) {
+    case SET::HUMP: parts = 1; break;
+    case SET::RISE: parts = 2; break;
+    case SET::SLOPE: parts = 4; break;
+    case SET::SUM: {
+        const int sums[] = {3, 5, 6, 7};
+        parts = sums[static_cast<int>(rng.unit() * 4.0) % 4];
+        break;
+    }
+    default: parts = static_cast<int>(rng.unit() * 8.0) % 8;   // flat included
+    }
+    if (parts & 1) ADD_HUMP(c, rng, top);
+    if (parts & 2) ADD_RISE(c, rng, top);
+    if (parts & 4) ADD_SLOPE(c, rng, top);
+    return c;
+}
+
+// Lines of no cell for a neighbour set: eight far apart, and four pairs, each a line with
+// a neighbour 0.1 to 0.5 degrees above it at 0.2 to 5 times its height; in doublet mode a
+// third of the neighbours sit at the line's K-alpha-2 position instead.
+inline std::vector<LINE> NEIGHBOUR_LINES(bool doublet, RNG& rng, double top, double widths) {
+    std::vector<LINE> lines;
+    std::vector<double> taken;
+    const auto free_spot = [&](double lo, double hi) {
+        for (;;) {
+            const double at = UNIFORM(rng, lo, hi);
+            if (std::none_of(taken.begin(), taken.end(), [&](double t) { return std::fabs(t - at) < 2.0; })) {
+                taken.push_back(at);
+                return at;
+            }
+        }
+    };
+    const auto line = [&](double at, double height) {
+        return LINE{at, KALPHA2_OF(at), widths * FWHM_AT(at), height, {}};
+    };
+    for (int k = 0; k < 8; ++k) lines.push_back(line(free_spot(12.0, 88.0), LOG_UNIFORM(rng, 0.05, 1.0) * top));
+    for (int k = 0; k < 4; ++k) {
+        const double at = free_spot(15.0, 85.0);
+        const double height = LOG_UNIFORM(rng, 0.1, 1.0) * top;
+        const double ratio = LOG_UNIFORM(rng, 0.2, 5.0);
+        const LINE first = line(at, height);
+        const double above = doublet && rng.unit() < 1.0 / 3.0
+                                 ? first.kalpha2 + UNIFORM(rng, -0.25, 0.25) * first.fwhm
+                                 : at + UNIFORM(rng, 0.1, 0.5);
+        lines.push_back(first);
+        lines.push_back(line(above, ratio * height));
+    }
+    return lines;
+}
+
+// A generated draw: every parameter from its seed, and the generator its counting noise
+// comes from, so that a test rebuilds the benchmark's very draw.
+struct DRAW {
+    const CELL* cell = nullptr;   // none: lines of a neighbour set
+    bool doublet = false;
+    std::vector<LINE> lines;
+    CURVE background;
+    RNG noise{1};
+};
+
+// The set's draw of a seed: the set's background under a phase of one of six cells, or
+// under the lines of a neighbour set.
+inline DRAW DRAWN(SET kind, std::uint64_t seed) {
+    RNG rng{(0x9E3779B97F4A7C15ull * (seed + 1) ^ (0xD1B54A32D192ED03ull * (static_cast<std::uint64_t>(kind) + 7))) | 1u};
+    for (int k = 0; k < 4; ++k) rng.unit();
+    DRAW d;
+    const double top = LOG_UNIFORM(rng, 2000.0, 40000.0);   // the strongest line
+    const double widths = UNIFORM(rng, 0.7, 1.5);
+    if (kind == SET::NEIGHBOURS_SINGLET || kind == SET::NEIGHBOURS_DOUBLET) {
+        d.doublet = kind == SET::NEIGHBOURS_DOUBLET;
+        d.lines = NEIGHBOUR_LINES(d.doublet, rng, top, widths);
+    } else {
+        const auto& cells = ALL_CELLS();
+        d.cell = &cells[static_cast<std::size_t>(rng.unit() * static_cast<double>(cells.size())) % cells.size()];
+        d.doublet = rng.unit() < 0.5;
+        d.lines = ALL_LINES_OF(*d.cell, rng);
+        const double scale = top / d.lines.front().height;
+        for (LINE& l : d.lines) {
+            l.height *= scale;
+            l.fwhm *= widths;
+        }
+    }
+    d.background = DRAWN_BACKGROUND(kind, rng, top);
+    d.noise = rng;
+    return d;
+}
+
+// The draw's pattern with its counting noise, in steps of step degrees.
+inline PATTERN PATTERN_OF(DRAW d, double step) { return PATTERN_OF(d.lines, d.doublet, &d.noise, d.background, step); }
+
 // The stored peak nearest a line, counted from 1; 0 when the store is empty.
 inline int NEAREST_PEAK(double two_theta) {
     const auto& s = X_RAY_PEAK_STORE;
