@@ -1690,14 +1690,15 @@ const KEPT_LINE* PARTNER_OF(const std::vector<KEPT_LINE>& lines, std::size_t i) 
 
 // In doublet mode, a line whose window holds the K-alpha-2 line of a line below it (that
 // line itself left out) took that K-alpha-2 line into its own fit and moved toward it: it
-// is fitted again as one of two lines with the line below (a line of a fit of two with
-// its partner too), in the window widened to hold that line whole. Where both converge
-// within half a width of where they were, the new fit stands, when its width is one a
-// line has, and the two are proven two lines (a group); a fit far wider went astray on a
-// background sunk thousands of counts, and its width took a line of 3300 counts into the
-// weeding as too wide. Where the line is left no tenth of its height or no line on its
-// own evidence (EVIDENCE times the noise), it was that K-alpha-2 line and goes: a remnant
-// a few counts high lay wherever the noise put it.
+// is fitted again as one of two lines with the line below (a line of a fit of two with its
+// partner too), in the window widened to hold that line whole. Where both converge within
+// half a width of where they were, the new fit stands, when its width is one a line has and
+// its background is not sunk (FLOOR_HOLDS), and the two are proven two lines (a group); a
+// fit far wider went astray on a background sunk thousands of counts, and its width took a
+// line of 3300 counts into the weeding as too wide, and a fit on a background sunk 2000
+// counts below the ground made a line where none stands. Where the line is left no tenth of
+// its height or no line on its own evidence (EVIDENCE times the noise), it was that
+// K-alpha-2 line and goes: a remnant a few counts high lay wherever the noise put it.
 void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, const LINE_WIDTHS& widths, int& groups) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return;
     const std::vector<KEPT_LINE> first = lines;
@@ -1730,7 +1731,8 @@ void FIT_WITH_KALPHA2_BELOW(std::vector<KEPT_LINE>& lines, const LEVELS& lv, con
             const float noise = QUALITY_OF(parms, PEAKS_FIT_FUNCS, both, values).NOISE;
             if (!(p[4] > 0.1f * line.REC[0]) || !(HEIGHT_OF({p[4], p[1], p[5], 0.0f}) >= EVIDENCE * noise)) {
                 gone[i] = 1;
-            } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width && widths.HOLDS(p[1], p[5])) {
+            } else if (std::fabs(p[5] - line.REC[2]) < 0.5f * width && widths.HOLDS(p[1], p[5]) &&
+                       FLOOR_HOLDS(p[3], line.NET, noise)) {
                 lines[i].REC = {p[4], p[1], p[5], p[3]};
                 PROVE_TWO(lines, j, i, groups);
             }

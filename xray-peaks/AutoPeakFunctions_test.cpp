@@ -2800,3 +2800,22 @@ TEST_F(AutoPeaks, BackgroundUnderADenseClusterStaysOnTheGround) {
     EXPECT_EQ(sunk, 0) << "points above 83 degrees whose background lies four times the noise below the ground";
     EXPECT_EQ(made_up, 0) << "peaks stored at 84.75-84.95, on no line";
 }
+
+TEST_F(AutoPeaks, AFitOfAKalpha2LineWithItsLineStandsOnlyOnTheGround) {
+    // A quartz doublet pattern on a slope (the slope set's draw 1300158). 81.490's K-alpha-2
+    // line (81.736) gave a run of its own whose fit came out far wider than a line on a
+    // background sunk thousands of counts; fitted again as two with 81.490, its line moved to
+    // 81.88, on no line, on a background 2000 counts below the ground of 240, and was kept
+    // and indexed (a came out 0.009 angstrom off).
+    const labpatterns::DRAW draw = labpatterns::DRAWN(labpatterns::SET::SLOPE, 1300158u);
+    ASSERT_TRUE(draw.doublet);
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    LOAD_PATTERN(labpatterns::PATTERN_OF(draw, 0.02));
+    AUTO_FIND_XRAY_PEAKS();
+    EXPECT_LT(std::fabs(OFF(81.48971)), 0.01);
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+        const float x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+        EXPECT_FALSE(x > 81.80f && x < 81.95f) << "a peak at " << x << ", on no line";
+    }
+}
