@@ -2140,13 +2140,17 @@ void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, std::vector<XRAY_FIT_WINDOW>& wi
 // its own evidence at the run's top: the threshold's margin and EVIDENCE times the noise of
 // one point high, a width the clear lines have, its background not sunk, the points there
 // standing half its height above the others' fits, and no K-alpha-2 line. (The stretches a
-// raised background or low ground made give many more noise runs than lost lines.)
+// raised background or low ground made give many more noise runs than lost lines.) A
+// K-alpha-2 peak of a line kept here goes (KALPHA2_PEAK): the weeding, which removes such
+// peaks, ran while the line was missing (calcite's 61.164, the K-alpha-2 line of a line
+// whose fits had failed, was kept and indexed).
 void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LEVELS& lv, const LINE_WIDTHS& widths,
                               std::vector<XRAY_FIT_WINDOW>& windows) {
     auto& s = X_RAY_PEAK_STORE;
     if (!widths.KNOWN || windows.size() != static_cast<std::size_t>(s.NUM_PEAKS)) return;
     const bool doublet = PREFERENCES.DOUBLET_MODE == DOUBLET_KALPHA;
     std::vector<PEAK_RECORD> stored = STORED_FITS();
+    int kept_from = s.NUM_PEAKS + 1;
     const auto near = [&](float at, float half) {
         return std::any_of(stored.begin(), stored.end(), [&](const PEAK_RECORD& r) {
             return std::fabs(r[2] - at) < half || (doublet && std::fabs(KALPHA2_OF(r[2]) - at) < half);
@@ -2200,6 +2204,15 @@ void KEEP_LINES_OF_EMPTY_RUNS(const std::vector<CANDIDATE>& candidates, const LE
         const bool first = holds(one, two), second = holds(two, one);
         if (first) keep(one);
         if (second) keep(two);
+    }
+    if (!doublet) return;
+    for (int i = kept_from; i <= s.NUM_PEAKS; ++i) {
+        for (int j = 1; j < kept_from; ++j) {
+            if (!KALPHA2_PEAK(i, j)) continue;
+            REMOVE_PEAK(j, windows);
+            --i, --kept_from;
+            break;
+        }
     }
 }
 

@@ -2819,3 +2819,21 @@ TEST_F(AutoPeaks, AFitOfAKalpha2LineWithItsLineStandsOnlyOnTheGround) {
         EXPECT_FALSE(x > 81.80f && x < 81.95f) << "a peak at " << x << ", on no line";
     }
 }
+
+TEST_F(AutoPeaks, ALineFoundLateTakesItsKalpha2PeakAway) {
+    // A calcite doublet pattern on a slope in steps of 0.01 (the slope set's draw 1700281).
+    // The fits of 60.996 (4765 counts) failed, and its K-alpha-2 line (61.164) was fitted as
+    // a line of its own; the weeding, which removes a K-alpha-2 peak beside its line, ran
+    // before 60.996 was found again, and the K-alpha-2 peak was kept and indexed.
+    const labpatterns::DRAW draw = labpatterns::DRAWN(labpatterns::SET::SLOPE, 1700281u);
+    ASSERT_TRUE(draw.doublet);
+    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    LOAD_PATTERN(labpatterns::PATTERN_OF(draw, 0.01));
+    AUTO_FIND_XRAY_PEAKS();
+    EXPECT_LT(std::fabs(OFF(60.99584)), 0.01);
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+        const float x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+        EXPECT_FALSE(x > 61.12f && x < 61.20f) << "a peak at " << x << ", on a K-alpha-2 line";
+    }
+}
