@@ -1551,13 +1551,22 @@ bool REFIT_STANDS(const CANDIDATE_FIT& again, const LEVELS& lv) {
     return FLOOR_HOLDS(again.REC[3], again.NET, q.NOISE);
 }
 
-// The refit replaces the first fit only when it is a line on its own evidence and explains
-// its window's points clearly better than the first fit does there; otherwise the first
-// fit's outcome stands, as without a refit.
+// Whether a fit's centre lies within a quarter of its width of its window's edge: it has
+// no maximum of its own in the window, only the falling flank of a line beyond the edge
+// (the flank of rutile's K-alpha-2 line at 87.75, a run of its own, was fitted as a line at
+// 87.926, 0.006 inside the window pulled in to the run's first point, and indexed).
+bool AT_THE_EDGE(const CANDIDATE_FIT& fit) {
+    const float quarter = 0.25f * PEAK_FULL_WIDTH(fit.REC[1]);
+    return !(fit.REC[2] - fit.WINDOW.XMIN >= quarter && fit.WINDOW.XMAX - fit.REC[2] >= quarter);
+}
+
+// The refit replaces the first fit only when it is a line on its own evidence, away from
+// its window's edges, and explains its window's points clearly better than the first fit
+// does there; otherwise the first fit's outcome stands, as without a refit.
 const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& widths, const LEVELS& lv) {
     const CANDIDATE_FIT& again = c.REFIT;
     if (!c.SLID || !again.STORABLE() || SLID_OFF(c.PART, again.REC[2], n) || !REFIT_STANDS(again, lv) ||
-        !REAL_LINE(again, widths, lv))
+        !REAL_LINE(again, widths, lv) || AT_THE_EDGE(again))
         return c.FIRST;
     const float before = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(c.FIRST, lv)).CHI;
     const float after = QUALITY_OF(again.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(again, lv)).CHI;

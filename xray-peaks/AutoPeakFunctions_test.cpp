@@ -2837,3 +2837,28 @@ TEST_F(AutoPeaks, ALineFoundLateTakesItsKalpha2PeakAway) {
         EXPECT_FALSE(x > 61.12f && x < 61.20f) << "a peak at " << x << ", on a K-alpha-2 line";
     }
 }
+
+TEST_F(AutoPeaks, ARefitAtItsWindowsEdgeIsNoLine) {
+    // Runs on a strong line's flank, in steps of 0.01: their first fits slid onto the line,
+    // and the refit in the window pulled in to the run's first point found a "line" at that
+    // edge, on the flank falling away from it, which was kept and indexed (a came out 0.014
+    // angstrom off for rutile, 0.012 for halite).
+    struct FLANK {
+        labpatterns::SET set;
+        std::uint64_t seed;
+        double line, from, to;   // the strong line; where the flank's peak lay
+    };
+    for (const FLANK& f : {FLANK{labpatterns::SET::HUMP, 1700186u, 87.47743, 87.90, 87.96},      // rutile, doublet
+                           FLANK{labpatterns::SET::SLOPE, 900294u, 83.98798, 84.25, 84.32}}) {   // halite, singlet
+        const labpatterns::DRAW draw = labpatterns::DRAWN(f.set, f.seed);
+        PREFERENCES.DOUBLET_MODE = draw.doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
+        PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+        LOAD_PATTERN(labpatterns::PATTERN_OF(draw, 0.01));
+        AUTO_FIND_XRAY_PEAKS();
+        EXPECT_LT(std::fabs(OFF(f.line)), 0.01) << f.seed;
+        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
+            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
+            EXPECT_FALSE(x > f.from && x < f.to) << "a peak at " << x << " on " << f.line << "'s flank";
+        }
+    }
+}
