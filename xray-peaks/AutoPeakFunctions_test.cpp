@@ -1025,6 +1025,25 @@ DRAWS SEARCHED(const std::vector<labpatterns::LINE>& lines, bool doublet, const 
     return out;
 }
 
+// The search over a draw of the benchmark's generated sets, rebuilt from its set and seed.
+labpatterns::DRAW SEARCHED_DRAW(labpatterns::SET set, std::uint64_t seed, double step) {
+    labpatterns::DRAW draw = labpatterns::DRAWN(set, seed);
+    PREFERENCES.DOUBLET_MODE = draw.doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
+    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
+    LOAD_PATTERN(labpatterns::PATTERN_OF(draw, step));
+    AUTO_FIND_XRAY_PEAKS();
+    return draw;
+}
+
+// The stored peaks' positions between from and to.
+std::vector<float> PEAKS_BETWEEN(float from, float to) {
+    std::vector<float> at;
+    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i)
+        if (X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)] > from && X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)] < to)
+            at.push_back(X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)]);
+    return at;
+}
+
 TEST_F(AutoPeaks, ClearLinesOnAHighHumpAreKept) {
     // Lines of 400 to 520 counts on an amorphous hump of 6500, five to six times the
     // counting noise of one point there, beside lines of about 3000 counts: the hump's
@@ -2807,17 +2826,9 @@ TEST_F(AutoPeaks, AFitOfAKalpha2LineWithItsLineStandsOnlyOnTheGround) {
     // background sunk thousands of counts; fitted again as two with 81.490, its line moved to
     // 81.88, on no line, on a background 2000 counts below the ground of 240, and was kept
     // and indexed (a came out 0.009 angstrom off).
-    const labpatterns::DRAW draw = labpatterns::DRAWN(labpatterns::SET::SLOPE, 1300158u);
-    ASSERT_TRUE(draw.doublet);
-    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    LOAD_PATTERN(labpatterns::PATTERN_OF(draw, 0.02));
-    AUTO_FIND_XRAY_PEAKS();
+    ASSERT_TRUE(SEARCHED_DRAW(labpatterns::SET::SLOPE, 1300158u, 0.02).doublet);
     EXPECT_LT(std::fabs(OFF(81.48971)), 0.01);
-    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
-        const float x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-        EXPECT_FALSE(x > 81.80f && x < 81.95f) << "a peak at " << x << ", on no line";
-    }
+    EXPECT_EQ(PEAKS_BETWEEN(81.80f, 81.95f), std::vector<float>{}) << "peaks on no line";
 }
 
 TEST_F(AutoPeaks, ALineFoundLateTakesItsKalpha2PeakAway) {
@@ -2825,17 +2836,9 @@ TEST_F(AutoPeaks, ALineFoundLateTakesItsKalpha2PeakAway) {
     // The fits of 60.996 (4765 counts) failed, and its K-alpha-2 line (61.164) was fitted as
     // a line of its own; the weeding, which removes a K-alpha-2 peak beside its line, ran
     // before 60.996 was found again, and the K-alpha-2 peak was kept and indexed.
-    const labpatterns::DRAW draw = labpatterns::DRAWN(labpatterns::SET::SLOPE, 1700281u);
-    ASSERT_TRUE(draw.doublet);
-    PREFERENCES.DOUBLET_MODE = DOUBLET_KALPHA;
-    PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-    LOAD_PATTERN(labpatterns::PATTERN_OF(draw, 0.01));
-    AUTO_FIND_XRAY_PEAKS();
+    ASSERT_TRUE(SEARCHED_DRAW(labpatterns::SET::SLOPE, 1700281u, 0.01).doublet);
     EXPECT_LT(std::fabs(OFF(60.99584)), 0.01);
-    for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
-        const float x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-        EXPECT_FALSE(x > 61.12f && x < 61.20f) << "a peak at " << x << ", on a K-alpha-2 line";
-    }
+    EXPECT_EQ(PEAKS_BETWEEN(61.12f, 61.20f), std::vector<float>{}) << "peaks on 60.996's K-alpha-2 line";
 }
 
 TEST_F(AutoPeaks, ARefitAtItsWindowsEdgeIsNoLine) {
@@ -2846,19 +2849,13 @@ TEST_F(AutoPeaks, ARefitAtItsWindowsEdgeIsNoLine) {
     struct FLANK {
         labpatterns::SET set;
         std::uint64_t seed;
-        double line, from, to;   // the strong line; where the flank's peak lay
+        double line;       // the strong line
+        float from, to;    // where the flank's peak lay
     };
-    for (const FLANK& f : {FLANK{labpatterns::SET::HUMP, 1700186u, 87.47743, 87.90, 87.96},      // rutile, doublet
-                           FLANK{labpatterns::SET::SLOPE, 900294u, 83.98798, 84.25, 84.32}}) {   // halite, singlet
-        const labpatterns::DRAW draw = labpatterns::DRAWN(f.set, f.seed);
-        PREFERENCES.DOUBLET_MODE = draw.doublet ? DOUBLET_KALPHA : DOUBLET_SINGLET;
-        PREFERENCES.PEAK_SHAPE = PEAK_SHAPE_GAUSS;
-        LOAD_PATTERN(labpatterns::PATTERN_OF(draw, 0.01));
-        AUTO_FIND_XRAY_PEAKS();
+    for (const FLANK& f : {FLANK{labpatterns::SET::HUMP, 1700186u, 87.47743, 87.90f, 87.96f},      // rutile, doublet
+                           FLANK{labpatterns::SET::SLOPE, 900294u, 83.98798, 84.25f, 84.32f}}) {   // halite, singlet
+        SEARCHED_DRAW(f.set, f.seed, 0.01);
         EXPECT_LT(std::fabs(OFF(f.line)), 0.01) << f.seed;
-        for (int i = 1; i <= X_RAY_PEAK_STORE.NUM_PEAKS; ++i) {
-            const double x = X_RAY_PEAK_STORE.PEAK_LOCS[SLOT(i)];
-            EXPECT_FALSE(x > f.from && x < f.to) << "a peak at " << x << " on " << f.line << "'s flank";
-        }
+        EXPECT_EQ(PEAKS_BETWEEN(f.from, f.to), std::vector<float>{}) << "peaks on " << f.line << "'s flank";
     }
 }
