@@ -23,7 +23,8 @@
 // (and of those the cells with such an edge off by more than 3 times the error the
 // refinement gives it, and those with an indexed peak more than 0.02 degrees off its
 // nearest line: the search's or the hkl assignment's doing).
-// Tune on one range of seeds and judge on another.
+// Tune on one range of seeds and judge on another. The draws are made by
+// labpatterns::DRAWN, so that a test rebuilds any draw from its set and seed.
 //
 //   xray_peaks_draws_bench [--draws=100] [--seeds=1-200] [--step=0.02] [--sets-only] [--show] [--peaks]
 //                          [Google Benchmark options]
