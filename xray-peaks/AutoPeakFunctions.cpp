@@ -72,6 +72,12 @@ void REMOVE_PEAKS_WHERE(TEST picked, std::vector<XRAY_FIT_WINDOW>& windows) {
     }
 }
 
+// Removes the peaks of the given numbers (counted before any goes), the last first.
+void REMOVE_PEAKS(std::vector<int> numbers, std::vector<XRAY_FIT_WINDOW>& windows) {
+    std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+    for (int i : numbers) REMOVE_PEAK(i, windows);
+}
+
 // The widths the pattern's clear lines have, growing with angle: a straight line through
 // them (over x; their median with fewer than three, or where fewer than three lie near the
 // line it starts from and that line gives no width at 0), fitted again without the widths
@@ -1982,17 +1988,14 @@ ALONE LOCATED_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector
     TAIL_SHARE = share;
     return out;
 }
-float LOCATION_ALONE(const LEVELS& lv, const PEAK_RECORD& line, const std::vector<PEAK_RECORD>& others, float reach) {
-    return LOCATED_ALONE(lv, line, others, reach).AT;
-}
 
-// Line k of a joint fit p (one common width) alone again (LOCATION_ALONE), within a quarter
+// Line k of a joint fit p (one common width) alone again (LOCATED_ALONE), within a quarter
 // of a width of where the joint fit put it.
 float LOCATION_ON_ITS_OWN(const LEVELS& lv, const std::vector<float>& p, std::size_t lines, std::size_t k) {
     std::vector<PEAK_RECORD> others;
     for (std::size_t o = 0; o < lines; ++o)
         if (o != k) others.push_back({p[AMPLITUDE_AT(o)], p[1], p[LOCATION_AT(o)], 0.0f});
-    return LOCATION_ALONE(lv, {p[AMPLITUDE_AT(k)], p[1], p[LOCATION_AT(k)], p[3]}, others, 0.25f);
+    return LOCATED_ALONE(lv, {p[AMPLITUDE_AT(k)], p[1], p[LOCATION_AT(k)], p[3]}, others, 0.25f).AT;
 }
 
 // The stored peak i's d-spacing and hkl, after its location changed.
@@ -2095,8 +2098,7 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::v
         }
         first = last + 1;
     }
-    std::sort(gone.begin(), gone.end(), std::greater<int>());
-    for (int i : gone) REMOVE_PEAK(i, windows);
+    REMOVE_PEAKS(gone, windows);
 }
 
 // A line of a fit of two or three lines in one window shares one width and one flat
@@ -2104,7 +2106,7 @@ void FIT_NEIGHBOURS_TOGETHER(const LEVELS& lv, const LINE_WIDTHS& widths, std::v
 // cluster, where a window holds more lines than the fit (or their flanks, when it is
 // widened to hold its lines whole), it came out up to 0.05 degrees off its own, too close
 // to its neighbours for a joint fit to move it. Each such stored peak takes its location
-// alone (LOCATION_ALONE, every other stored peak's fit taken off the points) where that
+// alone (LOCATED_ALONE, every other stored peak's fit taken off the points) where that
 // moves it by a twentieth of a width or more and by less than 0.35 of one: a smaller move
 // is what the profile's flanks alone make beside a close neighbour the fit held (noise-free,
 // two lines 1.4 widths apart moved 0.004 degrees away from their places); a move of half a
@@ -2137,8 +2139,7 @@ void LOCATE_SHARED_FITS_ALONE(const LEVELS& lv, std::vector<XRAY_FIT_WINDOW>& wi
         if (std::fabs(a.AT - loc) >= SHARED_FIT_LEAST_MOVE * PEAK_FULL_WIDTH(line[1])) alone[SLOT(i)] = a.AT;
     }
     MOVE_PEAKS_TO(alone);
-    std::sort(none.begin(), none.end(), std::greater<int>());
-    for (int i : none) REMOVE_PEAK(i, windows);
+    REMOVE_PEAKS(none, windows);
 }
 
 // A run above the threshold whose top has no stored peak within half a line's width (nor,
