@@ -22,7 +22,9 @@
 // and the silent cells: refined with no message and an edge more than 0.002 angstrom off
 // (and of those the cells with such an edge off by more than 3 times the error the
 // refinement gives it, and those with an indexed peak more than 0.02 degrees off its
-// nearest line: the search's or the hkl assignment's doing).
+// nearest line: the search's or the hkl assignment's doing). Under the sets, per phase and
+// mode, the root mean square of each refined edge's error: the steadier figure of the
+// cells' precision, where the count of silent cells moves with every cell near 0.002.
 // Tune on one range of seeds and judge on another. The draws are made by
 // labpatterns::DRAWN, so that a test rebuilds any draw from its set and seed.
 //
@@ -51,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,14 @@ double STEP = 0.02;  // of the generated sets' patterns, degrees
 bool SHOW = false;   // each generated draw's lost strong lines, indexed spurious peaks, silent cell
 bool PEAKS = false;  // and every line and stored peak of the draw
 std::string SHOWN;   // what the current draw is, for SHOW
+
+// The refined cells of the generated sets, per phase and mode: their count, the sums of
+// the squared errors of a, b and c, and how many had an edge more than 0.002 A off.
+struct PHASE_CELLS {
+    long refined = 0, off = 0;
+    double squares[3] = {};
+};
+std::map<std::string, PHASE_CELLS> PHASES;
 
 struct CASE {
     std::string name;
@@ -358,6 +369,12 @@ void ONE_DRAW(const CASE& c, const labpatterns::PATTERN& p, TALLY& t) {
         for (std::size_t e = 0; e < 3; ++e) worst = std::max(worst, std::fabs(double(cell[e]) - truth[e]));
         if (!std::isfinite(worst)) worst = 1e9;
         t.cell_error.push_back(worst);
+        if (c.generated) {
+            PHASE_CELLS& phase = PHASES[c.cell->name + (c.doublet ? ", doublet" : ", singlet")];
+            ++phase.refined;
+            if (worst > 0.002) ++phase.off;
+            for (std::size_t e = 0; e < 3; ++e) phase.squares[e] += (double(cell[e]) - truth[e]) * (double(cell[e]) - truth[e]);
+        }
         if (worst > 0.002 && REFINE_OUTCOME_MESSAGE(outcome).TEXT.empty()) {
             ++t.silent;
             // off by more than the refinement's own error of that edge says
@@ -504,6 +521,15 @@ void PRINT_SETS() {
                     refines ? RATIO(t.draws_indexed, t.draws).c_str() : "-", t.silent, t.silent_beyond, t.silent_off, t.refused,
                     t.refined);
         PRINT_ERRORS(t, refines);
+    }
+    std::printf("\n");
+    if (PHASES.empty()) return;
+    std::printf("Refined cells of the sets by phase: root mean square error of each edge (angstrom)\n");
+    std::printf("%-30s %7s %9s %9s %9s %8s\n", "phase", "refined", "a", "b", "c", ">0.002");
+    for (const auto& [name, phase] : PHASES) {
+        const double n = static_cast<double>(phase.refined);
+        std::printf("%-30s %7ld %9.5f %9.5f %9.5f %8ld\n", name.c_str(), phase.refined, std::sqrt(phase.squares[0] / n),
+                    std::sqrt(phase.squares[1] / n), std::sqrt(phase.squares[2] / n), phase.off);
     }
     std::printf("\n");
 }
