@@ -206,12 +206,14 @@ bool ON_ONE_LINE(int i, int j) {
     return std::fabs(s.PEAK_LOCS[SLOT(i)] - s.PEAK_LOCS[SLOT(j)]) < 0.5f * PEAK_FULL_WIDTH(std::min(WIDTH(i), WIDTH(j)));
 }
 
-// Two peaks the search found as two lines: the two parts of a run cut at a clear valley,
-// or the two lines of one fit.
+// Two peaks the search found as two lines: the parts of a run cut at a clear valley, the
+// lines of one fit, or a pair proven two on its own (a shared proof).
 bool PROVEN_PAIR(int i, int j, const std::vector<XRAY_FIT_WINDOW>& windows) {
     if (i < 1 || j < 1 || static_cast<std::size_t>(std::max(i, j)) > windows.size()) return false;
-    const int g = windows[SLOT(i)].GROUP;
-    return g != 0 && g == windows[SLOT(j)].GROUP;
+    const XRAY_FIT_WINDOW &a = windows[SLOT(i)], &b = windows[SLOT(j)];
+    if (a.GROUP != 0 && a.GROUP == b.GROUP) return true;
+    return std::any_of(a.PROOFS.begin(), a.PROOFS.end(),
+                       [&](int p) { return std::find(b.PROOFS.begin(), b.PROOFS.end(), p) != b.PROOFS.end(); });
 }
 
 // Of two fits of one line, the one to remove: the intensities differ only by how each
@@ -238,13 +240,20 @@ bool REMOVE_ONE_DUPLICATE(std::vector<XRAY_FIT_WINDOW>& windows) {
         const int i = std::min(by_position[k - 1], by_position[k]), j = std::max(by_position[k - 1], by_position[k]);
         if (ON_ONE_LINE(i, j)) {
             const int loser = LOSER_ON_ONE_LINE(i, j, windows), kept = loser == i ? j : i;
-            // the fit that stays is the same line: what the other proved of it holds for it
+            // the fit that stays is the same line: what the other proved of it holds for it,
+            // and only for it (the others of the two groups are proven nothing of each other)
             if (!windows.empty()) {
-                const int from = windows[SLOT(loser)].GROUP, to = windows[SLOT(kept)].GROUP;
-                if (to == 0) windows[SLOT(kept)].GROUP = from;
-                else if (from != 0)
+                const XRAY_FIT_WINDOW& from = windows[SLOT(loser)];
+                XRAY_FIT_WINDOW& to = windows[SLOT(kept)];
+                if (to.GROUP == 0) {
+                    to.GROUP = from.GROUP;
+                } else if (from.GROUP != 0 && from.GROUP != to.GROUP) {
+                    // the loser's group becomes a proof its members and the kept fit share
                     for (XRAY_FIT_WINDOW& w : windows)
-                        if (w.GROUP == from) w.GROUP = to;
+                        if (&w != &from && w.GROUP == from.GROUP) w.PROOFS.push_back(-from.GROUP);
+                    to.PROOFS.push_back(-from.GROUP);
+                }
+                to.PROOFS.insert(to.PROOFS.end(), from.PROOFS.begin(), from.PROOFS.end());
             }
             REMOVE_PEAK(loser, windows);
             return true;
@@ -1674,18 +1683,14 @@ void STORE_FIT(PEAK_RECORD rec, bool net, const LEVELS& lv, const XRAY_FIT_WINDO
     windows.back().NET = net;
 }
 
-// Proves lines a and b two lines: their groups become one, so that the close-pair weeding
-// leaves them and every line proven two with either of them.
+// Proves lines a and b two lines, so that the close-pair weeding leaves them: a proof of
+// their own, which says nothing of the lines proven two with either (quartz's K-alpha-2 peak
+// at 67.934, proven two with 68.315 by a valley, went for a line apart from its own line
+// 67.744 once that was fitted together with 68.315, and was indexed).
 void PROVE_TWO(std::vector<KEPT_LINE>& lines, std::size_t a, std::size_t b, int& groups) {
-    const int ga = lines[a].WINDOW.GROUP, gb = lines[b].WINDOW.GROUP;
-    if (ga == 0 && gb == 0) {
-        lines[a].WINDOW.GROUP = lines[b].WINDOW.GROUP = ++groups;
-    } else if (ga == 0 || gb == 0) {
-        lines[a].WINDOW.GROUP = lines[b].WINDOW.GROUP = std::max(ga, gb);
-    } else if (ga != gb) {
-        for (KEPT_LINE& line : lines)
-            if (line.WINDOW.GROUP == gb) line.WINDOW.GROUP = ga;
-    }
+    const int proof = ++groups;
+    lines[a].WINDOW.PROOFS.push_back(proof);
+    lines[b].WINDOW.PROOFS.push_back(proof);
 }
 
 // The other line of the fit of two that kept line i, in the window they shared; none for a

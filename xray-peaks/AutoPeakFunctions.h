@@ -11,15 +11,19 @@
 
 #include "xray-peaks/XrayPeakDataManager.h"
 
-// The x range a stored peak was fitted over, and its group: peaks the search proved to be
-// distinct lines (the parts of a run cut at a clear valley, the two lines of one fit, the
-// lines on their own evidence of neighbouring runs or parts, each fitted inside its own)
-// share a group other than 0. SHARED: a line of a fit of two or three lines in one window.
+// The x range a stored peak was fitted over, and its group: the parts of a run cut at a
+// clear valley, or the lines of one fit, share a group other than 0. PROOFS: the other
+// proofs that it is a line apart from another, one number per proof, shared by the two
+// (the lines on their own evidence of neighbouring runs or parts, each fitted inside its
+// own). Two peaks that share a group or a proof are distinct lines; a proof holds only for
+// its own pair, never for every line proven two with either. SHARED: a line of a fit of
+// two or three lines in one window.
 struct XRAY_FIT_WINDOW {
     float XMIN = 0.0f, XMAX = 0.0f;
     int GROUP = 0;
     bool SHARED = false;
     bool NET = false;   // fitted to the points' height above the background under the lines
+    std::vector<int> PROOFS = {};
 };
 
 struct XRAY_PEAK_STATS {

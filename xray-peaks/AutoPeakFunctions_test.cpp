@@ -2687,3 +2687,23 @@ TEST_F(AutoPeaks, ARefitAtItsWindowsEdgeIsNoLine) {
         EXPECT_EQ(PEAKS_BETWEEN(f.from, f.to), std::vector<float>{}) << "peaks on " << f.line << "'s flank";
     }
 }
+
+TEST_F(AutoPeaks, AProofOfTwoLinesHoldsForItsPairAlone) {
+    // Doublet patterns on a slope in steps of 0.01. A line's K-alpha-2 line gave a short run
+    // of its own, proven a line apart from the next line above by the valley between them;
+    // once the line itself was proven apart from that next line too (fitted with it, or two
+    // fits of one line merged), the proofs ran together, the K-alpha-2 peak passed for a
+    // line apart from its own line, and it was kept and indexed.
+    struct SHIELDED {
+        std::uint64_t seed;
+        double line, above;   // the line and the next line above, both found
+        float from, to;       // around the line's K-alpha-2 position
+    };
+    for (const SHIELDED& c : {SHIELDED{1700953u, 67.74330, 68.31348, 67.90f, 67.97f},    // quartz
+                              SHIELDED{1200526u, 66.00425, 66.46200, 66.15f, 66.21f}}) {   // diopside
+        ASSERT_TRUE(SEARCHED_DRAW(labpatterns::SET::SLOPE, c.seed, 0.01).doublet);
+        EXPECT_LT(std::fabs(OFF(c.line)), 0.01) << c.seed;
+        EXPECT_LT(std::fabs(OFF(c.above)), 0.01) << c.seed;
+        EXPECT_EQ(PEAKS_BETWEEN(c.from, c.to), std::vector<float>{}) << "peaks on " << static_cast<float>(c.line) << "'s K-alpha-2 line";
+    }
+}
