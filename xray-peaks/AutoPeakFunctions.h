@@ -15,7 +15,8 @@
 // clear valley, or the lines of one fit, share a group other than 0. PROOFS: the other
 // proofs that it is a line apart from another, one number per proof, shared by the two
 // (the lines on their own evidence of neighbouring runs or parts, each fitted inside its
-// own). Two peaks that share a group or a proof are distinct lines; a proof holds only for
+// own; a line fitted again together with the line below whose K-alpha-2 line its window
+// held). Two peaks that share a group or a proof are distinct lines; a proof holds only for
 // its own pair, never for every line proven two with either. SHARED: a line of a fit of
 // two or three lines in one window.
 struct XRAY_FIT_WINDOW {
