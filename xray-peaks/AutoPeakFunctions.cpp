@@ -206,14 +206,18 @@ bool ON_ONE_LINE(int i, int j) {
     return std::fabs(s.PEAK_LOCS[SLOT(i)] - s.PEAK_LOCS[SLOT(j)]) < 0.5f * PEAK_FULL_WIDTH(std::min(WIDTH(i), WIDTH(j)));
 }
 
+// Whether a fit holds proof p: its group, or one of its proofs (groups and proofs are
+// numbered from one count, so a group is a proof its members share).
+bool HOLDS_PROOF(const XRAY_FIT_WINDOW& w, int p) {
+    return p != 0 && (w.GROUP == p || std::find(w.PROOFS.begin(), w.PROOFS.end(), p) != w.PROOFS.end());
+}
+
 // Two peaks the search found as two lines: the parts of a run cut at a clear valley, the
 // lines of one fit, or a pair proven two on its own (a shared proof).
 bool PROVEN_PAIR(int i, int j, const std::vector<XRAY_FIT_WINDOW>& windows) {
     if (i < 1 || j < 1 || static_cast<std::size_t>(std::max(i, j)) > windows.size()) return false;
     const XRAY_FIT_WINDOW &a = windows[SLOT(i)], &b = windows[SLOT(j)];
-    if (a.GROUP != 0 && a.GROUP == b.GROUP) return true;
-    return std::any_of(a.PROOFS.begin(), a.PROOFS.end(),
-                       [&](int p) { return std::find(b.PROOFS.begin(), b.PROOFS.end(), p) != b.PROOFS.end(); });
+    return HOLDS_PROOF(b, a.GROUP) || std::any_of(a.PROOFS.begin(), a.PROOFS.end(), [&](int p) { return HOLDS_PROOF(b, p); });
 }
 
 // Of two fits of one line, the one to remove: the intensities differ only by how each
@@ -245,14 +249,8 @@ bool REMOVE_ONE_DUPLICATE(std::vector<XRAY_FIT_WINDOW>& windows) {
             if (!windows.empty()) {
                 const XRAY_FIT_WINDOW& from = windows[SLOT(loser)];
                 XRAY_FIT_WINDOW& to = windows[SLOT(kept)];
-                if (to.GROUP == 0) {
-                    to.GROUP = from.GROUP;
-                } else if (from.GROUP != 0 && from.GROUP != to.GROUP) {
-                    // the loser's group becomes a proof its members and the kept fit share
-                    for (XRAY_FIT_WINDOW& w : windows)
-                        if (&w != &from && w.GROUP == from.GROUP) w.PROOFS.push_back(-from.GROUP);
-                    to.PROOFS.push_back(-from.GROUP);
-                }
+                if (to.GROUP == 0) to.GROUP = from.GROUP;
+                else if (from.GROUP != 0) to.PROOFS.push_back(from.GROUP);
                 to.PROOFS.insert(to.PROOFS.end(), from.PROOFS.begin(), from.PROOFS.end());
             }
             REMOVE_PEAK(loser, windows);

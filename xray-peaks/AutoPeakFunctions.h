@@ -16,7 +16,8 @@
 // proofs that it is a line apart from another, one number per proof, shared by the two
 // (the lines on their own evidence of neighbouring runs or parts, each fitted inside its
 // own; a line fitted again together with the line below whose K-alpha-2 line its window
-// held). Two peaks that share a group or a proof are distinct lines; a proof holds only for
+// held), numbered from the same count as the groups. Two peaks that share a group or a
+// proof (one's group among the other's proofs too) are distinct lines; a proof holds only for
 // its own pair, never for every line proven two with either. SHARED: a line of a fit of
 // two or three lines in one window.
 struct XRAY_FIT_WINDOW {

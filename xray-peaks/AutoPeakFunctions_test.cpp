@@ -2684,7 +2684,7 @@ TEST_F(AutoPeaks, ARefitAtItsWindowsEdgeIsNoLine) {
                            FLANK{labpatterns::SET::SLOPE, 900294u, 83.98798, 84.25f, 84.32f}}) {   // halite, singlet
         SEARCHED_DRAW(f.set, f.seed, 0.01);
         EXPECT_LT(std::fabs(OFF(f.line)), 0.01) << f.seed;
-        EXPECT_EQ(PEAKS_BETWEEN(f.from, f.to), std::vector<float>{}) << "peaks on " << f.line << "'s flank";
+        EXPECT_EQ(PEAKS_BETWEEN(f.from, f.to), std::vector<float>{}) << "peaks on " << static_cast<float>(f.line) << "'s flank";
     }
 }
 
