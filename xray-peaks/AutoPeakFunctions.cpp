@@ -520,12 +520,15 @@ float KALPHA1_OF(float x) { return x - (KALPHA2_OF(x) - x); }
 // K-alpha-2 line of a line its fit left out: the points at that line's K-alpha-1 position
 // (within half the width) stand above the background more than 1/KALPHA2_SHARE times as
 // high (a K-alpha-2 line has half its line's height; a line of its own on it stands higher).
-bool KALPHA2_LINE(const LEVELS& lv, float x, float height, float width) {
+// Of those points, echo is the height of a kept line's K-alpha-2 line standing there, which
+// has no K-alpha-2 line of its own.
+bool KALPHA2_LINE(const LEVELS& lv, float x, float height, float width, float echo = 0.0f) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
     const float below = KALPHA1_OF(x);
     if (!std::isfinite(below)) return false;
     float there = DATA_ABOVE_BACKGROUND(lv, below);   // the highest within half a width
     for (float dx : {-0.5f, -0.25f, 0.25f, 0.5f}) there = std::max(there, DATA_ABOVE_BACKGROUND(lv, below + dx * width));
+    there -= echo;
     return KALPHA2_SHARE * there > height;
 }
 
@@ -1016,13 +1019,18 @@ float HALF_AT_CENTRE(const PEAK_RECORD& rec, const LEVELS& lv) {
 
 // Whether line r of a fit in the window is a line on its own evidence: its height EVIDENCE
 // times the noise, the points at it as high as HALF_AT_CENTRE, and no K-alpha-2 line of a line the
-// window leaves out.
+// window leaves out. Where the points at that line's place are the K-alpha-2 line of a line
+// kept below, they are no line (quartz's 68.143 of 1300 counts, fitted as two with 68.313,
+// went for the K-alpha-2 line of 67.93, 67.743's own K-alpha-2 line, and was lost).
 bool STANDS(const PEAK_RECORD& r, const std::vector<PEAK_RECORD>& others, const XRAY_FIT_WINDOW& window, float noise,
-            const LEVELS& lv) {
+            const LEVELS& lv, const std::vector<KEPT_LINE>& kept) {
     const float h = HEIGHT_OF(r), below = KALPHA1_OF(r[2]), width = PEAK_FULL_WIDTH(r[1]);
     const bool outside = (below < window.XMIN + width || below > window.XMAX - width) && !AT_A_PARTNER(r, others);
+    float echo = 0.0f;
+    for (const KEPT_LINE& k : kept)
+        if (std::fabs(KALPHA2_OF(k.REC[2]) - below) < 0.5f * width) echo = std::max(echo, 0.5f * HEIGHT_OF(k.REC));
     return h >= EVIDENCE * noise && DATA_ABOVE_BACKGROUND(lv, r[2]) >= std::max(HALF_AT_CENTRE(r, lv), EVIDENCE * noise) &&
-           !(outside && KALPHA2_LINE(lv, r[2], h, width));
+           !(outside && KALPHA2_LINE(lv, r[2], h, width, echo));
 }
 
 // Whether two neighbouring lines of one fit of the given full width are two: half a width
@@ -1173,7 +1181,7 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
             std::vector<PEAK_RECORD> others = lines;
             others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
             const PEAK_RECORD& r = lines[k];
-            if (!STANDS(r, others, window, q3.NOISE, lv) || ECHO(r, others, kept, lv) ||
+            if (!STANDS(r, others, window, q3.NOISE, lv, kept) || ECHO(r, others, kept, lv) ||
                 !(window.XMIN + inset < r[2] && r[2] < window.XMAX - inset))
                 return false;
             if (k > 0 && !CLEAR_PAIR(lines[k - 1], r, full)) return false;
@@ -1362,7 +1370,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float middle = 0.5f * (p[2] + p[5]);
     const auto echo = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) { return ECHO(r, {other}, kept, lv); };
     const auto stands = [&](const PEAK_RECORD& r, const PEAK_RECORD& other) {
-        return STANDS(r, {other}, window, q2.NOISE, lv);
+        return STANDS(r, {other}, window, q2.NOISE, lv, kept);
     };
     const float inset = 0.75f * PEAK_FULL_WIDTH(p[1]);
     const auto within = [&](const PEAK_RECORD& r) { return window.XMIN + inset < r[2] && r[2] < window.XMAX - inset; };
@@ -1478,14 +1486,16 @@ struct CANDIDATE {
     RUN PART{};
     CANDIDATE_FIT FIRST, REFIT;
     bool SLID = false;
+    bool BELOW = false;   // the first fit took the run for its line's K-alpha-2 maximum
     int GROUP = 0;   // the parts of one run cut at its valleys share a group
     bool LOW_GROUND = false;   // a run on low ground, below the threshold
 };
 
 // Fits one candidate around its run's highest point; a first fit that converged but slid
 // off the run onto a neighbour (inside its window or beyond it) is fitted again in the
-// window pulled in to the valley between them. A failed fit is no reason to look again:
-// on a curved background a second look found noise bumps.
+// window pulled in to the valley between them, and so is one that took the run for the
+// K-alpha-2 maximum of a line below it. A failed fit is no reason to look again: on a
+// curved background a second look found noise bumps.
 CANDIDATE FIT_CANDIDATE(const RUN& run, int n, const LEVELS& lv, float& w) {
     const auto& x = PRIMARY_X();
     CANDIDATE c;
@@ -1519,7 +1529,9 @@ CANDIDATE FIT_CANDIDATE(const RUN& run, int n, const LEVELS& lv, float& w) {
             c.FIRST = FIT_IN(PULLED_IN(window, run, x[SLOT(high)], n, PRIMARY_Y()));
     }
     c.SLID = c.FIRST.CONVERGED && SLID_OFF(run, c.FIRST.REC[2], n);
-    if (c.SLID) c.REFIT = FIT_IN(PULLED_IN(window, run, c.FIRST.REC[2], n, PRIMARY_Y()));
+    // (in doublet mode a fit below the run that did not slide took it for its line's K-alpha-2 maximum)
+    c.BELOW = !c.SLID && c.FIRST.CONVERGED && c.FIRST.REC[2] < x[SLOT(std::max(run.FIRST - 1, 1))];
+    if (c.SLID || c.BELOW) c.REFIT = FIT_IN(PULLED_IN(window, run, c.FIRST.REC[2], n, PRIMARY_Y()));
     return c;
 }
 
@@ -1575,10 +1587,15 @@ bool AT_THE_EDGE(const CANDIDATE_FIT& fit) {
 
 // The refit replaces the first fit only when it is a line on its own evidence, away from
 // its window's edges, and explains its window's points clearly better than the first fit
-// does there; otherwise the first fit's outcome stands, as without a refit.
+// does there; otherwise the first fit's outcome stands, as without a refit. A first fit
+// that took its run for a K-alpha-2 maximum with a width no line has found no line below
+// the run: its refit is weighed the same way (a spike fitted on a strong line's K-alpha-2
+// line took 64.439 of 5000 counts, 0.4 above, for that spike's K-alpha-2 line, and it was
+// lost).
 const CANDIDATE_FIT& CHOSEN_FIT(const CANDIDATE& c, int n, const LINE_WIDTHS& widths, const LEVELS& lv) {
     const CANDIDATE_FIT& again = c.REFIT;
-    if (!c.SLID || !again.STORABLE() || SLID_OFF(c.PART, again.REC[2], n) || !REFIT_STANDS(again, lv) ||
+    const bool below = c.BELOW && widths.KNOWN && c.FIRST.STORABLE() && !widths.HOLDS(c.FIRST.REC[1], c.FIRST.REC[2]);
+    if (!(c.SLID || below) || !again.STORABLE() || SLID_OFF(c.PART, again.REC[2], n) || !REFIT_STANDS(again, lv) ||
         !REAL_LINE(again, widths, lv) || AT_THE_EDGE(again))
         return c.FIRST;
     const float before = QUALITY_OF(c.FIRST.REC, COMMON_PEAK_FIT_FUNCS, again.WINDOW, VALUES(c.FIRST, lv)).CHI;

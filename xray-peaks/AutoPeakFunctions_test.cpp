@@ -2688,6 +2688,26 @@ TEST_F(AutoPeaks, ARefitAtItsWindowsEdgeIsNoLine) {
     }
 }
 
+TEST_F(AutoPeaks, AKalpha2LineHasNoKalpha2LineOfItsOwn) {
+    // Doublet patterns in steps of 0.02: the K-alpha-2 line of a line kept below was taken
+    // for a line of its own, and the line above it, where that one's K-alpha-2 line would
+    // fall, for its K-alpha-2 line, and lost. Quartz's 68.143 (1300 counts; the rise set's
+    // draw 500419), fitted as two with 68.313, went for the K-alpha-2 line of the points at
+    // 67.93, which are 67.743's K-alpha-2 line; 64.439 (5000 counts, 0.4 above a line of
+    // 15,000; the doublet neighbours' draw 1200336) had a first fit that shrank to a spike on
+    // its neighbour's K-alpha-2 line at 64.22 and took the run for that spike's.
+    struct HIDDEN {
+        labpatterns::SET set;
+        std::uint64_t seed;
+        double line;
+    };
+    for (const HIDDEN& h : {HIDDEN{labpatterns::SET::RISE, 500419u, 68.14298},
+                            HIDDEN{labpatterns::SET::NEIGHBOURS_DOUBLET, 1200336u, 64.43936}}) {
+        ASSERT_TRUE(SEARCHED_DRAW(h.set, h.seed, 0.02).doublet);
+        EXPECT_LT(std::fabs(OFF(h.line)), 0.01) << h.seed;
+    }
+}
+
 TEST_F(AutoPeaks, AProofOfTwoLinesHoldsForItsPairAlone) {
     // Doublet patterns on a slope in steps of 0.01. A line's K-alpha-2 line gave a short run
     // of its own, proven a line apart from the next line above by the valley between them;
