@@ -1254,6 +1254,45 @@ bool MADE_UP_BESIDE_A_NEIGHBOUR(const XRAY_FIT_WINDOW& window, const float (&p)[
            !(HEIGHT_OF({kept, three[1], three[LOCATION_AT(weak)], 0.0f}) >= EVIDENCE * noise);
 }
 
+// In doublet mode a line kept just below the window puts its K-alpha-2 line, and its
+// flank, inside it, which neither the one-line fit nor the fit of two (best, below the
+// K-alpha-2 line) can hold: the fit of two raises its background over the window, and the
+// one fit grows wide on a sunk one and explains the window as well (quartz's 68.143 and
+// 68.313, 0.4 above 67.743, went as one fit far too wide). Both are fitted again with that
+// line as a line of their own, in the window widened to a width and a half below it, and
+// compared there; where the two stay on their places and explain it better by the margin
+// `better`, they replace best and q2, and window is the widened window.
+bool FITTED_BESIDE_A_KEPT_LINE(const CANDIDATE_FIT& one, const std::vector<KEPT_LINE>& kept, float narrow,
+                               float better, const std::vector<float>& ys, float (&best)[6], FIT_QUALITY& q2,
+                               XRAY_FIT_WINDOW& window) {
+    if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
+    const float lower = std::min(best[2], best[5]);
+    const KEPT_LINE* below = nullptr;
+    for (const KEPT_LINE& k : kept) {
+        const float at = k.REC[2], echo = KALPHA2_OF(at);
+        if (at < one.WINDOW.XMIN && one.WINDOW.XMIN <= echo && echo < lower && (!below || at > below->REC[2])) below = &k;
+    }
+    if (below == nullptr) return false;
+    const float full = PEAK_FULL_WIDTH(below->REC[1]);
+    XRAY_FIT_WINDOW wide = one.WINDOW;
+    wide.XMIN = std::max(below->REC[2] - 1.5f * full, MAIN_VIEW_STATE.DATA_XMIN);
+    const bool a_higher = best[0] >= best[4];
+    float p1[6] = {below->REC[0], narrow, below->REC[2], best[3], best[0] + best[4], a_higher ? best[2] : best[5]};
+    float p2[8] = {below->REC[0], best[1], below->REC[2], best[3], best[0], best[2], best[4], best[5]};
+    if (!FIT_LINES(wide, p1, ys) || !FIT_LINES(wide, p2, ys)) return false;
+    const float quarter = 0.25f * full;
+    if (!(std::fabs(p2[2] - below->REC[2]) < quarter) || !(std::fabs(p2[5] - best[2]) < 0.5f * PEAK_FULL_WIDTH(best[1])) ||
+        !(std::fabs(p2[7] - best[5]) < 0.5f * PEAK_FULL_WIDTH(best[1])))
+        return false;
+    const FIT_QUALITY q1b = QUALITY_OF(std::span<const float>(p1, 6), PEAKS_FIT_FUNCS, wide, ys);
+    const FIT_QUALITY q2b = QUALITY_OF(std::span<const float>(p2, 8), PEAKS_FIT_FUNCS, wide, ys);
+    if (!(0.5f * (q1b.CHI - q2b.CHI) / MISFIT_PER_POINT(q2b, 8) >= better)) return false;
+    best[0] = p2[4], best[1] = p2[1], best[2] = p2[5], best[3] = p2[3], best[4] = p2[6], best[5] = p2[7];
+    q2 = q2b;
+    window = wide;
+    return true;
+}
+
 // Two lines in one window, from the fit of one: started either side of its centre when it
 // is too wide for one line, or with the second where it left its largest difference. Both
 // are taken only when each is a line on its own evidence (its height EVIDENCE times the
@@ -1347,16 +1386,20 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
     const float better = !(weeded || pair) ? TWO_LINES_BETTER
                          : full_apart          ? TWO_LINES_APART_BETTER_THAN_TOO_WIDE
                                                : TWO_LINES_BETTER_THAN_TOO_WIDE;
+    XRAY_FIT_WINDOW window = one.WINDOW;
+    bool beside = false;
     if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may
-        // explain it
-        return !failed && widths.KNOWN && widths.TOO_WIDE(wide, at) &&
-               THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found, &q1, better);
+        // explain it, or the two beside a kept line whose K-alpha-2 line stands in the window
+        if (!failed && widths.KNOWN && widths.TOO_WIDE(wide, at) &&
+            THREE_LINES_IN(one, one.WINDOW, widths, lv, kept, best, q2, found, &q1, better))
+            return true;
+        if (!FITTED_BESIDE_A_KEPT_LINE(one, kept, narrow, better, ys, best, q2, window)) return false;
+        beside = true;
     }
     // A line near the window's edge was cut by it: fitted again in a window that holds
     // both lines whole, it is a line there or a neighbour's flank that the edge cut.
-    XRAY_FIT_WINDOW window = one.WINDOW;
-    if (WIDENED_FOR_CUT_LINES(window, std::min(best[2], best[5]), std::max(best[2], best[5]), PEAK_FULL_WIDTH(best[1]))) {
+    if (!beside && WIDENED_FOR_CUT_LINES(window, std::min(best[2], best[5]), std::max(best[2], best[5]), PEAK_FULL_WIDTH(best[1]))) {
         float cut_fit[6];
         std::copy(best, best + 6, cut_fit);
         const float rise = EVIDENCE * q2.NOISE;
