@@ -673,7 +673,10 @@ bool REACHES(const RUN& run, float margin, const LEVELS& lv) {
 // amorphous hump, a steep low-angle rise) the run holds every line on it and the points
 // between them: the runs of those lines are its stretches that stand half the
 // threshold's margin above the background and somewhere the whole margin. Elsewhere the
-// run stays whole.
+// run stays whole. A narrow line spans three or four points at coarse steps, and its
+// second point drawn below half the margin by the noise left two, too few for a run
+// (halite's 31.70 of 400 counts, six times the noise on a hump of 4200, was lost): a
+// stretch goes on over its second point where the third stands above again.
 std::vector<RUN> STRETCHES_ABOVE_BACKGROUND(const RUN& run, const LEVELS& lv) {
     bool raised = false;
     for (int k = run.FIRST; k <= run.LAST && !raised; ++k) raised = lv.BACKGROUND[SLOT(k)] >= lv.T;
@@ -685,7 +688,8 @@ std::vector<RUN> STRETCHES_ABOVE_BACKGROUND(const RUN& run, const LEVELS& lv) {
             continue;
         }
         RUN r{k, k, k, true};
-        while (k <= run.LAST && ABOVE_BACKGROUND(lv, k) > 0.5f * lv.MARGIN) {
+        const auto up = [&](int j) { return j <= run.LAST && ABOVE_BACKGROUND(lv, j) > 0.5f * lv.MARGIN; };
+        while (up(k) || (k == r.FIRST + 1 && up(k + 1))) {
             if (PRIMARY_Y()[SLOT(k)] > PRIMARY_Y()[SLOT(r.TOP)]) r.TOP = k;
             r.LAST = k++;
         }

@@ -2720,6 +2720,15 @@ TEST_F(AutoPeaks, TwoLinesAboveAKeptLinesKalpha2LineAreFittedBesideIt) {
     }
 }
 
+TEST_F(AutoPeaks, ANarrowLineOnAHumpKeepsItsRunWhereTheNoiseDrawsAPointDown) {
+    // A halite pattern (singlet) on an amorphous hump (the hump set's draw 900300), in steps
+    // of 0.02: 31.702 (400 counts, six times the noise on a hump of 4200) spans four points;
+    // the noise drew the second below half the threshold's margin, its stretch above the
+    // background kept two points, too few for a run, and the line was lost.
+    ASSERT_FALSE(SEARCHED_DRAW(labpatterns::SET::HUMP, 900300u, 0.02).doublet);
+    EXPECT_LT(std::fabs(OFF(31.70235)), 0.01);
+}
+
 TEST_F(AutoPeaks, AProofOfTwoLinesHoldsForItsPairAlone) {
     // Doublet patterns on a slope in steps of 0.01. A line's K-alpha-2 line gave a short run
     // of its own, proven a line apart from the next line above by the valley between them;
