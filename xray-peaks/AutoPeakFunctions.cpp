@@ -520,8 +520,8 @@ float KALPHA1_OF(float x) { return x - (KALPHA2_OF(x) - x); }
 // K-alpha-2 line of a line its fit left out: the points at that line's K-alpha-1 position
 // (within half the width) stand above the background more than 1/KALPHA2_SHARE times as
 // high (a K-alpha-2 line has half its line's height; a line of its own on it stands higher).
-// Of those points, echo is the height of a kept line's K-alpha-2 line standing there, which
-// has no K-alpha-2 line of its own.
+// echo is the height among those points of a kept line's K-alpha-2 line, which is no line
+// with a K-alpha-2 line of its own.
 bool KALPHA2_LINE(const LEVELS& lv, float x, float height, float width, float echo = 0.0f) {
     if (PREFERENCES.DOUBLET_MODE != DOUBLET_KALPHA) return false;
     const float below = KALPHA1_OF(x);
