@@ -1264,8 +1264,11 @@ bool MADE_UP_BESIDE_A_NEIGHBOUR(const XRAY_FIT_WINDOW& window, const float (&p)[
 // one fit grows wide on a sunk one and explains the window as well (quartz's 68.143 and
 // 68.313, 0.4 above 67.743, went as one fit far too wide). Both are fitted again with that
 // line as a line of their own, in the window widened to a width and a half below it, and
-// compared there; where the two stay on their places and explain it better by the margin
-// `better`, they replace best and q2, and window is the widened window.
+// compared there. The two start from best, and from where the kept line and one leave
+// their largest difference (best can go astray: beside 68.313 it sank a line to a dip).
+// Where the two stay on best's places, or (from that difference) inside the window and
+// above the background, and explain it better by the margin `better`, they replace best and
+// q2, and window is the widened window.
 bool FITTED_BESIDE_A_KEPT_LINE(const CANDIDATE_FIT& one, const std::vector<KEPT_LINE>& kept, float narrow,
                                float better, const std::vector<float>& ys, float (&best)[6], FIT_QUALITY& q2,
                                XRAY_FIT_WINDOW& window) {
@@ -1283,13 +1286,24 @@ bool FITTED_BESIDE_A_KEPT_LINE(const CANDIDATE_FIT& one, const std::vector<KEPT_
     const bool a_higher = best[0] >= best[4];
     float p1[6] = {below->REC[0], narrow, below->REC[2], best[3], best[0] + best[4], a_higher ? best[2] : best[5]};
     float p2[8] = {below->REC[0], best[1], below->REC[2], best[3], best[0], best[2], best[4], best[5]};
-    if (!FIT_LINES(wide, p1, ys) || !FIT_LINES(wide, p2, ys)) return false;
-    const float quarter = 0.25f * full;
-    if (!(std::fabs(p2[2] - below->REC[2]) < quarter) || !(std::fabs(p2[5] - best[2]) < 0.5f * PEAK_FULL_WIDTH(best[1])) ||
-        !(std::fabs(p2[7] - best[5]) < 0.5f * PEAK_FULL_WIDTH(best[1])))
-        return false;
+    if (!FIT_LINES(wide, p1, ys)) return false;
     const FIT_QUALITY q1b = QUALITY_OF(std::span<const float>(p1, 6), PEAKS_FIT_FUNCS, wide, ys);
-    const FIT_QUALITY q2b = QUALITY_OF(std::span<const float>(p2, 8), PEAKS_FIT_FUNCS, wide, ys);
+    const float quarter = 0.25f * full;
+    bool placed = FIT_LINES(wide, p2, ys) && std::fabs(p2[2] - below->REC[2]) < quarter &&
+                  std::fabs(p2[5] - best[2]) < 0.5f * PEAK_FULL_WIDTH(best[1]) &&
+                  std::fabs(p2[7] - best[5]) < 0.5f * PEAK_FULL_WIDTH(best[1]);
+    FIT_QUALITY q2b = placed ? QUALITY_OF(std::span<const float>(p2, 8), PEAKS_FIT_FUNCS, wide, ys) : FIT_QUALITY{};
+    if (q1b.WORST != 0) {
+        const float x2 = PRIMARY_X()[SLOT(q1b.WORST)];
+        float p3[8] = {p1[0], p1[1], p1[2], p1[3], p1[4], p1[5], ys[SLOT(q1b.WORST)] - p1[3], x2};
+        if (x2 > one.WINDOW.XMIN && std::fabs(x2 - p1[5]) >= 0.5f * PEAK_FULL_WIDTH(p1[1]) && FIT_LINES(wide, p3, ys) &&
+            std::fabs(p3[2] - below->REC[2]) < quarter && p3[4] > 0.0f && p3[6] > 0.0f &&
+            p3[5] > one.WINDOW.XMIN && p3[7] > one.WINDOW.XMIN) {
+            const FIT_QUALITY q3 = QUALITY_OF(std::span<const float>(p3, 8), PEAKS_FIT_FUNCS, wide, ys);
+            if (!placed || q3.CHI < q2b.CHI) std::copy(p3, p3 + 8, p2), q2b = q3, placed = true;
+        }
+    }
+    if (!placed) return false;
     if (!(0.5f * (q1b.CHI - q2b.CHI) / MISFIT_PER_POINT(q2b, 8) >= better)) return false;
     best[0] = p2[4], best[1] = p2[1], best[2] = p2[5], best[3] = p2[3], best[4] = p2[6], best[5] = p2[7];
     q2 = q2b;

@@ -2709,12 +2709,12 @@ TEST_F(AutoPeaks, AKalpha2LineHasNoKalpha2LineOfItsOwn) {
 }
 
 TEST_F(AutoPeaks, TwoLinesAboveAKeptLinesKalpha2LineAreFittedBesideIt) {
-    // Quartz doublet patterns on a slope (the slope set's draws 500227 and 1300046): the
-    // window of 68.143 and 68.313 (6000 to 7000 counts, 0.17 apart) began beside 67.743's
-    // K-alpha-2 line at 67.93. The fit of two raised its background to hold that line and
-    // explained the window no better than one fit far too wide on a background sunk below
-    // zero, which the weeding removed; 68.143 was lost.
-    for (const std::uint64_t seed : {500227u, 1300046u}) {
+    // Quartz doublet patterns on a slope (the slope set's draws 500227, 1300046 and
+    // 1300387): the window of 68.143 and 68.313 (6000 to 15,000 counts, 0.17 apart) began
+    // beside 67.743's K-alpha-2 line at 67.93. The fit of two raised its background to hold
+    // that line (or sank a line to a dip) and explained the window no better than one fit,
+    // far too wide on a background sunk below zero or on 68.313 alone; 68.143 was lost.
+    for (const std::uint64_t seed : {500227u, 1300046u, 1300387u}) {
         ASSERT_TRUE(SEARCHED_DRAW(labpatterns::SET::SLOPE, seed, 0.02).doublet);
         for (const double line : {67.74330, 68.14298, 68.31348}) EXPECT_LT(std::fabs(OFF(line)), 0.01) << seed << " " << static_cast<float>(line);
     }
