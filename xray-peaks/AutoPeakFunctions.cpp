@@ -874,6 +874,13 @@ float MISFIT_PER_POINT(const FIT_QUALITY& q, int parameters) {
     return std::min(q.CHI / static_cast<float>(std::max(q.POINTS - parameters, 1)), 16.0f * q.NOISE * q.NOISE);
 }
 
+// Whether a fit with `extra` parameters more (quality `more`) explains its window better
+// than one with fewer (quality `fewer`) by `margin`: the misfit it saves per parameter more,
+// in units of the misfit per point.
+bool EXPLAINS_BETTER(const FIT_QUALITY& fewer, const FIT_QUALITY& more, int extra, float misfit, float margin) {
+    return (fewer.CHI - more.CHI) / static_cast<float>(extra) / misfit >= margin;
+}
+
 // Whether the window's edge cuts lines from lo to hi of the given full width (one lies
 // within three quarters of a width of it); the window then reaches two and a half widths
 // beyond them, for a fit that holds them whole.
@@ -1166,8 +1173,8 @@ bool THREE_LINES_IN(const CANDIDATE_FIT& one, const XRAY_FIT_WINDOW& within, con
         FIT_QUALITY q3;
         if (!BEST_FIT(from, within, ys, best, q3)) return false;
         const float noise3 = MISFIT_PER_POINT(q3, 8);
-        if (!(0.5f * (q2.CHI - q3.CHI) / noise3 >= TWO_LINES_BETTER)) return false;
-        if (failed_one != nullptr && !(0.25f * (failed_one->CHI - q3.CHI) / noise3 >= better)) return false;
+        if (!EXPLAINS_BETTER(q2, q3, 2, noise3, TWO_LINES_BETTER)) return false;
+        if (failed_one != nullptr && !EXPLAINS_BETTER(*failed_one, q3, 4, noise3, better)) return false;
         // lines near the window's edge were cut by it: fitted again in a window that holds them whole
         XRAY_FIT_WINDOW window = within;
         if (WIDENED_FOR_CUT_LINES(window, std::min({best[2], best[5], best[7]}), std::max({best[2], best[5], best[7]}),
@@ -1304,7 +1311,7 @@ bool FITTED_BESIDE_A_KEPT_LINE(const CANDIDATE_FIT& one, const std::vector<KEPT_
         }
     }
     if (!placed) return false;
-    if (!(0.5f * (q1b.CHI - q2b.CHI) / MISFIT_PER_POINT(q2b, 8) >= better)) return false;
+    if (!EXPLAINS_BETTER(q1b, q2b, 2, MISFIT_PER_POINT(q2b, 8), better)) return false;
     best[0] = p2[4], best[1] = p2[1], best[2] = p2[5], best[3] = p2[3], best[4] = p2[6], best[5] = p2[7];
     q2 = q2b;
     window = wide;
@@ -1406,7 +1413,7 @@ bool TWO_LINES_IN(const CANDIDATE_FIT& one, const LINE_WIDTHS& widths, const LEV
                                                : TWO_LINES_BETTER_THAN_TOO_WIDE;
     XRAY_FIT_WINDOW window = one.WINDOW;
     bool beside = false;
-    if (!(0.5f * (q1.CHI - q2.CHI) / noise2 >= better)) {
+    if (!EXPLAINS_BETTER(q1, q2, 2, noise2, better)) {
         // a one-line fit too wide for a line that two lines do not explain either: three may
         // explain it, or the two beside a kept line whose K-alpha-2 line stands in the window
         if (!failed && widths.KNOWN && widths.TOO_WIDE(wide, at) &&
@@ -1852,7 +1859,7 @@ bool TWO_AS_ONE(const CANDIDATE_FIT& one, const FIT_QUALITY& q, const LEVELS& lv
     FIT_QUALITY q2;
     if (!BEST_FIT(std::vector<std::array<float, 6>>{{amp, narrow, at - apart, one.REC[3], amp, at + apart}}, one.WINDOW,
                   VALUES(one, lv), best, q2) ||
-        !(0.5f * (q.CHI - q2.CHI) / MISFIT_PER_POINT(q2, 6) >= TWO_LINES_BETTER))
+        !EXPLAINS_BETTER(q, q2, 2, MISFIT_PER_POINT(q2, 6), TWO_LINES_BETTER))
         return false;
     const PEAK_RECORD a{best[0], best[1], best[2], best[3]}, b{best[4], best[1], best[5], best[3]};
     const float full = PEAK_FULL_WIDTH(best[1]), inset = 0.75f * full;
@@ -2427,7 +2434,7 @@ void LOCATE_LINES_BESIDE_UNSEEN_ONES(const LEVELS& lv, const LINE_WIDTHS& widths
                           std::all_of(others.begin(), others.end(),
                                       [&](const PEAK_RECORD& o) { return off_the_line(second, o[2], full); }) &&
                           (!widths.KNOWN || widths.HOLDS(two[1], at));
-        if (line && 0.5f * (q1.CHI - q2.CHI) / misfit >= TWO_LINES_BETTER &&
+        if (line && EXPLAINS_BETTER(q1, q2, 2, misfit, TWO_LINES_BETTER) &&
             misfit <= UNSEEN_MISFIT * q2.NOISE * q2.NOISE + UNSEEN_SHAPE * UNSEEN_SHAPE * two[0] * two[0] &&
             std::fabs(two[2] - at) < 0.25f * full)
             located[SLOT(i)] = two[2];
